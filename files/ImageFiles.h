@@ -1,0 +1,35 @@
+#pragma once
+
+#include "base/Progress.h"
+#include "files/IntelHex.h"
+#include "view/HexPage.h"
+
+#include <QString>
+
+// The last three characters of a file name, a-z upper-cased ("HEX", "BIN").
+QString NameEnding(const QString& name);
+
+enum class FileKind { Binary, IntelHex };
+
+// A name ending in HEX (any case) is Intel HEX; anything else is binary.
+FileKind KindByName(const QString& name);
+
+// Places up to chipSize bytes of a binary image at the start of the page;
+// bytes the data does not reach keep what they held.
+void LoadBinBytes(const QByteArray& data, HexPage& page, int chipSize, const ProgressFn& progress);
+// The chipSize bytes of the page. The page must read whole.
+QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& progress);
+
+struct FileOutcome {
+    bool Ok = true;
+    QString Message;                          // what went wrong, for the error box
+    HexLoadResult HexResult = HexLoadResult::Ended; // for an Intel HEX load
+};
+
+// Opens a file of either kind into the page.
+FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
+                          const ProgressFn& progress);
+// Writes the page into a file of either kind. The file is replaced only
+// when the whole image has been written: a failed write leaves what was there.
+FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage& page, int chipSize,
+                          const ProgressFn& progress);

@@ -1,0 +1,154 @@
+#include "files/IntelHex.h"
+
+#include "base/Texts.h"
+
+const char* HexLoadFailureText(HexLoadResult r)
+{
+    switch (r) {
+    case HexLoadResult::Ended: return nullptr;
+    case HexLoadResult::StartSegment: return Texts::Hex8086;
+    case HexLoadResult::StartLinear: return Texts::Hex80386;
+    case HexLoadResult::BadType:
+    case HexLoadResult::BadLine: return Texts::HexBadFormat;
+    case HexLoadResult::NoEnd: return Texts::HexNoEnd;
+    }
+    return nullptr;
+}
+
+QList<QByteArray> SplitLines(const QByteArray& text)
+{
+    QList<QByteArray> lines;
+    qsizetype start = 0;
+    const qsizetype n = text.size();
+    for (qsizetype i = 0; i < n; ++i) {
+        const char c = text[i];
+        if (c == '\r' || c == '\n') {
+            lines.append(text.mid(start, i - start));
+            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
+                ++i;
+            start = i + 1;
+        }
+    }
+    if (start < n)
+        lines.append(text.mid(start));
+    return lines;
+}
+
+namespace {
+
+// The value of `digits` hex digits at 0-based index `at`; -1 if the line is
+// too short or holds something else there.
+long Field(const QByteArray& line, int at, int digits)
+{
+    if (line.size() < at + digits)
+        return -1;
+    long v = 0;
+    for (int i = 0; i < digits; ++i) {
+        const int d = HexPage::HexValue(line[at + i]);
+        if (d < 0)
+            return -1;
+        v = v * 16 + d;
+    }
+    return v;
+}
+
+bool IsBlank(const QByteArray& line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+}  // namespace
+
+HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chipSize, const ProgressFn& progress)
+{
+    uint32_t segmentBase = 0;
+    uint32_t linearBase = 0;
+    const unsigned count = unsigned(lines.size());
+    bool placed = false;
+    for (unsigned i = 0; i < count; ++i) {
+        const QByteArray& line = lines[int(i)];
+        if (IsBlank(line))
+            continue;
+        // Positions counted from 1 in the format: count 2-3, offset 4-7, type 8-9, data from 10.
+        const long n = Field(line, 1, 2);
+        const long offset = Field(line, 3, 4);
+        const long type = Field(line, 7, 2);
+        if (n < 0 || offset < 0 || type < 0)
+            return HexLoadResult::BadLine;
+        switch (type) {
+        case 0: {
+            if (line.size() < 9 + 2 * n)
+                return HexLoadResult::BadLine;
+            for (int k = 0; k < n; ++k)
+                if (HexPage::HexValue(line[9 + 2 * k]) < 0 || HexPage::HexValue(line[10 + 2 * k]) < 0)
+                    return HexLoadResult::BadLine;
+            for (int k = 0; k < n; ++k) {
+                const uint32_t a = linearBase + segmentBase + uint32_t(offset) + uint32_t(k);
+                if (a < uint32_t(chipSize)) {
+                    page.WriteHexDigits(int(a), line[9 + 2 * k], line[10 + 2 * k]);
+                    placed = true;
+                }
+            }
+            if (placed)
+                page.SetCaret(HexPage::HexPos(0));
+            break;
+        }
+        case 1: return HexLoadResult::Ended;
+        case 2:
+        case 4: {
+            const long v = Field(line, 9, 4);
+            if (v < 0)
+                return HexLoadResult::BadLine;
+            if (type == 2)
+                segmentBase = uint32_t(v) * 16u;
+            else
+                linearBase = uint32_t(v) * 65536u;
+            break;
+        }
+        case 3: return HexLoadResult::StartSegment;
+        case 5: return HexLoadResult::StartLinear;
+        default: return HexLoadResult::BadType;
+        }
+        if (progress)
+            progress(int(i * 100u / count));
+    }
+    return HexLoadResult::NoEnd;
+}
+
+QByteArray SaveHexText(const HexPage& page, int chipSize, const ProgressFn& progress)
+{
+    QByteArray out;
+    out.reserve(chipSize / 16 * 45 + 11);
+    const QByteArray& t = page.Text();
+    uint8_t sum = 0;
+    char rec[9] = {':', '1', '0', 0, 0, 0, 0, '0', '0'};
+    for (int a = 0; a < chipSize; ++a) {
+        if (a % 16 == 0) {
+            rec[3] = HexPage::HexDigit(a >> 12);
+            rec[4] = HexPage::HexDigit(a >> 8);
+            rec[5] = HexPage::HexDigit(a >> 4);
+            rec[6] = HexPage::HexDigit(a);
+            out.append(rec, 9);
+            sum = uint8_t(0x10 + ((a >> 8) & 0xFF) + (a & 0xFF));
+        }
+        const int p = HexPage::HexPos(a);
+        const char hi = t[p];
+        const char lo = t[p + 1];
+        out.append(hi);
+        out.append(lo);
+        sum = uint8_t(sum + HexPage::HexValue(hi) * 16 + HexPage::HexValue(lo));
+        if ((a + 1) % 16 == 0) {
+            const uint8_t check = uint8_t(0x100 - sum);
+            out.append(HexPage::HexDigit(check >> 4));
+            out.append(HexPage::HexDigit(check));
+            out.append("\r\n", 2);
+        }
+        if (a % 16 == 0 && progress)
+            progress(a * 100 / chipSize);
+    }
+    out.append(":00000001FF", 11);
+    return out;
+}

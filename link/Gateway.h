@@ -1,0 +1,81 @@
+#pragma once
+
+#include "base/Clock.h"
+#include "link/Link.h"
+
+#include <array>
+#include <cstdint>
+
+// Command codes of the gateway. Read commands are answered with one byte.
+namespace Cmd {
+inline constexpr uint8_t Setup = 0x0A;     // 0x08 0x01
+inline constexpr uint8_t WriteDdrc = 0x0F;
+inline constexpr uint8_t ReadDdrc = 0x10;
+inline constexpr uint8_t WritePortc = 0x11;
+inline constexpr uint8_t ReadPortc = 0x12;
+inline constexpr uint8_t Start = 0x20;
+inline constexpr uint8_t Stop = 0x21;
+inline constexpr uint8_t SendByte = 0x22;
+inline constexpr uint8_t ReadMore = 0x23; // a byte with more to follow
+inline constexpr uint8_t ReadLast = 0x24; // the last byte of a transfer
+}  // namespace Cmd
+
+enum class SetupResult {
+    Ok,
+    SetupSendFailed,
+    PortcRequestFailed,
+    PortcReadFailed,
+    PortcWriteFailed,
+    DdrcRequestFailed,
+    DdrcReadFailed,
+    DdrcWriteFailed,
+};
+
+// The message for a failed set-up step; nullptr for Ok.
+const char* SetupFailureText(SetupResult r);
+
+// The gateway's command protocol over a link: the packet and reply buffers,
+// the pause after each command, and the set-up exchange run at connect.
+class Gateway {
+public:
+    Gateway(Link& link, Clock& clock, int delayMs) : link_(link), clock_(clock), delayMs_(delayMs) {}
+
+    std::array<uint8_t, 1024> TxBuf{};
+    std::array<uint8_t, 1024> RxBuf{};
+    int TxLen = 0;
+    int RxLen = 0;
+
+    // Sends the first TxLen bytes of TxBuf.
+    bool SendPacket();
+    // Waits for a reply into RxBuf; false with RxLen 0 when none came.
+    bool ReadReply();
+    // The pause after a command.
+    void Pause() { clock_.SleepMs(delayMs_); }
+    void SleepMs(int ms) { clock_.SleepMs(ms); }
+
+    // Fills TxBuf and sends it, without the pause.
+    bool Send(uint8_t code);
+    bool Send(uint8_t code, uint8_t operand);
+    bool Send(uint8_t code, uint8_t op1, uint8_t op2);
+    // Sends and pauses.
+    bool Command(uint8_t code) { return Send(code) && (Pause(), true); }
+    bool Command(uint8_t code, uint8_t operand) { return Send(code, operand) && (Pause(), true); }
+
+    // The set-up exchange: 0x0A 0x08 0x01 for both models; for the ZT-2295
+    // (hardware 2) PORTC bit 2 cleared, then DDRC bit 2 set, each by reading
+    // the register and writing it back.
+    SetupResult RunSetup(int hardware);
+
+    void ClearBuffers()
+    {
+        TxBuf.fill(0);
+        TxLen = 0;
+    }
+
+    Link& link() { return link_; }
+
+private:
+    Link& link_;
+    Clock& clock_;
+    int delayMs_;
+};

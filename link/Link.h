@@ -1,0 +1,16 @@
+#pragma once
+
+#include <cstdint>
+
+// The line to the gateway: one packet out, one reply in.
+class Link {
+public:
+    virtual ~Link() = default;
+    virtual bool IsOpen() const = 0;
+    // Writes the packet as one write; false if it was not sent.
+    virtual bool SendPacket(const uint8_t* data, int len) = 0;
+    // The bytes that have arrived, at most `capacity`, taken the moment the
+    // first byte is there; 0 when nothing arrived within about a second.
+    virtual int ReadReply(uint8_t* buf, int capacity) = 0;
+    virtual void Close() = 0;
+};

@@ -1,0 +1,80 @@
+#include "link/SerialLink.h"
+
+#include "link/PortName.h"
+
+#include <QDeadlineTimer>
+
+SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
+{
+    Close();
+    error_.clear();
+    const QString device = DeviceForPortText(portText);
+    if (device.isEmpty()) {
+        error_ = portText.size() > MaxPortTextLength ? QStringLiteral("port name too long")
+                                                     : QStringLiteral("no port name");
+        return OpenResult::OpenFailed;
+    }
+    port_.setPortName(device);
+    if (!port_.open(QIODevice::ReadWrite)) {
+        error_ = port_.errorString();
+        // A device that opens but is no serial port fails in reading its settings.
+        const bool notATty = port_.error() == QSerialPort::UnsupportedOperationError;
+        port_.close();
+        return notATty ? OpenResult::GetSettingsFailed : OpenResult::OpenFailed;
+    }
+    const bool ok = port_.setBaudRate(BaudFor(hardware)) && port_.setDataBits(QSerialPort::Data8)
+        && port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::TwoStop)
+        && port_.setFlowControl(QSerialPort::NoFlowControl);
+    if (!ok) {
+        error_ = port_.errorString();
+        port_.close();
+        return OpenResult::SetSettingsFailed;
+    }
+    // Modem lines: a pseudo-terminal has none, so a refusal here is no failure.
+    port_.setDataTerminalReady(false);
+    port_.setRequestToSend(false);
+    port_.setReadBufferSize(0);
+    port_.clear(QSerialPort::AllDirections);
+    port_.clearError();
+    return OpenResult::Ok;
+}
+
+bool SerialLink::SendPacket(const uint8_t* data, int len)
+{
+    if (!port_.isOpen())
+        return false;
+    port_.clearError();
+    if (port_.write(reinterpret_cast<const char*>(data), len) != len)
+        return false;
+    QDeadlineTimer deadline(WriteTimeoutMs);
+    while (port_.bytesToWrite() > 0) {
+        if (!port_.waitForBytesWritten(int(deadline.remainingTime())) || deadline.hasExpired())
+            return port_.bytesToWrite() == 0 && port_.error() == QSerialPort::NoError;
+    }
+    return port_.error() == QSerialPort::NoError;
+}
+
+int SerialLink::ReadReply(uint8_t* buf, int capacity)
+{
+    if (!port_.isOpen())
+        return 0;
+    QDeadlineTimer deadline(ReplyTimeoutMs);
+    while (port_.bytesAvailable() == 0) {
+        if (deadline.hasExpired())
+            return 0;
+        port_.clearError();
+        if (!port_.waitForReadyRead(int(deadline.remainingTime()))) {
+            const auto e = port_.error();
+            if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
+                return 0; // the device has gone: nothing will come
+        }
+    }
+    const qint64 n = port_.read(reinterpret_cast<char*>(buf), qMin<qint64>(capacity, port_.bytesAvailable()));
+    return n > 0 ? int(n) : 0;
+}
+
+void SerialLink::Close()
+{
+    if (port_.isOpen())
+        port_.close();
+}

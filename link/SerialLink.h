@@ -1,0 +1,35 @@
+#pragma once
+
+#include "link/Link.h"
+
+#include <QSerialPort>
+#include <QString>
+
+// The gateway's serial port.
+class SerialLink : public Link {
+public:
+    enum class OpenResult { Ok, OpenFailed, GetSettingsFailed, SetSettingsFailed };
+
+    static constexpr int WriteTimeoutMs = 30000;
+    static constexpr int ReplyTimeoutMs = 1000;
+    static constexpr int QueueSize = 1124;
+
+    // Opens the device named by the port-box text with the gateway's line
+    // settings: 115200 baud for model 1, else 250000; 8 data bits, no
+    // parity, two stop bits, no handshake, DTR and RTS held off. Both queues
+    // are emptied. On failure nothing stays open.
+    OpenResult Open(const QString& portText, int hardware);
+    // The operating system's reason for the last failure, for the command line.
+    QString ErrorText() const { return error_; }
+
+    bool IsOpen() const override { return port_.isOpen(); }
+    bool SendPacket(const uint8_t* data, int len) override;
+    int ReadReply(uint8_t* buf, int capacity) override;
+    void Close() override;
+
+    static int BaudFor(int hardware) { return hardware == 1 ? 115200 : 250000; }
+
+private:
+    QSerialPort port_;
+    QString error_;
+};

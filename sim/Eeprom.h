@@ -1,0 +1,48 @@
+#pragma once
+
+#include "chips/chip.h"
+
+#include <cstdint>
+#include <vector>
+
+// A serial EEPROM on the simulated I2C bus, with its address pins tied low.
+// It behaves as the parts do: block bits in the device address, one or two
+// word-address bytes, an address counter that wraps at the chip end when
+// reading, page writes that wrap inside their page and take effect at the
+// stop, and a write cycle after each write during which the chip does not
+// acknowledge. The X24C01 has no device address: the first byte after a
+// start is its word address shifted left with the read/write bit.
+class Eeprom {
+public:
+    explicit Eeprom(const chip& c);
+
+    std::vector<uint8_t> Memory;
+    uint64_t WriteCycleUs = 10000;
+
+    // Bus events. Byte() returns whether the chip acknowledged.
+    void Start();
+    bool Byte(uint8_t b, uint64_t nowUs);
+    uint8_t Read(bool ack);
+    // Returns true when the stop started a write cycle.
+    bool Stop(uint64_t nowUs);
+
+    uint64_t WrittenBytes = 0; // data bytes that reached the memory
+    uint64_t LostBytes = 0;    // data bytes sent while the chip was busy writing
+    uint64_t NackedBytes = 0;  // bytes nothing acknowledged
+
+    const chip& Chip() const { return chip_; }
+    bool Busy(uint64_t nowUs) const { return nowUs < busyUntil_; }
+
+private:
+    enum class Phase { Idle, DeviceAddress, WordHigh, WordLow, Data, Reading, Ignored, IgnoredBusy };
+    bool SelectDevice(uint8_t d, bool& read);
+    void AdvanceWrite();
+
+    chip chip_;
+    Phase phase_ = Phase::Idle;
+    uint32_t counter_ = 0;
+    uint32_t blockBase_ = 0;
+    uint32_t wordHigh_ = 0;
+    uint64_t busyUntil_ = 0;
+    std::vector<std::pair<uint32_t, uint8_t>> pending_;
+};

@@ -1,0 +1,61 @@
+#pragma once
+
+#include "sim/Eeprom.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+// One packet as the gateway took it, for the trace.
+struct TracePacket {
+    uint64_t TimeUs = 0;
+    std::vector<uint8_t> Bytes;
+    std::string Note; // "unknown command", "truncated", "no reply", "muted"
+
+    std::string Text() const; // "0A 08 01", with the note after it
+};
+
+// The gateway's firmware: splits the command stream into packets by their
+// codes, keeps PORTC and DDRC, answers each read command with one byte and
+// drives an I2C bus with one EEPROM on it.
+class GatewaySim {
+public:
+    explicit GatewaySim(std::unique_ptr<Eeprom> chip);
+
+    // Operand bytes that follow a command code.
+    static int OperandCount(uint8_t code);
+
+    // Takes bytes that arrived at nowUs; reply bytes are appended to `out`.
+    void Feed(const uint8_t* data, size_t n, uint64_t nowUs, std::vector<uint8_t>& out);
+    // The line has ended: a packet still missing its operands is reported.
+    void EndOfStream(uint64_t nowUs);
+
+    Eeprom& Chip() { return *chip_; }
+    const Eeprom& Chip() const { return *chip_; }
+
+    uint8_t Portc = 0xFF;
+    uint8_t Ddrc = 0x00;
+
+    // Faults: the N-th read command (1-based) gets no reply; after N packets
+    // nothing is carried out or answered any more.
+    uint64_t NoReplyAt = 0;
+    uint64_t MuteAfter = 0; // 0: never
+
+    bool KeepTrace = true;
+    std::vector<TracePacket> Trace;
+    std::function<void(const TracePacket&)> OnPacket;
+    std::function<void()> OnStop; // after every bus stop
+
+    uint64_t Packets = 0;
+    uint64_t ReadCommands = 0;
+
+private:
+    void Execute(uint64_t nowUs, std::vector<uint8_t>& out);
+    void Record(TracePacket&& p);
+
+    std::unique_ptr<Eeprom> chip_;
+    std::vector<uint8_t> partial_;
+    uint64_t partialTime_ = 0;
+};

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "base/Progress.h"
+#include "chips/chip.h"
+#include "link/Gateway.h"
+#include "view/HexPage.h"
+
+enum class TransferResult {
+    Done,
+    SendFailed,    // a command was not sent
+    ReplyMissing,  // no byte came for a read command
+    BadPage,       // a hex pair of the page does not hold a byte; nothing was sent
+};
+
+struct TransferOutcome {
+    TransferResult Result = TransferResult::Done;
+    int BadByte = -1; // with BadPage: the first byte that does not read
+};
+
+// The message for a failed transfer; nullptr for Done.
+const char* TransferFailureText(TransferResult r);
+
+// Device-address bytes of a chip's block.
+namespace ChipAddress {
+// The write address of block b, 0 for the X24C01 (it has none).
+uint8_t Write(const chip& c, int block);
+// The read address of block b; for the X24C01 word address 0 with the read bit.
+uint8_t Read(const chip& c, int block);
+}  // namespace ChipAddress
+
+// Reads the whole chip into the page, block by block, each byte written into
+// the page as soon as it has arrived. On a failure the bytes already read
+// stay in the page and nothing more is sent.
+TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress);
+
+// Writes the page into the chip: by pages of c.PageSize bytes when pageWrite,
+// else byte by byte; waits for the chip's write cycle after every transfer.
+// Checks every hex pair of the page before anything is sent.
+TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& page, const ProgressFn& progress);
+
+// Write-cycle waits in milliseconds.
+inline constexpr int WriteCycleMs = 11;
+inline constexpr int PcfPageCycleMs = 32;

@@ -1,0 +1,162 @@
+#include "view/HexPage.h"
+
+#include <algorithm>
+
+int HexPage::HexValue(char c)
+{
+    if (c >= '0' && c <= '9')
+        return c - '0';
+    if (c >= 'a' && c <= 'f')
+        return c - 'a' + 10;
+    if (c >= 'A' && c <= 'F')
+        return c - 'A' + 10;
+    return -1;
+}
+
+QByteArray HexPage::BlankLine(int line)
+{
+    static const char kTail[] = ": FF FF FF FF FF FF FF FF   |   ";
+    QByteArray s(LineChars, char(0xFF));
+    const unsigned a = unsigned(line) * 8u;
+    s[0] = HexDigit(int(a >> 12));
+    s[1] = HexDigit(int(a >> 8));
+    s[2] = HexDigit(int(a >> 4));
+    s[3] = HexDigit(int(a));
+    std::copy(kTail, kTail + sizeof(kTail) - 1, s.begin() + 4);
+    return s;
+}
+
+void HexPage::Clear()
+{
+    text_.clear();
+    anchor_ = caret_ = 0;
+    Notify();
+}
+
+void HexPage::AppendLine(const QByteArray& line)
+{
+    text_.append(line);
+    text_.append("\r\n", 2);
+    anchor_ = caret_ = Length();
+    Notify();
+}
+
+int HexPage::Clamp(int p) const { return std::clamp(p, 0, Length()); }
+
+void HexPage::SetSelStart(int p)
+{
+    anchor_ = caret_ = Clamp(p);
+    Notify();
+}
+
+void HexPage::SetSelLength(int n)
+{
+    const int start = SelStart();
+    anchor_ = start;
+    caret_ = Clamp(start + std::max(n, 0));
+    Notify();
+}
+
+QByteArray HexPage::SelText() const { return text_.mid(SelStart(), SelLength()); }
+
+void HexPage::ReplaceSelection(const QByteArray& s)
+{
+    const int start = SelStart();
+    const int len = SelLength();
+    if (s.size() == len)
+        std::copy(s.begin(), s.end(), text_.begin() + start);
+    else
+        text_.replace(start, len, s);
+    anchor_ = caret_ = start + int(s.size());
+    Notify();
+}
+
+void HexPage::MoveCaret(int vk, bool shift)
+{
+    const int len = Length();
+    int p = caret_;
+    if (!shift && anchor_ != caret_ && (vk == 37 || vk == 39)) {
+        // A plain Left or Right with a selection collapses it to that side.
+        p = vk == 37 ? SelStart() : SelStart() + SelLength();
+        anchor_ = caret_ = p;
+        Notify();
+        return;
+    }
+    const int line = p / LineLen;
+    const int col = p % LineLen;
+    switch (vk) {
+    case 37: // Left: over a line break from column 0 to column 44 above
+        if (p > 0)
+            p = col == 0 ? p - 2 : p - 1;
+        break;
+    case 39: // Right: from column 44 to column 0 of the next line
+        if (p < len)
+            p = col == LineChars ? p + 2 : p + 1;
+        break;
+    case 38: // Up keeps the column: all lines are the same length
+        if (line > 0)
+            p -= LineLen;
+        break;
+    case 40:
+        if (p + LineLen <= len)
+            p += LineLen;
+        break;
+    default:
+        return;
+    }
+    caret_ = Clamp(p);
+    if (!shift)
+        anchor_ = caret_;
+    Notify();
+}
+
+bool HexPage::ReadByte(int n, uint8_t& v) const
+{
+    const int p = HexPos(n);
+    if (p + 1 >= Length())
+        return false;
+    const int hi = HexValue(text_[p]);
+    const int lo = HexValue(text_[p + 1]);
+    if (hi < 0 || lo < 0)
+        return false;
+    v = uint8_t(hi * 16 + lo);
+    return true;
+}
+
+void HexPage::WriteByte(int n, uint8_t v)
+{
+    char* d = text_.data();
+    d[CharPos(n)] = CharFor(v);
+    const int p = HexPos(n);
+    d[p] = HexDigit(v >> 4);
+    d[p + 1] = HexDigit(v);
+    anchor_ = caret_ = p + 2;
+    Notify();
+}
+
+void HexPage::WriteHexDigits(int n, char hi, char lo)
+{
+    char* d = text_.data();
+    const int p = HexPos(n);
+    d[p] = hi;
+    d[p + 1] = lo;
+    const int h = HexValue(hi);
+    const int l = HexValue(lo);
+    d[CharPos(n)] = CharFor(uint8_t((h < 0 ? 0 : h) * 16 + (l < 0 ? 0 : l)));
+    Notify();
+}
+
+void HexPage::SetCharAt(int pos, char c)
+{
+    text_.data()[pos] = c;
+    Notify();
+}
+
+int HexPage::FirstUnreadableByte(int size) const
+{
+    uint8_t v = 0;
+    for (int n = 0; n < size; ++n)
+        if (!ReadByte(n, v))
+            return n;
+    return -1;
+}

@@ -1,0 +1,127 @@
+#include "view/PageEditor.h"
+
+#include <cstring>
+
+namespace {
+
+constexpr uint8_t kErase = 46;
+
+bool IsAcceptedHexDigit(uint8_t c) { return c != 0 && std::strchr("0123456789abcdefABCDEF", c) != nullptr; }
+
+}  // namespace
+
+void PageEditor::EditCell(HexPage& page, int position, int column, int line, uint8_t ch)
+{
+    const bool hexCell = IsHexCell(column);
+    const bool charCell = IsCharCell(column);
+    if (!hexCell && !charCell)
+        return;
+    const int k = hexCell ? (column - 6) / 3 : column - 36;
+    const int n = line * 8 + k;
+    const int pairPos = HexPage::HexPos(n);
+    const int charPos = HexPage::CharPos(n);
+
+    if (hexCell) {
+        if (!IsAcceptedHexDigit(ch) && ch != kErase && !BackspacePending)
+            return;
+        if (ch == kErase || BackspacePending)
+            ch = 'F';
+        if (ch >= 'a' && ch <= 'f')
+            ch = uint8_t(ch - 'a' + 'A');
+        page.SetCharAt(position, char(ch));
+        const QByteArray& t = page.Text();
+        const int hi = HexPage::HexValue(t[pairPos]);
+        const int lo = HexPage::HexValue(t[pairPos + 1]);
+        const uint8_t v = uint8_t((hi < 0 ? 0 : hi) * 16 + (lo < 0 ? 0 : lo));
+        page.SetCharAt(charPos, HexPage::CharFor(v));
+    } else {
+        if (ch == kErase || BackspacePending)
+            ch = 255;
+        // Typed straight into the character column: the code stands as typed.
+        page.SetCharAt(position, char(ch));
+        page.SetCharAt(pairPos, HexPage::HexDigit(ch >> 4));
+        page.SetCharAt(pairPos + 1, HexPage::HexDigit(ch));
+    }
+    page.SetCaret(position);
+}
+
+void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
+{
+    const int p = page.SelStart();
+    const int line = p / HexPage::LineLen;
+    const int column = p % HexPage::LineLen;
+    const int last = (chipSize - 1) / 8;
+    BackspacePending = false;
+
+    switch (key) {
+    case Vk::Backspace: {
+        key = Vk::Left;
+        int target = p;
+        if (column == 6) {
+            target = HexPage::LineLen * (line == 0 ? last : line - 1) + 29;
+            key = 0;
+        } else if (column == 36) {
+            target = HexPage::LineLen * (line == 0 ? last : line - 1) + 44;
+            key = 0;
+        }
+        page.SetCaret(target);
+        BackspacePending = true;
+        break;
+    }
+    case Vk::Left:
+    case Vk::Up:
+    case Vk::Right:
+    case Vk::Down:
+        break;
+    case Vk::Delete: {
+        EditCell(page, p, column, line, kErase);
+        int target = p;
+        if (column == 29)
+            target = line == last ? 5 : HexPage::LineLen * (line + 1) + 5;
+        else if (column == 44)
+            target = line == last ? 35 : HexPage::LineLen * (line + 1) + 35;
+        page.SetCaret(target);
+        key = Vk::Right;
+        break;
+    }
+    default:
+        key = 0;
+    }
+}
+
+bool PageEditor::RichEdit1KeyPress(HexPage& page, uint8_t& key, int chipSize)
+{
+    const int p = page.SelStart();
+    const int line = p / HexPage::LineLen;
+    const int column = p % HexPage::LineLen;
+    if (key == 13) {
+        key = 0;
+        return false;
+    }
+    EditCell(page, p, column, line, key);
+    if (BackspacePending)
+        return false;
+    const int last = (chipSize - 1) / 8;
+    if (column == 29)
+        page.SetCaret(line == last ? 5 : HexPage::LineLen * (line + 1) + 5);
+    else if (column == 44)
+        page.SetCaret(line == last ? 35 : HexPage::LineLen * (line + 1) + 35);
+    key = 0;
+    return true;
+}
+
+void PageEditor::Key(HexPage& page, int vk, bool shift, int ch, int chipSize)
+{
+    int k = vk;
+    RichEdit1KeyDown(page, k, chipSize);
+    if (k >= Vk::Left && k <= Vk::Down)
+        page.MoveCaret(k, shift);
+    if (ch < 0)
+        return;
+    uint8_t c = uint8_t(ch);
+    if (RichEdit1KeyPress(page, c, chipSize)) {
+        int right = Vk::Right;
+        RichEdit1KeyDown(page, right, chipSize);
+        page.MoveCaret(right, false);
+    }
+}
