@@ -53,6 +53,7 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly)) {
         r.Ok = false;
+        r.IoError = true;
         r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
         return r;
     }
@@ -61,6 +62,7 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
         const QByteArray data = f.read(chipSize);
         if (f.error() != QFileDevice::NoError) {
             r.Ok = false;
+            r.IoError = true;
             r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
             return r;
         }
@@ -70,6 +72,7 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
     const QByteArray text = f.readAll();
     if (f.error() != QFileDevice::NoError) {
         r.Ok = false;
+        r.IoError = true;
         r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
         return r;
     }
@@ -96,12 +99,14 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly)) {
         r.Ok = false;
+        r.IoError = true;
         r.Message = QString::fromUtf8(Texts::CannotCreateFile).arg(fileName);
         return r;
     }
     if (f.write(data) != data.size() || !f.commit()) {
         f.cancelWriting();
         r.Ok = false;
+        r.IoError = true;
         r.Message = QString::fromUtf8(Texts::CannotWriteFile).arg(fileName);
     }
     return r;

@@ -22,6 +22,7 @@ QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& pro
 
 struct FileOutcome {
     bool Ok = true;
+    bool IoError = false;                     // the file could not be opened, created or written
     QString Message;                          // what went wrong, for the error box
     HexLoadResult HexResult = HexLoadResult::Ended; // for an Intel HEX load
 };

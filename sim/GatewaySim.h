@@ -3,6 +3,7 @@
 #include "sim/Eeprom.h"
 
 #include <cstdint>
+#include <deque>
 #include <functional>
 #include <memory>
 #include <string>
@@ -44,7 +45,7 @@ public:
     uint64_t MuteAfter = 0; // 0: never
 
     bool KeepTrace = true;
-    std::vector<TracePacket> Trace;
+    std::deque<TracePacket> Trace; // a deque: growing it never stalls the line
     std::function<void(const TracePacket&)> OnPacket;
     std::function<void()> OnStop; // after every bus stop
 

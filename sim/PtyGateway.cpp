@@ -5,8 +5,13 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <termios.h>
 #include <unistd.h>
+
+namespace {
+constexpr uint64_t kSpinUs = 100000;
+}
 
 uint64_t PtyGateway::NowUs()
 {
@@ -77,11 +82,17 @@ void PtyGateway::Serve()
     uint8_t buf[4096];
     std::vector<uint8_t> out;
     while (!stop_) {
+        // While a transfer is going on, poll without sleeping: a processor
+        // that has gone idle can take milliseconds to wake, and the time a
+        // byte is taken is the time the chip sees it.
+        const bool busy = NowUs() - lastActivityUs_ < kSpinUs;
         pollfd pfd{master_, POLLIN, 0};
-        const int r = ::poll(&pfd, 1, 20);
+        const int r = ::poll(&pfd, 1, busy ? 0 : 20);
         if (r < 0 && errno != EINTR)
             break;
         if (r <= 0 || !(pfd.revents & POLLIN)) {
+            if (busy)
+                sched_yield(); // the kernel's own work on the line goes first
             if (!idleReported && NowUs() - lastActivityUs_ > 100000) {
                 idleReported = true;
                 std::lock_guard<std::mutex> lock(mutex_);

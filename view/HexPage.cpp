@@ -57,6 +57,13 @@ void HexPage::SetSelLength(int n)
     Notify();
 }
 
+void HexPage::Select(int anchor, int caret)
+{
+    anchor_ = Clamp(anchor);
+    caret_ = Clamp(caret);
+    Notify();
+}
+
 QByteArray HexPage::SelText() const { return text_.mid(SelStart(), SelLength()); }
 
 void HexPage::ReplaceSelection(const QByteArray& s)

@@ -43,6 +43,8 @@ public:
     void SetSelStart(int p);             // collapses the selection there
     void SetSelLength(int n);            // selects n positions from the selection start
     void SetCaret(int p) { SetSelStart(p); }
+    void Select(int anchor, int caret); // a selection whose moving end is caret
+    int Anchor() const { return anchor_; }
     QByteArray SelText() const;
     void ReplaceSelection(const QByteArray& s); // caret ends after the new text
 

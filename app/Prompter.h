@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+// Every message box and file dialog of the program goes through a Prompter,
+// so tests can record each box and answer each question.
+class Prompter {
+public:
+    virtual ~Prompter() = default;
+    // A box with no owner window, an OK button and no icon.
+    virtual void Message(const QString& text, const QString& title) = 0;
+    // The one question: a box owned by the main window, question icon, OK and Cancel.
+    virtual bool Confirm(QWidget* owner, const QString& text) = 0;
+    // The open dialog; false when cancelled. The file need not exist.
+    virtual bool OpenFile(QWidget* owner, QString& fileName) = 0;
+    // The save dialog; filterIndex is 1 for *.bin, 2 for *.hex.
+    virtual bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex) = 0;
+    // The standard report of an error that ended a command.
+    virtual void ReportException(const QString& text) = 0;
+};

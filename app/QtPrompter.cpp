@@ -1,0 +1,51 @@
+#include "app/QtPrompter.h"
+
+#include <QFileDialog>
+#include <QMessageBox>
+
+void QtPrompter::Message(const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, nullptr);
+    box.exec();
+}
+
+bool QtPrompter::Confirm(QWidget* owner, const QString& text)
+{
+    QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, owner);
+    return box.exec() == QMessageBox::Ok;
+}
+
+bool QtPrompter::OpenFile(QWidget* owner, QString& fileName)
+{
+    QFileDialog dlg(owner);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::AnyFile);
+    dlg.setNameFilters({QStringLiteral("hex files (*.hex)"), QStringLiteral("binary files (*.bin)")});
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    fileName = dlg.selectedFiles().first();
+    return true;
+}
+
+bool QtPrompter::SaveFile(QWidget* owner, QString& fileName, int& filterIndex)
+{
+    const QStringList filters{QStringLiteral("*.bin"), QStringLiteral("*.hex")};
+    QFileDialog dlg(owner);
+    dlg.setAcceptMode(QFileDialog::AcceptSave);
+    dlg.setNameFilters(filters);
+    dlg.setDefaultSuffix(QStringLiteral("bin"));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &filters](const QString& f) {
+        dlg.setDefaultSuffix(f == filters[1] ? QStringLiteral("hex") : QStringLiteral("bin"));
+    });
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    fileName = dlg.selectedFiles().first();
+    filterIndex = dlg.selectedNameFilter() == filters[1] ? 2 : 1;
+    return true;
+}
+
+void QtPrompter::ReportException(const QString& text)
+{
+    QMessageBox box(QMessageBox::Critical, QStringLiteral("Burnwick"), text, QMessageBox::Ok, nullptr);
+    box.exec();
+}

@@ -1,0 +1,620 @@
+#include "app/TForm1.h"
+
+#include "app/BuildSettings.h"
+#include "app/dialogs/TAboutBox.h"
+#include "app/dialogs/TLBar.h"
+#include "base/Texts.h"
+#include "files/ImageFiles.h"
+#include "link/Gateway.h"
+#include "transfer/ChipTransfer.h"
+#include "view/BlankPages.h"
+#include "view/HexPageView.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileInfo>
+#include <QFrame>
+#include <QGroupBox>
+#include <QImageReader>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenuBar>
+#include <QProgressBar>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSerialPortInfo>
+#include <QSlider>
+#include <QTabWidget>
+
+#include <stdexcept>
+
+namespace {
+
+QString Tr8(const char* utf8) { return QString::fromUtf8(utf8); }
+
+using Handler = void (TForm1::*)();
+
+// The chip handlers in catalogue (menu) order.
+const std::array<Handler, ChipCatalogue::Count> kChipHandlers = {
+    &TForm1::X24C011Click,   &TForm1::N24C011Click,    &TForm1::N24C021Click,    &TForm1::N24C041Click,
+    &TForm1::N24C081Click,   &TForm1::N24C161Click,    &TForm1::SDA25161Click,   &TForm1::SDA25261Click,
+    &TForm1::SDA25461Click,  &TForm1::SDA25861Click,   &TForm1::SDA35261Click,   &TForm1::N2425E161Click,
+    &TForm1::N24C321Click,   &TForm1::N24C641Click,    &TForm1::AT24C1281Click,  &TForm1::AT24C2561Click,
+    &TForm1::AT24C5121Click, &TForm1::PCF8582C21Click, &TForm1::PCF8594C21Click, &TForm1::PCF8598C21Click,
+};
+
+// The separators between the five groups of the chip menu, in order.
+const char* const kSeparators[] = {"N3", "N2", "N1", "N4"};
+
+// Loads a wiring picture; a file that is not a JPEG picture is an error.
+QPixmap LoadJpeg(const QString& file)
+{
+    QImageReader reader(file, "jpeg");
+    reader.setDecideFormatFromContent(false);
+    reader.setAutoDetectImageFormat(false);
+    const QImage image = reader.read();
+    if (image.isNull())
+        throw std::runtime_error(QStringLiteral("%1: %2").arg(file, reader.errorString()).toStdString());
+    return QPixmap::fromImage(image);
+}
+
+}  // namespace
+
+// The progress window of one operation: created and shown at the start,
+// freed at the end. Moving the bar repaints the screen (paint events only:
+// input made meanwhile waits until the operation is over).
+class TForm1::ProgressScope {
+public:
+    explicit ProgressScope(TForm1& form) : form_(form)
+    {
+        bar_ = new TLBar();
+        form_.LBar = bar_;
+        bar_->show();
+        Pump();
+    }
+    ~ProgressScope() { Free(); }
+    void Set(int position)
+    {
+        if (form_.OnProgress)
+            form_.OnProgress(position);
+        if (bar_ && position != last_) {
+            last_ = position;
+            bar_->ProgressBar1->setValue(position);
+            Pump();
+        }
+    }
+    ProgressFn Fn()
+    {
+        return [this](int p) { Set(p); };
+    }
+    void Free()
+    {
+        delete bar_;
+        bar_ = nullptr;
+    }
+
+private:
+    static void Pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    TForm1& form_;
+    TLBar* bar_ = nullptr;
+    int last_ = -1;
+};
+
+TForm1::TForm1(Prompter& prompter, QWidget* parent) : QMainWindow(parent), prompter_(prompter)
+{
+    setObjectName(QStringLiteral("Form1"));
+    setWindowTitle(QStringLiteral("Burnwick"));
+    QFont f(QStringLiteral("MS Sans Serif"));
+    f.setPixelSize(11);
+    setFont(f);
+    BuildMenus();
+    BuildControls();
+
+    // The window sizes itself around its two panels.
+    adjustSize();
+    setFixedSize(sizeHint());
+
+    SetConnectedButtons(false);
+    SelectChip(ChipCatalogue::Default());
+    Hardware = 2;
+    SetHardware(2);
+    DelayMs = TrackBar1->value();
+}
+
+TForm1::~TForm1()
+{
+    for (HexPage& p : Pages)
+        p.Changed = nullptr;
+}
+
+void TForm1::Guard(const std::function<void()>& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& e) {
+        prompter_.ReportException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        prompter_.ReportException(QString());
+    }
+}
+
+void TForm1::BuildMenus()
+{
+    QMenuBar* bar = menuBar();
+    bar->setObjectName(QStringLiteral("MainMenu1"));
+    auto action = [this](QMenu* menu, const QString& caption, const char* name, Handler h) {
+        QAction* a = menu->addAction(caption);
+        a->setObjectName(QLatin1String(name));
+        connect(a, &QAction::triggered, this, [this, h] { Guard([this, h] { (this->*h)(); }); });
+        return a;
+    };
+    File1 = bar->addMenu(QStringLiteral("File"));
+    File1->setObjectName(QStringLiteral("File1"));
+    Open1 = action(File1, QStringLiteral("Open..."), "Open1", &TForm1::Open1Click);
+    Save2 = action(File1, QStringLiteral("Save"), "Save2", &TForm1::Save2Click);
+    Save1 = action(File1, QStringLiteral("Save as..."), "Save1", &TForm1::Save1Click);
+    N5 = File1->addSeparator();
+    N5->setObjectName(QStringLiteral("N5"));
+    Exit1 = action(File1, QStringLiteral("Exit"), "Exit1", &TForm1::Exit1Click);
+
+    ChipSelect1 = bar->addMenu(QStringLiteral("Chip Select"));
+    ChipSelect1->setObjectName(QStringLiteral("ChipSelect1"));
+    const auto& rows = ChipCatalogue::Rows();
+    int group = rows[0].Group;
+    int separator = 0;
+    for (int i = 0; i < ChipCatalogue::Count; ++i) {
+        if (rows[size_t(i)].Group != group) {
+            group = rows[size_t(i)].Group;
+            ChipSelect1->addSeparator()->setObjectName(QLatin1String(kSeparators[separator++]));
+        }
+        ChipActions[size_t(i)] = action(ChipSelect1, QLatin1String(rows[size_t(i)].Caption),
+                                        rows[size_t(i)].Component, kChipHandlers[size_t(i)]);
+    }
+
+    ProgrammerSelect1 = bar->addMenu(QStringLiteral("Hardware"));
+    ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
+    ZT22711 = action(ProgrammerSelect1, QStringLiteral("   ZT-2271"), "ZT22711", &TForm1::ZT22711Click);
+    ZT22951 = action(ProgrammerSelect1, QStringLiteral("* ZT-2295"), "ZT22951", &TForm1::ZT22951Click);
+
+    Help1 = bar->addMenu(QStringLiteral("Help"));
+    Help1->setObjectName(QStringLiteral("Help1"));
+    About1 = action(Help1, QStringLiteral("About"), "About1", &TForm1::About1Click);
+}
+
+void TForm1::BuildControls()
+{
+    auto* central = new QWidget(this);
+    central->setFixedSize(401, 409);
+    setCentralWidget(central);
+
+    Panel1 = new QFrame(central);
+    Panel1->setObjectName(QStringLiteral("Panel1"));
+    Panel1->setGeometry(0, 0, 401, 385);
+    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
+
+    auto named = [](QWidget* w, const char* name, int x, int y, int width, int height) {
+        w->setObjectName(QLatin1String(name));
+        w->setGeometry(x, y, width, height);
+    };
+    QFont f13 = font();
+    f13.setPixelSize(13);
+
+    RadioGroup1 = new QGroupBox(QStringLiteral("Hardware"), Panel1);
+    named(RadioGroup1, "RadioGroup1", 8, 0, 233, 41);
+    RadioButton1 = new QRadioButton(QStringLiteral("ZT-2271"), Panel1);
+    named(RadioButton1, "RadioButton1", 16, 18, 73, 17);
+    RadioButton2 = new QRadioButton(QStringLiteral("ZT-2295"), Panel1);
+    named(RadioButton2, "RadioButton2", 104, 18, 73, 17);
+
+    Button3 = new QPushButton(QStringLiteral("Connect"), Panel1);
+    named(Button3, "Button3", 8, 40, 73, 25);
+    Button4 = new QPushButton(QStringLiteral("Disconnect"), Panel1);
+    named(Button4, "Button4", 80, 40, 73, 25);
+    Button1 = new QPushButton(QStringLiteral("Read Chip"), Panel1);
+    named(Button1, "Button1", 8, 64, 73, 25);
+    Button2 = new QPushButton(QStringLiteral("Write Chip"), Panel1);
+    named(Button2, "Button2", 80, 64, 73, 25);
+
+    ComboBox1 = new QComboBox(Panel1);
+    named(ComboBox1, "ComboBox1", 160, 40, 81, 24);
+    ComboBox1->setFont(f13);
+    ComboBox1->setEditable(true);
+    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    for (int i = 1; i <= 10; ++i)
+        ComboBox1->addItem(QStringLiteral("COM%1").arg(i));
+    for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
+        ComboBox1->addItem(info.systemLocation());
+    ComboBox1->setCurrentIndex(0);
+    ComboBox1->setEditText(QStringLiteral("COM1"));
+    // Wide enough to read a device path when the list drops down.
+    ComboBox1->view()->setMinimumWidth(200);
+
+    Edit1 = new QLineEdit(Panel1);
+    named(Edit1, "Edit1", 160, 64, 81, 24);
+    Edit1->setFont(f13);
+    Edit1->setReadOnly(true);
+
+    Image1 = new QLabel(Panel1);
+    named(Image1, "Image1", 248, 8, 145, 81);
+    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    Image1->setScaledContents(false);
+
+    CheckBox2 = new QCheckBox(QStringLiteral("Enable Page Write"), Panel1);
+    named(CheckBox2, "CheckBox2", 8, 96, 113, 17);
+    CheckBox2->setChecked(true);
+
+    Label1 = new QLabel(QStringLiteral("Select the delays sizes:"), Panel1);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->move(160, 96);
+    Label1->adjustSize();
+
+    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
+    named(TrackBar1, "TrackBar1", 272, 90, 121, 33);
+    TrackBar1->setRange(0, 10);
+    TrackBar1->setValue(0);
+    TrackBar1->setTickPosition(QSlider::TicksBelow);
+    TrackBar1->setTickInterval(1);
+    TrackBar1->setPageStep(1);
+
+    PageControl1 = new QTabWidget(Panel1);
+    named(PageControl1, "PageControl1", 0, 120, 401, 265);
+    HexPageView** views[3] = {&RichEdit1, &RichEdit2, &RichEdit3};
+    for (int i = 0; i < 3; ++i) {
+        auto* sheet = new QWidget();
+        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
+        auto* view = new HexPageView(Pages[size_t(i)], sheet);
+        view->setObjectName(QStringLiteral("RichEdit%1").arg(i + 1));
+        view->setGeometry(0, 0, 393, 233);
+        view->OnKey = [this](int vk, bool shift, int ch) { Guard([&] { PageKey(vk, shift, ch); }); };
+        *views[i] = view;
+        PageControl1->addTab(sheet, QStringLiteral("Page %1").arg(i + 1));
+    }
+    PageControl1->setCurrentIndex(0);
+
+    Panel2 = new QFrame(central);
+    Panel2->setObjectName(QStringLiteral("Panel2"));
+    Panel2->setGeometry(0, 384, 401, 25);
+    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
+    StaticText1 = new QLabel(Panel2);
+    named(StaticText1, "StaticText1", 4, 4, 393, 17);
+    StaticText1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    StaticText1->setTextFormat(Qt::PlainText);
+
+    auto click = [this](QPushButton* b, Handler h) {
+        connect(b, &QPushButton::clicked, this, [this, h] { Guard([this, h] { (this->*h)(); }); });
+    };
+    click(Button1, &TForm1::Button1Click);
+    click(Button2, &TForm1::Button2Click);
+    click(Button3, &TForm1::Button3Click);
+    click(Button4, &TForm1::Button4Click);
+    // A radio button runs its handler when it becomes checked, by the user
+    // or from code; clicking the checked one changes nothing.
+    connect(RadioButton1, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Guard([this] { ZT22711Click(); });
+    });
+    connect(RadioButton2, &QRadioButton::toggled, this, [this](bool on) {
+        if (on)
+            Guard([this] { ZT22951Click(); });
+    });
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { Guard([this] { ComboBox1Change(); }); });
+    connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guard([this] { TrackBar1Change(); }); });
+}
+
+HexPage& TForm1::CurrentPage() { return Pages[size_t(qBound(0, PageControl1->currentIndex(), 2))]; }
+
+HexPageView* TForm1::CurrentView()
+{
+    HexPageView* v[3] = {RichEdit1, RichEdit2, RichEdit3};
+    return v[qBound(0, PageControl1->currentIndex(), 2)];
+}
+
+void TForm1::SetConnectedButtons(bool connected)
+{
+    Button1->setEnabled(connected);
+    Button2->setEnabled(connected);
+    Button3->setEnabled(!connected);
+    Button4->setEnabled(connected);
+}
+
+void TForm1::SetPagesVisible(bool visible)
+{
+    RichEdit1->setVisible(visible);
+    RichEdit2->setVisible(visible);
+    RichEdit3->setVisible(visible);
+}
+
+// ---- Gateway model, connection, small commands ----
+
+void TForm1::SetHardware(int kind)
+{
+    Hardware = kind;
+    if (kind == 1) {
+        ZT22711->setText(QStringLiteral("* ZT-2271"));
+        ZT22951->setText(QStringLiteral("   ZT-2295"));
+        RadioButton1->setChecked(true);
+    } else if (kind == 2) {
+        ZT22711->setText(QStringLiteral("   ZT-2271"));
+        ZT22951->setText(QStringLiteral("* ZT-2295"));
+        RadioButton2->setChecked(true);
+    }
+}
+
+void TForm1::ZT22711Click()
+{
+    Hardware = 1;
+    SetHardware(1);
+    Button4Click(); // as a click on Disconnect, enabled or not
+}
+
+void TForm1::ZT22951Click()
+{
+    Hardware = 2;
+    SetHardware(2);
+    Button4Click();
+}
+
+void TForm1::Button3Click() { OpenPort(); }
+
+void TForm1::Button4Click() { ClosePort(); }
+
+void TForm1::ComboBox1Change()
+{
+    if (PortOpen())
+        ClosePort();
+}
+
+void TForm1::TrackBar1Change() { DelayMs = TrackBar1->value(); }
+
+void TForm1::Exit1Click()
+{
+    if (PortOpen())
+        ClosePort();
+    close();
+}
+
+void TForm1::About1Click()
+{
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}
+
+void TForm1::OpenPort()
+{
+    switch (Port.Open(ComboBox1->currentText(), Hardware)) {
+    case SerialLink::OpenResult::Ok: break;
+    case SerialLink::OpenResult::OpenFailed:
+        prompter_.Message(Tr8(Texts::PortOpenError), Tr8(Texts::TitleError));
+        return;
+    case SerialLink::OpenResult::GetSettingsFailed:
+        prompter_.Message(Tr8(Texts::PortGetSettingsError), Tr8(Texts::TitleError));
+        return;
+    case SerialLink::OpenResult::SetSettingsFailed:
+        prompter_.Message(Tr8(Texts::PortSetSettingsError), Tr8(Texts::TitleError));
+        return;
+    }
+    SetConnectedButtons(true);
+    Gateway gateway(Port, RealClock::Instance(), DelayMs);
+    const SetupResult r = gateway.RunSetup(Hardware);
+    if (r != SetupResult::Ok) {
+        prompter_.Message(Tr8(SetupFailureText(r)), Tr8(Texts::TitleError));
+        ClosePort();
+    }
+}
+
+void TForm1::ClosePort()
+{
+    Port.Close();
+    SetConnectedButtons(false);
+}
+
+// ---- Chips and pages ----
+
+void TForm1::ResetPages()
+{
+    SetPagesVisible(false);
+    {
+        ProgressScope progress(*this);
+        BuildBlankPages({&Pages[0], &Pages[1], &Pages[2]}, Chip.Size, progress.Fn());
+        if (Chip.PageWrite == 1) {
+            CheckBox2->setEnabled(true);
+            CheckBox2->setChecked(true);
+        } else {
+            CheckBox2->setChecked(false);
+            CheckBox2->setEnabled(false);
+        }
+    }
+    Edit1->setText(QString::fromStdString(Chip.Name));
+    SetPagesVisible(true);
+    FileName.clear();
+    StaticText1->setText(FileName);
+}
+
+void TForm1::SelectChip(const CatalogueRow& row)
+{
+    Chip = row.Row;
+    ResetPages();
+    const QString picture = QLatin1String(row.Picture);
+    if (QFileInfo::exists(picture)) {
+        Image1->setPixmap(LoadJpeg(picture));
+    } else {
+        prompter_.Message(Tr8(Texts::PictureMissing) + QLatin1Char(' ') + QStringLiteral(BURNWICK_URL_SITE),
+                          Tr8(Texts::TitleError));
+        Image1->clear();
+    }
+}
+
+#define BURNWICK_CHIP_HANDLER(name, index)                                                                   \
+    void TForm1::name() { SelectChip(ChipCatalogue::Rows()[index]); }
+BURNWICK_CHIP_HANDLER(X24C011Click, 0)
+BURNWICK_CHIP_HANDLER(N24C011Click, 1)
+BURNWICK_CHIP_HANDLER(N24C021Click, 2)
+BURNWICK_CHIP_HANDLER(N24C041Click, 3)
+BURNWICK_CHIP_HANDLER(N24C081Click, 4)
+BURNWICK_CHIP_HANDLER(N24C161Click, 5)
+BURNWICK_CHIP_HANDLER(SDA25161Click, 6)
+BURNWICK_CHIP_HANDLER(SDA25261Click, 7)
+BURNWICK_CHIP_HANDLER(SDA25461Click, 8)
+BURNWICK_CHIP_HANDLER(SDA25861Click, 9)
+BURNWICK_CHIP_HANDLER(SDA35261Click, 10)
+BURNWICK_CHIP_HANDLER(N2425E161Click, 11)
+BURNWICK_CHIP_HANDLER(N24C321Click, 12)
+BURNWICK_CHIP_HANDLER(N24C641Click, 13)
+BURNWICK_CHIP_HANDLER(AT24C1281Click, 14)
+BURNWICK_CHIP_HANDLER(AT24C2561Click, 15)
+BURNWICK_CHIP_HANDLER(AT24C5121Click, 16)
+BURNWICK_CHIP_HANDLER(PCF8582C21Click, 17)
+BURNWICK_CHIP_HANDLER(PCF8594C21Click, 18)
+BURNWICK_CHIP_HANDLER(PCF8598C21Click, 19)
+#undef BURNWICK_CHIP_HANDLER
+
+// ---- Page editing ----
+
+void TForm1::RichEdit1KeyDown(int& key) { Editor.RichEdit1KeyDown(CurrentPage(), key, Chip.Size); }
+
+void TForm1::RichEdit1KeyPress(uint8_t& key)
+{
+    HexPage& page = CurrentPage();
+    if (Editor.RichEdit1KeyPress(page, key, Chip.Size)) {
+        // The caret steps right at once, before the next key is taken.
+        int right = Vk::Right;
+        RichEdit1KeyDown(right);
+        page.MoveCaret(right, false);
+    }
+}
+
+void TForm1::PageKey(int vk, bool shift, int ch)
+{
+    int key = vk;
+    RichEdit1KeyDown(key);
+    if (key >= Vk::Left && key <= Vk::Down)
+        CurrentPage().MoveCaret(key, shift);
+    if (ch >= 0) {
+        uint8_t c = uint8_t(ch);
+        RichEdit1KeyPress(c);
+    }
+}
+
+// ---- Read and write the chip ----
+
+void TForm1::Button1Click()
+{
+    if (!PortOpen())
+        return;
+    ProgressScope progress(*this);
+    Gateway gateway(Port, RealClock::Instance(), DelayMs);
+    const TransferOutcome r = ReadChip(gateway, Chip, CurrentPage(), progress.Fn());
+    if (r.Result == TransferResult::Done) {
+        progress.Free();
+        prompter_.Message(Tr8(Texts::ReadDone), Tr8(Texts::TitleOk));
+        return;
+    }
+    prompter_.Message(Tr8(TransferFailureText(r.Result)), Tr8(Texts::TitleError));
+    progress.Free();
+    ClosePort();
+}
+
+void TForm1::Button2Click()
+{
+    if (!PortOpen())
+        return;
+    // A page that does not read whole is refused before anything is sent.
+    const int bad = CurrentPage().FirstUnreadableByte(Chip.Size);
+    if (bad >= 0) {
+        prompter_.Message(Tr8(Texts::BadHexPair).arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
+                          Tr8(Texts::TitleError));
+        return;
+    }
+    ProgressScope progress(*this);
+    Gateway gateway(Port, RealClock::Instance(), DelayMs);
+    const TransferOutcome r = WriteChip(gateway, Chip, CheckBox2->isChecked(), CurrentPage(), progress.Fn());
+    if (r.Result == TransferResult::Done) {
+        progress.Free();
+        prompter_.Message(Tr8(Texts::WriteDone), Tr8(Texts::TitleOk));
+        return;
+    }
+    prompter_.Message(Tr8(TransferFailureText(r.Result)), Tr8(Texts::TitleError));
+    progress.Free();
+    ClosePort();
+}
+
+// ---- File commands ----
+
+void TForm1::Open1Click()
+{
+    QString name;
+    if (!prompter_.OpenFile(this, name))
+        return;
+    FileName = name;
+    const FileKind kind = KindByName(FileName);
+    ProgressScope progress(*this);
+    SetPagesVisible(false);
+    const FileOutcome r = LoadImageFile(FileName, kind, CurrentPage(), Chip.Size, progress.Fn());
+    if (r.Ok) {
+        StaticText1->setText(FileName);
+    } else if (!r.IoError) {
+        // The reader's own messages come while the progress window is up.
+        prompter_.Message(r.Message, Tr8(Texts::TitleError));
+    }
+    SetPagesVisible(true);
+    progress.Free();
+    if (r.IoError)
+        prompter_.ReportException(r.Message);
+}
+
+bool TForm1::WriteImageFile(int kind)
+{
+    ProgressScope progress(*this);
+    SetPagesVisible(false);
+    const FileOutcome r = SaveImageFile(FileName, FileKind(kind), CurrentPage(), Chip.Size, progress.Fn());
+    SetPagesVisible(true);
+    progress.Free();
+    if (r.IoError) {
+        prompter_.ReportException(r.Message);
+        return false;
+    }
+    if (!r.Ok) {
+        prompter_.Message(r.Message, Tr8(Texts::TitleError));
+        return false;
+    }
+    StaticText1->setText(FileName);
+    return true;
+}
+
+void TForm1::Save1Click()
+{
+    QString name;
+    int filter = 1;
+    if (!prompter_.SaveFile(this, name, filter))
+        return;
+    FileName = name;
+    const QString ending = NameEnding(FileName);
+    FileKind kind;
+    if (filter == 1) {
+        kind = FileKind::Binary;
+        if (ending != QLatin1String("BIN"))
+            FileName += QLatin1String(".bin");
+    } else {
+        kind = FileKind::IntelHex;
+        if (ending != QLatin1String("HEX"))
+            FileName += QLatin1String(".hex");
+    }
+    WriteImageFile(int(kind));
+}
+
+void TForm1::Save2Click()
+{
+    if (FileName.isEmpty()) {
+        Save1Click();
+        return;
+    }
+    if (!prompter_.Confirm(this, Tr8(Texts::OverwriteQuestion)))
+        return;
+    // The same rule as Open: what Save writes always opens back to the same bytes.
+    WriteImageFile(int(KindByName(FileName)));
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "app/Prompter.h"
+#include "chips/ChipCatalogue.h"
+#include "link/SerialLink.h"
+#include "view/HexPage.h"
+#include "view/PageEditor.h"
+
+#include <QMainWindow>
+
+#include <array>
+#include <functional>
+#include <memory>
+
+class QAction;
+class QCheckBox;
+class QComboBox;
+class QFrame;
+class QGroupBox;
+class QLabel;
+class QLineEdit;
+class QMenu;
+class QPushButton;
+class QRadioButton;
+class QSlider;
+class QTabWidget;
+class HexPageView;
+class TAboutBox;
+class TLBar;
+
+// The main window: connection, chip, delay, the three hex pages and the
+// status line, with the commands behind its menus and buttons.
+class TForm1 : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TForm1(Prompter& prompter, QWidget* parent = nullptr);
+    ~TForm1() override;
+
+    // Programmer state.
+    chip Chip;
+    int Hardware = 0;
+    int DelayMs = 0;
+    QString FileName;
+    PageEditor Editor; // holds BackspacePending
+    SerialLink Port;
+    bool PortOpen() const { return Port.IsOpen(); }
+
+    // Menus.
+    QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1;
+    QAction *Open1, *Save2, *Save1, *N5, *Exit1, *ZT22711, *ZT22951, *About1;
+    std::array<QAction*, ChipCatalogue::Count> ChipActions{};
+
+    // Controls.
+    QFrame *Panel1, *Panel2;
+    QGroupBox* RadioGroup1;
+    QRadioButton *RadioButton1, *RadioButton2;
+    QPushButton *Button1, *Button2, *Button3, *Button4;
+    QComboBox* ComboBox1;
+    QLineEdit* Edit1;
+    QLabel* Image1;
+    QCheckBox* CheckBox2;
+    QLabel* Label1;
+    QSlider* TrackBar1;
+    QTabWidget* PageControl1;
+    std::array<HexPage, 3> Pages;
+    HexPageView *RichEdit1, *RichEdit2, *RichEdit3;
+    QLabel* StaticText1;
+
+    TAboutBox* AboutBox = nullptr;
+    TLBar* LBar = nullptr; // the progress window of the operation under way
+
+    // Every position a progress window is set to, for tests.
+    std::function<void(int)> OnProgress;
+
+    HexPage& CurrentPage();
+    HexPageView* CurrentView();
+
+    // Handlers.
+    void Button1Click(); // Read Chip
+    void Button2Click(); // Write Chip
+    void Button3Click(); // Connect
+    void Button4Click(); // Disconnect
+    void ComboBox1Change();
+    void Exit1Click();
+    void About1Click();
+    void TrackBar1Change();
+    void ZT22711Click();
+    void ZT22951Click();
+    void Open1Click();
+    void Save2Click(); // Save
+    void Save1Click(); // Save as...
+    void RichEdit1KeyDown(int& key);
+    void RichEdit1KeyPress(uint8_t& key);
+
+    void X24C011Click();
+    void N24C011Click();
+    void N24C021Click();
+    void N24C041Click();
+    void N24C081Click();
+    void N24C161Click();
+    void SDA25161Click();
+    void SDA25261Click();
+    void SDA25461Click();
+    void SDA25861Click();
+    void SDA35261Click();
+    void N2425E161Click();
+    void N24C321Click();
+    void N24C641Click();
+    void AT24C1281Click();
+    void AT24C2561Click();
+    void AT24C5121Click();
+    void PCF8582C21Click();
+    void PCF8594C21Click();
+    void PCF8598C21Click();
+
+    // Routines.
+    void SetHardware(int kind);
+    void OpenPort();
+    void ClosePort();
+    void ResetPages();
+    void SelectChip(const CatalogueRow& row);
+
+private:
+    class ProgressScope;
+    void BuildMenus();
+    void BuildControls();
+    void SetConnectedButtons(bool connected);
+    void SetPagesVisible(bool visible);
+    void PageKey(int vk, bool shift, int ch);
+    bool WriteImageFile(int kind);
+    // Runs a handler; an error that escapes it gets the standard report and
+    // the program goes on.
+    void Guard(const std::function<void()>& handler);
+
+    Prompter& prompter_;
+};

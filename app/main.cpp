@@ -1,0 +1,30 @@
+#include "app/QtPrompter.h"
+#include "app/TForm1.h"
+#include "app/dialogs/TAboutBox.h"
+#include "app/dialogs/TLBar.h"
+
+#include <QApplication>
+
+#include <exception>
+#include <memory>
+
+int main(int argc, char** argv)
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Burnwick"));
+    QtPrompter prompter;
+    try {
+        TForm1 form(prompter);
+        // A progress window that is never shown, and the About box, both hidden.
+        auto spare = std::make_unique<TLBar>();
+        form.LBar = spare.get();
+        form.AboutBox = new TAboutBox(&form);
+        form.show();
+        return app.exec();
+    } catch (const std::exception& e) {
+        prompter.ReportException(QString::fromUtf8(e.what()));
+    } catch (...) {
+        prompter.ReportException(QString());
+    }
+    return 0;
+}

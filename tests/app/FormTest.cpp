@@ -1,0 +1,393 @@
+// The main window with a scripted Prompter, offscreen.
+#include "app/TForm1.h"
+#include "app/dialogs/TLBar.h"
+#include "base/Texts.h"
+#include "support/PageText.h"
+#include "support/PtyRig.h"
+#include "support/ScriptedPrompter.h"
+#include "view/HexPageView.h"
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QSlider>
+#include <QTabWidget>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+// Runs each test in a working directory of its own: with the wiring
+// pictures, or without them.
+class Form : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = QDir::currentPath();
+        QDir::setCurrent(BURNWICK_ASSETS);
+    }
+    void TearDown() override { QDir::setCurrent(saved_); }
+    void WithoutPictures() { QDir::setCurrent(empty_.path()); }
+
+    bool Connected(TForm1& f)
+    {
+        return f.PortOpen() && f.Button1->isEnabled() && f.Button2->isEnabled() && !f.Button3->isEnabled()
+            && f.Button4->isEnabled();
+    }
+    bool Disconnected(TForm1& f)
+    {
+        return !f.PortOpen() && !f.Button1->isEnabled() && !f.Button2->isEnabled() && f.Button3->isEnabled()
+            && !f.Button4->isEnabled();
+    }
+    void ConnectTo(TForm1& f, PtyRig& rig)
+    {
+        f.ComboBox1->setEditText(rig.Device());
+        f.Button3Click();
+        ASSERT_TRUE(Connected(f));
+    }
+    static bool ProgressWindowShown()
+    {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (qobject_cast<TLBar*>(w) && w->isVisible())
+                return true;
+        return false;
+    }
+
+    ScriptedPrompter prompter;
+    QTemporaryDir empty_;
+    QString saved_;
+};
+
+}  // namespace
+
+TEST_F(Form, StartUp)
+{
+    WithoutPictures();
+    TForm1 f(prompter);
+    EXPECT_EQ(f.windowTitle(), QStringLiteral("Burnwick"));
+    EXPECT_EQ(f.Chip, ChipCatalogue::Default().Row);
+    EXPECT_EQ(f.Hardware, 2);
+    EXPECT_EQ(f.ZT22711->text(), QStringLiteral("   ZT-2271"));
+    EXPECT_EQ(f.ZT22951->text(), QStringLiteral("* ZT-2295"));
+    EXPECT_TRUE(f.RadioButton2->isChecked());
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_EQ(f.DelayMs, 0);
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("AT24C02"));
+    EXPECT_TRUE(f.FileName.isEmpty());
+    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("COM1"));
+    EXPECT_EQ(f.ComboBox1->itemText(9), QStringLiteral("COM10"));
+    EXPECT_EQ(f.PageControl1->currentIndex(), 0);
+    for (const HexPage& p : f.Pages)
+        EXPECT_EQ(p.LineCount(), 32);
+    // The picture is missing: the message once, at start-up.
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(U("Невозможно отобразить схему подключения,\n(не найден файл картинки).")));
+    EXPECT_TRUE(prompter.boxes[0].text.contains(U("программы с сайта ")));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(f.Image1->pixmap().isNull());
+    f.TrackBar1->setValue(10);
+    EXPECT_EQ(f.DelayMs, 10);
+    // The menus and their components.
+    EXPECT_EQ(f.findChild<QAction*>(QStringLiteral("N24C021"))->text(), QStringLiteral("AT24C02"));
+    EXPECT_EQ(f.findChild<QAction*>(QStringLiteral("N2425E161"))->text(), QStringLiteral("24E16/25E16"));
+    for (const char* sep : {"N1", "N2", "N3", "N4", "N5"})
+        EXPECT_TRUE(f.findChild<QAction*>(QLatin1String(sep))->isSeparator()) << sep;
+}
+
+TEST_F(Form, ChipSelection)
+{
+    TForm1 f(prompter);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_FALSE(f.Image1->pixmap().isNull());
+    f.Pages[1].WriteByte(0, 0x00);
+    f.FileName = QStringLiteral("x.bin");
+    f.SDA25461Click();
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("SDA2546"));
+    for (const HexPage& p : f.Pages) {
+        EXPECT_EQ(p.LineCount(), 64);
+        EXPECT_EQ(PageBytes(p, 512), std::vector<uint8_t>(512, 0xFF));
+    }
+    EXPECT_FALSE(f.CheckBox2->isChecked());
+    EXPECT_FALSE(f.CheckBox2->isEnabled());
+    EXPECT_TRUE(f.FileName.isEmpty());
+    f.N2425E161Click();
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("24E16/25E16"));
+    EXPECT_EQ(f.Pages[0].LineCount(), 256);
+    EXPECT_TRUE(f.CheckBox2->isChecked());
+    EXPECT_TRUE(f.CheckBox2->isEnabled());
+    f.CheckBox2->setChecked(false);
+    f.AT24C5121Click();
+    EXPECT_TRUE(f.CheckBox2->isChecked());
+    EXPECT_EQ(f.Pages[2].LineCount(), 8192);
+    EXPECT_EQ(f.Pages[2].Length(), 46 * 8192 - 2);
+    EXPECT_EQ(int(f.Chip.PageSize), 128);
+    EXPECT_TRUE(prompter.boxes.empty());
+
+    // Without pictures the message comes at every selection.
+    WithoutPictures();
+    f.N24C021Click();
+    f.N24C021Click();
+    EXPECT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_TRUE(f.Image1->pixmap().isNull());
+
+    // A picture that is not a JPEG: the error report, and the chip is selected.
+    QFile bad(empty_.filePath(QStringLiteral("burnwick_2.jpg")));
+    ASSERT_TRUE(bad.open(QIODevice::WriteOnly));
+    bad.write("GIF89a not a jpeg");
+    bad.close();
+    f.ChipActions[7]->trigger(); // SDA2526, through the menu
+    EXPECT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("SDA2526"));
+    EXPECT_EQ(f.Chip.Type, 7);
+}
+
+TEST_F(Form, ConnectDisconnectAndTheModelChoice)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.opened);
+    rig.Start();
+    TForm1 f(prompter);
+    ConnectTo(f, rig);
+    EXPECT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12", "11 FB", "10", "0F 04"}));
+    f.Button4Click();
+    EXPECT_TRUE(Disconnected(f));
+
+    // The other model from the menu while connected: port closed, marks flipped.
+    ConnectTo(f, rig);
+    f.ZT22711->trigger();
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_EQ(f.Hardware, 1);
+    EXPECT_EQ(f.ZT22711->text(), QStringLiteral("* ZT-2271"));
+    EXPECT_EQ(f.ZT22951->text(), QStringLiteral("   ZT-2295"));
+    EXPECT_TRUE(f.RadioButton1->isChecked());
+
+    // Clicking the checked radio button does nothing at all; the checked
+    // model from the menu still disconnects.
+    ConnectTo(f, rig);
+    QTest::mouseClick(f.RadioButton1, Qt::LeftButton);
+    EXPECT_TRUE(Connected(f));
+    f.ZT22711->trigger();
+    EXPECT_TRUE(Disconnected(f));
+
+    // A change of the port text while connected closes the port.
+    ConnectTo(f, rig);
+    f.ComboBox1->setEditText(QStringLiteral("COM2"));
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_TRUE(prompter.boxes.empty());
+
+    // A chip chosen while connected keeps the connection.
+    ConnectTo(f, rig);
+    f.N24C041Click();
+    EXPECT_TRUE(Connected(f));
+}
+
+TEST_F(Form, PortsThatDoNotOpen)
+{
+    TForm1 f(prompter);
+    for (const QString& text : {QStringLiteral("/dev/does-not-exist"), QString(96, 'x'), QString(95, 'x'), QDir::tempPath()}) {
+        prompter.boxes.clear();
+        f.ComboBox1->setEditText(text);
+        f.Button3Click();
+        EXPECT_TRUE(Disconnected(f)) << text.toStdString();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
+        EXPECT_TRUE(prompter.boxes[0].text == U(Texts::PortOpenError) || prompter.boxes[0].text == U(Texts::PortGetSettingsError))
+            << prompter.boxes[0].text.toStdString();
+    }
+}
+
+TEST_F(Form, SetupFailureClosesThePort)
+{
+    PtyRig rig;
+    rig.sim.NoReplyAt = 1;
+    rig.Start();
+    TForm1 f(prompter);
+    f.ComboBox1->setEditText(rig.Device());
+    f.Button3Click();
+    EXPECT_TRUE(Disconnected(f));
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortcReadError));
+    EXPECT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12 (no reply)"}));
+}
+
+TEST_F(Form, ReadChipFillsTheCurrentPageOnly)
+{
+    PtyRig rig("AT24C01A");
+    const auto image = RandomBytes(128, 8);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C011Click();
+    ConnectTo(f, rig);
+    f.PageControl1->setCurrentIndex(1);
+    std::vector<int> progress;
+    f.OnProgress = [&](int v) { progress.push_back(v); };
+    bool progressShownAtBox = true;
+    prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::ReadDone));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("OK"));
+    EXPECT_FALSE(progressShownAtBox); // freed before the completion box
+    EXPECT_EQ(PageBytes(f.Pages[1], 128), image);
+    EXPECT_EQ(PageBytes(f.Pages[0], 128), std::vector<uint8_t>(128, 0xFF));
+    EXPECT_EQ(PageBytes(f.Pages[2], 128), std::vector<uint8_t>(128, 0xFF));
+    ASSERT_EQ(progress.size(), 128u);
+    EXPECT_EQ(progress.back(), 99);
+    EXPECT_TRUE(Connected(f));
+}
+
+TEST_F(Form, ReadAndWriteFailures)
+{
+    PtyRig rig;
+    const auto image = RandomBytes(256, 9);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0x11));
+    ConnectTo(f, rig);
+    {
+        // The 10th read command of the read goes unanswered (the set-up made two).
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.NoReplyAt = rig.sim.ReadCommands + 10;
+    }
+    bool progressShownAtBox = false;
+    prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::ReceiveError));
+    EXPECT_TRUE(progressShownAtBox); // a failure box comes over the progress window
+    EXPECT_FALSE(ProgressWindowShown());
+    EXPECT_TRUE(Disconnected(f));
+    const auto got = PageBytes(f.Pages[0], 256);
+    for (int n = 0; n < 256; ++n)
+        ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
+
+    // A gateway that hangs up during a write.
+    PtyRig rig2;
+    rig2.pty.HangupAfter = 30;
+    rig2.Start();
+    prompter.boxes.clear();
+    ConnectTo(f, rig2);
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::SendError));
+    EXPECT_TRUE(Disconnected(f));
+}
+
+TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
+{
+    PtyRig rig;
+    rig.Start();
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 10);
+    FillPage(f.Pages[0], image);
+    ConnectTo(f, rig);
+    const auto before = rig.Packets().size();
+    f.Pages[0].SetCharAt(HexPage::HexPos(17), 'q');
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("0011")));
+    EXPECT_EQ(rig.Packets().size(), before); // nothing sent
+    EXPECT_TRUE(Connected(f));
+
+    f.Pages[0].WriteByte(17, image[17]);
+    prompter.boxes.clear();
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::WriteDone));
+    EXPECT_EQ(rig.Memory(), image);
+}
+
+TEST_F(Form, FileCommands)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 12);
+    const QString rom = dir.filePath(QStringLiteral("dump.rom"));
+    {
+        QFile file(rom);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(image.data()), 256);
+    }
+    // Open a binary image.
+    prompter.openAnswers = {rom};
+    f.Open1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+    EXPECT_EQ(f.FileName, rom);
+    EXPECT_EQ(f.StaticText1->text(), rom);
+    EXPECT_TRUE(f.RichEdit1->isVisible() || !f.isVisible());
+
+    // Change a byte, Save, open again: the image survives (dump.rom stays binary).
+    f.Pages[0].WriteByte(5, 0x42);
+    prompter.confirmAnswers = {true};
+    f.Save2Click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U(Texts::OverwriteQuestion));
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
+    prompter.openAnswers = {rom};
+    f.Open1Click();
+    auto want = image;
+    want[5] = 0x42;
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
+
+    // Cancel changes nothing.
+    prompter.confirmAnswers = {false};
+    f.Pages[0].WriteByte(5, 0x43);
+    f.Save2Click();
+    prompter.openAnswers = {rom};
+    f.Open1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
+
+    // Save as with filter 1 appends .bin to x.hex; filter 2 keeps a name ending in hex.
+    prompter.saveAnswers = {{dir.filePath(QStringLiteral("x.hex")), 1}, {dir.filePath(QStringLiteral("imagehex")), 2}};
+    f.Save1Click();
+    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("x.hex.bin")));
+    EXPECT_EQ(QFileInfo(f.FileName).size(), 256);
+    f.Save1Click();
+    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("imagehex")));
+    EXPECT_EQ(QFileInfo(f.FileName).size(), 16 * 45 + 11);
+    prompter.openAnswers = {f.FileName};
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
+    f.Open1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
+
+    // Save right after a chip change asks for a name.
+    f.N24C021Click();
+    prompter.saveAnswers.clear();
+    f.Save2Click();
+    EXPECT_TRUE(f.FileName.isEmpty());
+
+    // A file that does not exist: the error, the name kept, the status line unchanged.
+    const QString missing = dir.filePath(QStringLiteral("missing.bin"));
+    prompter.openAnswers = {missing};
+    f.Open1Click();
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    EXPECT_EQ(prompter.errors[0], QStringLiteral("Cannot open file ") + missing);
+    EXPECT_EQ(f.FileName, missing);
+    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+
+    // A HEX file without an end record: its data, the message, the old status line.
+    const QString noEnd = dir.filePath(QStringLiteral("noend.hex"));
+    {
+        QFile file(noEnd);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(":0100000011EE\r\n");
+    }
+    prompter.openAnswers = {noEnd};
+    f.Open1Click();
+    EXPECT_EQ(prompter.boxes.back().text, U(Texts::HexNoEnd));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x11);
+    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+}

@@ -1,0 +1,101 @@
+// The hex page widget with real key events.
+#include "app/TForm1.h"
+#include "support/PageText.h"
+#include "support/ScriptedPrompter.h"
+#include "view/HexPageView.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QKeyEvent>
+#include <QScrollBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class PageView : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        saved_ = QDir::currentPath();
+        QDir::setCurrent(BURNWICK_ASSETS);
+        form = std::make_unique<TForm1>(prompter);
+        form->show();
+        QTest::qWaitForWindowExposed(form.get());
+        form->RichEdit1->setFocus();
+    }
+    void TearDown() override
+    {
+        form.reset();
+        QDir::setCurrent(saved_);
+    }
+    ScriptedPrompter prompter;
+    std::unique_ptr<TForm1> form;
+    QString saved_;
+};
+
+}  // namespace
+
+TEST_F(PageView, TypingIntoAPage)
+{
+    HexPage& page = form->Pages[0];
+    page.SetCaret(6);
+    QTest::keyClicks(form->RichEdit1, QStringLiteral("1a"));
+    EXPECT_EQ(page.Text().mid(6, 2), QByteArray("1A"));
+    EXPECT_EQ(page.Text()[36], char(31));
+    EXPECT_EQ(page.SelStart(), 8);
+    EXPECT_EQ(HexPageView::DisplayChar(31), HexPageView::DisplayChar(0));
+    EXPECT_NE(HexPageView::DisplayChar(31), QChar(' '));
+
+    // Arrows, Shift, Backspace, Delete through real key events.
+    QTest::keyClick(form->RichEdit1, Qt::Key_Backspace);
+    EXPECT_EQ(page.Text().mid(6, 2), QByteArray("1F"));
+    EXPECT_EQ(page.SelStart(), 7);
+    QTest::keyClick(form->RichEdit1, Qt::Key_Down);
+    EXPECT_EQ(page.SelStart(), 53);
+    QTest::keyClick(form->RichEdit1, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_EQ(page.SelLength(), 1);
+    QTest::keyClick(form->RichEdit1, Qt::Key_Home);
+    EXPECT_EQ(page.SelLength(), 1);
+
+    // Paste, cut, undo and Enter change nothing.
+    const QByteArray before = page.Text();
+    page.SetCaret(9);
+    QTest::keyClick(form->RichEdit1, Qt::Key_V, Qt::ControlModifier);
+    QTest::keyClick(form->RichEdit1, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(form->RichEdit1, Qt::Key_Z, Qt::ControlModifier);
+    QTest::keyClick(form->RichEdit1, Qt::Key_Return);
+    EXPECT_EQ(page.Text(), before);
+
+    // A Cyrillic letter typed into the character column is its code page 1251 byte.
+    page.SetCaret(36);
+    QKeyEvent ya(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString::fromUtf8("Я"));
+    QApplication::sendEvent(form->RichEdit1, &ya);
+    uint8_t v = 0;
+    ASSERT_TRUE(page.ReadByte(0, v));
+    EXPECT_EQ(v, 0xDF);
+    EXPECT_EQ(HexPageView::DisplayChar(0xDF), QString::fromUtf8("Я").at(0));
+    EXPECT_EQ(HexPageView::DisplayChar(0xFF), QString::fromUtf8("я").at(0));
+}
+
+TEST_F(PageView, KeysGoToTheCurrentPageAndTheCaretStaysInView)
+{
+    form->AT24C5121Click();
+    form->PageControl1->setCurrentIndex(2);
+    form->RichEdit3->setFocus();
+    HexPage& page = form->Pages[2];
+    const int last = 8191;
+    page.SetCaret(last * 46 + 6);
+    form->RichEdit3->EnsureCaretVisible();
+    QTest::keyClicks(form->RichEdit3, QStringLiteral("00"));
+    uint8_t v = 0;
+    ASSERT_TRUE(page.ReadByte(last * 8, v));
+    EXPECT_EQ(v, 0x00);
+    EXPECT_EQ(PageBytes(form->Pages[0], 65536), std::vector<uint8_t>(65536, 0xFF));
+    EXPECT_GT(form->RichEdit3->verticalScrollBar()->value(), 8000);
+    // A click places the caret.
+    QTest::mouseClick(form->RichEdit3->viewport(), Qt::LeftButton, {}, QPoint(3 + 7 * form->RichEdit3->CharWidth(), 2));
+    EXPECT_EQ(page.Caret() % 46, 7);
+}

@@ -1,0 +1,128 @@
+#include "files/ImageFiles.h"
+#include "support/PageText.h"
+#include "view/BlankPages.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+HexPage Blank(int size)
+{
+    HexPage p;
+    BuildBlankPages({&p}, size, nullptr);
+    return p;
+}
+
+void WriteFile(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray ReadFile(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+}  // namespace
+
+TEST(ImageFiles, KindByNameEnding)
+{
+    struct Case {
+        const char* name;
+        FileKind kind;
+    };
+    for (const Case& c : {Case{"image.hex", FileKind::IntelHex}, Case{"IMAGE.HEX", FileKind::IntelHex},
+                          Case{"image.Hex", FileKind::IntelHex}, Case{"dumphex", FileKind::IntelHex},
+                          Case{"image.bin", FileKind::Binary}, Case{"image.rom", FileKind::Binary},
+                          Case{"image.hex.bak", FileKind::Binary}, Case{"hx", FileKind::Binary}, Case{"", FileKind::Binary}}) {
+        EXPECT_EQ(KindByName(QString::fromUtf8(c.name)), c.kind) << c.name;
+    }
+    EXPECT_EQ(NameEnding(QStringLiteral("x.bIn")), QStringLiteral("BIN"));
+}
+
+TEST(ImageFiles, BinaryFilesShortLongAndEmpty)
+{
+    QTemporaryDir dir;
+    struct Case {
+        int fileSize;
+        int replaced;
+    };
+    for (const Case& c : {Case{100, 100}, Case{300, 256}, Case{0, 0}, Case{256, 256}}) {
+        SCOPED_TRACE(c.fileSize);
+        const auto data = RandomBytes(c.fileSize, uint32_t(c.fileSize));
+        const QString path = dir.filePath(QStringLiteral("f%1.rom").arg(c.fileSize));
+        WriteFile(path, QByteArray(reinterpret_cast<const char*>(data.data()), c.fileSize));
+        HexPage p = Blank(256);
+        FillPage(p, std::vector<uint8_t>(256, 0x5A));
+        std::vector<int> progress;
+        const FileOutcome r = LoadImageFile(path, FileKind::Binary, p, 256, [&](int v) { progress.push_back(v); });
+        EXPECT_TRUE(r.Ok);
+        const auto got = PageBytes(p, 256);
+        for (int n = 0; n < 256; ++n)
+            ASSERT_EQ(got[size_t(n)], n < c.replaced ? data[size_t(n)] : 0x5A) << n;
+        if (c.fileSize < 256)
+            EXPECT_EQ(progress.back(), 100);
+    }
+}
+
+TEST(ImageFiles, SaveAndOpenGiveBackTheSameBytes)
+{
+    QTemporaryDir dir;
+    uint32_t salt = 5;
+    for (int size : {128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536}) {
+        for (FileKind kind : {FileKind::Binary, FileKind::IntelHex}) {
+            SCOPED_TRACE(size);
+            HexPage p = Blank(size);
+            const auto image = RandomBytes(size, salt++);
+            FillPage(p, image);
+            const QString path = dir.filePath(QStringLiteral("img%1.%2").arg(size).arg(kind == FileKind::Binary ? "bin" : "hex"));
+            ASSERT_TRUE(SaveImageFile(path, kind, p, size, nullptr).Ok);
+            if (kind == FileKind::Binary)
+                EXPECT_EQ(ReadFile(path), QByteArray(reinterpret_cast<const char*>(image.data()), size));
+            HexPage q = Blank(size);
+            ASSERT_TRUE(LoadImageFile(path, kind, q, size, nullptr).Ok);
+            EXPECT_EQ(PageBytes(q, size), image);
+        }
+    }
+}
+
+TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
+{
+    QTemporaryDir dir;
+    HexPage p = Blank(256);
+    const QString missing = dir.filePath(QStringLiteral("nope.bin"));
+    FileOutcome r = LoadImageFile(missing, FileKind::Binary, p, 256, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.IoError);
+    EXPECT_EQ(r.Message, QStringLiteral("Cannot open file ") + missing);
+
+    const QString noDir = dir.filePath(QStringLiteral("no/such/dir/x.bin"));
+    r = SaveImageFile(noDir, FileKind::Binary, p, 256, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_EQ(r.Message, QStringLiteral("Cannot create file ") + noDir);
+
+    // A page that does not read whole is not saved; the old file stays.
+    const QString keep = dir.filePath(QStringLiteral("keep.bin"));
+    WriteFile(keep, "old");
+    p.SetCharAt(HexPage::HexPos(3), 'z');
+    r = SaveImageFile(keep, FileKind::Binary, p, 256, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.IoError);
+    EXPECT_EQ(ReadFile(keep), QByteArray("old"));
+
+    // A HEX load that stops keeps the bytes placed before it.
+    const QString bad = dir.filePath(QStringLiteral("bad.hex"));
+    WriteFile(bad, ":0100000011EE\r\n:0400000300000000F9\r\n");
+    HexPage q = Blank(256);
+    r = LoadImageFile(bad, FileKind::IntelHex, q, 256, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(r.IoError);
+    EXPECT_EQ(r.HexResult, HexLoadResult::StartSegment);
+    EXPECT_EQ(PageBytes(q, 256)[0], 0x11);
+}

@@ -1,0 +1,172 @@
+#include "base/Texts.h"
+#include "chips/ChipCatalogue.h"
+#include "files/IntelHex.h"
+#include "support/PageText.h"
+#include "view/BlankPages.h"
+
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+namespace {
+
+HexPage Blank(int size)
+{
+    HexPage p;
+    BuildBlankPages({&p}, size, nullptr);
+    return p;
+}
+
+HexLoadResult Load(HexPage& page, int size, const QByteArray& text)
+{
+    return LoadHexText(SplitLines(text), page, size, nullptr);
+}
+
+}  // namespace
+
+TEST(IntelHex, WorkedExamples)
+{
+    HexPage p = Blank(256);
+    const QByteArray all = SaveHexText(p, 256, nullptr);
+    EXPECT_EQ(all.size(), 731);
+    EXPECT_TRUE(all.startsWith(":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\r\n"
+                               ":10001000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF0\r\n"));
+    EXPECT_TRUE(all.endsWith("\r\n:00000001FF"));
+
+    for (int n = 0; n < 16; ++n)
+        p.WriteByte(n, uint8_t(n));
+    EXPECT_TRUE(SaveHexText(p, 256, nullptr).startsWith(":10000000000102030405060708090A0B0C0D0E0F78\r\n"));
+
+    HexPage big = Blank(65536);
+    std::vector<int> progress;
+    const QByteArray b = SaveHexText(big, 65536, [&](int v) { progress.push_back(v); });
+    EXPECT_EQ(b.size(), 4096 * 45 + 11);
+    EXPECT_EQ(b.count(":10"), 4096);
+    EXPECT_EQ(b.mid(4095 * 45, 9), QByteArray(":10FFF000"));
+    EXPECT_EQ(progress.size(), 4096u);
+    EXPECT_EQ(progress.back(), 65520 * 100 / 65536);
+}
+
+TEST(IntelHex, RoundTripForEveryChipSize)
+{
+    uint32_t salt = 11;
+    for (int size : {128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536}) {
+        SCOPED_TRACE(size);
+        HexPage p = Blank(size);
+        const auto image = RandomBytes(size, salt++);
+        FillPage(p, image);
+        HexPage q = Blank(size);
+        ASSERT_EQ(Load(q, size, SaveHexText(p, size, nullptr)), HexLoadResult::Ended);
+        EXPECT_EQ(PageBytes(q, size), image);
+        EXPECT_EQ(q.Text(), p.Text());
+    }
+}
+
+TEST(IntelHex, ReaderCases)
+{
+    struct Case {
+        const char* what;
+        QByteArray text;
+        HexLoadResult result;
+        std::map<int, uint8_t> bytes; // bytes that are no longer FF
+    };
+    const std::vector<Case> cases = {
+        {"only the end record", ":00000001FF", HexLoadResult::Ended, {}},
+        {"end record then a line break", ":0100000041BE\r\n:00000001FF\r\n", HexLoadResult::Ended, {{0, 0x41}}},
+        {"lone CR and LF line ends", ":0100000041BE\r:0100010042BC\n:00000001FF", HexLoadResult::Ended, {{0, 0x41}, {1, 0x42}}},
+        {"wrong checksum and start mark are not examined", "x0100020043FF\r\n:00000001FF", HexLoadResult::Ended, {{2, 0x43}}},
+        {"segment base", ":020000020010EC\r\n:01000800AA4D\r\n:00000001FF", HexLoadResult::Ended, {{0x108, 0xAA}}},
+        {"linear base drops everything", ":020000040001F9\r\n:01000000AA55\r\n:00000001FF", HexLoadResult::Ended, {}},
+        {"beyond the chip is dropped", ":02FFFF00AABB00\r\n:00000001FF", HexLoadResult::Ended, {}},
+        {"later record overwrites", ":0100000011EE\r\n:0100000022DD\r\n:00000001FF", HexLoadResult::Ended, {{0, 0x22}}},
+        {"type 3 stops", ":0100000011EE\r\n:0400000300000000F9\r\n:0100010022DC\r\n:00000001FF", HexLoadResult::StartSegment, {{0, 0x11}}},
+        {"type 5 stops", ":0400000500000000F7\r\n:00000001FF", HexLoadResult::StartLinear, {}},
+        {"type 6 stops", ":0100000011EE\r\n:00000006FA", HexLoadResult::BadType, {{0, 0x11}}},
+        {"no end record", ":0100000011EE\r\n", HexLoadResult::NoEnd, {{0, 0x11}}},
+        {"empty file", "", HexLoadResult::NoEnd, {}},
+        {"blank lines are skipped", "\r\n:0100000011EE\r\n   \r\n:00000001FF", HexLoadResult::Ended, {{0, 0x11}}},
+        {"short line stops", ":0100000011EE\r\n:0400100011\r\n:00000001FF", HexLoadResult::BadLine, {{0, 0x11}}},
+        {"not hex where digits are read", ":0100000011EE\r\n:01000100ZZ00\r\n", HexLoadResult::BadLine, {{0, 0x11}}},
+        {"header too short", ":0100", HexLoadResult::BadLine, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HexPage p = Blank(512);
+        const QByteArray layout = p.Text();
+        EXPECT_EQ(Load(p, 512, c.text), c.result);
+        std::vector<uint8_t> want(512, 0xFF);
+        for (const auto& [n, v] : c.bytes)
+            want[size_t(n)] = v;
+        EXPECT_EQ(PageBytes(p, 512), want);
+        EXPECT_EQ(p.Length(), layout.size());
+        EXPECT_EQ(p.FirstUnreadableByte(512), -1);
+    }
+    EXPECT_STREQ(HexLoadFailureText(HexLoadResult::StartSegment), Texts::Hex8086);
+    EXPECT_STREQ(HexLoadFailureText(HexLoadResult::BadLine), Texts::HexBadFormat);
+    EXPECT_STREQ(HexLoadFailureText(HexLoadResult::NoEnd), Texts::HexNoEnd);
+}
+
+TEST(IntelHex, LowerCaseDigitsStandAsTheyAre)
+{
+    HexPage p = Blank(128);
+    ASSERT_EQ(Load(p, 128, ":02000000abcd86\r\n:00000001FF"), HexLoadResult::Ended);
+    EXPECT_EQ(p.Text().mid(6, 5), QByteArray("ab cd"));
+    EXPECT_EQ(p.Text()[36], char(0xAB));
+    EXPECT_EQ(p.SelStart(), 6);
+    const QByteArray saved = SaveHexText(p, 128, nullptr);
+    // Data digits as they stand; offsets and checksums upper case.
+    EXPECT_TRUE(saved.startsWith(":10000000abcdFFFFFFFFFFFFFFFFFFFFFFFFFFFF86\r\n"));
+}
+
+TEST(IntelHex, AgreesWithSrecCat)
+{
+    const QString srec = QStandardPaths::findExecutable(QStringLiteral("srec_cat"));
+    if (srec.isEmpty())
+        GTEST_SKIP() << "srec_cat (Debian package srecord) is not installed";
+    QTemporaryDir dir;
+    const QString hexPath = dir.filePath(QStringLiteral("ours.hex"));
+    const QString binPath = dir.filePath(QStringLiteral("theirs.bin"));
+    const int size = 2048;
+    HexPage p = Blank(size);
+    const auto image = RandomBytes(size, 99);
+    FillPage(p, image);
+    {
+        QFile f(hexPath);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(SaveHexText(p, size, nullptr));
+    }
+    ASSERT_EQ(QProcess::execute(srec, {hexPath, QStringLiteral("-intel"), QStringLiteral("-o"), binPath, QStringLiteral("-binary")}), 0);
+    QFile bin(binPath);
+    ASSERT_TRUE(bin.open(QIODevice::ReadOnly));
+    const QByteArray theirs = bin.readAll();
+    EXPECT_EQ(std::vector<uint8_t>(theirs.begin(), theirs.end()), image);
+
+    // Their Intel HEX, with other record lengths and address records, loads into our page.
+    struct Form {
+        QStringList args;
+    };
+    const QString srcBin = dir.filePath(QStringLiteral("src.bin"));
+    {
+        QFile f(srcBin);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write(reinterpret_cast<const char*>(image.data()), size);
+    }
+    for (const QStringList& extra : {QStringList{QStringLiteral("-line-length=76")},
+                                     QStringList{QStringLiteral("-address-length=4"), QStringLiteral("-line-length=20")},
+                                     QStringList{QStringLiteral("-address-length=3")}}) {
+        SCOPED_TRACE(extra.join(' ').toStdString());
+        const QString out = dir.filePath(QStringLiteral("theirs.hex"));
+        QStringList args{srcBin, QStringLiteral("-binary"), QStringLiteral("-o"), out, QStringLiteral("-intel")};
+        args += extra;
+        ASSERT_EQ(QProcess::execute(srec, args), 0);
+        QFile f(out);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        HexPage q = Blank(size);
+        EXPECT_EQ(Load(q, size, f.readAll()), HexLoadResult::Ended);
+        EXPECT_EQ(PageBytes(q, size), image);
+    }
+}

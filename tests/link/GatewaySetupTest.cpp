@@ -1,0 +1,104 @@
+// The connect set-up exchange through the real serial code on the simulator's pty.
+#include "link/Gateway.h"
+#include "link/SerialLink.h"
+#include "support/PtyRig.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using Packets = std::vector<std::string>;
+
+SetupResult Connect(PtyRig& rig, int hardware, int delayMs = 0)
+{
+    SerialLink link;
+    if (link.Open(rig.Device(), hardware) != SerialLink::OpenResult::Ok)
+        return SetupResult::SetupSendFailed;
+    Gateway g(link, RealClock::Instance(), delayMs);
+    return g.RunSetup(hardware);
+}
+
+}  // namespace
+
+TEST(GatewaySetup, PacketsByModelAndRegisterValues)
+{
+    struct Case {
+        int hardware;
+        uint8_t portc, ddrc;
+        Packets packets;
+        uint8_t portcAfter, ddrcAfter;
+    };
+    const Case cases[] = {
+        {1, 0xFF, 0x00, {"0A 08 01"}, 0xFF, 0x00},
+        {2, 0xFF, 0x00, {"0A 08 01", "12", "11 FB", "10", "0F 04"}, 0xFB, 0x04},
+        {2, 0x04, 0x04, {"0A 08 01", "12", "11 00", "10", "0F 04"}, 0x00, 0x04},
+        {2, 0x00, 0xF0, {"0A 08 01", "12", "11 00", "10", "0F F4"}, 0x00, 0xF4},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hardware);
+        PtyRig rig;
+        ASSERT_TRUE(rig.opened) << rig.openError;
+        rig.sim.Portc = c.portc;
+        rig.sim.Ddrc = c.ddrc;
+        rig.Start();
+        EXPECT_EQ(Connect(rig, c.hardware), SetupResult::Ok);
+        EXPECT_EQ(rig.Packets(), c.packets);
+        EXPECT_EQ(rig.sim.Portc, c.portcAfter);
+        EXPECT_EQ(rig.sim.Ddrc, c.ddrcAfter);
+        EXPECT_EQ(rig.sim.ReadCommands, c.hardware == 2 ? 2u : 0u);
+    }
+}
+
+TEST(GatewaySetup, DelayFallsWhereItBelongs)
+{
+    PtyRig rig;
+    rig.Start();
+    ASSERT_EQ(Connect(rig, 2, 10), SetupResult::Ok);
+    const auto t = rig.Trace();
+    ASSERT_EQ(t.size(), 5u);
+    // 0A ... 12: one pause; 12 ... 11: pause, reply, pause; 11 ... 10: none.
+    EXPECT_GE(t[1].TimeUs - t[0].TimeUs, 10000u);
+    EXPECT_GE(t[2].TimeUs - t[1].TimeUs, 20000u);
+    EXPECT_LT(t[3].TimeUs - t[2].TimeUs, 8000u);
+    EXPECT_GE(t[4].TimeUs - t[3].TimeUs, 20000u);
+}
+
+TEST(GatewaySetup, FailuresStopTheExchange)
+{
+    {
+        PtyRig rig;
+        rig.sim.NoReplyAt = 1; // PORTC is never answered
+        rig.Start();
+        EXPECT_EQ(Connect(rig, 2), SetupResult::PortcReadFailed);
+        EXPECT_EQ(rig.Packets(), (Packets{"0A 08 01", "12 (no reply)"}));
+    }
+    {
+        PtyRig rig;
+        rig.sim.NoReplyAt = 2; // DDRC is never answered
+        rig.Start();
+        EXPECT_EQ(Connect(rig, 2), SetupResult::DdrcReadFailed);
+        EXPECT_EQ(rig.Packets(), (Packets{"0A 08 01", "12", "11 FB", "10 (no reply)"}));
+    }
+    {
+        // A gateway that hangs up after the set-up command.
+        PtyRig rig;
+        rig.pty.HangupAfter = 1;
+        rig.Start();
+        const SetupResult r = Connect(rig, 2);
+        EXPECT_TRUE(r == SetupResult::PortcRequestFailed || r == SetupResult::PortcReadFailed) << int(r);
+    }
+}
+
+TEST(GatewaySim, UnknownCodesAndTruncatedPacketsAreTracedAndServingGoesOn)
+{
+    GatewaySim sim(std::make_unique<Eeprom>(ChipCatalogue::Default().Row));
+    std::vector<uint8_t> out;
+    const uint8_t stream[] = {0x77, 0x12, 0xEE, 0x10, 0x22};
+    sim.Feed(stream, sizeof stream, 5, out);
+    sim.EndOfStream(6);
+    std::vector<std::string> got;
+    for (const auto& p : sim.Trace)
+        got.push_back(p.Text());
+    EXPECT_EQ(got, (Packets{"77 (unknown command)", "12", "EE (unknown command)", "10", "22 (truncated)"}));
+    EXPECT_EQ(out, (std::vector<uint8_t>{0xFF, 0x00}));
+}

@@ -1,0 +1,145 @@
+#include "chips/ChipCatalogue.h"
+#include "sim/Eeprom.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+// Drives one chip as a bus master would.
+struct Master {
+    Eeprom chip;
+    uint64_t now = 1000000;
+    explicit Master(const char* name) : chip(ChipCatalogue::FindByName(name)->Row) {}
+
+    // A write transfer: start, the bytes, stop; then the time moves past the write cycle.
+    void Write(std::initializer_list<uint8_t> bytes, bool waitCycle = true)
+    {
+        chip.Start();
+        for (uint8_t b : bytes)
+            chip.Byte(b, now);
+        chip.Stop(now);
+        now += waitCycle ? 20000 : 1000;
+    }
+    // A read after a dummy write of the address bytes (none for a current-address read).
+    std::vector<uint8_t> Read(std::initializer_list<uint8_t> dummy, uint8_t readAddress, int n)
+    {
+        if (dummy.size()) {
+            chip.Start();
+            for (uint8_t b : dummy)
+                chip.Byte(b, now);
+        }
+        chip.Start();
+        chip.Byte(readAddress, now);
+        std::vector<uint8_t> out;
+        for (int i = 0; i < n; ++i)
+            out.push_back(chip.Read(i + 1 < n));
+        chip.Stop(now);
+        return out;
+    }
+};
+
+using Bytes = std::vector<uint8_t>;
+
+}  // namespace
+
+TEST(Eeprom, AddressingByFamily)
+{
+    struct Case {
+        const char* chip;
+        std::initializer_list<uint8_t> write; // device, address bytes, data
+        size_t at;                            // where the data must land
+        std::initializer_list<uint8_t> dummy;
+        uint8_t readDevice;
+    };
+    const Case cases[] = {
+        {"AT24C02", {0xA0, 0x10, 1, 2, 3}, 0x10, {0xA0, 0x10}, 0xA1},
+        {"AT24C04", {0xA2, 0x20, 1, 2, 3}, 0x120, {0xA2, 0x20}, 0xA3},
+        {"AT24C16A", {0xA4, 0x10, 1, 2, 3}, 0x210, {0xA4, 0x10}, 0xA5},
+        {"AT24C16A", {0xAE, 0xF0, 1, 2, 3}, 0x7F0, {0xAE, 0xF0}, 0xAF},
+        {"PCF8598-C2", {0xA6, 0x08, 1, 2, 3}, 0x308, {0xA6, 0x08}, 0xA7},
+        {"SDA2546", {0xA6, 0x03, 1, 2, 3}, 0x103, {0xA6, 0x03}, 0xA7},
+        {"SDA2586", {0xAE, 0x00, 1, 2, 3}, 0x300, {0xAE, 0x00}, 0xAF},
+        {"AT24C512", {0xA0, 0x12, 0x34, 1, 2, 3}, 0x1234, {0xA0, 0x12, 0x34}, 0xA1},
+        {"24E16/25E16", {0xA0, 0x07, 0xF8, 1, 2, 3}, 0x7F8, {0xA0, 0x07, 0xF8}, 0xA1},
+        {"X24C01", {0x10 << 1, 1, 2, 3}, 0x10, {}, (0x10 << 1) | 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.chip);
+        Master m(c.chip);
+        const bool pageWrite = m.chip.Chip().PageWrite;
+        if (pageWrite) {
+            m.Write(c.write);
+        } else {
+            // Byte-write chips: one byte per transfer.
+            std::vector<uint8_t> w(c.write);
+            for (int i = 0; i < 3; ++i)
+                m.Write({w[0], uint8_t(w[1] + i), w[size_t(2 + i)]});
+        }
+        EXPECT_EQ(Bytes(m.chip.Memory.begin() + long(c.at), m.chip.Memory.begin() + long(c.at) + 3), (Bytes{1, 2, 3}));
+        EXPECT_EQ(m.Read(c.dummy, c.readDevice, 3), (Bytes{1, 2, 3}));
+        EXPECT_EQ(m.chip.LostBytes, 0u);
+    }
+}
+
+TEST(Eeprom, UnansweredDeviceAddressReadsFFAndTakesNoWrites)
+{
+    struct Case {
+        const char* chip;
+        uint8_t device;
+    };
+    for (const Case& c : {Case{"AT24C02", 0xA2}, Case{"AT24C04", 0xA4}, Case{"SDA2546", 0xAA}, Case{"SDA2526", 0xA0},
+                          Case{"AT24C512", 0xA2}, Case{"PCF8582-C2", 0xB0}}) {
+        SCOPED_TRACE(c.chip);
+        Master m(c.chip);
+        m.chip.Memory.assign(m.chip.Memory.size(), 0x55);
+        m.Write({c.device, 0x00, 0x00, 1, 2});
+        EXPECT_EQ(std::count(m.chip.Memory.begin(), m.chip.Memory.end(), 0x55), long(m.chip.Memory.size()));
+        EXPECT_EQ(m.Read({}, uint8_t(c.device | 1), 2), (Bytes{0xFF, 0xFF}));
+    }
+}
+
+TEST(Eeprom, ReadWrapsAtTheChipEndAndPageWritesWrapInTheirPage)
+{
+    Master m("AT24C02");
+    for (size_t i = 0; i < 256; ++i)
+        m.chip.Memory[i] = uint8_t(i);
+    EXPECT_EQ(m.Read({0xA0, 0xFE}, 0xA1, 4), (Bytes{0xFE, 0xFF, 0x00, 0x01}));
+    m.Write({0xA0, 0x06, 0xA, 0xB, 0xC, 0xD}); // page of 8: 6, 7, then 0, 1
+    EXPECT_EQ(Bytes(m.chip.Memory.begin(), m.chip.Memory.begin() + 8), (Bytes{0xC, 0xD, 2, 3, 4, 5, 0xA, 0xB}));
+
+    Master big("AT24C512");
+    EXPECT_EQ(big.Read({0xA0, 0xFF, 0xFF}, 0xA1, 2), (Bytes{0xFF, 0xFF}));
+    big.Write({0xA0, 0x00, 0x7E, 1, 2, 3}); // page of 128: 0x7E, 0x7F, 0x00
+    EXPECT_EQ(big.chip.Memory[0x7E], 1);
+    EXPECT_EQ(big.chip.Memory[0x7F], 2);
+    EXPECT_EQ(big.chip.Memory[0x00], 3);
+    EXPECT_EQ(big.chip.Memory[0x80], 0xFF);
+
+    // The X24C01's page is four bytes: an eight-byte page write rolls over.
+    Master x("X24C01");
+    x.Write({0x08 << 1, 1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(Bytes(x.chip.Memory.begin() + 8, x.chip.Memory.begin() + 16), (Bytes{5, 6, 7, 8, 0xFF, 0xFF, 0xFF, 0xFF}));
+    // It reads on across its 128 bytes and wraps to 0.
+    x.chip.Memory[127] = 0x77;
+    x.chip.Memory[0] = 0x66;
+    EXPECT_EQ(x.Read({}, (127 << 1) | 1, 2), (Bytes{0x77, 0x66}));
+}
+
+TEST(Eeprom, WriteSentDuringTheWriteCycleIsLostAndCounted)
+{
+    Master m("AT24C02");
+    m.Write({0xA0, 0x00, 1, 2}, false); // 1 ms later the chip is still writing
+    m.Write({0xA0, 0x08, 3, 4});
+    EXPECT_EQ(m.chip.Memory[0], 1);
+    EXPECT_EQ(m.chip.Memory[8], 0xFF);
+    EXPECT_EQ(m.chip.LostBytes, 3u); // the address byte and two data bytes
+    m.Write({0xA0, 0x08, 3, 4});
+    EXPECT_EQ(m.chip.Memory[8], 3);
+    // A dummy write with no data starts no write cycle.
+    Master r("AT24C02");
+    r.chip.Start();
+    r.chip.Byte(0xA0, r.now);
+    r.chip.Byte(0x00, r.now);
+    EXPECT_FALSE(r.chip.Stop(r.now));
+    EXPECT_FALSE(r.chip.Busy(r.now));
+}

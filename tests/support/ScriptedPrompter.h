@@ -1,0 +1,60 @@
+#pragma once
+
+#include "app/Prompter.h"
+
+#include <QString>
+
+#include <deque>
+#include <functional>
+#include <utility>
+#include <vector>
+
+// Records every box instead of showing it, and answers the dialogs from a script.
+class ScriptedPrompter : public Prompter {
+public:
+    struct Box {
+        QString text;
+        QString title;
+    };
+    std::vector<Box> boxes;      // Message()
+    std::vector<QString> errors; // ReportException()
+    std::vector<QString> questions;
+    std::deque<bool> confirmAnswers;
+    std::deque<QString> openAnswers; // empty string: Cancel
+    std::deque<std::pair<QString, int>> saveAnswers;
+    std::function<void(const Box&)> onMessage;
+
+    void Message(const QString& text, const QString& title) override
+    {
+        boxes.push_back({text, title});
+        if (onMessage)
+            onMessage(boxes.back());
+    }
+    bool Confirm(QWidget*, const QString& text) override
+    {
+        questions.push_back(text);
+        if (confirmAnswers.empty())
+            return false;
+        const bool a = confirmAnswers.front();
+        confirmAnswers.pop_front();
+        return a;
+    }
+    bool OpenFile(QWidget*, QString& fileName) override
+    {
+        if (openAnswers.empty())
+            return false;
+        fileName = openAnswers.front();
+        openAnswers.pop_front();
+        return !fileName.isEmpty();
+    }
+    bool SaveFile(QWidget*, QString& fileName, int& filterIndex) override
+    {
+        if (saveAnswers.empty())
+            return false;
+        fileName = saveAnswers.front().first;
+        filterIndex = saveAnswers.front().second;
+        saveAnswers.pop_front();
+        return !fileName.isEmpty();
+    }
+    void ReportException(const QString& text) override { errors.push_back(text); }
+};

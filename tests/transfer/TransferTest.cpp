@@ -1,0 +1,275 @@
+// Read chip and Write chip against the simulated gateway, in-process on
+// virtual time (the same transfers over a real pseudo-terminal are in
+// link_tests).
+#include "chips/ChipCatalogue.h"
+#include "sim/SimLink.h"
+#include "support/PageText.h"
+#include "transfer/ChipTransfer.h"
+#include "view/BlankPages.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const chip& Chip(const char* name) { return ChipCatalogue::FindByName(name)->Row; }
+
+struct Rig {
+    explicit Rig(const chip& c, int delayMs = 0)
+        : sim(std::make_unique<Eeprom>(c)), link(sim, clock), gateway(link, clock, delayMs), c(c)
+    {
+        BuildBlankPages({&page}, c.Size, nullptr);
+    }
+    VirtualClock clock;
+    GatewaySim sim;
+    SimLink link;
+    Gateway gateway;
+    const chip& c;
+    HexPage page;
+
+    std::vector<std::string> Packets() const
+    {
+        std::vector<std::string> out;
+        for (const TracePacket& p : sim.Trace)
+            out.push_back(p.Text());
+        return out;
+    }
+    // Microseconds between packet i and the packet before it.
+    uint64_t GapBefore(size_t i) const { return sim.Trace[i].TimeUs - sim.Trace[i - 1].TimeUs; }
+};
+
+std::vector<std::string> Repeat(const std::string& s, int n) { return std::vector<std::string>(size_t(n), s); }
+
+std::vector<std::string> Join(std::initializer_list<std::vector<std::string>> parts)
+{
+    std::vector<std::string> out;
+    for (const auto& p : parts)
+        out.insert(out.end(), p.begin(), p.end());
+    return out;
+}
+
+std::string Hex2(int v)
+{
+    char b[3];
+    std::snprintf(b, sizeof b, "%02X", v & 0xFF);
+    return b;
+}
+
+}  // namespace
+
+TEST(Transfer, EveryChipReadsAndWritesExactly)
+{
+    uint32_t salt = 1;
+    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
+        const chip& c = row.Row;
+        SCOPED_TRACE(c.Name);
+        Rig rig(c);
+        const auto image = RandomBytes(c.Size, salt++);
+        rig.sim.Chip().Memory = image;
+        ASSERT_EQ(ReadChip(rig.gateway, c, rig.page, nullptr).Result, TransferResult::Done);
+        EXPECT_EQ(PageBytes(rig.page, c.Size), image);
+
+        for (bool pageWrite : {true, false}) {
+            if (pageWrite && !c.PageWrite)
+                continue;
+            const auto next = RandomBytes(c.Size, salt++);
+            FillPage(rig.page, next);
+            const QByteArray textBefore = rig.page.Text();
+            ASSERT_EQ(WriteChip(rig.gateway, c, pageWrite, rig.page, nullptr).Result, TransferResult::Done);
+            EXPECT_EQ(rig.sim.Chip().Memory, next) << (pageWrite ? "page write" : "byte write");
+            EXPECT_EQ(rig.page.Text(), textBefore);
+        }
+        EXPECT_EQ(rig.sim.Chip().LostBytes, 0u);
+        EXPECT_EQ(rig.sim.Chip().NackedBytes, 0u);
+    }
+}
+
+TEST(Transfer, ReadPacketTraces)
+{
+    {
+        Rig rig(Chip("AT24C02"));
+        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        EXPECT_EQ(rig.Packets(), Join({{"20", "22 A0", "22 00", "20", "22 A1"}, Repeat("23", 255), {"24", "21"}}));
+    }
+    {
+        Rig rig(Chip("X24C01"));
+        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        EXPECT_EQ(rig.Packets(), Join({{"20", "22 01"}, Repeat("23", 127), {"24", "21"}}));
+    }
+    struct Blocks {
+        const char* chip;
+        std::vector<std::string> devices; // write and read address of each block
+    };
+    for (const Blocks& b : {Blocks{"AT24C16A", {"A0", "A1", "A2", "A3", "A4", "A5", "A6", "A7", "A8", "A9", "AA", "AB", "AC", "AD", "AE", "AF"}},
+                            Blocks{"SDA2546", {"A2", "A3", "A6", "A7"}}}) {
+        SCOPED_TRACE(b.chip);
+        Rig rig(Chip(b.chip));
+        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        std::vector<std::string> want;
+        for (size_t i = 0; i < b.devices.size(); i += 2)
+            want = Join({want, {"20", "22 " + b.devices[i], "22 00", "20", "22 " + b.devices[i + 1]}, Repeat("23", 255), {"24", "21"}});
+        EXPECT_EQ(rig.Packets(), want);
+    }
+    {
+        Rig rig(Chip("AT24C512"));
+        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        const auto p = rig.Packets();
+        EXPECT_EQ(std::vector<std::string>(p.begin(), p.begin() + 7), (std::vector<std::string>{"20", "22 A0", "22 00", "22 00", "20", "22 A1", "23"}));
+        EXPECT_EQ(p.size(), 6u + 65536u + 1u);
+        EXPECT_GE(rig.GapBefore(3), 1000u); // the extra millisecond between the address bytes
+        EXPECT_LT(rig.GapBefore(4), 1000u);
+    }
+}
+
+TEST(Transfer, WritePacketTraces)
+{
+    {
+        Rig rig(Chip("AT24C02"));
+        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        const auto p = rig.Packets();
+        ASSERT_EQ(p.size(), 32u * 12u);
+        for (int k = 0; k < 32; ++k) {
+            const auto page = std::vector<std::string>(p.begin() + k * 12, p.begin() + k * 12 + 12);
+            EXPECT_EQ(page, Join({{"20", "22 A0", "22 " + Hex2(8 * k)}, Repeat("22 FF", 8), {"21"}}));
+            if (k)
+                EXPECT_GE(rig.GapBefore(size_t(k * 12)), 11000u);
+        }
+    }
+    {
+        // Page 16 of the AT24C16A goes to device A2, offset 00.
+        Rig rig(Chip("AT24C16A"));
+        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        const auto p = rig.Packets();
+        EXPECT_EQ(p[16 * 20 + 1], "22 A2");
+        EXPECT_EQ(p[16 * 20 + 2], "22 00");
+        EXPECT_EQ(p[127 * 20 + 1], "22 AE");
+        EXPECT_EQ(p[127 * 20 + 2], "22 F0");
+    }
+    {
+        Rig rig(Chip("AT24C512"));
+        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        const auto p = rig.Packets();
+        const size_t per = 128 + 5;
+        ASSERT_EQ(p.size(), 512 * per);
+        for (int k : {0, 1, 2, 511}) {
+            EXPECT_EQ(p[k * per + 1], "22 A0");
+            EXPECT_EQ(p[k * per + 2], "22 " + Hex2((k * 128) >> 8));
+            EXPECT_EQ(p[k * per + 3], "22 " + Hex2(k * 128));
+            EXPECT_LT(rig.GapBefore(k * per + 3), 1000u); // no extra pause in a page write
+        }
+    }
+    {
+        Rig rig(Chip("PCF8598-C2"));
+        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        const auto p = rig.Packets();
+        ASSERT_EQ(p.size(), 128u * 12u);
+        for (int k = 0; k < 128; ++k) {
+            EXPECT_EQ(p[k * 12 + 1], "22 " + Hex2(0xA0 | ((k / 32) * 2)));
+            if (k)
+                EXPECT_GE(rig.GapBefore(size_t(k * 12)), 32000u);
+        }
+    }
+    {
+        Rig rig(Chip("SDA2586"));
+        WriteChip(rig.gateway, rig.c, false, rig.page, nullptr);
+        const auto p = rig.Packets();
+        ASSERT_EQ(p.size(), 1024u * 5u);
+        for (int n : {0, 255, 256, 511, 512, 767, 768, 1023}) {
+            EXPECT_EQ(p[n * 5 + 1], "22 " + Hex2(0xA2 | ((n / 256) * 4)));
+            EXPECT_EQ(p[n * 5 + 2], "22 " + Hex2(n % 256));
+        }
+    }
+    {
+        Rig rig(Chip("AT24C256"));
+        rig.page.WriteByte(0x1234, 0x5A);
+        WriteChip(rig.gateway, rig.c, false, rig.page, nullptr);
+        const auto p = rig.Packets();
+        const size_t i = 0x1234 * 6;
+        EXPECT_EQ(std::vector<std::string>(p.begin() + long(i), p.begin() + long(i) + 6),
+                  (std::vector<std::string>{"20", "22 A0", "22 12", "22 34", "22 5A", "21"}));
+        EXPECT_GE(rig.GapBefore(i + 3), 1000u);
+        EXPECT_GE(rig.GapBefore(i + 6), 11000u);
+    }
+    {
+        // The X24C01 writes its four-byte pages to the word address a << 1.
+        Rig rig(Chip("X24C01"));
+        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        const auto p = rig.Packets();
+        ASSERT_EQ(p.size(), 32u * 7u);
+        EXPECT_EQ(std::vector<std::string>(p.begin() + 7, p.begin() + 14),
+                  (std::vector<std::string>{"20", "22 08", "22 FF", "22 FF", "22 FF", "22 FF", "21"}));
+    }
+}
+
+TEST(Transfer, DelayFollowsEveryCommand)
+{
+    Rig rig(Chip("AT24C01A"), 5);
+    std::vector<int> progress;
+    ReadChip(rig.gateway, rig.c, rig.page, [&](int v) { progress.push_back(v); });
+    for (size_t i = 1; i < rig.sim.Trace.size(); ++i)
+        EXPECT_GE(rig.GapBefore(i), 5000u);
+    ASSERT_EQ(progress.size(), 128u);
+    for (int n = 0; n < 128; ++n)
+        EXPECT_EQ(progress[size_t(n)], n * 100 / 128);
+    EXPECT_EQ(progress.back(), 99);
+}
+
+TEST(Transfer, FailuresKeepWhatWasReadAndSendNoMore)
+{
+    {
+        Rig rig(Chip("AT24C02"));
+        const auto image = RandomBytes(256, 3);
+        rig.sim.Chip().Memory = image;
+        FillPage(rig.page, std::vector<uint8_t>(256, 0x11));
+        rig.sim.NoReplyAt = 10;
+        EXPECT_EQ(ReadChip(rig.gateway, rig.c, rig.page, nullptr).Result, TransferResult::ReplyMissing);
+        const auto got = PageBytes(rig.page, 256);
+        for (int n = 0; n < 256; ++n)
+            ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
+        EXPECT_EQ(rig.Packets().back(), "23 (no reply)");
+    }
+    {
+        Rig rig(Chip("AT24C02"));
+        rig.link.HangupAfter = 40;
+        EXPECT_EQ(WriteChip(rig.gateway, rig.c, true, rig.page, nullptr).Result, TransferResult::SendFailed);
+        EXPECT_EQ(rig.sim.Packets, 40u);
+        EXPECT_EQ(rig.Packets().back(), "22 FF"); // no stop after the failure
+    }
+    {
+        Rig rig(Chip("AT24C02"));
+        rig.page.SetCharAt(HexPage::HexPos(200) + 1, ' ');
+        const TransferOutcome r = WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        EXPECT_EQ(r.Result, TransferResult::BadPage);
+        EXPECT_EQ(r.BadByte, 200);
+        EXPECT_EQ(rig.sim.Packets, 0u);
+    }
+    {
+        // Lower-case pairs write the same bytes as upper case.
+        Rig rig(Chip("AT24C02"));
+        for (int n = 0; n < 256; ++n)
+            rig.page.WriteHexDigits(n, 'a', 'b');
+        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        EXPECT_EQ(rig.sim.Chip().Memory, std::vector<uint8_t>(256, 0xAB));
+    }
+}
+
+TEST(Transfer, WriteCycleWaitsAreLongEnoughAndNoLonger)
+{
+    struct Case {
+        const char* chip;
+        bool pageWrite;
+        uint64_t cycleUs;
+        bool lost;
+    };
+    // The chip is addressed two packet times (100 us) after the wait.
+    for (const Case& c : {Case{"AT24C02", true, 11000, false}, Case{"AT24C02", true, 11150, true},
+                          Case{"AT24C02", false, 11000, false}, Case{"AT24C02", false, 11150, true},
+                          Case{"AT24C512", false, 11000, false}, Case{"PCF8582-C2", true, 32000, false},
+                          Case{"PCF8582-C2", true, 32150, true}, Case{"PCF8582-C2", false, 11150, true}}) {
+        SCOPED_TRACE(std::string(c.chip) + (c.pageWrite ? " page" : " byte") + " " + std::to_string(c.cycleUs));
+        Rig rig(Chip(c.chip));
+        rig.sim.Chip().WriteCycleUs = c.cycleUs;
+        FillPage(rig.page, RandomBytes(rig.c.Size, 21));
+        WriteChip(rig.gateway, rig.c, c.pageWrite, rig.page, nullptr);
+        EXPECT_EQ(rig.sim.Chip().LostBytes > 0, c.lost);
+    }
+}

@@ -1,0 +1,269 @@
+#include "view/HexPageView.h"
+
+#include "view/PageEditor.h"
+
+#include <QKeyEvent>
+#include <QPainter>
+#include <QScrollBar>
+#include <QStringDecoder>
+#include <QStringEncoder>
+
+#include <array>
+
+namespace {
+
+// Shown for the codes that have no visible character of their own.
+constexpr char16_t kPlaceholder = u'\u25AB';
+
+std::array<QChar, 256> BuildDisplayTable()
+{
+    std::array<QChar, 256> t{};
+    QStringDecoder decoder("windows-1251");
+    for (int c = 0; c < 256; ++c) {
+        const char b = char(c);
+        QString s = decoder.isValid() ? decoder.decode(QByteArrayView(&b, 1)) : QString(QChar(c < 128 ? c : '?'));
+        QChar ch = s.size() == 1 ? s.at(0) : QChar(kPlaceholder);
+        if (c < 32 || c == 0x7F || ch.unicode() == 0xFFFD || ch.category() == QChar::Other_Control)
+            ch = QChar(kPlaceholder);
+        else if (ch.unicode() == 0x00AD) // a soft hyphen would draw as nothing
+            ch = QChar(0x2010);
+        t[size_t(c)] = ch;
+    }
+    return t;
+}
+
+}  // namespace
+
+QChar HexPageView::DisplayChar(uint8_t code)
+{
+    static const std::array<QChar, 256> table = BuildDisplayTable();
+    return table[code];
+}
+
+int HexPageView::CharCode(const QString& text)
+{
+    if (text.isEmpty())
+        return -1;
+    const QChar c = text.at(0);
+    if (c.unicode() < 0x80)
+        return c.unicode();
+    QStringEncoder encoder("windows-1251");
+    if (!encoder.isValid())
+        return -1;
+    const QByteArray b = encoder.encode(QString(c));
+    if (encoder.hasError() || b.size() != 1)
+        return -1;
+    return uint8_t(b[0]);
+}
+
+HexPageView::HexPageView(HexPage& page, QWidget* parent) : QAbstractScrollArea(parent), page_(page)
+{
+    QFont f(QStringLiteral("Courier New"));
+    f.setStyleHint(QFont::Monospace);
+    f.setFixedPitch(true);
+    f.setPixelSize(13);
+    setFont(f);
+    viewport()->setFont(f);
+    const QFontMetrics fm(f);
+    charWidth_ = fm.horizontalAdvance(QLatin1Char('0'));
+    lineHeight_ = fm.height();
+    setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    setFocusPolicy(Qt::StrongFocus);
+    setAttribute(Qt::WA_InputMethodEnabled, false);
+    setContextMenuPolicy(Qt::NoContextMenu);
+    setAcceptDrops(false);
+    viewport()->setAcceptDrops(false);
+    viewport()->setCursor(Qt::IBeamCursor);
+    viewport()->setAutoFillBackground(true);
+    QPalette p = viewport()->palette();
+    p.setColor(QPalette::Base, Qt::white);
+    p.setColor(QPalette::Text, Qt::black);
+    viewport()->setPalette(p);
+    page_.Changed = [this] { PageChanged(); };
+    UpdateScrollBar();
+}
+
+void HexPageView::PageChanged()
+{
+    if (page_.Length() != knownLength_)
+        UpdateScrollBar();
+    // Coalesced: a run of changes costs one repaint when events are next processed.
+    viewport()->update();
+}
+
+void HexPageView::UpdateScrollBar()
+{
+    knownLength_ = page_.Length();
+    const int lines = page_.LineCount();
+    const int visible = qMax(1, viewport()->height() / lineHeight_);
+    verticalScrollBar()->setRange(0, qMax(0, lines - visible));
+    verticalScrollBar()->setPageStep(visible);
+    verticalScrollBar()->setSingleStep(1);
+}
+
+void HexPageView::resizeEvent(QResizeEvent* e)
+{
+    QAbstractScrollArea::resizeEvent(e);
+    UpdateScrollBar();
+}
+
+void HexPageView::scrollContentsBy(int, int) { viewport()->update(); }
+
+QRect HexPageView::CellRect(int position) const
+{
+    const int line = position / HexPage::LineLen;
+    const int col = position % HexPage::LineLen;
+    const int top = (line - verticalScrollBar()->value()) * lineHeight_;
+    return QRect(margin_ + col * charWidth_, top, charWidth_, lineHeight_);
+}
+
+int HexPageView::PositionAt(const QPoint& pt) const
+{
+    const int lines = page_.LineCount();
+    if (lines == 0)
+        return 0;
+    int line = verticalScrollBar()->value() + (pt.y() < 0 ? -1 : pt.y() / lineHeight_);
+    line = qBound(0, line, lines - 1);
+    int col = (pt.x() - margin_ + charWidth_ / 2) / charWidth_;
+    col = qBound(0, col, HexPage::LineChars);
+    return qMin(line * HexPage::LineLen + col, page_.Length());
+}
+
+void HexPageView::paintEvent(QPaintEvent*)
+{
+    QPainter painter(viewport());
+    const QByteArray& text = page_.Text();
+    const int lines = page_.LineCount();
+    const int first = verticalScrollBar()->value();
+    const int count = viewport()->height() / lineHeight_ + 2;
+    const int selStart = page_.SelStart();
+    const int selEnd = selStart + page_.SelLength();
+    const int ascent = painter.fontMetrics().ascent();
+    const QColor highlight = palette().color(QPalette::Highlight);
+    const QColor highlightText = palette().color(QPalette::HighlightedText);
+    for (int row = 0; row < count && first + row < lines; ++row) {
+        const int line = first + row;
+        const int base = line * HexPage::LineLen;
+        const int y = row * lineHeight_;
+        const int end = qMin(base + HexPage::LineChars, int(text.size()));
+        if (selEnd > selStart && selEnd > base && selStart < end) {
+            const int a = qMax(selStart, base) - base;
+            const int b = qMin(selEnd, end) - base;
+            painter.fillRect(QRect(margin_ + a * charWidth_, y, (b - a) * charWidth_, lineHeight_), highlight);
+        }
+        // The address, the pairs and the separators are plain ASCII; each
+        // character of the character column is drawn in its own cell.
+        QString fixed;
+        fixed.reserve(36);
+        for (int p = base; p < qMin(base + 36, end); ++p)
+            fixed.append(QChar(uchar(text[p])));
+        const bool anySel = selEnd > selStart && selEnd > base && selStart < end;
+        if (!anySel) {
+            painter.setPen(Qt::black);
+            painter.drawText(margin_, y + ascent, fixed);
+        } else {
+            for (int p = base; p < qMin(base + 36, end); ++p) {
+                painter.setPen(p >= selStart && p < selEnd ? highlightText : QColor(Qt::black));
+                painter.drawText(margin_ + (p - base) * charWidth_, y + ascent, QString(QChar(uchar(text[p]))));
+            }
+        }
+        for (int p = base + 36; p < end; ++p) {
+            painter.setPen(p >= selStart && p < selEnd ? highlightText : QColor(Qt::black));
+            painter.drawText(margin_ + (p - base) * charWidth_, y + ascent, QString(DisplayChar(uint8_t(text[p]))));
+        }
+    }
+    // The caret.
+    const QRect c = CellRect(page_.Caret());
+    if (c.bottom() >= 0 && c.top() < viewport()->height()) {
+        painter.fillRect(QRect(c.left() - 1, c.top(), hasFocus() ? 2 : 1, lineHeight_),
+                         hasFocus() ? QColor(Qt::black) : QColor(Qt::gray));
+    }
+}
+
+void HexPageView::EnsureCaretVisible()
+{
+    const int line = page_.Caret() / HexPage::LineLen;
+    const int visible = qMax(1, viewport()->height() / lineHeight_);
+    QScrollBar* sb = verticalScrollBar();
+    if (line < sb->value())
+        sb->setValue(line);
+    else if (line >= sb->value() + visible)
+        sb->setValue(line - visible + 1);
+    viewport()->update();
+}
+
+void HexPageView::keyPressEvent(QKeyEvent* e)
+{
+    int vk = Vk::Other;
+    int ch = -1;
+    const bool ctrl = e->modifiers() & Qt::ControlModifier;
+    switch (e->key()) {
+    case Qt::Key_Backspace:
+        vk = Vk::Backspace;
+        ch = 8;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        vk = Vk::Enter;
+        ch = 13;
+        break;
+    case Qt::Key_Left: vk = Vk::Left; break;
+    case Qt::Key_Up: vk = Vk::Up; break;
+    case Qt::Key_Right: vk = Vk::Right; break;
+    case Qt::Key_Down: vk = Vk::Down; break;
+    case Qt::Key_Delete: vk = Vk::Delete; break;
+    case Qt::Key_Escape: ch = 27; break;
+    default:
+        if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
+            ch = e->key() - Qt::Key_A + 1;
+        else
+            ch = CharCode(e->text());
+        if (ch == 0x7F)
+            ch = -1;
+    }
+    const bool shift = e->modifiers() & Qt::ShiftModifier;
+    if (OnKey) {
+        OnKey(vk, shift, ch);
+    } else if (vk >= Vk::Left && vk <= Vk::Down) {
+        page_.MoveCaret(vk, shift);
+    }
+    EnsureCaretVisible();
+    e->accept();
+}
+
+void HexPageView::mousePressEvent(QMouseEvent* e)
+{
+    if (e->button() != Qt::LeftButton)
+        return;
+    setFocus(Qt::MouseFocusReason);
+    const int p = PositionAt(e->position().toPoint());
+    if (e->modifiers() & Qt::ShiftModifier)
+        page_.Select(page_.Anchor(), p);
+    else
+        page_.SetCaret(p);
+}
+
+void HexPageView::mouseMoveEvent(QMouseEvent* e)
+{
+    if (!(e->buttons() & Qt::LeftButton))
+        return;
+    page_.Select(page_.Anchor(), PositionAt(e->position().toPoint()));
+    EnsureCaretVisible();
+}
+
+void HexPageView::focusInEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusInEvent(e);
+    viewport()->update();
+}
+
+void HexPageView::focusOutEvent(QFocusEvent* e)
+{
+    QAbstractScrollArea::focusOutEvent(e);
+    viewport()->update();
+}
+
+void HexPageView::inputMethodEvent(QInputMethodEvent* e) { e->ignore(); }
+
+void HexPageView::contextMenuEvent(QContextMenuEvent* e) { e->ignore(); }

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "view/HexPage.h"
+
+#include <QAbstractScrollArea>
+
+#include <functional>
+
+// Shows a HexPage and turns keys into calls of the page's key handlers.
+// It paints only the rows in view and keeps no copy of the text. No paste,
+// drag and drop, context menu or input method can change a page.
+class HexPageView : public QAbstractScrollArea {
+    Q_OBJECT
+public:
+    explicit HexPageView(HexPage& page, QWidget* parent = nullptr);
+
+    HexPage& Page() { return page_; }
+
+    // One keystroke: virtual-key code, Shift, and the code page 1251
+    // character it gives (-1: none). Unset, the view only moves its caret.
+    std::function<void(int vk, bool shift, int ch)> OnKey;
+
+    // What a byte of the page looks like on screen.
+    static QChar DisplayChar(uint8_t code);
+    // The character a key gives, in code page 1251, or -1.
+    static int CharCode(const QString& text);
+
+    void EnsureCaretVisible();
+    int PositionAt(const QPoint& viewportPoint) const;
+    QRect CellRect(int position) const; // in viewport coordinates
+
+    int LineHeight() const { return lineHeight_; }
+    int CharWidth() const { return charWidth_; }
+
+protected:
+    void paintEvent(QPaintEvent* e) override;
+    void keyPressEvent(QKeyEvent* e) override;
+    void mousePressEvent(QMouseEvent* e) override;
+    void mouseMoveEvent(QMouseEvent* e) override;
+    void resizeEvent(QResizeEvent* e) override;
+    void focusInEvent(QFocusEvent* e) override;
+    void focusOutEvent(QFocusEvent* e) override;
+    void inputMethodEvent(QInputMethodEvent* e) override;
+    void contextMenuEvent(QContextMenuEvent* e) override;
+    void scrollContentsBy(int dx, int dy) override;
+
+private:
+    void PageChanged();
+    void UpdateScrollBar();
+
+    HexPage& page_;
+    int lineHeight_ = 16;
+    int charWidth_ = 8;
+    int margin_ = 3;
+    int knownLength_ = -1;
+};
