@@ -108,6 +108,8 @@ TForm1::TForm1(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
     setWindowTitle(QStringLiteral("Burnwick"));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
+    // Where that face is missing, a condensed fallback keeps the captions in their places.
+    f.setStretch(QFont::SemiCondensed);
     setFont(f);
     BuildMenus();
     BuildControls();

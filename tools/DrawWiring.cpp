@@ -16,7 +16,7 @@ constexpr int W = 145, H = 81;
 void Pin(QPainter& p, int x, int y, bool left, const QString& name)
 {
     p.drawLine(x, y, x + (left ? -6 : 6), y);
-    p.drawText(QRect(left ? x + 2 : x - 30, y - 5, 28, 10), (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+    p.drawText(QRect(left ? x + 2 : x - 26, y - 5, left ? 30 : 24, 10), (left ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
                name);
 }
 
@@ -44,10 +44,10 @@ QImage Picture(bool sda)
     Gateway(p);
 
     // The chip: an 8-pin package.
-    const int cx = 78, cy = 16, cw = 36, ch = 52;
+    const int cx = 62, cy = 16, cw = 58, ch = 52;
     p.setBrush(QColor(235, 235, 235));
     p.drawRect(cx, cy, cw, ch);
-    p.drawText(QRect(cx, cy + ch + 2, cw + 30, 10), Qt::AlignLeft, sda ? QStringLiteral("SDA25xx") : QStringLiteral("24Cxx / PCF85xx"));
+    p.drawText(QRect(cx - 4, 1, 80, 10), Qt::AlignLeft, sda ? QStringLiteral("SDA25xx") : QStringLiteral("24Cxx / PCF85xx"));
     p.setBrush(Qt::NoBrush);
     p.drawArc(cx + cw / 2 - 4, cy - 4, 8, 8, 180 * 16, 180 * 16);
 
@@ -73,36 +73,35 @@ QImage Picture(bool sda)
     // Wires: address pins and GND to the gateway's GND, VCC to +5V, the bus lines across.
     const int gY[4] = {22, 35, 48, 61}; // +5V, GND, SDA, SCL at the gateway
     p.setPen(QPen(QColor(0, 120, 0), 1));
-    p.drawLine(32, gY[1], 60, gY[1]);
-    p.drawLine(60, y[0], 60, y[3]);
+    p.drawLine(32, gY[1], 54, gY[1]);
+    p.drawLine(54, y[0], 54, y[3]);
     for (int i = 0; i < 4; ++i)
-        p.drawLine(60, y[i], cx - 6, y[i]);
+        p.drawLine(54, y[i], cx - 6, y[i]);
     p.setPen(QPen(Qt::red, 1));
     p.drawLine(32, gY[0], 40, gY[0]);
-    p.drawLine(40, gY[0], 40, 6);
-    p.drawLine(40, 6, cx + cw + 14, 6);
-    p.drawLine(cx + cw + 14, 6, cx + cw + 14, y[0]);
-    p.drawLine(cx + cw + 6, y[0], cx + cw + 14, y[0]);
+    p.drawLine(40, gY[0], 40, 12);
+    p.drawLine(40, 12, cx + cw + 10, 12);
+    p.drawLine(cx + cw + 10, 12, cx + cw + 10, y[0]);
+    p.drawLine(cx + cw + 6, y[0], cx + cw + 10, y[0]);
     p.setPen(QPen(Qt::blue, 1));
     // SDA and SCL run below the chip to its right-hand pins.
     const int sdaPin = y[3], sclPin = y[2];
     p.drawLine(32, gY[2], 46, gY[2]);
     p.drawLine(46, gY[2], 46, 78);
-    p.drawLine(46, 78, cx + cw + 20, 78);
-    p.drawLine(cx + cw + 20, 78, cx + cw + 20, sdaPin);
-    p.drawLine(cx + cw + 6, sdaPin, cx + cw + 20, sdaPin);
+    p.drawLine(46, 78, cx + cw + 15, 78);
+    p.drawLine(cx + cw + 15, 78, cx + cw + 15, sdaPin);
+    p.drawLine(cx + cw + 6, sdaPin, cx + cw + 15, sdaPin);
     p.setPen(QPen(QColor(160, 0, 160), 1));
-    p.drawLine(32, gY[3], 52, gY[3]);
-    p.drawLine(52, gY[3], 52, 75);
-    p.drawLine(52, 75, cx + cw + 26, 75);
-    p.drawLine(cx + cw + 26, 75, cx + cw + 26, sclPin);
-    p.drawLine(cx + cw + 6, sclPin, cx + cw + 26, sclPin);
+    p.drawLine(32, gY[3], 50, gY[3]);
+    p.drawLine(50, gY[3], 50, 75);
+    p.drawLine(50, 75, cx + cw + 20, 75);
+    p.drawLine(cx + cw + 20, 75, cx + cw + 20, sclPin);
+    p.drawLine(cx + cw + 6, sclPin, cx + cw + 20, sclPin);
     if (!sda) {
         // WP to GND: writes allowed.
         p.setPen(QPen(QColor(0, 120, 0), 1));
-        p.drawLine(cx + cw + 6, y[1], cx + cw + 10, y[1]);
-        p.drawLine(cx + cw + 10, y[1], cx + cw + 10, y[1] + 4);
-        p.drawLine(cx + cw + 7, y[1] + 4, cx + cw + 13, y[1] + 4);
+        p.drawLine(cx + cw + 6, y[1], cx + cw + 8, y[1]);
+        p.drawLine(cx + cw + 8, y[1] - 2, cx + cw + 8, y[1] + 2);
     }
     return img;
 }

@@ -46,6 +46,8 @@ TAboutBox::TAboutBox(QWidget* parent)
     setFixedSize(258, 251);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
+    // Where that face is missing, a condensed fallback keeps the captions in their places.
+    f.setStretch(QFont::SemiCondensed);
     setFont(f);
 
     Panel1 = new QFrame(this);
