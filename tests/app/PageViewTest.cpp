@@ -23,7 +23,7 @@ protected:
         QDir::setCurrent(BURNWICK_ASSETS);
         form = std::make_unique<TForm1>(prompter);
         form->show();
-        QTest::qWaitForWindowExposed(form.get());
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->RichEdit1->setFocus();
     }
     void TearDown() override

@@ -66,8 +66,9 @@ TEST(ImageFiles, BinaryFilesShortLongAndEmpty)
         const auto got = PageBytes(p, 256);
         for (int n = 0; n < 256; ++n)
             ASSERT_EQ(got[size_t(n)], n < c.replaced ? data[size_t(n)] : 0x5A) << n;
-        if (c.fileSize < 256)
+        if (c.fileSize < 256) {
             EXPECT_EQ(progress.back(), 100);
+        }
     }
 }
 
@@ -83,8 +84,9 @@ TEST(ImageFiles, SaveAndOpenGiveBackTheSameBytes)
             FillPage(p, image);
             const QString path = dir.filePath(QStringLiteral("img%1.%2").arg(size).arg(kind == FileKind::Binary ? "bin" : "hex"));
             ASSERT_TRUE(SaveImageFile(path, kind, p, size, nullptr).Ok);
-            if (kind == FileKind::Binary)
+            if (kind == FileKind::Binary) {
                 EXPECT_EQ(ReadFile(path), QByteArray(reinterpret_cast<const char*>(image.data()), size));
+            }
             HexPage q = Blank(size);
             ASSERT_TRUE(LoadImageFile(path, kind, q, size, nullptr).Ok);
             EXPECT_EQ(PageBytes(q, size), image);

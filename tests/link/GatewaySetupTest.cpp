@@ -49,20 +49,6 @@ TEST(GatewaySetup, PacketsByModelAndRegisterValues)
     }
 }
 
-TEST(GatewaySetup, DelayFallsWhereItBelongs)
-{
-    PtyRig rig;
-    rig.Start();
-    ASSERT_EQ(Connect(rig, 2, 10), SetupResult::Ok);
-    const auto t = rig.Trace();
-    ASSERT_EQ(t.size(), 5u);
-    // 0A ... 12: one pause; 12 ... 11: pause, reply, pause; 11 ... 10: none.
-    EXPECT_GE(t[1].TimeUs - t[0].TimeUs, 10000u);
-    EXPECT_GE(t[2].TimeUs - t[1].TimeUs, 20000u);
-    EXPECT_LT(t[3].TimeUs - t[2].TimeUs, 8000u);
-    EXPECT_GE(t[4].TimeUs - t[3].TimeUs, 20000u);
-}
-
 TEST(GatewaySetup, FailuresStopTheExchange)
 {
     {

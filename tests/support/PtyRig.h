@@ -16,10 +16,10 @@ struct PtyRig {
         : sim(std::make_unique<Eeprom>(ChipCatalogue::FindByName(chipName)->Row)), pty(sim)
     {
         // A pseudo-terminal hands bytes on through the kernel's work queue,
-        // late by up to a couple of milliseconds on a busy machine; a real
-        // UART does not. The exact write-cycle waits are checked on virtual
-        // time; on the line the chip gets that much margin.
-        sim.Chip().WriteCycleUs = 8000;
+        // some milliseconds late on a busy machine; a real UART does not.
+        // The exact write-cycle waits are checked on virtual time; on the
+        // line the chip has the 5 ms write cycle of a typical 24Cxx part.
+        sim.Chip().WriteCycleUs = 5000;
         std::string error;
         opened = pty.Open(&error);
         openError = error;

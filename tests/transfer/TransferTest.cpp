@@ -130,8 +130,9 @@ TEST(Transfer, WritePacketTraces)
         for (int k = 0; k < 32; ++k) {
             const auto page = std::vector<std::string>(p.begin() + k * 12, p.begin() + k * 12 + 12);
             EXPECT_EQ(page, Join({{"20", "22 A0", "22 " + Hex2(8 * k)}, Repeat("22 FF", 8), {"21"}}));
-            if (k)
+            if (k) {
                 EXPECT_GE(rig.GapBefore(size_t(k * 12)), 11000u);
+            }
         }
     }
     {
@@ -164,8 +165,9 @@ TEST(Transfer, WritePacketTraces)
         ASSERT_EQ(p.size(), 128u * 12u);
         for (int k = 0; k < 128; ++k) {
             EXPECT_EQ(p[k * 12 + 1], "22 " + Hex2(0xA0 | ((k / 32) * 2)));
-            if (k)
+            if (k) {
                 EXPECT_GE(rig.GapBefore(size_t(k * 12)), 32000u);
+            }
         }
     }
     {
@@ -272,4 +274,17 @@ TEST(Transfer, WriteCycleWaitsAreLongEnoughAndNoLonger)
         WriteChip(rig.gateway, rig.c, c.pageWrite, rig.page, nullptr);
         EXPECT_EQ(rig.sim.Chip().LostBytes > 0, c.lost);
     }
+}
+
+TEST(GatewaySetupTiming, DelayFallsWhereItBelongs)
+{
+    Rig rig(Chip("AT24C02"), 10);
+    ASSERT_EQ(rig.gateway.RunSetup(2), SetupResult::Ok);
+    ASSERT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12", "11 FB", "10", "0F 04"}));
+    // 0A ... 12: one pause; 12 ... 11: a pause, the reply, a pause; 11 ... 10: none; 10 ... 0F: two.
+    const uint64_t packet = rig.link.PacketUs;
+    EXPECT_EQ(rig.GapBefore(1), 10000 + packet);
+    EXPECT_EQ(rig.GapBefore(2), 20000 + packet);
+    EXPECT_EQ(rig.GapBefore(3), packet);
+    EXPECT_EQ(rig.GapBefore(4), 20000 + packet);
 }

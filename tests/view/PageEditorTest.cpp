@@ -137,7 +137,8 @@ TEST(PageEditor, RandomKeysKeepTheLayout)
     // Everything but the pairs and the character column stays as it was.
     for (int p = 0; p < page.Length(); ++p) {
         const int col = p % 46;
-        if (!PageEditor::IsHexCell(col) && !PageEditor::IsCharCell(col))
+        if (!PageEditor::IsHexCell(col) && !PageEditor::IsCharCell(col)) {
             ASSERT_EQ(page.Text()[p], blank[p]) << "position " << p;
+        }
     }
 }

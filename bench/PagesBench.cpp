@@ -1,0 +1,32 @@
+// Page rebuilds and typing into big pages.
+#include "view/BlankPages.h"
+#include "view/PageEditor.h"
+
+#include <benchmark/benchmark.h>
+
+static void BM_ResetPagesAT24C512(benchmark::State& state)
+{
+    HexPage a, b, c;
+    int last = 0;
+    for (auto _ : state) {
+        BuildBlankPages({&a, &b, &c}, 65536, [&](int p) { last = p; });
+        benchmark::DoNotOptimize(a.Text().data());
+    }
+    benchmark::DoNotOptimize(last);
+}
+BENCHMARK(BM_ResetPagesAT24C512)->Unit(benchmark::kMillisecond);
+
+// A hex digit typed into line `line` of a 65536-byte page, with the caret step after it.
+static void BM_TypeDigit(benchmark::State& state)
+{
+    HexPage page;
+    BuildBlankPages({&page}, 65536, nullptr);
+    PageEditor ed;
+    const int line = int(state.range(0));
+    int i = 0;
+    for (auto _ : state) {
+        page.SetCaret(line * 46 + 6);
+        ed.Key(page, Vk::Other, false, "0123456789ABCDEF"[i++ & 15], 65536);
+    }
+}
+BENCHMARK(BM_TypeDigit)->Arg(0)->Arg(8191);
