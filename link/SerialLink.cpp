@@ -4,6 +4,12 @@
 
 #include <QDeadlineTimer>
 
+#ifdef Q_OS_UNIX
+#include <cerrno>
+#include <poll.h>
+#include <unistd.h>
+#endif
+
 SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
 {
     Close();
@@ -39,6 +45,64 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
     return OpenResult::Ok;
 }
 
+#ifdef Q_OS_UNIX
+// On Unix the port's descriptor is used directly: one write() per packet and
+// one poll() per reply cost a few microseconds, where the buffered
+// QIODevice path costs several times that on every one of a chip's 65536
+// round trips.
+
+bool SerialLink::SendPacket(const uint8_t* data, int len)
+{
+    if (!port_.isOpen())
+        return false;
+    const int fd = int(port_.handle());
+    QDeadlineTimer deadline(WriteTimeoutMs);
+    int done = 0;
+    while (done < len) {
+        const ssize_t n = ::write(fd, data + done, size_t(len - done));
+        if (n > 0) {
+            done += int(n);
+            continue;
+        }
+        if (n < 0 && errno != EAGAIN && errno != EINTR)
+            return false;
+        pollfd p{fd, POLLOUT, 0};
+        const int left = int(deadline.remainingTime());
+        if (left <= 0 || ::poll(&p, 1, left) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return false;
+    }
+    return true;
+}
+
+int SerialLink::ReadReply(uint8_t* buf, int capacity)
+{
+    if (!port_.isOpen())
+        return 0;
+    const int fd = int(port_.handle());
+    QDeadlineTimer deadline(ReplyTimeoutMs);
+    for (;;) {
+        if (deadline.hasExpired())
+            return 0;
+        pollfd p{fd, POLLIN, 0};
+        const int left = int(deadline.remainingTime());
+        const int r = ::poll(&p, 1, left < 0 ? 0 : left);
+        if (r < 0 && errno == EINTR)
+            continue;
+        if (r <= 0)
+            return 0;
+        if (!(p.revents & POLLIN))
+            return 0; // hung up or failed: nothing will come
+        const ssize_t n = ::read(fd, buf, size_t(capacity));
+        if (n > 0)
+            return int(n);
+        // Readable but nothing read: the line has hung up (end of file or EIO).
+        if (n == 0 || (errno != EAGAIN && errno != EINTR) || (p.revents & POLLHUP))
+            return 0;
+    }
+}
+
+#else
+
 bool SerialLink::SendPacket(const uint8_t* data, int len)
 {
     if (!port_.isOpen())
@@ -72,6 +136,8 @@ int SerialLink::ReadReply(uint8_t* buf, int capacity)
     const qint64 n = port_.read(reinterpret_cast<char*>(buf), qMin<qint64>(capacity, port_.bytesAvailable()));
     return n > 0 ? int(n) : 0;
 }
+
+#endif
 
 void SerialLink::Close()
 {
