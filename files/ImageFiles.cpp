@@ -60,6 +60,7 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
     if (kind == FileKind::Binary) {
         // Bytes beyond the chip are not read.
         const QByteArray data = f.read(chipSize);
+        r.Beyond = f.size() > chipSize ? long(f.size() - chipSize) : 0;
         if (f.error() != QFileDevice::NoError) {
             r.Ok = false;
             r.IoError = true;
@@ -76,7 +77,7 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
         r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
         return r;
     }
-    r.HexResult = LoadHexText(SplitLines(text), page, chipSize, progress);
+    r.HexResult = LoadHexText(SplitLines(text), page, chipSize, progress, &r.Beyond);
     if (r.HexResult != HexLoadResult::Ended) {
         r.Ok = false;
         r.Message = QString::fromUtf8(HexLoadFailureText(r.HexResult));

@@ -25,6 +25,7 @@ struct FileOutcome {
     bool IoError = false;                     // the file could not be opened, created or written
     QString Message;                          // what went wrong, for the error box
     HexLoadResult HexResult = HexLoadResult::Ended; // for an Intel HEX load
+    long Beyond = 0; // bytes of the file that lie beyond the chip (not loaded)
 };
 
 // Opens a file of either kind into the page.

@@ -62,8 +62,11 @@ bool IsBlank(const QByteArray& line)
 
 }  // namespace
 
-HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chipSize, const ProgressFn& progress)
+HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chipSize, const ProgressFn& progress,
+                          long* dropped)
 {
+    if (dropped)
+        *dropped = 0;
     uint32_t segmentBase = 0;
     uint32_t linearBase = 0;
     const unsigned count = unsigned(lines.size());
@@ -90,6 +93,8 @@ HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chi
                 if (a < uint32_t(chipSize)) {
                     page.WriteHexDigits(int(a), line[9 + 2 * k], line[10 + 2 * k]);
                     placed = true;
+                } else if (dropped) {
+                    ++*dropped;
                 }
             }
             if (placed)

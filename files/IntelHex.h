@@ -26,7 +26,9 @@ QList<QByteArray> SplitLines(const QByteArray& text);
 // the hex pairs as they stand (lower case stays lower case); bytes at or
 // beyond chipSize are dropped. Blank lines are skipped. Bytes placed before a
 // stop stay in the page; bytes no record covers keep what they held.
-HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chipSize, const ProgressFn& progress);
+// `dropped`, if given, counts the data bytes that lay at or beyond chipSize.
+HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chipSize, const ProgressFn& progress,
+                          long* dropped = nullptr);
 
 // The page as Intel HEX: 16-byte data records with 16-bit offsets, CR LF
 // after each, then ":00000001FF" with no line end. Data digits are copied

@@ -1,0 +1,334 @@
+// burnwick-cli: reads, writes and verifies chips from the command line with
+// the same core as the window: the same link, gateway exchange, transfers
+// and file routines, so it sends the same bytes with the same pauses.
+#include "base/Texts.h"
+#include "chips/ChipCatalogue.h"
+#include "files/ImageFiles.h"
+#include "link/Gateway.h"
+#include "link/SerialLink.h"
+#include "transfer/ChipTransfer.h"
+#include "view/BlankPages.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFileInfo>
+
+#include <cstdio>
+#include <cstring>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+constexpr int kDone = 0;
+constexpr int kFailed = 1; // transfer, port or verify failure
+constexpr int kUsage = 2;  // usage or file error
+
+const char* kUsageText =
+    "usage:\n"
+    "  burnwick-cli [options] read FILE      read the whole chip into FILE\n"
+    "  burnwick-cli [options] write FILE     write FILE into the chip\n"
+    "  burnwick-cli [options] verify FILE    compare the chip with FILE\n"
+    "  burnwick-cli chips                    list the chips\n"
+    "  burnwick-cli [--chip NAME] [--truncate] convert IN OUT\n"
+    "                                        binary to Intel HEX or back, by the names' endings\n"
+    "  burnwick-cli --help | --version\n"
+    "options:\n"
+    "  --port DEV        serial port: COMn or a device path (default COM1)\n"
+    "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
+    "  --chip NAME       chip (default AT24C02)\n"
+    "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
+    "  --byte-write      write byte by byte even where the chip takes pages\n"
+    "  --truncate        write or convert a file larger than the chip: its first bytes only\n"
+    "A file name ending in HEX (any case) is Intel HEX; any other is a binary image.\n"
+    "Exit status: 0 done, 1 transfer or verify failure, 2 usage or file error.\n";
+
+struct Options {
+    QString port = QStringLiteral("COM1");
+    int hardware = 2;
+    const CatalogueRow* chip = &ChipCatalogue::Default();
+    int delayMs = 0;
+    bool byteWrite = false;
+    bool truncate = false;
+    std::vector<std::string> args;
+};
+
+void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
+QString U(const char* s) { return QString::fromUtf8(s); }
+
+int Usage(const QString& why)
+{
+    Err(QStringLiteral("burnwick-cli: ") + why);
+    std::fputs(kUsageText, stderr);
+    return kUsage;
+}
+
+// A bar on stderr with the share done and the time left, when stderr is a terminal.
+class Bar {
+public:
+    explicit Bar(const char* what) : what_(what), on_(isatty(2)) { timer_.start(); }
+    ~Bar()
+    {
+        if (on_ && shown_)
+            std::fputs("\r\033[K", stderr);
+    }
+    ProgressFn Fn()
+    {
+        return [this](int p) { Set(p); };
+    }
+
+private:
+    void Set(int percent)
+    {
+        if (!on_ || percent == last_)
+            return;
+        last_ = percent;
+        shown_ = true;
+        const qint64 ms = timer_.elapsed();
+        const qint64 left = percent > 0 ? ms * (100 - percent) / percent / 1000 : -1;
+        char bar[31];
+        const int fill = percent * 30 / 100;
+        for (int i = 0; i < 30; ++i)
+            bar[i] = i < fill ? '#' : '.';
+        bar[30] = '\0';
+        if (left >= 0)
+            std::fprintf(stderr, "\r%s [%s] %3d%%  %llds left ", what_, bar, percent, (long long)left);
+        else
+            std::fprintf(stderr, "\r%s [%s] %3d%% ", what_, bar, percent);
+        std::fflush(stderr);
+    }
+    const char* what_;
+    bool on_;
+    bool shown_ = false;
+    int last_ = -1;
+    QElapsedTimer timer_;
+};
+
+// Connects as the window's Connect does: the port, then the set-up exchange.
+bool Connect(const Options& o, SerialLink& link)
+{
+    const SerialLink::OpenResult r = link.Open(o.port, o.hardware);
+    if (r != SerialLink::OpenResult::Ok) {
+        const char* text = r == SerialLink::OpenResult::OpenFailed       ? Texts::PortOpenError
+                           : r == SerialLink::OpenResult::GetSettingsFailed ? Texts::PortGetSettingsError
+                                                                            : Texts::PortSetSettingsError;
+        Err(QStringLiteral("burnwick-cli: %1: %2 (%3)").arg(o.port, U(text), link.ErrorText()));
+        return false;
+    }
+    Gateway g(link, RealClock::Instance(), o.delayMs);
+    const SetupResult s = g.RunSetup(o.hardware);
+    if (s != SetupResult::Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + U(SetupFailureText(s)));
+        link.Close();
+        return false;
+    }
+    return true;
+}
+
+HexPage BlankPage(int size)
+{
+    HexPage p;
+    BuildBlankPages({&p}, size, nullptr);
+    return p;
+}
+
+// Loads FILE into a blank page of the chip's size; false with the message printed.
+bool LoadFile(const Options& o, const QString& file, HexPage& page)
+{
+    const chip& c = o.chip->Row;
+    const FileOutcome r = LoadImageFile(file, KindByName(file), page, c.Size, nullptr);
+    if (!r.Ok) {
+        Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, r.Message));
+        return false;
+    }
+    if (r.Beyond > 0 && !o.truncate) {
+        Err(QStringLiteral("burnwick-cli: %1 holds %2 bytes beyond the %3 bytes of the %4; "
+                           "--truncate takes its first %3 bytes")
+                .arg(file)
+                .arg(r.Beyond)
+                .arg(c.Size)
+                .arg(QString::fromStdString(c.Name)));
+        return false;
+    }
+    return true;
+}
+
+int TransferFailed(TransferResult r)
+{
+    Err(QStringLiteral("burnwick-cli: ") + U(TransferFailureText(r)));
+    return kFailed;
+}
+
+int Read(const Options& o, const QString& file, HexPage& page)
+{
+    SerialLink link;
+    if (!Connect(o, link))
+        return kFailed;
+    Gateway g(link, RealClock::Instance(), o.delayMs);
+    TransferOutcome r;
+    {
+        Bar bar("read ");
+        r = ReadChip(g, o.chip->Row, page, bar.Fn());
+    }
+    link.Close();
+    if (r.Result != TransferResult::Done)
+        return TransferFailed(r.Result);
+    if (file.isEmpty())
+        return kDone;
+    const FileOutcome s = SaveImageFile(file, KindByName(file), page, o.chip->Row.Size, nullptr);
+    if (!s.Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        return kUsage;
+    }
+    return kDone;
+}
+
+int Write(const Options& o, const QString& file)
+{
+    const chip& c = o.chip->Row;
+    HexPage page = BlankPage(c.Size);
+    if (!LoadFile(o, file, page))
+        return kUsage;
+    SerialLink link;
+    if (!Connect(o, link))
+        return kFailed;
+    Gateway g(link, RealClock::Instance(), o.delayMs);
+    TransferOutcome r;
+    {
+        Bar bar("write");
+        r = WriteChip(g, c, c.PageWrite && !o.byteWrite, page, bar.Fn());
+    }
+    link.Close();
+    return r.Result == TransferResult::Done ? kDone : TransferFailed(r.Result);
+}
+
+int Verify(const Options& o, const QString& file)
+{
+    const chip& c = o.chip->Row;
+    HexPage want = BlankPage(c.Size);
+    if (!LoadFile(o, file, want))
+        return kUsage;
+    HexPage got = BlankPage(c.Size);
+    const int r = Read(o, QString(), got);
+    if (r != kDone)
+        return r;
+    int differ = 0;
+    for (int n = 0; n < c.Size; ++n) {
+        uint8_t a = 0, b = 0;
+        want.ReadByte(n, a);
+        got.ReadByte(n, b);
+        if (a == b)
+            continue;
+        if (++differ <= 16)
+            std::fprintf(stderr, "%04X: chip %02X, file %02X\n", n, b, a);
+    }
+    if (differ) {
+        std::fprintf(stderr, "burnwick-cli: %d byte%s differ%s\n", differ, differ == 1 ? "" : "s", differ == 1 ? "s" : "");
+        return kFailed;
+    }
+    std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
+    return kDone;
+}
+
+int Chips()
+{
+    std::printf("%-12s %6s %9s %9s %6s %10s\n", "name", "size", "addrbytes", "pagesize", "blocks", "pagewrite");
+    for (const CatalogueRow& r : ChipCatalogue::Rows()) {
+        const chip& c = r.Row;
+        std::printf("%-12s %6d %9d %9d %6d %10s\n", c.Name.c_str(), c.Size, c.AddrBytes, c.PageSize, c.Blocks,
+                    c.PageWrite ? "yes" : "no");
+    }
+    return kDone;
+}
+
+int Convert(const Options& o, const QString& in, const QString& out)
+{
+    HexPage page = BlankPage(o.chip->Row.Size);
+    if (!LoadFile(o, in, page))
+        return kUsage;
+    const FileOutcome s = SaveImageFile(out, KindByName(out), page, o.chip->Row.Size, nullptr);
+    if (!s.Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        return kUsage;
+    }
+    return kDone;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    Options o;
+    for (int i = 1; i < argc; ++i) {
+        const std::string a = argv[i];
+        auto value = [&](const char* name) -> const char* {
+            if (i + 1 >= argc)
+                return nullptr;
+            (void)name;
+            return argv[++i];
+        };
+        if (a == "--help" || a == "-h") {
+            std::fputs(kUsageText, stdout);
+            return kDone;
+        }
+        if (a == "--version") {
+            std::printf("burnwick-cli 2.1\n");
+            return kDone;
+        }
+        if (a == "--byte-write") {
+            o.byteWrite = true;
+        } else if (a == "--truncate") {
+            o.truncate = true;
+        } else if (a == "--port" || a == "--gateway" || a == "--chip" || a == "--delay") {
+            const char* v = value(a.c_str());
+            if (!v)
+                return Usage(QStringLiteral("%1 needs a value").arg(QString::fromStdString(a)));
+            const QString s = QString::fromLocal8Bit(v);
+            if (a == "--port") {
+                o.port = s;
+            } else if (a == "--gateway") {
+                if (s.compare(QLatin1String("ZT-2271"), Qt::CaseInsensitive) == 0)
+                    o.hardware = 1;
+                else if (s.compare(QLatin1String("ZT-2295"), Qt::CaseInsensitive) == 0)
+                    o.hardware = 2;
+                else
+                    return Usage(QStringLiteral("unknown gateway '%1': ZT-2271 or ZT-2295").arg(s));
+            } else if (a == "--chip") {
+                o.chip = ChipCatalogue::FindByName(s.toStdString());
+                if (!o.chip)
+                    return Usage(QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(s));
+            } else {
+                bool ok = false;
+                o.delayMs = s.toInt(&ok);
+                if (!ok || o.delayMs < 0 || o.delayMs > 10)
+                    return Usage(QStringLiteral("--delay takes a whole number of milliseconds from 0 to 10, not '%1'").arg(s));
+            }
+        } else if (a.size() > 1 && a[0] == '-' && o.args.empty()) {
+            return Usage(QStringLiteral("unknown option %1").arg(QString::fromStdString(a)));
+        } else {
+            o.args.push_back(a);
+        }
+    }
+    if (o.args.empty())
+        return Usage(QStringLiteral("no command"));
+    const std::string cmd = o.args[0];
+    const size_t want = cmd == "chips" ? 1 : cmd == "convert" ? 3 : 2;
+    if (cmd != "read" && cmd != "write" && cmd != "verify" && cmd != "chips" && cmd != "convert")
+        return Usage(QStringLiteral("unknown command '%1'").arg(QString::fromStdString(cmd)));
+    if (o.args.size() != want)
+        return Usage(QStringLiteral("%1 takes %2 file name%3").arg(QString::fromStdString(cmd)).arg(want - 1).arg(want == 2 ? "" : "s"));
+    const QString f1 = o.args.size() > 1 ? QString::fromLocal8Bit(o.args[1].c_str()) : QString();
+    const QString f2 = o.args.size() > 2 ? QString::fromLocal8Bit(o.args[2].c_str()) : QString();
+    if (cmd == "chips")
+        return Chips();
+    if (cmd == "convert")
+        return Convert(o, f1, f2);
+    if (cmd == "write")
+        return Write(o, f1);
+    if (cmd == "verify")
+        return Verify(o, f1);
+    HexPage page = BlankPage(o.chip->Row.Size);
+    return Read(o, f1, page);
+}

@@ -1,0 +1,204 @@
+// burnwick-cli end to end against burnwick-gatewaysim on its pseudo-terminal.
+#include "files/ImageFiles.h"
+#include "support/PageText.h"
+#include "view/BlankPages.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
+
+void Put(const QString& path, const QByteArray& data)
+{
+    QFile f(path);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write(data);
+}
+
+QByteArray Get(const QString& path)
+{
+    QFile f(path);
+    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+}
+
+struct Result {
+    int code;
+    QString err;
+};
+
+Result Cli(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(BURNWICK_CLI), args);
+    p.waitForFinished(600000);
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+}
+
+// The simulator as a user runs it: its own process, its device path on the first line.
+class Sim {
+public:
+    Sim(const QString& chip, const QString& image, const QString& dump, const QStringList& extra = {})
+    {
+        QStringList args{QStringLiteral("--chip"), chip, QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"),
+                         QStringLiteral("5")};
+        if (!image.isEmpty())
+            args << QStringLiteral("--image") << image;
+        args += extra;
+        p_.start(QStringLiteral(BURNWICK_SIM), args);
+        p_.waitForStarted();
+        while (!p_.canReadLine() && p_.waitForReadyRead(5000)) {
+        }
+        device_ = QString::fromUtf8(p_.readLine()).trimmed();
+    }
+    ~Sim() { Stop(); }
+    void Stop()
+    {
+        if (p_.state() != QProcess::NotRunning) {
+            p_.terminate();
+            p_.waitForFinished(5000);
+        }
+    }
+    const QString& Device() const { return device_; }
+
+private:
+    QProcess p_;
+    QString device_;
+};
+
+}  // namespace
+
+TEST(Cli, ReadWriteVerifyAcrossTheFamilies)
+{
+    struct Case {
+        const char* chip;
+        int size;
+        bool byteWrite;
+        const char* ending;
+    };
+    uint32_t salt = 300;
+    for (const Case& c : {Case{"AT24C02", 256, false, "bin"}, Case{"AT24C04", 512, true, "hex"}, Case{"X24C01", 128, false, "HEX"},
+                          Case{"SDA2546", 512, false, "rom"}, Case{"AT24C64", 8192, false, "hex"}, Case{"24E16/25E16", 2048, false, "bin"},
+                          Case{"PCF8594-C2", 512, false, "bin"}, Case{"PCF8582-C2", 256, true, "hex"}}) {
+        SCOPED_TRACE(c.chip);
+        QTemporaryDir dir;
+        const auto start = RandomBytes(c.size, salt++);
+        const auto next = RandomBytes(c.size, salt++);
+        Put(dir.filePath(QStringLiteral("start.bin")), Bytes(start));
+        Put(dir.filePath(QStringLiteral("next.bin")), Bytes(next));
+        const QString dump = dir.filePath(QStringLiteral("dump.bin"));
+        Sim sim(QString::fromLatin1(c.chip), dir.filePath(QStringLiteral("start.bin")), dump);
+        ASSERT_FALSE(sim.Device().isEmpty());
+        const QStringList common{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QString::fromLatin1(c.chip)};
+
+        // read: the chip into a file of either kind, which opens back to the chip's bytes.
+        const QString readFile = dir.filePath(QStringLiteral("read.") + QLatin1String(c.ending));
+        Result r = Cli(common + QStringList{QStringLiteral("read"), readFile});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        HexPage page;
+        BuildBlankPages({&page}, c.size, nullptr);
+        ASSERT_TRUE(LoadImageFile(readFile, KindByName(readFile), page, c.size, nullptr).Ok);
+        EXPECT_EQ(PageBytes(page, c.size), start);
+
+        // write, then verify.
+        QStringList write = common;
+        if (c.byteWrite)
+            write << QStringLiteral("--byte-write");
+        r = Cli(write + QStringList{QStringLiteral("write"), dir.filePath(QStringLiteral("next.bin"))});
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = Cli(common + QStringList{QStringLiteral("verify"), dir.filePath(QStringLiteral("next.bin"))});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        sim.Stop();
+        EXPECT_EQ(Get(dump), Bytes(next));
+    }
+}
+
+TEST(Cli, VerifyNamesTheDifferingAddress)
+{
+    QTemporaryDir dir;
+    auto image = RandomBytes(256, 5);
+    Put(dir.filePath(QStringLiteral("file.bin")), Bytes(image));
+    image[0x9C] ^= 0x10;
+    Put(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
+    Sim sim(QStringLiteral("AT24C02"), dir.filePath(QStringLiteral("chip.bin")), dir.filePath(QStringLiteral("dump.bin")));
+    const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("verify"), dir.filePath(QStringLiteral("file.bin"))});
+    EXPECT_EQ(r.code, 1);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("009C:"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("1 byte differs"))) << r.err.toStdString();
+}
+
+TEST(Cli, FailuresOnTheLine)
+{
+    QTemporaryDir dir;
+    {
+        Sim sim(QStringLiteral("AT24C02"), QString(), dir.filePath(QStringLiteral("d.bin")), {QStringLiteral("--hangup-after"), QStringLiteral("40")});
+        const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма")) || r.err.contains(QString::fromUtf8("Ошибка передачи")))
+            << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.bin"))));
+    }
+    {
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("/dev/no-such-port"), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка открытия порта"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("No such file"), Qt::CaseInsensitive)) << r.err.toStdString();
+    }
+}
+
+TEST(Cli, UsageErrors)
+{
+    QTemporaryDir dir;
+    Put(dir.filePath(QStringLiteral("big.bin")), QByteArray(300, 'x'));
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--chip"), QStringLiteral("AT24C99"), QStringLiteral("read"), QStringLiteral("x.bin")}, "unknown chip"},
+        {{QStringLiteral("--gateway"), QStringLiteral("ZT-9999"), QStringLiteral("read"), QStringLiteral("x.bin")}, "unknown gateway"},
+        {{QStringLiteral("write"), dir.filePath(QStringLiteral("missing.bin"))}, "Cannot open file"},
+        {{QStringLiteral("--delay"), QStringLiteral("11"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--delay"},
+        {{QStringLiteral("--delay"), QStringLiteral("abc"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--delay"},
+        {{QStringLiteral("write"), dir.filePath(QStringLiteral("big.bin"))}, "--truncate"},
+        {{QStringLiteral("frobnicate")}, "unknown command"},
+        {{QStringLiteral("read")}, "takes 1 file name"},
+        {{}, "no command"},
+    };
+    for (const Case& c : cases) {
+        const Result r = Cli(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+    }
+    EXPECT_EQ(Cli({QStringLiteral("--help")}).code, 0);
+    EXPECT_EQ(Cli({QStringLiteral("chips")}).code, 0);
+}
+
+TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
+{
+    QTemporaryDir dir;
+    for (int size : {128, 2048, 65536}) {
+        SCOPED_TRACE(size);
+        const char* chip = size == 128 ? "AT24C01A" : size == 2048 ? "AT24C16A" : "AT24C512";
+        const auto image = RandomBytes(size, uint32_t(size));
+        const QString bin = dir.filePath(QStringLiteral("in.bin"));
+        Put(bin, Bytes(image));
+        const QString hex = dir.filePath(QStringLiteral("out.hex"));
+        ASSERT_EQ(Cli({QStringLiteral("--chip"), QLatin1String(chip), QStringLiteral("convert"), bin, hex}).code, 0);
+        // The window: open the binary file into a page, save it as Intel HEX.
+        HexPage page;
+        BuildBlankPages({&page}, size, nullptr);
+        LoadImageFile(bin, FileKind::Binary, page, size, nullptr);
+        const QString windowHex = dir.filePath(QStringLiteral("window.hex"));
+        SaveImageFile(windowHex, FileKind::IntelHex, page, size, nullptr);
+        EXPECT_EQ(Get(hex), Get(windowHex));
+        // And back.
+        const QString back = dir.filePath(QStringLiteral("back.bin"));
+        ASSERT_EQ(Cli({QStringLiteral("--chip"), QLatin1String(chip), QStringLiteral("convert"), hex, back}).code, 0);
+        EXPECT_EQ(Get(back), Bytes(image));
+    }
+}
