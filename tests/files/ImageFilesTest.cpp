@@ -3,6 +3,7 @@
 #include "view/BlankPages.h"
 
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -127,4 +128,22 @@ TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
     EXPECT_FALSE(r.IoError);
     EXPECT_EQ(r.HexResult, HexLoadResult::StartSegment);
     EXPECT_EQ(PageBytes(q, 256)[0], 0x11);
+}
+
+TEST(ImageFiles, AWriteThatRunsOutOfSpaceIsReportedAndKeepsTheOldFile)
+{
+    // A file system of 16 KiB: too small for a 64 KiB image as Intel HEX.
+    QTemporaryDir dir;
+    if (QProcess::execute(QStringLiteral("mount"), {QStringLiteral("-t"), QStringLiteral("tmpfs"), QStringLiteral("-o"),
+                                                     QStringLiteral("size=16k"), QStringLiteral("tmpfs"), dir.path()}) != 0)
+        GTEST_SKIP() << "cannot mount a small file system here (needs root)";
+    const QString path = dir.filePath(QStringLiteral("image.hex"));
+    WriteFile(path, "old contents");
+    HexPage p = Blank(65536);
+    const FileOutcome r = SaveImageFile(path, FileKind::IntelHex, p, 65536, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.IoError);
+    EXPECT_EQ(r.Message, QStringLiteral("Cannot write file ") + path);
+    EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
+    QProcess::execute(QStringLiteral("umount"), {dir.path()});
 }
