@@ -1,0 +1,110 @@
+#!/usr/bin/env bash
+# The program as a user meets it: the real window in a real X server (Xvfb),
+# driven by keyboard and mouse (xdotool), against the gateway simulator on its
+# pseudo-terminal. Select a chip, connect, read the chip, change a byte,
+# write the chip, save as Intel HEX; then check the simulator's chip and the
+# saved file. Screenshots of the main window and the About box go to DOCS.
+#   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS
+set -euo pipefail
+program=$1 sim=$2 cli=$3 assets=$4 docs=$5
+for t in Xvfb xdotool import xwininfo; do
+  command -v $t >/dev/null || { echo "$t is not installed"; exit 1; }
+done
+work=$(mktemp -d)
+display=:$((500 + RANDOM % 400))
+pids=()
+cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
+trap cleanup EXIT
+fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1; }
+export DISPLAY=$display
+
+Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
+pids+=($!)
+for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+
+# A 512-byte AT24C04 with a known image.
+head -c 512 /dev/urandom > "$work/image.bin"
+"$sim" --chip AT24C04 --image "$work/image.bin" --dump "$work/dump.bin" --write-cycle-ms 5 > "$work/sim.out" 2>&1 &
+sim_pid=$!
+pids+=($sim_pid)
+for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+device=$(head -1 "$work/sim.out")
+[ -n "$device" ] || fail "the simulator printed no device"
+
+cd "$assets"
+"$program" > "$work/app.log" 2>&1 &
+pids+=($!)
+
+wait_window() { # NAME -> window id
+  for _ in $(seq 200); do
+    local w
+    w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
+    [ -n "$w" ] && { echo "$w"; return 0; }
+    sleep 0.1
+  done
+  return 1
+}
+settle() { sleep 0.4; }
+main=$(wait_window '^Burnwick$') || fail "no main window"
+settle
+click() { xdotool mousemove --window "$main" "$1" "$2" click 1; settle; }
+keys() { xdotool windowfocus "$main"; xdotool key --delay 80 "$@"; settle; }
+close_box() { # TITLE: wait for a message box and press Enter in it
+  local box
+  box=$(wait_window "^$1\$") || fail "no box titled $1"
+  xdotool windowfocus "$box"; xdotool key Return; settle
+}
+
+# Chip Select > AT24C04 (the fourth entry), from the keyboard.
+keys alt Right Down Down Down Down Return
+settle
+
+# The simulator's device into the port box, then Connect.
+click 190 70
+xdotool key ctrl+a; xdotool type --delay 20 "$device"; settle
+click 44 70
+
+# Read Chip; the completion box is closed with Enter.
+click 44 94
+close_box OK
+import -window "$main" "$docs/main-window.png"
+
+# Change byte 0 to 5A with the keyboard: the caret to column 6 of line 0, then two digits.
+click 5 167
+keys Right Right Right Right Right Right
+xdotool type --delay 80 "5a"; settle
+
+# Write Chip.
+click 116 94
+close_box OK
+
+# File > Save as..., filter *.hex, a name.
+keys alt Down Down Down Return
+dialog=$(wait_window '^Save As$') || fail "no save dialog"
+xdotool mousemove --window "$dialog" 310 388 click 1; settle
+xdotool key Down Return; settle
+xdotool mousemove --window "$dialog" 310 358 click 1
+xdotool type --delay 10 "$work/saved.hex"; xdotool key Return; settle
+
+# Help > About, for its picture.
+keys alt Right Right Right Down Return
+about=$(wait_window '^About Burnwick$') || fail "no About box"
+settle
+import -window "$about" "$docs/about-box.png"
+
+# What the chip and the file hold.
+kill -TERM "$sim_pid"; wait "$sim_pid" 2>/dev/null || true
+python3 - "$work" <<'PY' || fail "the chip or the file does not hold the image"
+import sys
+w = sys.argv[1]
+image = bytearray(open(w + "/image.bin", "rb").read())
+image[0] = 0x5A
+dump = open(w + "/dump.bin", "rb").read()
+assert dump == bytes(image), "chip: %s... != %s..." % (dump[:8].hex(), bytes(image[:8]).hex())
+PY
+[ -f "$work/saved.hex" ] || fail "no file saved"
+"$cli" --chip AT24C04 convert "$work/saved.hex" "$work/saved.bin" || fail "the saved file does not read as Intel HEX"
+cmp "$work/saved.bin" "$work/dump.bin" || fail "the saved file differs from the chip"
+[ "$(tail -c 11 "$work/saved.hex")" = ":00000001FF" ] || fail "the saved file does not end with the end record"
+echo "read, edit, write and save as Intel HEX through the real window: ok"
+echo "1 passed, 0 failed"
