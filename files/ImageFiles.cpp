@@ -46,6 +46,24 @@ QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& pro
     return out;
 }
 
+void LoadBinFile(QIODevice& file, HexPage& page, int chipSize, const ProgressFn& progress)
+{
+    // Bytes beyond the chip are not read.
+    LoadBinBytes(file.read(chipSize), page, chipSize, progress);
+}
+
+bool SaveBinFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress)
+{
+    const QByteArray data = SaveBinBytes(page, chipSize, progress);
+    return file.write(data) == data.size();
+}
+
+bool SaveHexFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress)
+{
+    const QByteArray data = SaveHexText(page, chipSize, progress);
+    return file.write(data) == data.size();
+}
+
 FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
                           const ProgressFn& progress)
 {
@@ -58,16 +76,13 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
         return r;
     }
     if (kind == FileKind::Binary) {
-        // Bytes beyond the chip are not read.
-        const QByteArray data = f.read(chipSize);
         r.Beyond = f.size() > chipSize ? long(f.size() - chipSize) : 0;
+        LoadBinFile(f, page, chipSize, progress);
         if (f.error() != QFileDevice::NoError) {
             r.Ok = false;
             r.IoError = true;
             r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
-            return r;
         }
-        LoadBinBytes(data, page, chipSize, progress);
         return r;
     }
     const QByteArray text = f.readAll();
@@ -95,8 +110,6 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
         r.Message = QString::fromUtf8(Texts::BadHexPair).arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')));
         return r;
     }
-    const QByteArray data = kind == FileKind::Binary ? SaveBinBytes(page, chipSize, progress)
-                                                     : SaveHexText(page, chipSize, progress);
     QSaveFile f(fileName);
     if (!f.open(QIODevice::WriteOnly)) {
         r.Ok = false;
@@ -104,7 +117,9 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
         r.Message = QString::fromUtf8(Texts::CannotCreateFile).arg(fileName);
         return r;
     }
-    if (f.write(data) != data.size() || !f.commit()) {
+    const bool written = kind == FileKind::Binary ? SaveBinFile(f, page, chipSize, progress)
+                                                  : SaveHexFile(f, page, chipSize, progress);
+    if (!written || !f.commit()) {
         f.cancelWriting();
         r.Ok = false;
         r.IoError = true;

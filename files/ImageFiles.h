@@ -14,11 +14,18 @@ enum class FileKind { Binary, IntelHex };
 // A name ending in HEX (any case) is Intel HEX; anything else is binary.
 FileKind KindByName(const QString& name);
 
+class QIODevice;
+
 // Places up to chipSize bytes of a binary image at the start of the page;
 // bytes the data does not reach keep what they held.
 void LoadBinBytes(const QByteArray& data, HexPage& page, int chipSize, const ProgressFn& progress);
 // The chipSize bytes of the page. The page must read whole.
 QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& progress);
+
+// The same on open files; the savers return false when the file did not take every byte.
+void LoadBinFile(QIODevice& file, HexPage& page, int chipSize, const ProgressFn& progress);
+bool SaveBinFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress);
+bool SaveHexFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress);
 
 struct FileOutcome {
     bool Ok = true;

@@ -1,5 +1,6 @@
 // The main window with a scripted Prompter, offscreen.
 #include "app/TForm1.h"
+#include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 #include "base/Texts.h"
 #include "support/PageText.h"
@@ -14,6 +15,7 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -390,4 +392,39 @@ TEST_F(Form, FileCommands)
     EXPECT_EQ(prompter.boxes.back().text, U(Texts::HexNoEnd));
     EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x11);
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
+}
+
+TEST_F(Form, AboutBox)
+{
+    TForm1 f(prompter);
+    f.show();
+    f.About1->trigger();
+    ASSERT_NE(f.AboutBox, nullptr);
+    TAboutBox* box = f.AboutBox;
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_FALSE(box->isModal());
+    EXPECT_EQ(box->windowTitle(), QStringLiteral("About Burnwick"));
+    EXPECT_FALSE(box->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(box->Label8->text(), U("Версия: 2.1"));
+    std::vector<QString> opened;
+    box->OpenUrl = [&](const QString& url) { opened.push_back(url); };
+    QTest::mouseClick(box->Label12, Qt::LeftButton);
+    EXPECT_TRUE(opened.empty());
+    for (LinkLabel* l : {box->Label5, box->Label11, box->Label7, box->Label10}) {
+        EXPECT_NE(l->cursor().shape(), Qt::PointingHandCursor);
+        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), l->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(l, &move);
+        QTest::mouseClick(l, Qt::LeftButton);
+        EXPECT_EQ(l->cursor().shape(), Qt::PointingHandCursor);
+    }
+    EXPECT_EQ(opened.size(), 4u);
+    EXPECT_EQ(opened[0], box->Label5->Url);
+    // OK hides it; the next About shows the same box again.
+    box->OKButton->click();
+    EXPECT_FALSE(box->isVisible());
+    f.About1->trigger();
+    EXPECT_EQ(f.AboutBox, box);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_TRUE(f.isEnabled()); // the main window stays usable
 }

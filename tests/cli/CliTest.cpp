@@ -202,3 +202,31 @@ TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
         EXPECT_EQ(Get(back), Bytes(image));
     }
 }
+
+TEST(GatewaySimProgram, TraceRegistersAndFaults)
+{
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+    {
+        Sim sim(QStringLiteral("AT24C02"), QString(), dir.filePath(QStringLiteral("d.bin")),
+                {QStringLiteral("--trace"), trace, QStringLiteral("--portc"), QStringLiteral("0x04"), QStringLiteral("--ddrc"),
+                 QStringLiteral("0x04"), QStringLiteral("--mute-after"), QStringLiteral("7")});
+        // Set-up (5 packets), then the read's 20, 22 A0: after 7 packets the gateway goes silent.
+        const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма"))) << r.err.toStdString();
+    }
+    const QStringList lines = QString::fromUtf8(Get(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 8);
+    QStringList packets;
+    for (const QString& l : lines)
+        packets << l.section(QLatin1Char(' '), 1);
+    EXPECT_EQ(packets.mid(0, 5), (QStringList{"0A 08 01", "12", "11 00", "10", "0F 04"}));
+    EXPECT_TRUE(packets[7].endsWith(QStringLiteral("(muted)"))) << packets[7].toStdString();
+    EXPECT_EQ(Cli({QStringLiteral("--help")}).code, 0);
+
+    QProcess bad;
+    bad.start(QStringLiteral(BURNWICK_SIM), {QStringLiteral("--chip"), QStringLiteral("nope")});
+    bad.waitForFinished(5000);
+    EXPECT_EQ(bad.exitCode(), 2);
+}
