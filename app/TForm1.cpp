@@ -504,21 +504,26 @@ void TForm1::PageKey(int vk, bool shift, int ch)
 
 // ---- Read and write the chip ----
 
+void TForm1::EndTransfer(ProgressScope& progress, TransferResult result, const char* doneText)
+{
+    if (result == TransferResult::Done) {
+        progress.Free();
+        prompter_.Message(Tr8(doneText), Tr8(Texts::TitleOk));
+        return;
+    }
+    // A failure is shown over the progress window, which goes after it.
+    prompter_.Message(Tr8(TransferFailureText(result)), Tr8(Texts::TitleError));
+    progress.Free();
+    ClosePort();
+}
+
 void TForm1::Button1Click()
 {
     if (!PortOpen())
         return;
     ProgressScope progress(*this);
     Gateway gateway(Port, RealClock::Instance(), DelayMs);
-    const TransferOutcome r = ReadChip(gateway, Chip, CurrentPage(), progress.Fn());
-    if (r.Result == TransferResult::Done) {
-        progress.Free();
-        prompter_.Message(Tr8(Texts::ReadDone), Tr8(Texts::TitleOk));
-        return;
-    }
-    prompter_.Message(Tr8(TransferFailureText(r.Result)), Tr8(Texts::TitleError));
-    progress.Free();
-    ClosePort();
+    EndTransfer(progress, ReadChip(gateway, Chip, CurrentPage(), progress.Fn()).Result, Texts::ReadDone);
 }
 
 void TForm1::Button2Click()
@@ -528,21 +533,13 @@ void TForm1::Button2Click()
     // A page that does not read whole is refused before anything is sent.
     const int bad = CurrentPage().FirstUnreadableByte(Chip.Size);
     if (bad >= 0) {
-        prompter_.Message(Tr8(Texts::BadHexPair).arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0'))),
-                          Tr8(Texts::TitleError));
+        prompter_.Message(UnreadableByteText(bad), Tr8(Texts::TitleError));
         return;
     }
     ProgressScope progress(*this);
     Gateway gateway(Port, RealClock::Instance(), DelayMs);
     const TransferOutcome r = WriteChip(gateway, Chip, CheckBox2->isChecked(), CurrentPage(), progress.Fn());
-    if (r.Result == TransferResult::Done) {
-        progress.Free();
-        prompter_.Message(Tr8(Texts::WriteDone), Tr8(Texts::TitleOk));
-        return;
-    }
-    prompter_.Message(Tr8(TransferFailureText(r.Result)), Tr8(Texts::TitleError));
-    progress.Free();
-    ClosePort();
+    EndTransfer(progress, r.Result, Texts::WriteDone);
 }
 
 // ---- File commands ----

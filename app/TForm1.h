@@ -3,6 +3,7 @@
 #include "app/Prompter.h"
 #include "chips/ChipCatalogue.h"
 #include "link/SerialLink.h"
+#include "transfer/ChipTransfer.h"
 #include "view/HexPage.h"
 #include "view/PageEditor.h"
 
@@ -127,6 +128,7 @@ private:
     void SetConnectedButtons(bool connected);
     void SetPagesVisible(bool visible);
     void PageKey(int vk, bool shift, int ch);
+    void EndTransfer(ProgressScope& progress, TransferResult result, const char* doneText);
     bool WriteImageFile(int kind);
     // Runs a handler; an error that escapes it gets the standard report and
     // the program goes on.

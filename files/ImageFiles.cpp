@@ -46,6 +46,11 @@ QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& pro
     return out;
 }
 
+QString UnreadableByteText(int n)
+{
+    return QString::fromUtf8(Texts::BadHexPair).arg(QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
+
 void LoadBinFile(QIODevice& file, HexPage& page, int chipSize, const ProgressFn& progress)
 {
     // Bytes beyond the chip are not read.
@@ -107,7 +112,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
     const int bad = page.FirstUnreadableByte(chipSize);
     if (bad >= 0) {
         r.Ok = false;
-        r.Message = QString::fromUtf8(Texts::BadHexPair).arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+        r.Message = UnreadableByteText(bad);
         return r;
     }
     QSaveFile f(fileName);

@@ -27,6 +27,9 @@ void LoadBinFile(QIODevice& file, HexPage& page, int chipSize, const ProgressFn&
 bool SaveBinFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress);
 bool SaveHexFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress);
 
+// The message for a page whose byte n does not read as two hex digits.
+QString UnreadableByteText(int n);
+
 struct FileOutcome {
     bool Ok = true;
     bool IoError = false;                     // the file could not be opened, created or written

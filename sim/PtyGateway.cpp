@@ -11,6 +11,7 @@
 
 namespace {
 constexpr uint64_t kSpinUs = 100000;
+constexpr uint64_t kStallUs = 300;
 }
 
 uint64_t PtyGateway::NowUs()
@@ -81,6 +82,8 @@ void PtyGateway::Serve()
     bool idleReported = true;
     uint8_t buf[4096];
     std::vector<uint8_t> out;
+    // The last time the line was looked at and found empty, while spinning.
+    uint64_t lastLookUs = NowUs();
     while (!stop_) {
         // While a transfer is going on, poll without sleeping: a processor
         // that has gone idle can take milliseconds to wake, and the time a
@@ -90,9 +93,12 @@ void PtyGateway::Serve()
         const int r = ::poll(&pfd, 1, busy ? 0 : 20);
         if (r < 0 && errno != EINTR)
             break;
+        const uint64_t now = NowUs();
         if (r <= 0 || !(pfd.revents & POLLIN)) {
-            if (busy)
+            if (busy) {
+                lastLookUs = now;
                 sched_yield(); // the kernel's own work on the line goes first
+            }
             if (!idleReported && NowUs() - lastActivityUs_ > 100000) {
                 idleReported = true;
                 std::lock_guard<std::mutex> lock(mutex_);
@@ -105,8 +111,14 @@ void PtyGateway::Serve()
         if (n <= 0)
             continue;
         idleReported = false;
+        // Bytes are stamped with the time they arrived. When this thread was
+        // held up (the machine did not run it for a while), that time is
+        // known only to lie after the last look at an empty line: take that,
+        // the earliest it can have been, rather than charge the delay to the
+        // program on the other end.
+        const uint64_t arrival = busy && now - lastLookUs > kStallUs ? lastLookUs : now;
         for (ssize_t i = 0; i < n; ++i) {
-            uint64_t t = NowUs();
+            uint64_t t = i == 0 ? arrival : std::max(arrival, NowUs() - (now - arrival));
             if (byteUs) {
                 // The byte has only fully arrived one character time after the line was free.
                 lineFreeUs = std::max(lineFreeUs, t) + byteUs;
@@ -129,6 +141,7 @@ void PtyGateway::Serve()
                 (void)w;
             }
             lastActivityUs_ = NowUs();
+            lastLookUs = lastActivityUs_;
             if (hangup) {
                 {
                     std::lock_guard<std::mutex> lock(mutex_);

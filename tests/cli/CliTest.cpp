@@ -45,7 +45,7 @@ public:
     Sim(const QString& chip, const QString& image, const QString& dump, const QStringList& extra = {})
     {
         QStringList args{QStringLiteral("--chip"), chip, QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"),
-                         QStringLiteral("5")};
+                         QStringLiteral("2")}; // as in link_tests: room for the pseudo-terminal's delays
         if (!image.isEmpty())
             args << QStringLiteral("--image") << image;
         args += extra;

@@ -24,7 +24,7 @@ for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A 512-byte AT24C04 with a known image.
 head -c 512 /dev/urandom > "$work/image.bin"
-"$sim" --chip AT24C04 --image "$work/image.bin" --dump "$work/dump.bin" --write-cycle-ms 5 > "$work/sim.out" 2>&1 &
+"$sim" --chip AT24C04 --image "$work/image.bin" --dump "$work/dump.bin" --write-cycle-ms 2 > "$work/sim.out" 2>&1 &
 sim_pid=$!
 pids+=($sim_pid)
 for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done

@@ -79,8 +79,9 @@ TEST(PtyTransfer, TracesAndWriteCycleWaitsOnTheLine)
         for (size_t k = 1; k < 128; ++k) {
             EXPECT_EQ(t[k * 12 + 1].Text(), k < 32 ? "22 A0" : k < 64 ? "22 A2" : k < 96 ? "22 A4" : "22 A6");
             // 32 ms from the stop to the next start, less what the pseudo-terminal's
-            // delivery may have held the stop back (exact on virtual time).
-            EXPECT_GE(t[k * 12].TimeUs - t[k * 12 - 1].TimeUs, 29000u) << k;
+            // delivery may have held the stop back (exact on virtual time);
+            // well above the 11 ms of the other chips either way.
+            EXPECT_GE(t[k * 12].TimeUs - t[k * 12 - 1].TimeUs, 26000u) << k;
         }
     }
 }

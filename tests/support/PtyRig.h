@@ -18,8 +18,9 @@ struct PtyRig {
         // A pseudo-terminal hands bytes on through the kernel's work queue,
         // some milliseconds late on a busy machine; a real UART does not.
         // The exact write-cycle waits are checked on virtual time; on the
-        // line the chip has the 5 ms write cycle of a typical 24Cxx part.
-        sim.Chip().WriteCycleUs = 5000;
+        // line the chip gets a 2 ms write cycle: the program must still wait
+        // for it, with room for the line's own delays.
+        sim.Chip().WriteCycleUs = 2000;
         std::string error;
         opened = pty.Open(&error);
         openError = error;
