@@ -160,7 +160,10 @@ int TransferFailed(TransferResult r)
     return kFailed;
 }
 
-int Read(const Options& o, const QString& file, HexPage& page)
+// Connects, runs one transfer with a progress bar, and closes the port.
+// Returns the exit status; a failure has been reported.
+template <typename Transfer>
+int OnChip(const Options& o, const char* what, Transfer transfer)
 {
     SerialLink link;
     if (!Connect(o, link))
@@ -168,14 +171,18 @@ int Read(const Options& o, const QString& file, HexPage& page)
     Gateway g(link, RealClock::Instance(), o.delayMs);
     TransferOutcome r;
     {
-        Bar bar("read ");
-        r = ReadChip(g, o.chip->Row, page, bar.Fn());
+        Bar bar(what);
+        r = transfer(g, bar.Fn());
     }
     link.Close();
-    if (r.Result != TransferResult::Done)
-        return TransferFailed(r.Result);
-    if (file.isEmpty())
-        return kDone;
+    return r.Result == TransferResult::Done ? kDone : TransferFailed(r.Result);
+}
+
+int Read(const Options& o, const QString& file, HexPage& page)
+{
+    const int r = OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { return ReadChip(g, o.chip->Row, page, p); });
+    if (r != kDone || file.isEmpty())
+        return r;
     const FileOutcome s = SaveImageFile(file, KindByName(file), page, o.chip->Row.Size, nullptr);
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
@@ -190,17 +197,9 @@ int Write(const Options& o, const QString& file)
     HexPage page = BlankPage(c.Size);
     if (!LoadFile(o, file, page))
         return kUsage;
-    SerialLink link;
-    if (!Connect(o, link))
-        return kFailed;
-    Gateway g(link, RealClock::Instance(), o.delayMs);
-    TransferOutcome r;
-    {
-        Bar bar("write");
-        r = WriteChip(g, c, c.PageWrite && !o.byteWrite, page, bar.Fn());
-    }
-    link.Close();
-    return r.Result == TransferResult::Done ? kDone : TransferFailed(r.Result);
+    return OnChip(o, "write", [&](Gateway& g, const ProgressFn& p) {
+        return WriteChip(g, c, c.PageWrite && !o.byteWrite, page, p);
+    });
 }
 
 int Verify(const Options& o, const QString& file)

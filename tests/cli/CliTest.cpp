@@ -1,5 +1,6 @@
 // burnwick-cli end to end against burnwick-gatewaysim on its pseudo-terminal.
 #include "files/ImageFiles.h"
+#include "support/Files.h"
 #include "support/PageText.h"
 #include "view/BlankPages.h"
 
@@ -13,18 +14,7 @@ namespace {
 
 QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
 
-void Put(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
-QByteArray Get(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 struct Result {
     int code;
@@ -88,8 +78,8 @@ TEST(Cli, ReadWriteVerifyAcrossTheFamilies)
         QTemporaryDir dir;
         const auto start = RandomBytes(c.size, salt++);
         const auto next = RandomBytes(c.size, salt++);
-        Put(dir.filePath(QStringLiteral("start.bin")), Bytes(start));
-        Put(dir.filePath(QStringLiteral("next.bin")), Bytes(next));
+        WriteFile(dir.filePath(QStringLiteral("start.bin")), Bytes(start));
+        WriteFile(dir.filePath(QStringLiteral("next.bin")), Bytes(next));
         const QString dump = dir.filePath(QStringLiteral("dump.bin"));
         Sim sim(QString::fromLatin1(c.chip), dir.filePath(QStringLiteral("start.bin")), dump);
         ASSERT_FALSE(sim.Device().isEmpty());
@@ -113,7 +103,7 @@ TEST(Cli, ReadWriteVerifyAcrossTheFamilies)
         r = Cli(common + QStringList{QStringLiteral("verify"), dir.filePath(QStringLiteral("next.bin"))});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         sim.Stop();
-        EXPECT_EQ(Get(dump), Bytes(next));
+        EXPECT_EQ(ReadFile(dump), Bytes(next));
     }
 }
 
@@ -121,9 +111,9 @@ TEST(Cli, VerifyNamesTheDifferingAddress)
 {
     QTemporaryDir dir;
     auto image = RandomBytes(256, 5);
-    Put(dir.filePath(QStringLiteral("file.bin")), Bytes(image));
+    WriteFile(dir.filePath(QStringLiteral("file.bin")), Bytes(image));
     image[0x9C] ^= 0x10;
-    Put(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
+    WriteFile(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
     Sim sim(QStringLiteral("AT24C02"), dir.filePath(QStringLiteral("chip.bin")), dir.filePath(QStringLiteral("dump.bin")));
     const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("verify"), dir.filePath(QStringLiteral("file.bin"))});
     EXPECT_EQ(r.code, 1);
@@ -153,7 +143,7 @@ TEST(Cli, FailuresOnTheLine)
 TEST(Cli, UsageErrors)
 {
     QTemporaryDir dir;
-    Put(dir.filePath(QStringLiteral("big.bin")), QByteArray(300, 'x'));
+    WriteFile(dir.filePath(QStringLiteral("big.bin")), QByteArray(300, 'x'));
     struct Case {
         QStringList args;
         const char* says;
@@ -186,7 +176,7 @@ TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
         const char* chip = size == 128 ? "AT24C01A" : size == 2048 ? "AT24C16A" : "AT24C512";
         const auto image = RandomBytes(size, uint32_t(size));
         const QString bin = dir.filePath(QStringLiteral("in.bin"));
-        Put(bin, Bytes(image));
+        WriteFile(bin, Bytes(image));
         const QString hex = dir.filePath(QStringLiteral("out.hex"));
         ASSERT_EQ(Cli({QStringLiteral("--chip"), QLatin1String(chip), QStringLiteral("convert"), bin, hex}).code, 0);
         // The window: open the binary file into a page, save it as Intel HEX.
@@ -195,11 +185,11 @@ TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
         LoadImageFile(bin, FileKind::Binary, page, size, nullptr);
         const QString windowHex = dir.filePath(QStringLiteral("window.hex"));
         SaveImageFile(windowHex, FileKind::IntelHex, page, size, nullptr);
-        EXPECT_EQ(Get(hex), Get(windowHex));
+        EXPECT_EQ(ReadFile(hex), ReadFile(windowHex));
         // And back.
         const QString back = dir.filePath(QStringLiteral("back.bin"));
         ASSERT_EQ(Cli({QStringLiteral("--chip"), QLatin1String(chip), QStringLiteral("convert"), hex, back}).code, 0);
-        EXPECT_EQ(Get(back), Bytes(image));
+        EXPECT_EQ(ReadFile(back), Bytes(image));
     }
 }
 
@@ -216,7 +206,7 @@ TEST(GatewaySimProgram, TraceRegistersAndFaults)
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма"))) << r.err.toStdString();
     }
-    const QStringList lines = QString::fromUtf8(Get(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    const QStringList lines = QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 8);
     QStringList packets;
     for (const QString& l : lines)

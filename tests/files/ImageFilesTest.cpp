@@ -1,4 +1,5 @@
 #include "files/ImageFiles.h"
+#include "support/Files.h"
 #include "support/PageText.h"
 #include "view/BlankPages.h"
 
@@ -17,18 +18,7 @@ HexPage Blank(int size)
     return p;
 }
 
-void WriteFile(const QString& path, const QByteArray& data)
-{
-    QFile f(path);
-    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-    f.write(data);
-}
 
-QByteArray ReadFile(const QString& path)
-{
-    QFile f(path);
-    return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-}
 
 }  // namespace
 
