@@ -401,7 +401,7 @@ void TForm1::OpenPort()
         return;
     }
     SetConnectedButtons(true);
-    Gateway gateway(Port, RealClock::Instance(), DelayMs);
+    Gateway gateway(Port, DelayMs);
     const SetupResult r = gateway.RunSetup(Hardware);
     if (r != SetupResult::Ok) {
         prompter_.Message(Tr8(SetupFailureText(r)), Tr8(Texts::TitleError));
@@ -522,7 +522,7 @@ void TForm1::Button1Click()
     if (!PortOpen())
         return;
     ProgressScope progress(*this);
-    Gateway gateway(Port, RealClock::Instance(), DelayMs);
+    Gateway gateway(Port, DelayMs);
     EndTransfer(progress, ReadChip(gateway, Chip, CurrentPage(), progress.Fn()).Result, Texts::ReadDone);
 }
 
@@ -537,7 +537,7 @@ void TForm1::Button2Click()
         return;
     }
     ProgressScope progress(*this);
-    Gateway gateway(Port, RealClock::Instance(), DelayMs);
+    Gateway gateway(Port, DelayMs);
     const TransferOutcome r = WriteChip(gateway, Chip, CheckBox2->isChecked(), CurrentPage(), progress.Fn());
     EndTransfer(progress, r.Result, Texts::WriteDone);
 }

@@ -33,7 +33,7 @@ static void BM_ReadAT24C512(benchmark::State& state)
 {
     Line line;
     line.sim.KeepTrace = false;
-    Gateway g(line.link, RealClock::Instance(), 0);
+    Gateway g(line.link, 0);
     for (auto _ : state) {
         if (ReadChip(g, ChipCatalogue::FindByName("AT24C512")->Row, line.page, [](int) {}).Result != TransferResult::Done)
             state.SkipWithError("read failed");
@@ -48,7 +48,7 @@ static void BM_PageWriteAT24C512(benchmark::State& state)
 {
     Line line;
     line.sim.KeepTrace = false;
-    Gateway g(line.link, RealClock::Instance(), 0);
+    Gateway g(line.link, 0);
     for (auto _ : state) {
         if (WriteChip(g, ChipCatalogue::FindByName("AT24C512")->Row, true, line.page, [](int) {}).Result != TransferResult::Done)
             state.SkipWithError("write failed");

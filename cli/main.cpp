@@ -116,7 +116,7 @@ bool Connect(const Options& o, SerialLink& link)
         Err(QStringLiteral("burnwick-cli: %1: %2 (%3)").arg(o.port, U(text), link.ErrorText()));
         return false;
     }
-    Gateway g(link, RealClock::Instance(), o.delayMs);
+    Gateway g(link, o.delayMs);
     const SetupResult s = g.RunSetup(o.hardware);
     if (s != SetupResult::Ok) {
         Err(QStringLiteral("burnwick-cli: ") + U(SetupFailureText(s)));
@@ -168,7 +168,7 @@ int OnChip(const Options& o, const char* what, Transfer transfer)
     SerialLink link;
     if (!Connect(o, link))
         return kFailed;
-    Gateway g(link, RealClock::Instance(), o.delayMs);
+    Gateway g(link, o.delayMs);
     TransferOutcome r;
     {
         Bar bar(what);

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "base/Clock.h"
 #include "link/Link.h"
 
 #include <array>
@@ -38,7 +37,7 @@ const char* SetupFailureText(SetupResult r);
 // the pause after each command, and the set-up exchange run at connect.
 class Gateway {
 public:
-    Gateway(Link& link, Clock& clock, int delayMs) : link_(link), clock_(clock), delayMs_(delayMs) {}
+    Gateway(Link& link, int delayMs) : link_(link), delayMs_(delayMs) {}
 
     std::array<uint8_t, 1024> TxBuf{};
     std::array<uint8_t, 1024> RxBuf{};
@@ -49,9 +48,16 @@ public:
     bool SendPacket();
     // Waits for a reply into RxBuf; false with RxLen 0 when none came.
     bool ReadReply();
-    // The pause after a command.
-    void Pause() { clock_.SleepMs(delayMs_); }
-    void SleepMs(int ms) { clock_.SleepMs(ms); }
+    // The pause after a command: a gap of the delay on the wire once the
+    // command has left. With no delay, commands follow each other at once.
+    void Pause() { link_.WaitOnLine(delayMs_, false); }
+    // A further pause of ms on the wire.
+    void PauseMs(int ms) { link_.WaitOnLine(ms, false); }
+    // The chip's write cycle: ms from when the stop has surely left the
+    // line. False when the line failed.
+    bool WaitWriteCycle(int ms) { return link_.WaitOnLine(ms, true); }
+    // All that was sent has left the line; false when the line failed.
+    bool Flush() { return link_.WaitOnLine(0, true); }
 
     // Fills TxBuf and sends it, without the pause.
     bool Send(uint8_t code);
@@ -76,6 +82,5 @@ public:
 
 private:
     Link& link_;
-    Clock& clock_;
     int delayMs_;
 };

@@ -12,5 +12,12 @@ public:
     // The bytes that have arrived, at most `capacity`, taken the moment the
     // first byte is there; 0 when nothing arrived within about a second.
     virtual int ReadReply(uint8_t* buf, int capacity) = 0;
+    // Waits until every byte sent so far has left on the wire, then `ms`
+    // more. A write() only queues bytes, so this is what a pause between
+    // commands and a chip's write cycle count from. With `confirm` the link
+    // also makes sure the system has handed the bytes on and allows for an
+    // adapter's buffer; that is for the waits a chip needs and for the end
+    // of an operation. False when the line has failed.
+    virtual bool WaitOnLine(int ms, bool confirm) = 0;
     virtual void Close() = 0;
 };

@@ -2,13 +2,39 @@
 
 #include "link/PortName.h"
 
+#include "base/Clock.h"
+
 #include <QDeadlineTimer>
+
+#include <algorithm>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <poll.h>
+#include <termios.h>
 #include <unistd.h>
 #endif
+#ifdef Q_OS_LINUX
+#include <linux/serial.h>
+#include <sys/ioctl.h>
+#endif
+
+namespace {
+#ifdef Q_OS_LINUX
+// Asks the driver to hand received bytes on at once: an FTDI adapter then
+// uses a 1 ms latency timer instead of 16 ms. A pseudo-terminal refuses.
+bool AskLowLatency(int fd)
+{
+    serial_struct ss{};
+    if (::ioctl(fd, TIOCGSERIAL, &ss) != 0)
+        return false;
+    if (ss.flags & ASYNC_LOW_LATENCY)
+        return true;
+    ss.flags |= ASYNC_LOW_LATENCY;
+    return ::ioctl(fd, TIOCSSERIAL, &ss) == 0;
+}
+#endif
+}  // namespace
 
 SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
 {
@@ -42,6 +68,11 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
     port_.setReadBufferSize(0);
     port_.clear(QSerialPort::AllDirections);
     port_.clearError();
+#ifdef Q_OS_LINUX
+    lowLatency_ = AskLowLatency(int(port_.handle()));
+#endif
+    byteNs_ = 11000000000ull / uint64_t(BaudFor(hardware));
+    lineFreeNs_ = 0;
     return OpenResult::Ok;
 }
 
@@ -62,6 +93,7 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
         const ssize_t n = ::write(fd, data + done, size_t(len - done));
         if (n > 0) {
             done += int(n);
+            Account(int(n));
             continue;
         }
         if (n < 0 && errno != EAGAIN && errno != EINTR)
@@ -110,6 +142,7 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
     port_.clearError();
     if (port_.write(reinterpret_cast<const char*>(data), len) != len)
         return false;
+    Account(len);
     QDeadlineTimer deadline(WriteTimeoutMs);
     while (port_.bytesToWrite() > 0) {
         if (!port_.waitForBytesWritten(int(deadline.remainingTime())) || deadline.hasExpired())
@@ -138,6 +171,43 @@ int SerialLink::ReadReply(uint8_t* buf, int capacity)
 }
 
 #endif
+
+void SerialLink::Account(int n)
+{
+    // The line is busy with what was written before, or free from now on.
+    const uint64_t now = RealClock::NowUs() * 1000;
+    lineFreeNs_ = std::max(lineFreeNs_, now) + uint64_t(n) * byteNs_;
+}
+
+bool SerialLink::WaitOnLine(int ms, bool confirm)
+{
+    if (!port_.isOpen())
+        return false;
+    uint64_t fromNs = lineFreeNs_;
+    if (confirm) {
+        // The system's own account: on a real port this returns once the
+        // driver has sent everything (or handed it to an adapter); a
+        // pseudo-terminal, having no line, returns at once. The later of the
+        // two accounts counts, and an adapter may hold the bytes a little.
+#ifdef Q_OS_UNIX
+        while (::tcdrain(int(port_.handle())) != 0) {
+            if (errno != EINTR)
+                return false;
+        }
+#else
+        QDeadlineTimer deadline(WriteTimeoutMs);
+        while (port_.bytesToWrite() > 0) {
+            if (!port_.waitForBytesWritten(int(deadline.remainingTime())) && port_.bytesToWrite() > 0)
+                return false;
+        }
+#endif
+        fromNs = std::max(fromNs, RealClock::NowUs() * 1000) + uint64_t(AdapterMarginUs) * 1000;
+    } else if (ms <= 0) {
+        return true;
+    }
+    RealClock::SleepUntilUs((fromNs + 999) / 1000 + uint64_t(std::max(ms, 0)) * 1000);
+    return true;
+}
 
 void SerialLink::Close()
 {

@@ -13,6 +13,9 @@ public:
     static constexpr int WriteTimeoutMs = 30000;
     static constexpr int ReplyTimeoutMs = 1000;
     static constexpr int QueueSize = 1124;
+    // Allowed after the system reports the bytes gone, for the buffer of a
+    // USB-serial adapter: it starts sending within one 1 ms USB frame.
+    static constexpr int AdapterMarginUs = 1000;
 
     // Opens the device named by the port-box text with the gateway's line
     // settings: 115200 baud for model 1, else 250000; 8 data bits, no
@@ -25,11 +28,20 @@ public:
     bool IsOpen() const override { return port_.isOpen(); }
     bool SendPacket(const uint8_t* data, int len) override;
     int ReadReply(uint8_t* buf, int capacity) override;
+    bool WaitOnLine(int ms, bool confirm) override;
     void Close() override;
 
     static int BaudFor(int hardware) { return hardware == 1 ? 115200 : 250000; }
+    // Whether the driver took the request for low latency (a pty refuses it).
+    bool LowLatency() const { return lowLatency_; }
 
 private:
+    // Counts n bytes written now onto the line: 11 bits each at 8N2.
+    void Account(int n);
+
     QSerialPort port_;
     QString error_;
+    uint64_t byteNs_ = 0;
+    uint64_t lineFreeNs_ = 0; // monotonic time when the last byte written will have left
+    bool lowLatency_ = false;
 };

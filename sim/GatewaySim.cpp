@@ -64,6 +64,7 @@ void GatewaySim::Execute(uint64_t nowUs, std::vector<uint8_t>& out)
     TracePacket p{nowUs, std::move(partial_), {}};
     partial_.clear();
     ++Packets;
+    LastCode = p.Bytes[0];
     if (MuteAfter && Packets > MuteAfter) {
         p.Note = "muted";
         Record(std::move(p));

@@ -51,6 +51,7 @@ public:
 
     uint64_t Packets = 0;
     uint64_t ReadCommands = 0;
+    uint8_t LastCode = 0; // the code of the last packet carried out
 
 private:
     void Execute(uint64_t nowUs, std::vector<uint8_t>& out);

@@ -4,6 +4,7 @@
 #include "link/Link.h"
 #include "sim/GatewaySim.h"
 
+#include <algorithm>
 #include <deque>
 
 // Virtual time: a pause only moves the clock on.
@@ -15,12 +16,16 @@ public:
 
 // The simulated gateway plugged straight into the program's link, on
 // virtual time: fast unit tests of whole transfers, write cycles included.
+// It models the line as a UART would: a write only queues bytes, each byte
+// reaches the gateway one character time after the one before, and the
+// gateway's answers come back over a line of their own.
 class SimLink : public Link {
 public:
     SimLink(GatewaySim& sim, VirtualClock& clock) : sim_(sim), clock_(clock) {}
 
     uint64_t HangupAfter = 0; // packets; 0: never
-    uint64_t PacketUs = 50;   // time one packet takes on the line
+    uint64_t ByteUs = 44;     // one byte at 8N2: 11 bits at 250000 baud
+    uint64_t LatencyUs = 0;   // an adapter's delay on every reply
 
     bool IsOpen() const override { return open_; }
     bool SendPacket(const uint8_t* data, int len) override
@@ -28,10 +33,15 @@ public:
         if (!open_ || (HangupAfter && sent_ >= HangupAfter))
             return false;
         ++sent_;
-        clock_.NowUs += PacketUs;
-        out_.clear();
-        sim_.Feed(data, size_t(len), clock_.NowUs, out_);
-        rx_.insert(rx_.end(), out_.begin(), out_.end());
+        for (int i = 0; i < len; ++i) {
+            toGatewayFreeUs_ = std::max(toGatewayFreeUs_, clock_.NowUs) + ByteUs;
+            out_.clear();
+            sim_.Feed(&data[i], 1, toGatewayFreeUs_, out_);
+            for (uint8_t b : out_) {
+                fromGatewayFreeUs_ = std::max(fromGatewayFreeUs_, toGatewayFreeUs_) + ByteUs;
+                rx_.push_back({fromGatewayFreeUs_ + LatencyUs, b});
+            }
+        }
         return true;
     }
     int ReadReply(uint8_t* buf, int capacity) override
@@ -40,20 +50,37 @@ public:
             clock_.NowUs += 1000000;
             return 0;
         }
+        clock_.NowUs = std::max(clock_.NowUs, rx_.front().AtUs);
         int n = 0;
-        while (n < capacity && !rx_.empty()) {
-            buf[n++] = rx_.front();
+        while (n < capacity && !rx_.empty() && rx_.front().AtUs <= clock_.NowUs) {
+            buf[n++] = rx_.front().Byte;
             rx_.pop_front();
         }
         return n;
     }
+    bool WaitOnLine(int ms, bool confirm) override
+    {
+        if (!confirm && ms <= 0)
+            return open_;
+        clock_.NowUs = std::max(clock_.NowUs, toGatewayFreeUs_) + uint64_t(std::max(ms, 0)) * 1000;
+        return open_;
+    }
     void Close() override { open_ = false; }
 
+    // Puts a byte on the line from the gateway that nobody asked for.
+    void Noise(uint8_t b) { rx_.push_back({clock_.NowUs, b}); }
+
 private:
+    struct Arriving {
+        uint64_t AtUs;
+        uint8_t Byte;
+    };
     GatewaySim& sim_;
     VirtualClock& clock_;
     std::vector<uint8_t> out_;
-    std::deque<uint8_t> rx_;
+    std::deque<Arriving> rx_;
+    uint64_t toGatewayFreeUs_ = 0;
+    uint64_t fromGatewayFreeUs_ = 0;
     uint64_t sent_ = 0;
     bool open_ = true;
 };

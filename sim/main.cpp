@@ -35,7 +35,13 @@ void Usage(FILE* to)
                  "  --portc V            PORTC at start (default 0xFF)\n"
                  "  --ddrc V             DDRC at start (default 0x00)\n"
                  "  --write-cycle-ms MS  the chip's write cycle (default 10)\n"
-                 "  --baud N             pace the line at N baud, 11 bits a byte\n"
+                 "  --baud N             pace the line at N baud, 11 bits a byte, both ways\n"
+                 "  --latency-us US      hold every reply back this long, as a USB adapter does\n"
+                 "  --input-buffer N     the gateway's input buffer in bytes; bytes beyond it are lost\n"
+                 "  --i2c-khz N          bus speed: each I2C byte command keeps the gateway busy 9 bits\n"
+                 "  --send-times SOCKET  take the client's send times from the wire tap at SOCKET\n"
+                 "                       (run the client with LD_PRELOAD=libburnwick-wiretap.so and\n"
+                 "                       BURNWICK_WIRETAP=SOCKET)\n"
                  "  --no-reply N         leave the N-th read command unanswered\n"
                  "  --mute-after N       carry out and answer nothing after N packets\n"
                  "  --hangup-after N     hang up the line after N packets\n");
@@ -67,8 +73,9 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
 
 int main(int argc, char** argv)
 {
-    std::string chipName = "AT24C02", image, dump, trace;
-    unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = 10, baud = 0, noReply = 0, mute = 0, hangup = 0;
+    std::string chipName = "AT24C02", image, dump, trace, sendTimes;
+    unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = 10, baud = 0, noReply = 0, mute = 0, hangup = 0,
+                       latencyUs = 0, inputBuffer = 0, i2cKhz = 0;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -90,6 +97,14 @@ int main(int argc, char** argv)
             dump = v;
         else if (a == "--trace")
             trace = v;
+        else if (a == "--send-times")
+            sendTimes = v;
+        else if (a == "--latency-us")
+            number = &latencyUs;
+        else if (a == "--input-buffer")
+            number = &inputBuffer;
+        else if (a == "--i2c-khz")
+            number = &i2cKhz;
         else if (a == "--portc")
             number = &portc;
         else if (a == "--ddrc")
@@ -175,6 +190,9 @@ int main(int argc, char** argv)
 
     PtyGateway gateway(sim);
     gateway.Baud = int(baud);
+    gateway.LatencyUs = latencyUs;
+    gateway.InputBuffer = size_t(inputBuffer);
+    gateway.BusByteUs = i2cKhz ? 9000 / i2cKhz : 0;
     gateway.HangupAfter = hangup;
     gateway.OnIdle = [&] {
         if (dirty)
@@ -182,6 +200,10 @@ int main(int argc, char** argv)
     };
     std::string error;
     if (!gateway.Open(&error)) {
+        std::fprintf(stderr, "burnwick-gatewaysim: %s\n", error.c_str());
+        return 1;
+    }
+    if (!sendTimes.empty() && !gateway.ListenForSendTimes(sendTimes, &error)) {
         std::fprintf(stderr, "burnwick-gatewaysim: %s\n", error.c_str());
         return 1;
     }
@@ -200,9 +222,11 @@ int main(int argc, char** argv)
         std::fclose(traceFile);
     const Eeprom& c = sim.Chip();
     std::fprintf(stderr,
-                 "burnwick-gatewaysim: %s%s: %llu packets, %llu reads, %llu bytes written, %llu writes lost\n",
+                 "burnwick-gatewaysim: %s%s: %llu packets, %llu reads, %llu bytes written, %llu writes lost, "
+                 "%llu bytes overflowed, %llu untimed\n",
                  row->Row.Name.c_str(), gateway.HungUp() ? " (hung up)" : "", (unsigned long long)sim.Packets,
                  (unsigned long long)sim.ReadCommands, (unsigned long long)c.WrittenBytes,
-                 (unsigned long long)c.LostBytes);
+                 (unsigned long long)c.LostBytes, (unsigned long long)gateway.OverflowBytes,
+                 (unsigned long long)gateway.UntimedBytes);
     return 0;
 }

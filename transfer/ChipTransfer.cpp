@@ -48,7 +48,7 @@ bool SendMemoryAddress(Gateway& g, const chip& c, unsigned address, bool extraPa
         if (!g.Command(Cmd::SendByte, uint8_t(address >> 8)))
             return false;
         if (extraPause)
-            g.SleepMs(1);
+            g.PauseMs(1);
         return g.Command(Cmd::SendByte, uint8_t(address));
     }
     return true;
@@ -83,6 +83,9 @@ TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const Progres
         if (!g.Command(Cmd::Stop))
             return Fail(TransferResult::SendFailed);
     }
+    // Done only once the last stop is out.
+    if (!g.Flush())
+        return Fail(TransferResult::SendFailed);
     return {};
 }
 
@@ -125,9 +128,8 @@ TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& pa
                 if (!g.Command(Cmd::SendByte, take(n)))
                     return Fail(TransferResult::SendFailed);
             }
-            if (!g.Command(Cmd::Stop))
+            if (!g.Command(Cmd::Stop) || !g.WaitWriteCycle(cycle))
                 return Fail(TransferResult::SendFailed);
-            g.SleepMs(cycle);
         }
         return {};
     }
@@ -144,9 +146,8 @@ TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& pa
                 return Fail(TransferResult::SendFailed);
             }
             const int n = b * blockSize + j;
-            if (!g.Command(Cmd::SendByte, take(n)) || !g.Command(Cmd::Stop))
+            if (!g.Command(Cmd::SendByte, take(n)) || !g.Command(Cmd::Stop) || !g.WaitWriteCycle(WriteCycleMs))
                 return Fail(TransferResult::SendFailed);
-            g.SleepMs(WriteCycleMs);
         }
     }
     return {};

@@ -14,7 +14,7 @@ SetupResult Connect(PtyRig& rig, int hardware, int delayMs = 0)
     SerialLink link;
     if (link.Open(rig.Device(), hardware) != SerialLink::OpenResult::Ok)
         return SetupResult::SetupSendFailed;
-    Gateway g(link, RealClock::Instance(), delayMs);
+    Gateway g(link, delayMs);
     return g.RunSetup(hardware);
 }
 

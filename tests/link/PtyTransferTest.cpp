@@ -1,5 +1,6 @@
 // Read chip and Write chip end to end: the real serial code on the
-// simulator's pseudo-terminal, in real time.
+// simulator's pseudo-terminal, in real time, on an unpaced line and on lines
+// paced at both gateways' speeds, with a chip whose write cycle is 10 ms.
 #include "link/Gateway.h"
 #include "link/SerialLink.h"
 #include "support/PageText.h"
@@ -11,12 +12,26 @@
 
 namespace {
 
+struct Line {
+    const char* name;
+    int baud;     // the simulator's pace; 0: none
+    int hardware; // the gateway model the program is set to
+};
+
+const Line kLines[] = {{"Unpaced", 0, 2}, {"ZT2295_250000", 250000, 2}, {"ZT2271_115200", 115200, 1}};
+
 struct Session {
-    explicit Session(const char* chipName) : rig(chipName), c(ChipCatalogue::FindByName(chipName)->Row)
+    Session(const char* chipName, const Line& line)
+        : rig(chipName, line.baud), c(ChipCatalogue::FindByName(chipName)->Row)
     {
         rig.Start();
-        ok = link.Open(rig.Device(), 2) == SerialLink::OpenResult::Ok;
+        ok = rig.opened && link.Open(rig.Device(), line.hardware) == SerialLink::OpenResult::Ok;
         BuildBlankPages({&page}, c.Size, nullptr);
+    }
+    void SetMemory(const std::vector<uint8_t>& image)
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.Chip().Memory = image;
     }
     PtyRig rig;
     const chip& c;
@@ -25,43 +40,45 @@ struct Session {
     bool ok = false;
 };
 
+class PtyTransfer : public ::testing::TestWithParam<Line> {};
+
 }  // namespace
 
-TEST(PtyTransfer, EveryChipOverTheLine)
+TEST_P(PtyTransfer, EveryChipReadsAndWritesWithNothingLost)
 {
+    const Line& line = GetParam();
     uint32_t salt = 40;
     for (const CatalogueRow& row : ChipCatalogue::Rows()) {
         SCOPED_TRACE(row.Row.Name);
-        Session s(row.Caption);
-        ASSERT_TRUE(s.ok);
-        Gateway g(s.link, RealClock::Instance(), 0);
+        Session s(row.Caption, line);
+        ASSERT_TRUE(s.ok) << s.rig.openError;
+        Gateway g(s.link, 0);
         const auto image = RandomBytes(s.c.Size, salt++);
-        {
-            std::lock_guard<std::mutex> lock(s.rig.pty.Mutex());
-            s.rig.sim.Chip().Memory = image;
-        }
+        s.SetMemory(image);
         ASSERT_EQ(ReadChip(g, s.c, s.page, nullptr).Result, TransferResult::Done);
         EXPECT_EQ(PageBytes(s.page, s.c.Size), image);
 
-        // Page write where the chip takes it; byte write on the chips where it stays short.
+        // Page write of every page size; byte write where it stays short
+        // (12 ms a byte: the big chips' byte writes are checked on virtual
+        // time), on the paced lines, where the waits matter.
         for (bool pageWrite : {true, false}) {
-            if (pageWrite ? !s.c.PageWrite : (s.c.PageWrite && s.c.Size > 256) || s.c.Size > 1024)
+            if (pageWrite ? !s.c.PageWrite : line.baud == 0 || (s.c.Size > 256 && row.Row.Type != 8))
                 continue;
             const auto next = RandomBytes(s.c.Size, salt++);
             FillPage(s.page, next);
             ASSERT_EQ(WriteChip(g, s.c, pageWrite, s.page, nullptr).Result, TransferResult::Done);
             EXPECT_EQ(s.rig.Memory(), next) << (pageWrite ? "page write" : "byte write");
         }
-        std::lock_guard<std::mutex> lock(s.rig.pty.Mutex());
-        EXPECT_EQ(s.rig.sim.Chip().LostBytes, 0u);
+        EXPECT_EQ(s.rig.Losses(), "");
     }
 }
 
-TEST(PtyTransfer, TracesAndWriteCycleWaitsOnTheLine)
+TEST_P(PtyTransfer, TracesAndWriteCycleWaitsOnTheWire)
 {
+    const Line& line = GetParam();
     {
-        Session s("AT24C02");
-        Gateway g(s.link, RealClock::Instance(), 0);
+        Session s("AT24C02", line);
+        Gateway g(s.link, 0);
         ReadChip(g, s.c, s.page, nullptr);
         auto p = s.rig.Packets();
         ASSERT_EQ(p.size(), 5u + 256u + 1u);
@@ -70,48 +87,69 @@ TEST(PtyTransfer, TracesAndWriteCycleWaitsOnTheLine)
         EXPECT_EQ(p[5 + 255], "24");
         EXPECT_EQ(p.back(), "21");
     }
-    {
-        Session s("PCF8598-C2");
-        Gateway g(s.link, RealClock::Instance(), 0);
-        WriteChip(g, s.c, true, s.page, nullptr);
+    // From the stop's last bit on the line to the next start: the chip's
+    // whole cycle (32 ms for a PCF page, 11 ms otherwise), whatever a page
+    // takes on the wire.
+    struct Case {
+        const char* chip;
+        bool pageWrite;
+        size_t packetsPerTransfer;
+        uint64_t cycleUs;
+    };
+    for (const Case& c : {Case{"PCF8598-C2", true, 12, 32000}, Case{"AT24C512", true, 133, 11000}, Case{"AT24C02", false, 5, 11000}}) {
+        SCOPED_TRACE(c.chip);
+        Session s(c.chip, line);
+        Gateway g(s.link, 0);
+        std::vector<uint8_t> image(size_t(s.c.Size), 0x5A);
+        FillPage(s.page, image);
+        ASSERT_EQ(WriteChip(g, s.c, c.pageWrite, s.page, nullptr).Result, TransferResult::Done);
         const auto t = s.rig.Trace();
-        ASSERT_EQ(t.size(), 128u * 12u);
-        for (size_t k = 1; k < 128; ++k) {
-            EXPECT_EQ(t[k * 12 + 1].Text(), k < 32 ? "22 A0" : k < 64 ? "22 A2" : k < 96 ? "22 A4" : "22 A6");
-            // 32 ms from the stop to the next start, less what the pseudo-terminal's
-            // delivery may have held the stop back (exact on virtual time);
-            // well above the 11 ms of the other chips either way.
-            EXPECT_GE(t[k * 12].TimeUs - t[k * 12 - 1].TimeUs, 26000u) << k;
+        const size_t transfers = size_t(s.c.Size) / (c.pageWrite ? size_t(s.c.PageSize) : 1);
+        ASSERT_EQ(t.size(), transfers * c.packetsPerTransfer);
+        for (size_t k = 1; k < transfers; ++k) {
+            const size_t start = k * c.packetsPerTransfer;
+            ASSERT_EQ(t[start - 1].Text(), "21");
+            ASSERT_GE(t[start].TimeUs - t[start - 1].TimeUs, c.cycleUs) << k;
         }
+        if (std::string(c.chip) == "PCF8598-C2") {
+            for (size_t k = 0; k < transfers; ++k)
+                EXPECT_EQ(t[k * 12 + 1].Text(), k < 32 ? "22 A0" : k < 64 ? "22 A2" : k < 96 ? "22 A4" : "22 A6");
+        }
+        EXPECT_EQ(s.rig.Memory(), image);
+        EXPECT_EQ(s.rig.Losses(), "");
     }
 }
 
-TEST(PtyTransfer, FailuresOnTheLine)
+TEST_P(PtyTransfer, FailuresOnTheLine)
 {
+    const Line& line = GetParam();
     {
-        Session s("AT24C02");
+        Session s("AT24C02", line);
         const auto image = RandomBytes(256, 77);
+        s.SetMemory(image);
         {
             std::lock_guard<std::mutex> lock(s.rig.pty.Mutex());
-            s.rig.sim.Chip().Memory = image;
             s.rig.sim.NoReplyAt = 10;
         }
         FillPage(s.page, std::vector<uint8_t>(256, 0x11));
-        Gateway g(s.link, RealClock::Instance(), 0);
+        Gateway g(s.link, 0);
         EXPECT_EQ(ReadChip(g, s.c, s.page, nullptr).Result, TransferResult::ReplyMissing);
         const auto got = PageBytes(s.page, 256);
         for (int n = 0; n < 256; ++n)
             ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
-        EXPECT_EQ(s.rig.Packets().back(), "23 (no reply)");
+        EXPECT_EQ(s.rig.Packets()[5 + 9], "23 (no reply)");
     }
     {
-        Session s("AT24C02");
+        Session s("AT24C02", line);
         {
             std::lock_guard<std::mutex> lock(s.rig.pty.Mutex());
             s.rig.pty.HangupAfter = 50;
         }
-        Gateway g(s.link, RealClock::Instance(), 0);
+        Gateway g(s.link, 0);
         EXPECT_EQ(WriteChip(g, s.c, true, s.page, nullptr).Result, TransferResult::SendFailed);
         EXPECT_TRUE(s.rig.pty.HungUp());
     }
 }
+
+INSTANTIATE_TEST_SUITE_P(Lines, PtyTransfer, ::testing::ValuesIn(kLines),
+                         [](const ::testing::TestParamInfo<Line>& i) { return std::string(i.param.name); });

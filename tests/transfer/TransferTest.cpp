@@ -15,7 +15,7 @@ const chip& Chip(const char* name) { return ChipCatalogue::FindByName(name)->Row
 
 struct Rig {
     explicit Rig(const chip& c, int delayMs = 0)
-        : sim(std::make_unique<Eeprom>(c)), link(sim, clock), gateway(link, clock, delayMs), c(c)
+        : sim(std::make_unique<Eeprom>(c)), link(sim, clock), gateway(link, delayMs), c(c)
     {
         BuildBlankPages({&page}, c.Size, nullptr);
     }
@@ -262,7 +262,7 @@ TEST(Transfer, WriteCycleWaitsAreLongEnoughAndNoLonger)
         uint64_t cycleUs;
         bool lost;
     };
-    // The chip is addressed two packet times (100 us) after the wait.
+    // The chip is addressed three byte times (132 us) after the wait.
     for (const Case& c : {Case{"AT24C02", true, 11000, false}, Case{"AT24C02", true, 11150, true},
                           Case{"AT24C02", false, 11000, false}, Case{"AT24C02", false, 11150, true},
                           Case{"AT24C512", false, 11000, false}, Case{"PCF8582-C2", true, 32000, false},
@@ -282,9 +282,10 @@ TEST(GatewaySetupTiming, DelayFallsWhereItBelongs)
     ASSERT_EQ(rig.gateway.RunSetup(2), SetupResult::Ok);
     ASSERT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12", "11 FB", "10", "0F 04"}));
     // 0A ... 12: one pause; 12 ... 11: a pause, the reply, a pause; 11 ... 10: none; 10 ... 0F: two.
-    const uint64_t packet = rig.link.PacketUs;
-    EXPECT_EQ(rig.GapBefore(1), 10000 + packet);
-    EXPECT_EQ(rig.GapBefore(2), 20000 + packet);
-    EXPECT_EQ(rig.GapBefore(3), packet);
-    EXPECT_EQ(rig.GapBefore(4), 20000 + packet);
+    // Each pause is a gap on the wire; a packet is stamped when its last byte is in.
+    const uint64_t byte = rig.link.ByteUs;
+    EXPECT_EQ(rig.GapBefore(1), 10000 + byte);
+    EXPECT_EQ(rig.GapBefore(2), 20000 + 2 * byte);
+    EXPECT_EQ(rig.GapBefore(3), byte);
+    EXPECT_EQ(rig.GapBefore(4), 20000 + 2 * byte);
 }
