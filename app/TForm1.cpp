@@ -7,6 +7,7 @@
 #include "files/ImageFiles.h"
 #include "link/Gateway.h"
 #include "transfer/ChipTransfer.h"
+#include "transfer/ChipVerify.h"
 #include "view/BlankPages.h"
 #include "view/HexPageView.h"
 
@@ -96,7 +97,12 @@ public:
     }
 
 private:
-    static void Pump() { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); }
+    // Paints only: input waits, and the serial port's own watcher must not
+    // take the gateway's replies while a read has commands in flight.
+    static void Pump()
+    {
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
+    }
     TForm1& form_;
     TLBar* bar_ = nullptr;
     int last_ = -1;
@@ -539,7 +545,21 @@ void TForm1::Button2Click()
     ProgressScope progress(*this);
     Gateway gateway(Port, DelayMs);
     const TransferOutcome r = WriteChip(gateway, Chip, CheckBox2->isChecked(), CurrentPage(), progress.Fn());
-    EndTransfer(progress, r.Result, Texts::WriteDone);
+    if (r.Result != TransferResult::Done) {
+        EndTransfer(progress, r.Result, Texts::WriteDone);
+        return;
+    }
+    // The write is done only when the chip holds the page: it is read back.
+    const VerifyOutcome v = VerifyChip(gateway, Chip, CurrentPage(), progress.Fn());
+    if (v.Read.Result == TransferResult::Done && v.Differ) {
+        prompter_.Message(Tr8(Texts::WriteNotConfirmed)
+                              .arg(v.Differ)
+                              .arg(QStringLiteral("%1").arg(v.FirstDiffer(), 4, 16, QLatin1Char('0')).toUpper()),
+                          Tr8(Texts::TitleError));
+        progress.Free();
+        return;
+    }
+    EndTransfer(progress, v.Read.Result, Texts::WriteDone);
 }
 
 // ---- File commands ----

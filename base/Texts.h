@@ -26,6 +26,9 @@ inline constexpr const char* SendError = "Ошибка передачи";
 inline constexpr const char* ReceiveError = "Ошибка приёма";
 inline constexpr const char* ReadDone = "Чтение завершено";
 inline constexpr const char* WriteDone = "Запись завершена";
+// A write is read back; the chip did not take it (number of bytes, first address in hex).
+inline constexpr const char* WriteNotConfirmed =
+    "Запись не подтверждена: %1 байт в микросхеме не совпадают со страницей, первый по адресу %2.";
 inline constexpr const char* BadHexPair =
     "Байт по адресу %1 в странице не читается как две шестнадцатеричные цифры.";
 

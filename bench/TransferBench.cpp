@@ -1,25 +1,46 @@
-// Reading and page-writing the 65536-byte AT24C512 from the gateway
-// simulator over its pseudo-terminal, through the program's serial code.
+// Reading and page-writing the 65536-byte AT24C512 through the program's
+// serial code, against the gateway simulator on its pseudo-terminal: on a
+// line paced like a real one (and, for reads, behind a USB adapter's 1 ms),
+// and on the bare pseudo-terminal. Each figure is set against its floor.
 #include "chips/ChipCatalogue.h"
 #include "link/Gateway.h"
 #include "link/SerialLink.h"
 #include "sim/PtyGateway.h"
+#include "sim/WireTapPreload.h"
 #include "transfer/ChipTransfer.h"
 #include "view/BlankPages.h"
 
 #include <QCoreApplication>
+#include <QDir>
 
 #include <benchmark/benchmark.h>
 
+#include <cstdlib>
+
 namespace {
 
+const chip& At24c512() { return ChipCatalogue::FindByName("AT24C512")->Row; }
+
 struct Line {
-    Line() : sim(std::make_unique<Eeprom>(ChipCatalogue::FindByName("AT24C512")->Row)), pty(sim)
+    Line(int baud, uint64_t latencyUs)
+        : sim(std::make_unique<Eeprom>(At24c512())), pty(sim)
     {
+        sim.KeepTrace = false;
+        pty.Baud = baud;
+        pty.LatencyUs = latencyUs;
         pty.Open();
+        if (const char* dir = std::getenv(WireTapEnv))
+            pty.ListenForSendTimes(dir);
         pty.StartThread();
         link.Open(QString::fromStdString(pty.DevicePath()), 2);
         BuildBlankPages({&page}, 65536, nullptr);
+    }
+    void Check(benchmark::State& state)
+    {
+        pty.WaitQuiet();
+        std::lock_guard<std::mutex> lock(pty.Mutex());
+        if (sim.Chip().LostBytes || pty.UntimedBytes)
+            state.SkipWithError("the chip lost writes, or bytes went untimed");
     }
     GatewaySim sim;
     PtyGateway pty;
@@ -27,43 +48,71 @@ struct Line {
     HexPage page;
 };
 
+// One byte on the line at 250000 baud, 8N2.
+constexpr double kByteS = 11.0 / 250000;
+
+void SetRatio(benchmark::State& state, const char* name, double floorS)
+{
+    state.counters[name] = benchmark::Counter(double(state.iterations()) * floorS,
+                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+}
+
 }  // namespace
 
-static void BM_ReadAT24C512(benchmark::State& state)
+// Paced at 250000 baud behind an adapter; floor: every reply byte on the line.
+static void BM_ReadAT24C512_250000_1msLatency(benchmark::State& state)
 {
-    Line line;
-    line.sim.KeepTrace = false;
+    Line line(250000, 1000);
     Gateway g(line.link, 0);
+    g.ReadWindow = int(state.range(0));
     for (auto _ : state) {
-        if (ReadChip(g, ChipCatalogue::FindByName("AT24C512")->Row, line.page, [](int) {}).Result != TransferResult::Done)
+        if (ReadChip(g, At24c512(), line.page, [](int) {}).Result != TransferResult::Done)
+            state.SkipWithError("read failed");
+    }
+    SetRatio(state, "x_over_line", 65536 * 2 * kByteS);
+}
+BENCHMARK(BM_ReadAT24C512_250000_1msLatency)->Arg(Gateway::DefaultReadWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// The bare pseudo-terminal: the program's own cost per byte, window against
+// one strict round trip per byte.
+static void BM_ReadAT24C512_Unpaced(benchmark::State& state)
+{
+    Line line(0, 0);
+    Gateway g(line.link, 0);
+    g.ReadWindow = int(state.range(0));
+    for (auto _ : state) {
+        if (ReadChip(g, At24c512(), line.page, [](int) {}).Result != TransferResult::Done)
             state.SkipWithError("read failed");
     }
     state.counters["us_per_byte"] = benchmark::Counter(65536.0 * double(state.iterations()),
                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
                                                        benchmark::Counter::OneK::kIs1000);
 }
-BENCHMARK(BM_ReadAT24C512)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_ReadAT24C512_Unpaced)->Arg(1)->Arg(Gateway::DefaultReadWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
-static void BM_PageWriteAT24C512(benchmark::State& state)
+// Paced at 250000 baud with a 10 ms chip; floor: 512 write cycles of 11 ms
+// and 512 pages of 264 bytes on the line.
+static void BM_PageWriteAT24C512_250000(benchmark::State& state)
 {
-    Line line;
-    line.sim.KeepTrace = false;
+    Line line(250000, 1000);
     Gateway g(line.link, 0);
     for (auto _ : state) {
-        if (WriteChip(g, ChipCatalogue::FindByName("AT24C512")->Row, true, line.page, [](int) {}).Result != TransferResult::Done)
+        if (WriteChip(g, At24c512(), true, line.page, [](int) {}).Result != TransferResult::Done)
             state.SkipWithError("write failed");
     }
-    // The write-cycle waits alone: 512 pages of 11 ms.
-    state.counters["x_over_waits"] = benchmark::Counter(double(state.iterations()) * 512 * 0.011,
-                                                        benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
+    line.Check(state);
+    SetRatio(state, "x_over_floor", 512 * (0.011 + 264 * kByteS));
 }
-BENCHMARK(BM_PageWriteAT24C512)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_PageWriteAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 int main(int argc, char** argv)
 {
+    const std::string tapDir = PreloadWireTap(argv, BURNWICK_WIRETAP_LIB);
     QCoreApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    if (!tapDir.empty())
+        QDir(QString::fromStdString(tapDir)).removeRecursively();
     return 0;
 }

@@ -7,12 +7,14 @@
 #include "link/Gateway.h"
 #include "link/SerialLink.h"
 #include "transfer/ChipTransfer.h"
+#include "transfer/ChipVerify.h"
 #include "view/BlankPages.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QFileInfo>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -22,8 +24,9 @@
 namespace {
 
 constexpr int kDone = 0;
-constexpr int kFailed = 1; // transfer, port or verify failure
-constexpr int kUsage = 2;  // usage or file error
+constexpr int kFailed = 1;   // transfer or port failure
+constexpr int kUsage = 2;    // usage or file error
+constexpr int kMismatch = 3; // the chip does not hold the file
 
 const char* kUsageText =
     "usage:\n"
@@ -39,18 +42,26 @@ const char* kUsageText =
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
     "  --chip NAME       chip (default AT24C02)\n"
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
+    "  --window N        read commands in flight while reading, 1..128 (default 32;\n"
+    "                    1 is one at a time, as any --delay above 0 also makes it)\n"
     "  --byte-write      write byte by byte even where the chip takes pages\n"
+    "  --no-verify       write without reading the chip back (by default a write\n"
+    "                    is read back and compared, and only a match exits 0)\n"
     "  --truncate        write or convert a file larger than the chip: its first bytes only\n"
     "A file name ending in HEX (any case) is Intel HEX; any other is a binary image.\n"
-    "Exit status: 0 done, 1 transfer or verify failure, 2 usage or file error.\n";
+    "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
+    "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
+    "the read-back after write).\n";
 
 struct Options {
     QString port = QStringLiteral("COM1");
     int hardware = 2;
     const CatalogueRow* chip = &ChipCatalogue::Default();
     int delayMs = 0;
+    int window = Gateway::DefaultReadWindow;
     bool byteWrite = false;
     bool truncate = false;
+    bool verify = true;
     std::vector<std::string> args;
 };
 
@@ -154,36 +165,64 @@ bool LoadFile(const Options& o, const QString& file, HexPage& page)
     return true;
 }
 
-int TransferFailed(TransferResult r)
+// A failed transfer: what failed, where, and how far it had got.
+int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r)
 {
-    Err(QStringLiteral("burnwick-cli: ") + U(TransferFailureText(r)));
+    const int at = std::max(r.Address, 0);
+    Err(QStringLiteral("burnwick-cli: %1 failed at address 0x%2, %3 of %4 bytes %5 before it: %6")
+            .arg(QLatin1String(what))
+            .arg(at, 4, 16, QLatin1Char('0'))
+            .arg(at)
+            .arg(c.Size)
+            .arg(QLatin1String(done), U(TransferFailureText(r.Result))));
     return kFailed;
 }
 
 // Connects, runs one transfer with a progress bar, and closes the port.
-// Returns the exit status; a failure has been reported.
+// The port failure has been reported when it returns false.
 template <typename Transfer>
-int OnChip(const Options& o, const char* what, Transfer transfer)
+bool OnChip(const Options& o, const char* what, Transfer transfer)
 {
     SerialLink link;
     if (!Connect(o, link))
-        return kFailed;
+        return false;
     Gateway g(link, o.delayMs);
-    TransferOutcome r;
+    g.ReadWindow = o.window;
     {
         Bar bar(what);
-        r = transfer(g, bar.Fn());
+        transfer(g, bar.Fn());
     }
     link.Close();
-    return r.Result == TransferResult::Done ? kDone : TransferFailed(r.Result);
+    return true;
 }
 
-int Read(const Options& o, const QString& file, HexPage& page)
+// Lists where the chip and the file differ.
+int Mismatch(const Options& o, const QString& file, const HexPage& want, const VerifyOutcome& v, const char* after)
 {
-    const int r = OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { return ReadChip(g, o.chip->Row, page, p); });
-    if (r != kDone || file.isEmpty())
-        return r;
-    const FileOutcome s = SaveImageFile(file, KindByName(file), page, o.chip->Row.Size, nullptr);
+    for (int n : v.First) {
+        uint8_t w = 0;
+        want.ReadByte(n, w);
+        std::fprintf(stderr, "%04X: chip %02X, file %02X\n", n, v.Chip[size_t(n)], w);
+    }
+    Err(QStringLiteral("burnwick-cli: %1the %2 does not hold %3: %4 byte%5 differ%6, the first at address 0x%7")
+            .arg(QLatin1String(after), QString::fromStdString(o.chip->Row.Name), file)
+            .arg(v.Differ)
+            .arg(v.Differ == 1 ? "" : "s")
+            .arg(v.Differ == 1 ? "s" : "")
+            .arg(v.FirstDiffer(), 4, 16, QLatin1Char('0')));
+    return kMismatch;
+}
+
+int Read(const Options& o, const QString& file)
+{
+    const chip& c = o.chip->Row;
+    HexPage page = BlankPage(c.Size);
+    TransferOutcome r;
+    if (!OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { r = ReadChip(g, c, page, p); }))
+        return kFailed;
+    if (r.Result != TransferResult::Done)
+        return TransferFailed(c, "read", "read", r);
+    const FileOutcome s = SaveImageFile(file, KindByName(file), page, c.Size, nullptr);
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
         return kUsage;
@@ -197,9 +236,24 @@ int Write(const Options& o, const QString& file)
     HexPage page = BlankPage(c.Size);
     if (!LoadFile(o, file, page))
         return kUsage;
-    return OnChip(o, "write", [&](Gateway& g, const ProgressFn& p) {
-        return WriteChip(g, c, c.PageWrite && !o.byteWrite, page, p);
+    TransferOutcome r;
+    VerifyOutcome v;
+    const bool connected = OnChip(o, "write", [&](Gateway& g, const ProgressFn& p) {
+        r = WriteChip(g, c, c.PageWrite && !o.byteWrite, page, p);
+        if (r.Result == TransferResult::Done && o.verify)
+            v = VerifyChip(g, c, page, p);
     });
+    if (!connected)
+        return kFailed;
+    if (r.Result != TransferResult::Done)
+        return TransferFailed(c, "write", "written", r);
+    if (!o.verify)
+        return kDone;
+    if (v.Read.Result != TransferResult::Done)
+        return TransferFailed(c, "reading back after the write", "compared", v.Read);
+    if (v.Differ)
+        return Mismatch(o, file, page, v, "after the write, ");
+    return kDone;
 }
 
 int Verify(const Options& o, const QString& file)
@@ -208,24 +262,13 @@ int Verify(const Options& o, const QString& file)
     HexPage want = BlankPage(c.Size);
     if (!LoadFile(o, file, want))
         return kUsage;
-    HexPage got = BlankPage(c.Size);
-    const int r = Read(o, QString(), got);
-    if (r != kDone)
-        return r;
-    int differ = 0;
-    for (int n = 0; n < c.Size; ++n) {
-        uint8_t a = 0, b = 0;
-        want.ReadByte(n, a);
-        got.ReadByte(n, b);
-        if (a == b)
-            continue;
-        if (++differ <= 16)
-            std::fprintf(stderr, "%04X: chip %02X, file %02X\n", n, b, a);
-    }
-    if (differ) {
-        std::fprintf(stderr, "burnwick-cli: %d byte%s differ%s\n", differ, differ == 1 ? "" : "s", differ == 1 ? "s" : "");
+    VerifyOutcome v;
+    if (!OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { v = VerifyChip(g, c, want, p); }))
         return kFailed;
-    }
+    if (v.Read.Result != TransferResult::Done)
+        return TransferFailed(c, "read", "compared", v.Read);
+    if (v.Differ)
+        return Mismatch(o, file, want, v, "");
     std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
     return kDone;
 }
@@ -278,9 +321,11 @@ int main(int argc, char** argv)
         }
         if (a == "--byte-write") {
             o.byteWrite = true;
+        } else if (a == "--no-verify") {
+            o.verify = false;
         } else if (a == "--truncate") {
             o.truncate = true;
-        } else if (a == "--port" || a == "--gateway" || a == "--chip" || a == "--delay") {
+        } else if (a == "--port" || a == "--gateway" || a == "--chip" || a == "--delay" || a == "--window") {
             const char* v = value(a.c_str());
             if (!v)
                 return Usage(QStringLiteral("%1 needs a value").arg(QString::fromStdString(a)));
@@ -298,6 +343,11 @@ int main(int argc, char** argv)
                 o.chip = ChipCatalogue::FindByName(s.toStdString());
                 if (!o.chip)
                     return Usage(QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(s));
+            } else if (a == "--window") {
+                bool ok = false;
+                o.window = s.toInt(&ok);
+                if (!ok || o.window < 1 || o.window > Gateway::MaxReadWindow)
+                    return Usage(QStringLiteral("--window takes a whole number from 1 to %1, not '%2'").arg(Gateway::MaxReadWindow).arg(s));
             } else {
                 bool ok = false;
                 o.delayMs = s.toInt(&ok);
@@ -328,6 +378,5 @@ int main(int argc, char** argv)
         return Write(o, f1);
     if (cmd == "verify")
         return Verify(o, f1);
-    HexPage page = BlankPage(o.chip->Row.Size);
-    return Read(o, f1, page);
+    return Read(o, f1);
 }

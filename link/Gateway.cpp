@@ -25,6 +25,12 @@ bool Gateway::ReadReply()
     return RxLen > 0;
 }
 
+int Gateway::ReadWithin(int waitMs)
+{
+    RxLen = link_.ReadWithin(RxBuf.data(), int(RxBuf.size()), waitMs);
+    return RxLen;
+}
+
 bool Gateway::Send(uint8_t code)
 {
     TxBuf[0] = code;

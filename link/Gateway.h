@@ -39,6 +39,15 @@ class Gateway {
 public:
     Gateway(Link& link, int delayMs) : link_(link), delayMs_(delayMs) {}
 
+    // Read commands a read keeps in flight when there is no pause between
+    // commands. 32: at 250000 baud they cover 1.4 ms of line, more than a
+    // USB adapter's 1 ms round trip, so the line stays busy; and 32 one-byte
+    // commands fit the smallest gateway input buffer we allow for.
+    static constexpr int DefaultReadWindow = 32;
+    static constexpr int MaxReadWindow = 128; // the largest page a write streams
+    int ReadWindow = DefaultReadWindow;
+    int DelayMs() const { return delayMs_; }
+
     std::array<uint8_t, 1024> TxBuf{};
     std::array<uint8_t, 1024> RxBuf{};
     int TxLen = 0;
@@ -48,6 +57,8 @@ public:
     bool SendPacket();
     // Waits for a reply into RxBuf; false with RxLen 0 when none came.
     bool ReadReply();
+    // Takes into RxBuf what arrives within waitMs (0: what is there now).
+    int ReadWithin(int waitMs);
     // The pause after a command: a gap of the delay on the wire once the
     // command has left. With no delay, commands follow each other at once.
     void Pause() { link_.WaitOnLine(delayMs_, false); }

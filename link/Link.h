@@ -5,13 +5,17 @@
 // The line to the gateway: one packet out, one reply in.
 class Link {
 public:
+    static constexpr int ReplyTimeoutMs = 1000;
+
     virtual ~Link() = default;
     virtual bool IsOpen() const = 0;
     // Writes the packet as one write; false if it was not sent.
     virtual bool SendPacket(const uint8_t* data, int len) = 0;
     // The bytes that have arrived, at most `capacity`, taken the moment the
     // first byte is there; 0 when nothing arrived within about a second.
-    virtual int ReadReply(uint8_t* buf, int capacity) = 0;
+    int ReadReply(uint8_t* buf, int capacity) { return ReadWithin(buf, capacity, ReplyTimeoutMs); }
+    // The same with a wait of at most waitMs (0: only what is there now).
+    virtual int ReadWithin(uint8_t* buf, int capacity, int waitMs) = 0;
     // Waits until every byte sent so far has left on the wire, then `ms`
     // more. A write() only queues bytes, so this is what a pause between
     // commands and a chip's write cycle count from. With `confirm` the link

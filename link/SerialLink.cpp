@@ -106,15 +106,19 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
     return true;
 }
 
-int SerialLink::ReadReply(uint8_t* buf, int capacity)
+int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
 {
     if (!port_.isOpen())
         return 0;
+    // Bytes the port's own watcher took while an event loop ran.
+    if (port_.bytesAvailable() > 0) {
+        const qint64 n = port_.read(reinterpret_cast<char*>(buf), capacity);
+        if (n > 0)
+            return int(n);
+    }
     const int fd = int(port_.handle());
-    QDeadlineTimer deadline(ReplyTimeoutMs);
+    QDeadlineTimer deadline(waitMs);
     for (;;) {
-        if (deadline.hasExpired())
-            return 0;
         pollfd p{fd, POLLIN, 0};
         const int left = int(deadline.remainingTime());
         const int r = ::poll(&p, 1, left < 0 ? 0 : left);
@@ -151,11 +155,11 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
     return port_.error() == QSerialPort::NoError;
 }
 
-int SerialLink::ReadReply(uint8_t* buf, int capacity)
+int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
 {
     if (!port_.isOpen())
         return 0;
-    QDeadlineTimer deadline(ReplyTimeoutMs);
+    QDeadlineTimer deadline(waitMs);
     while (port_.bytesAvailable() == 0) {
         if (deadline.hasExpired())
             return 0;
@@ -206,6 +210,15 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
         return true;
     }
     RealClock::SleepUntilUs((fromNs + 999) / 1000 + uint64_t(std::max(ms, 0)) * 1000);
+#ifdef Q_OS_UNIX
+    if (confirm) {
+        // A line that hung up meanwhile may have dropped what was queued:
+        // what was sent is not known to have arrived.
+        pollfd p{int(port_.handle()), POLLOUT, 0};
+        if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+            return false;
+    }
+#endif
     return true;
 }
 

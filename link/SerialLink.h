@@ -11,7 +11,6 @@ public:
     enum class OpenResult { Ok, OpenFailed, GetSettingsFailed, SetSettingsFailed };
 
     static constexpr int WriteTimeoutMs = 30000;
-    static constexpr int ReplyTimeoutMs = 1000;
     static constexpr int QueueSize = 1124;
     // Allowed after the system reports the bytes gone, for the buffer of a
     // USB-serial adapter: it starts sending within one 1 ms USB frame.
@@ -27,7 +26,7 @@ public:
 
     bool IsOpen() const override { return port_.isOpen(); }
     bool SendPacket(const uint8_t* data, int len) override;
-    int ReadReply(uint8_t* buf, int capacity) override;
+    int ReadWithin(uint8_t* buf, int capacity, int waitMs) override;
     bool WaitOnLine(int ms, bool confirm) override;
     void Close() override;
 

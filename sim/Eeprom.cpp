@@ -90,6 +90,10 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         phase_ = Phase::Data;
         return true;
     case Phase::Data:
+        if (WriteProtect) {
+            ++NackedBytes;
+            return false;
+        }
         pending_.emplace_back(counter_, b);
         AdvanceWrite();
         return true;

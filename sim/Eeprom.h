@@ -18,6 +18,7 @@ public:
 
     std::vector<uint8_t> Memory;
     uint64_t WriteCycleUs = 10000;
+    bool WriteProtect = false; // WP held high: data bytes are not taken
 
     // Bus events. Byte() returns whether the chip acknowledged.
     void Start();

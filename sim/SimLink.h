@@ -44,10 +44,11 @@ public:
         }
         return true;
     }
-    int ReadReply(uint8_t* buf, int capacity) override
+    int ReadWithin(uint8_t* buf, int capacity, int waitMs) override
     {
-        if (rx_.empty()) {
-            clock_.NowUs += 1000000;
+        const uint64_t deadline = clock_.NowUs + uint64_t(waitMs) * 1000;
+        if (rx_.empty() || rx_.front().AtUs > deadline) {
+            clock_.NowUs = deadline;
             return 0;
         }
         clock_.NowUs = std::max(clock_.NowUs, rx_.front().AtUs);

@@ -35,6 +35,7 @@ void Usage(FILE* to)
                  "  --portc V            PORTC at start (default 0xFF)\n"
                  "  --ddrc V             DDRC at start (default 0x00)\n"
                  "  --write-cycle-ms MS  the chip's write cycle (default 10)\n"
+                 "  --write-protect      the chip's WP pin is high: it takes no writes\n"
                  "  --baud N             pace the line at N baud, 11 bits a byte, both ways\n"
                  "  --latency-us US      hold every reply back this long, as a USB adapter does\n"
                  "  --input-buffer N     the gateway's input buffer in bytes; bytes beyond it are lost\n"
@@ -76,11 +77,16 @@ int main(int argc, char** argv)
     std::string chipName = "AT24C02", image, dump, trace, sendTimes;
     unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = 10, baud = 0, noReply = 0, mute = 0, hangup = 0,
                        latencyUs = 0, inputBuffer = 0, i2cKhz = 0;
+    bool writeProtect = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             Usage(stdout);
             return 0;
+        }
+        if (a == "--write-protect") {
+            writeProtect = true;
+            continue;
         }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "burnwick-gatewaysim: %s needs a value\n", a.c_str());
@@ -140,6 +146,7 @@ int main(int argc, char** argv)
     }
     auto chipModel = std::make_unique<Eeprom>(row->Row);
     chipModel->WriteCycleUs = cycleMs * 1000;
+    chipModel->WriteProtect = writeProtect;
     if (!image.empty()) {
         std::ifstream f(image, std::ios::binary);
         if (!f) {

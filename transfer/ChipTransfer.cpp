@@ -3,12 +3,16 @@
 #include "base/Texts.h"
 #include "chips/ChipCatalogue.h"
 
+#include <algorithm>
+#include <vector>
+
 const char* TransferFailureText(TransferResult r)
 {
     switch (r) {
     case TransferResult::Done: return nullptr;
     case TransferResult::SendFailed: return Texts::SendError;
-    case TransferResult::ReplyMissing: return Texts::ReceiveError;
+    case TransferResult::ReplyMissing:
+    case TransferResult::ReplyUnexpected: return Texts::ReceiveError;
     case TransferResult::BadPage: return Texts::BadHexPair;
     }
     return nullptr;
@@ -54,38 +58,104 @@ bool SendMemoryAddress(Gateway& g, const chip& c, unsigned address, bool extraPa
     return true;
 }
 
-TransferOutcome Fail(TransferResult r) { return TransferOutcome{r, -1}; }
+TransferOutcome Fail(TransferResult r, int address) { return TransferOutcome{r, -1, address}; }
+
+}  // namespace
+
+namespace {
+
+// How long the end of a block listens for a byte nobody asked for: a stray
+// byte ahead of a reply leaves the block's true last reply still to come,
+// at most a round trip (through a USB adapter's latency timer) later.
+constexpr int kStrayListenMs = 20;
+
+// With several read commands in flight, a reply lost on the way makes the
+// replies after it land one place early, and only the count shows it. So
+// the commands go out in stretches of this many bytes, each taken whole
+// before the next is sent: a lost reply costs at most its stretch.
+constexpr int kStretch = 1024;
+
+// Reads the `count` bytes of one block after its read address, the
+// commands 23 ... 23 24, keeping up to the gateway's window of them in
+// flight. `before` holds what the page had there, to put back what may
+// have landed in the wrong place.
+TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress, int base, int count,
+                          const std::vector<uint8_t>& before)
+{
+    const int window = g.DelayMs() > 0 ? 1 : std::clamp(g.ReadWindow, 1, Gateway::MaxReadWindow);
+    int sent = 0;
+    int got = 0;
+    int sure = 0; // every byte below this one is known to be in its place
+    auto putBack = [&](int from) {
+        for (int j = from; j < got; ++j)
+            page.WriteByte(base + j, before[size_t(j)]);
+    };
+    while (got < count) {
+        const int stretchEnd = std::min(count, (got / kStretch + 1) * kStretch);
+        while (sent < stretchEnd && sent - got < window) {
+            if (!g.Command(sent == count - 1 ? Cmd::ReadLast : Cmd::ReadMore)) {
+                putBack(sure);
+                return Fail(TransferResult::SendFailed, base + sure);
+            }
+            ++sent;
+        }
+        if (!g.ReadReply()) {
+            putBack(sure);
+            return Fail(TransferResult::ReplyMissing, base + sure);
+        }
+        if (g.RxLen > sent - got) {
+            putBack(0);
+            return Fail(TransferResult::ReplyUnexpected, base);
+        }
+        for (int i = 0; i < g.RxLen; ++i) {
+            const int n = base + got++;
+            if (progress)
+                progress(n * 100 / c.Size);
+            page.WriteByte(n, g.RxBuf[size_t(i)]);
+        }
+        if (got == sent && (window == 1 || got == stretchEnd))
+            sure = got;
+    }
+    return {};
+}
 
 }  // namespace
 
 TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress)
 {
     const int blockSize = c.Size / c.Blocks;
+    // What the page held where a block is read, to put back if the block's
+    // bytes turn out to be shifted by a stray byte.
+    std::vector<uint8_t> before(static_cast<size_t>(blockSize));
     for (int b = 0; b < c.Blocks; ++b) {
+        const int base = b * blockSize;
         if (c.Type != 0) {
             // Dummy write: sets the chip's address counter to 0.
             if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Write(c, b))
                 || !SendMemoryAddress(g, c, 0, true))
-                return Fail(TransferResult::SendFailed);
+                return Fail(TransferResult::SendFailed, base);
         }
         if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Read(c, b)))
-            return Fail(TransferResult::SendFailed);
-        for (int j = 0; j < blockSize; ++j) {
-            if (!g.Command(j == blockSize - 1 ? Cmd::ReadLast : Cmd::ReadMore))
-                return Fail(TransferResult::SendFailed);
-            if (!g.ReadReply())
-                return Fail(TransferResult::ReplyMissing);
-            const int n = b * blockSize + j;
-            if (progress)
-                progress(n * 100 / c.Size);
-            page.WriteByte(n, g.RxBuf[0]);
+            return Fail(TransferResult::SendFailed, base);
+        for (int j = 0; j < blockSize; ++j)
+            page.ReadByte(base + j, before[size_t(j)]);
+        TransferOutcome r = ReadBlock(g, c, page, progress, base, blockSize, before);
+        if (r.Result == TransferResult::Done && !g.Command(Cmd::Stop))
+            r = Fail(TransferResult::SendFailed, base + blockSize);
+        // Nothing may be left over: a byte that came unasked would have
+        // been taken as a reply, and the true last reply would follow it.
+        if (r.Result == TransferResult::Done && g.ReadWithin(kStrayListenMs) > 0)
+            r = Fail(TransferResult::ReplyUnexpected, base);
+        if (r.Result == TransferResult::ReplyUnexpected) {
+            for (int j = 0; j < blockSize; ++j)
+                page.WriteByte(base + j, before[size_t(j)]);
         }
-        if (!g.Command(Cmd::Stop))
-            return Fail(TransferResult::SendFailed);
+        if (r.Result != TransferResult::Done)
+            return r;
     }
     // Done only once the last stop is out.
     if (!g.Flush())
-        return Fail(TransferResult::SendFailed);
+        return Fail(TransferResult::SendFailed, c.Size);
     return {};
 }
 
@@ -113,23 +183,24 @@ TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& pa
         const int cycle = ChipCatalogue::IsPcf(c.Type) ? PcfPageCycleMs : WriteCycleMs;
         for (int k = 0; k < c.Size / p; ++k) {
             const unsigned a = unsigned(k * p);
+            const TransferOutcome failed = Fail(TransferResult::SendFailed, int(a));
             if (!g.Command(Cmd::Start))
-                return Fail(TransferResult::SendFailed);
+                return failed;
             if (c.Type != 0) {
                 const int block = int(a / r);
                 if (!g.Command(Cmd::SendByte, uint8_t((block * 2) | 0xA0))
                     || !SendMemoryAddress(g, c, a % r, false))
-                    return Fail(TransferResult::SendFailed);
+                    return failed;
             } else if (!g.Command(Cmd::SendByte, uint8_t(a << 1))) {
-                return Fail(TransferResult::SendFailed);
+                return failed;
             }
             for (int i = 0; i < p; ++i) {
                 const int n = int(a) + i;
                 if (!g.Command(Cmd::SendByte, take(n)))
-                    return Fail(TransferResult::SendFailed);
+                    return failed;
             }
             if (!g.Command(Cmd::Stop) || !g.WaitWriteCycle(cycle))
-                return Fail(TransferResult::SendFailed);
+                return failed;
         }
         return {};
     }
@@ -137,17 +208,18 @@ TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& pa
     const int blockSize = c.Size / c.Blocks;
     for (int b = 0; b < c.Blocks; ++b) {
         for (int j = 0; j < blockSize; ++j) {
+            const int n = b * blockSize + j;
+            const TransferOutcome failed = Fail(TransferResult::SendFailed, n);
             if (!g.Command(Cmd::Start))
-                return Fail(TransferResult::SendFailed);
+                return failed;
             if (c.Type != 0) {
                 if (!g.Command(Cmd::SendByte, ChipAddress::Write(c, b)) || !SendMemoryAddress(g, c, unsigned(j), true))
-                    return Fail(TransferResult::SendFailed);
+                    return failed;
             } else if (!g.Command(Cmd::SendByte, uint8_t(j << 1))) {
-                return Fail(TransferResult::SendFailed);
+                return failed;
             }
-            const int n = b * blockSize + j;
             if (!g.Command(Cmd::SendByte, take(n)) || !g.Command(Cmd::Stop) || !g.WaitWriteCycle(WriteCycleMs))
-                return Fail(TransferResult::SendFailed);
+                return failed;
         }
     }
     return {};

@@ -9,12 +9,17 @@ enum class TransferResult {
     Done,
     SendFailed,    // a command was not sent
     ReplyMissing,  // no byte came for a read command
+    ReplyUnexpected, // a byte came that no command asked for
     BadPage,       // a hex pair of the page does not hold a byte; nothing was sent
 };
 
 struct TransferOutcome {
     TransferResult Result = TransferResult::Done;
     int BadByte = -1; // with BadPage: the first byte that does not read
+    // With SendFailed or ReplyMissing: the image address the transfer had
+    // reached. Every byte below it was read, or written and given its write
+    // cycle; none from it on.
+    int Address = -1;
 };
 
 // The message for a failed transfer; nullptr for Done.
@@ -29,8 +34,13 @@ uint8_t Read(const chip& c, int block);
 }  // namespace ChipAddress
 
 // Reads the whole chip into the page, block by block, each byte written into
-// the page as soon as it has arrived. On a failure the bytes already read
-// stay in the page and nothing more is sent.
+// the page as soon as it has arrived. With no pause between commands, up to
+// g.ReadWindow read commands are in flight; the packets on the wire are the
+// same. On a failure nothing more is sent and the bytes known to be read
+// right stay in the page: with one command at a time, all that came before
+// the failure; with several in flight, those up to the last whole stretch
+// of 1024 (a lost reply shifts the ones after it). When a byte came that
+// nothing asked for, the whole block is put back as it was.
 TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress);
 
 // Writes the page into the chip: by pages of c.PageSize bytes when pageWrite,

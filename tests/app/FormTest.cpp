@@ -264,6 +264,9 @@ TEST_F(Form, ReadAndWriteFailures)
         std::lock_guard<std::mutex> lock(rig.pty.Mutex());
         rig.sim.NoReplyAt = rig.sim.ReadCommands + 10;
     }
+    // With a pause after every command the read goes one command at a time,
+    // so every byte before the failure is known to be in its place.
+    f.TrackBar1->setValue(1);
     bool progressShownAtBox = false;
     prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
     f.Button1Click();
@@ -309,6 +312,30 @@ TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
     f.Button2Click();
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].text, U(Texts::WriteDone));
+    EXPECT_EQ(rig.Memory(), image);
+    // It was read back: the write's packets, then a whole read.
+    const auto p = rig.Packets();
+    EXPECT_EQ(p.size(), before + 32 * 12 + 5 + 256 + 1);
+    EXPECT_EQ(p.back(), "21");
+    EXPECT_EQ(p[p.size() - 2], "24");
+
+    // A chip that does not take the write (WP held high) is not reported done.
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.Chip().WriteProtect = true;
+    }
+    auto next = RandomBytes(256, 11);
+    next[0] = uint8_t(~image[0]);
+    int differ = 0;
+    for (int n = 0; n < 256; ++n)
+        differ += next[size_t(n)] != image[size_t(n)];
+    FillPage(f.Pages[0], next);
+    prompter.boxes.clear();
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::WriteNotConfirmed).arg(differ).arg(QStringLiteral("0000")));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(Connected(f)); // the line is fine
     EXPECT_EQ(rig.Memory(), image);
 }
 

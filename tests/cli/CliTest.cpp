@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 namespace {
 
 QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
@@ -29,13 +31,28 @@ Result Cli(const QStringList& args)
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
 }
 
-// The simulator as a user runs it: its own process, its device path on the first line.
+// The gateways and their lines' speeds.
+struct Gateway {
+    const char* model;
+    int baud;
+};
+const Gateway kZt2295{"ZT-2295", 250000};
+const Gateway kZt2271{"ZT-2271", 115200};
+
+// The simulator as a user runs it: its own process, its device path on the
+// first line. The line is paced at the gateway's speed and the chip takes
+// 10 ms to write, the data sheets' maximum; the chip is timed by when the
+// program wrote each byte, which the wire tap (preloaded into this test and
+// so into the programs it starts) reports.
 class Sim {
 public:
-    Sim(const QString& chip, const QString& image, const QString& dump, const QStringList& extra = {})
+    Sim(const QString& chip, const QString& image, const QString& dump, const QStringList& extra = {},
+        const Gateway& gateway = kZt2295)
     {
         QStringList args{QStringLiteral("--chip"), chip, QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"),
-                         QStringLiteral("2")}; // as in link_tests: room for the pseudo-terminal's delays
+                         QStringLiteral("10"), QStringLiteral("--baud"), QString::number(gateway.baud)};
+        if (const char* tap = std::getenv("BURNWICK_WIRETAP"))
+            args << QStringLiteral("--send-times") << QString::fromLocal8Bit(tap);
         if (!image.isEmpty())
             args << QStringLiteral("--image") << image;
         args += extra;
@@ -46,24 +63,38 @@ public:
         device_ = QString::fromUtf8(p_.readLine()).trimmed();
     }
     ~Sim() { Stop(); }
-    void Stop()
+    // Ends the simulator; returns its summary line.
+    QString Stop()
     {
         if (p_.state() != QProcess::NotRunning) {
             p_.terminate();
             p_.waitForFinished(5000);
+            summary_ = QString::fromUtf8(p_.readAllStandardError());
         }
+        return summary_;
     }
     const QString& Device() const { return device_; }
 
 private:
     QProcess p_;
     QString device_;
+    QString summary_;
 };
+
+// Nothing lost on the line: no write while the chip was busy, every byte timed.
+void ExpectNothingLost(const QString& summary)
+{
+    EXPECT_TRUE(summary.contains(QStringLiteral(" 0 writes lost")) && summary.contains(QStringLiteral(" 0 untimed")))
+        << summary.toStdString();
+}
 
 }  // namespace
 
-TEST(Cli, ReadWriteVerifyAcrossTheFamilies)
+class CliOnLine : public ::testing::TestWithParam<Gateway> {};
+
+TEST_P(CliOnLine, ReadWriteVerifyAcrossTheFamilies)
 {
+    const Gateway& gateway = GetParam();
     struct Case {
         const char* chip;
         int size;
@@ -81,9 +112,10 @@ TEST(Cli, ReadWriteVerifyAcrossTheFamilies)
         WriteFile(dir.filePath(QStringLiteral("start.bin")), Bytes(start));
         WriteFile(dir.filePath(QStringLiteral("next.bin")), Bytes(next));
         const QString dump = dir.filePath(QStringLiteral("dump.bin"));
-        Sim sim(QString::fromLatin1(c.chip), dir.filePath(QStringLiteral("start.bin")), dump);
+        Sim sim(QString::fromLatin1(c.chip), dir.filePath(QStringLiteral("start.bin")), dump, {}, gateway);
         ASSERT_FALSE(sim.Device().isEmpty());
-        const QStringList common{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QString::fromLatin1(c.chip)};
+        const QStringList common{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QString::fromLatin1(c.chip),
+                                 QStringLiteral("--gateway"), QLatin1String(gateway.model)};
 
         // read: the chip into a file of either kind, which opens back to the chip's bytes.
         const QString readFile = dir.filePath(QStringLiteral("read.") + QLatin1String(c.ending));
@@ -102,10 +134,69 @@ TEST(Cli, ReadWriteVerifyAcrossTheFamilies)
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         r = Cli(common + QStringList{QStringLiteral("verify"), dir.filePath(QStringLiteral("next.bin"))});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        sim.Stop();
+        ExpectNothingLost(sim.Stop());
         EXPECT_EQ(ReadFile(dump), Bytes(next));
     }
 }
+
+// write exits 0 only when the chip holds the file: it reads the chip back.
+TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
+{
+    const Gateway& gateway = GetParam();
+    QTemporaryDir dir;
+    const auto image = RandomBytes(512, 9);
+    const QString file = dir.filePath(QStringLiteral("image.bin"));
+    WriteFile(file, Bytes(image));
+    const QString dump = dir.filePath(QStringLiteral("dump.bin"));
+    auto args = [&](const Sim& sim, QStringList more) {
+        return QStringList{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C04"),
+                           QStringLiteral("--gateway"), QLatin1String(gateway.model)}
+            + more;
+    };
+    struct Case {
+        const char* what;
+        QStringList simArgs;
+        QStringList cliArgs;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        // A chip slower than any data sheet allows loses pages.
+        {"slow chip", {QStringLiteral("--write-cycle-ms"), QStringLiteral("40")}, {}, 3, "does not hold"},
+        // WP held high: every byte goes out, nothing is stored.
+        {"write-protected", {QStringLiteral("--write-protect")}, {}, 3, "the first at address 0x0000"},
+        // The line dies: at once, or in the 20th page.
+        {"hang-up", {QStringLiteral("--hangup-after"), QStringLiteral("5")}, {}, 1, "write failed at address 0x0000, 0 of 512"},
+        {"hang-up in the middle", {QStringLiteral("--hangup-after"), QStringLiteral("390")}, {}, 1, "write failed at address 0x01"},
+        // Without the read-back nothing is checked, and it says only that the bytes went out.
+        {"no verify", {QStringLiteral("--write-protect")}, {QStringLiteral("--no-verify")}, 0, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        QFile::remove(dump);
+        Sim sim(QStringLiteral("AT24C04"), QString(), dump, c.simArgs, gateway);
+        const Result r = Cli(args(sim, c.cliArgs + QStringList{QStringLiteral("write"), file}));
+        EXPECT_EQ(r.code, c.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        sim.Stop();
+        // What it says was written before the failure is in the chip.
+        const int at = r.err.indexOf(QStringLiteral("failed at address 0x"));
+        if (at >= 0) {
+            bool ok = false;
+            const int address = r.err.mid(at + 20, 4).toInt(&ok, 16);
+            ASSERT_TRUE(ok) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral(", %1 of 512 bytes written before it").arg(address))) << r.err.toStdString();
+            const QByteArray chip = ReadFile(dump);
+            int first = 0;
+            while (first < address && chip[first] == char(image[size_t(first)]))
+                ++first;
+            EXPECT_EQ(first, address) << "the chip differs from the file at " << first << "; " << r.err.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateways, CliOnLine, ::testing::Values(kZt2295, kZt2271),
+                         [](const ::testing::TestParamInfo<Gateway>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
 
 TEST(Cli, VerifyNamesTheDifferingAddress)
 {
@@ -116,7 +207,7 @@ TEST(Cli, VerifyNamesTheDifferingAddress)
     WriteFile(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
     Sim sim(QStringLiteral("AT24C02"), dir.filePath(QStringLiteral("chip.bin")), dir.filePath(QStringLiteral("dump.bin")));
     const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("verify"), dir.filePath(QStringLiteral("file.bin"))});
-    EXPECT_EQ(r.code, 1);
+    EXPECT_EQ(r.code, 3);
     EXPECT_TRUE(r.err.contains(QStringLiteral("009C:"))) << r.err.toStdString();
     EXPECT_TRUE(r.err.contains(QStringLiteral("1 byte differs"))) << r.err.toStdString();
 }
@@ -154,6 +245,8 @@ TEST(Cli, UsageErrors)
         {{QStringLiteral("write"), dir.filePath(QStringLiteral("missing.bin"))}, "Cannot open file"},
         {{QStringLiteral("--delay"), QStringLiteral("11"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--delay"},
         {{QStringLiteral("--delay"), QStringLiteral("abc"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--delay"},
+        {{QStringLiteral("--window"), QStringLiteral("0"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--window"},
+        {{QStringLiteral("--window"), QStringLiteral("129"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--window"},
         {{QStringLiteral("write"), dir.filePath(QStringLiteral("big.bin"))}, "--truncate"},
         {{QStringLiteral("frobnicate")}, "unknown command"},
         {{QStringLiteral("read")}, "takes 1 file name"},

@@ -4,9 +4,11 @@
 # pseudo-terminal. Select a chip, connect, read the chip, change a byte,
 # write the chip, save as Intel HEX; then check the simulator's chip and the
 # saved file. Screenshots of the main window and the About box go to DOCS.
-#   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS
+# The line is paced at the ZT-2295's 250000 baud and the chip takes 10 ms to
+# write; the wire tap tells the simulator when the program wrote each byte.
+#   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS WIRETAP
 set -euo pipefail
-program=$1 sim=$2 cli=$3 assets=$4 docs=$5
+program=$1 sim=$2 cli=$3 assets=$4 docs=$5 wiretap=$6
 for t in Xvfb xdotool import xwininfo; do
   command -v $t >/dev/null || { echo "$t is not installed"; exit 1; }
 done
@@ -24,7 +26,9 @@ for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
 
 # A 512-byte AT24C04 with a known image.
 head -c 512 /dev/urandom > "$work/image.bin"
-"$sim" --chip AT24C04 --image "$work/image.bin" --dump "$work/dump.bin" --write-cycle-ms 2 > "$work/sim.out" 2>&1 &
+mkdir "$work/tap"
+"$sim" --chip AT24C04 --image "$work/image.bin" --dump "$work/dump.bin" --write-cycle-ms 10 --baud 250000 \
+  --send-times "$work/tap" > "$work/sim.out" 2>&1 &
 sim_pid=$!
 pids+=($sim_pid)
 for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
@@ -32,7 +36,7 @@ device=$(head -1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device"
 
 cd "$assets"
-"$program" > "$work/app.log" 2>&1 &
+LD_PRELOAD="$wiretap" BURNWICK_WIRETAP="$work/tap" "$program" > "$work/app.log" 2>&1 &
 pids+=($!)
 
 wait_window() { # NAME -> window id
@@ -94,6 +98,7 @@ import -window "$about" "$docs/about-box.png"
 
 # What the chip and the file hold.
 kill -TERM "$sim_pid"; wait "$sim_pid" 2>/dev/null || true
+grep -q " 0 writes lost, 0 bytes overflowed, 0 untimed" "$work/sim.out" || fail "the line lost bytes: $(tail -1 "$work/sim.out")"
 python3 - "$work" <<'PY' || fail "the chip or the file does not hold the image"
 import sys
 w = sys.argv[1]

@@ -1,6 +1,8 @@
 // Read chip and Write chip end to end: the real serial code on the
 // simulator's pseudo-terminal, in real time, on an unpaced line and on lines
-// paced at both gateways' speeds, with a chip whose write cycle is 10 ms.
+// paced at both gateways' speeds behind a USB adapter (1 ms on every reply),
+// with a gateway whose input buffer holds 32 bytes and whose bus runs at
+// 100 kHz, and a chip whose write cycle is 10 ms.
 #include "link/Gateway.h"
 #include "link/SerialLink.h"
 #include "support/PageText.h"
@@ -16,14 +18,22 @@ struct Line {
     const char* name;
     int baud;     // the simulator's pace; 0: none
     int hardware; // the gateway model the program is set to
+    uint64_t latencyUs;
+    size_t inputBuffer;
+    uint64_t busByteUs;
 };
 
-const Line kLines[] = {{"Unpaced", 0, 2}, {"ZT2295_250000", 250000, 2}, {"ZT2271_115200", 115200, 1}};
+const Line kLines[] = {{"Unpaced", 0, 2, 0, 0, 0},
+                       {"ZT2295_250000", 250000, 2, 1000, 32, 90},
+                       {"ZT2271_115200", 115200, 1, 1000, 32, 90}};
 
 struct Session {
     Session(const char* chipName, const Line& line)
         : rig(chipName, line.baud), c(ChipCatalogue::FindByName(chipName)->Row)
     {
+        rig.pty.LatencyUs = line.latencyUs;
+        rig.pty.InputBuffer = line.inputBuffer;
+        rig.pty.BusByteUs = line.busByteUs;
         rig.Start();
         ok = rig.opened && link.Open(rig.Device(), line.hardware) == SerialLink::OpenResult::Ok;
         BuildBlankPages({&page}, c.Size, nullptr);
@@ -120,10 +130,39 @@ TEST_P(PtyTransfer, TracesAndWriteCycleWaitsOnTheWire)
     }
 }
 
+// The window of reads in flight is what keeps a read fast through an
+// adapter; the default fits a 32-byte gateway buffer, a wider one would not.
+TEST_P(PtyTransfer, ReadWindowAgainstTheGatewaysBuffer)
+{
+    const Line& line = GetParam();
+    if (!line.inputBuffer)
+        GTEST_SKIP() << "no input buffer on an unpaced line";
+    Session s("AT24C256", line);
+    const auto image = RandomBytes(s.c.Size, 5);
+    s.SetMemory(image);
+    Gateway g(s.link, 0);
+    ASSERT_EQ(ReadChip(g, s.c, s.page, nullptr).Result, TransferResult::Done);
+    EXPECT_EQ(PageBytes(s.page, s.c.Size), image);
+    EXPECT_EQ(s.rig.Losses(), "");
+
+    // Where the bus is slower than the line, read commands pile up in the
+    // gateway's buffer as far as the window lets them.
+    if (line.busByteUs <= 11000000u / unsigned(line.baud))
+        return;
+    g.ReadWindow = 96;
+    const TransferOutcome r = ReadChip(g, s.c, s.page, nullptr);
+    EXPECT_NE(r.Result, TransferResult::Done);
+    std::lock_guard<std::mutex> lock(s.rig.pty.Mutex());
+    EXPECT_GT(s.rig.pty.OverflowBytes, 0u);
+}
+
 TEST_P(PtyTransfer, FailuresOnTheLine)
 {
     const Line& line = GetParam();
-    {
+    // No reply to the 10th read command: one command at a time, bytes 0 to 8
+    // are in the page; with several in flight, none is known to be in place.
+    for (int window : {1, Gateway::DefaultReadWindow}) {
+        SCOPED_TRACE(window);
         Session s("AT24C02", line);
         const auto image = RandomBytes(256, 77);
         s.SetMemory(image);
@@ -133,10 +172,14 @@ TEST_P(PtyTransfer, FailuresOnTheLine)
         }
         FillPage(s.page, std::vector<uint8_t>(256, 0x11));
         Gateway g(s.link, 0);
-        EXPECT_EQ(ReadChip(g, s.c, s.page, nullptr).Result, TransferResult::ReplyMissing);
+        g.ReadWindow = window;
+        const TransferOutcome r = ReadChip(g, s.c, s.page, nullptr);
+        EXPECT_EQ(r.Result, TransferResult::ReplyMissing);
+        const int kept = window == 1 ? 9 : 0;
+        EXPECT_EQ(r.Address, kept);
         const auto got = PageBytes(s.page, 256);
         for (int n = 0; n < 256; ++n)
-            ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
+            ASSERT_EQ(got[size_t(n)], n < kept ? image[size_t(n)] : 0x11) << n;
         EXPECT_EQ(s.rig.Packets()[5 + 9], "23 (no reply)");
     }
     {

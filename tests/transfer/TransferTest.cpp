@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 const chip& Chip(const char* name) { return ChipCatalogue::FindByName(name)->Row; }
@@ -215,20 +217,64 @@ TEST(Transfer, DelayFollowsEveryCommand)
     EXPECT_EQ(progress.back(), 99);
 }
 
+// A missing reply or a byte nobody asked for ends a read with an error,
+// and the page keeps only bytes known to be in their places: one command
+// at a time, everything before the failure; with several in flight, up to
+// the last whole stretch of 1024; after a stray byte, nothing of its block.
+TEST(Transfer, ReadFailuresKeepOnlyWhatIsSurelyRead)
+{
+    struct Case {
+        const char* chip;
+        int window;
+        uint64_t noReplyAt;  // 1-based read command left unanswered; 0: none
+        uint64_t noiseAfter; // a stray byte after this read command; 0: none
+        TransferResult result;
+        int kept; // bytes of the new image in the page, from 0
+        int address;
+    };
+    const Case cases[] = {
+        {"AT24C02", 1, 10, 0, TransferResult::ReplyMissing, 9, 9},
+        {"AT24C02", 32, 10, 0, TransferResult::ReplyMissing, 0, 0},
+        {"AT24C512", 32, 3000, 0, TransferResult::ReplyMissing, 2048, 2048},
+        {"AT24C512", 1, 3000, 0, TransferResult::ReplyMissing, 2999, 2999},
+        {"AT24C04", 32, 300, 0, TransferResult::ReplyMissing, 256, 256},
+        {"AT24C02", 1, 0, 100, TransferResult::ReplyUnexpected, 0, 0},
+        {"AT24C02", 32, 0, 100, TransferResult::ReplyUnexpected, 0, 0},
+        {"AT24C04", 1, 0, 300, TransferResult::ReplyUnexpected, 256, 256},
+        {"AT24C04", 32, 0, 255, TransferResult::ReplyUnexpected, 0, 0}, // after the block's last reply
+        {"AT24C512", 32, 0, 40000, TransferResult::ReplyUnexpected, 0, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.chip) + " window " + std::to_string(c.window) + " no reply " + std::to_string(c.noReplyAt)
+                     + " noise " + std::to_string(c.noiseAfter));
+        Rig rig(Chip(c.chip));
+        rig.gateway.ReadWindow = c.window;
+        const int size = rig.c.Size;
+        const auto image = RandomBytes(size, 3);
+        rig.sim.Chip().Memory = image;
+        FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
+        rig.sim.NoReplyAt = c.noReplyAt;
+        if (c.noiseAfter) {
+            rig.sim.OnPacket = [&](const TracePacket& p) {
+                if ((p.Bytes[0] == Cmd::ReadMore || p.Bytes[0] == Cmd::ReadLast) && rig.sim.ReadCommands == c.noiseAfter)
+                    rig.link.Noise(0x55);
+            };
+        }
+        const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        EXPECT_EQ(r.Result, c.result);
+        EXPECT_EQ(r.Address, c.address);
+        const auto got = PageBytes(rig.page, size);
+        for (int n = 0; n < size; ++n)
+            ASSERT_EQ(got[size_t(n)], n < c.kept ? image[size_t(n)] : 0x11) << n;
+        if (c.noReplyAt) {
+            const auto p = rig.Packets();
+            EXPECT_EQ(std::count(p.begin(), p.end(), "21"), c.kept / (size / rig.c.Blocks)); // no stop after the failure
+        }
+    }
+}
+
 TEST(Transfer, FailuresKeepWhatWasReadAndSendNoMore)
 {
-    {
-        Rig rig(Chip("AT24C02"));
-        const auto image = RandomBytes(256, 3);
-        rig.sim.Chip().Memory = image;
-        FillPage(rig.page, std::vector<uint8_t>(256, 0x11));
-        rig.sim.NoReplyAt = 10;
-        EXPECT_EQ(ReadChip(rig.gateway, rig.c, rig.page, nullptr).Result, TransferResult::ReplyMissing);
-        const auto got = PageBytes(rig.page, 256);
-        for (int n = 0; n < 256; ++n)
-            ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
-        EXPECT_EQ(rig.Packets().back(), "23 (no reply)");
-    }
     {
         Rig rig(Chip("AT24C02"));
         rig.link.HangupAfter = 40;
