@@ -13,6 +13,8 @@ public:
     virtual void Message(const QString& text, const QString& title) = 0;
     // The one question: a box owned by the main window, question icon, OK and Cancel.
     virtual bool Confirm(QWidget* owner, const QString& text) = 0;
+    // A question with Yes and No, owned by the main window; true for Yes.
+    virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& title) = 0;
     // The open dialog; false when cancelled. The file need not exist.
     virtual bool OpenFile(QWidget* owner, QString& fileName) = 0;
     // The save dialog; filterIndex is 1 for *.bin, 2 for *.hex.

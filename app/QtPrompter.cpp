@@ -15,6 +15,13 @@ bool QtPrompter::Confirm(QWidget* owner, const QString& text)
     return box.exec() == QMessageBox::Ok;
 }
 
+bool QtPrompter::AskYesNo(QWidget* owner, const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, owner);
+    box.setDefaultButton(QMessageBox::No);
+    return box.exec() == QMessageBox::Yes;
+}
+
 bool QtPrompter::OpenFile(QWidget* owner, QString& fileName)
 {
     QFileDialog dlg(owner);

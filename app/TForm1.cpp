@@ -569,11 +569,22 @@ void TForm1::Open1Click()
     QString name;
     if (!prompter_.OpenFile(this, name))
         return;
+    const QString before = FileName;
     FileName = name;
     const FileKind kind = KindByName(FileName);
     ProgressScope progress(*this);
     SetPagesVisible(false);
-    const FileOutcome r = LoadImageFile(FileName, kind, CurrentPage(), Chip.Size, progress.Fn());
+    // A corrupt Intel HEX file is loaded only if the user says so; if not,
+    // it does not become the current file either (a Save would replace it).
+    const FileOutcome r = LoadImageFile(FileName, kind, CurrentPage(), Chip.Size, progress.Fn(), [this](int line) {
+        return prompter_.AskYesNo(this, Tr8(Texts::HexCorruptQuestion).arg(line), Tr8(Texts::TitleError));
+    });
+    if (r.Declined) {
+        FileName = before;
+        SetPagesVisible(true);
+        progress.Free();
+        return;
+    }
     if (r.Ok) {
         StaticText1->setText(FileName);
     } else if (!r.IoError) {

@@ -50,5 +50,10 @@ inline constexpr const char* OverwriteQuestion = "Текущий файл буд
 inline constexpr const char* CannotOpenFile = "Cannot open file %1";
 inline constexpr const char* CannotCreateFile = "Cannot create file %1";
 inline constexpr const char* CannotWriteFile = "Cannot write file %1";
+// Intel HEX records that do not add up (the line number follows).
+inline constexpr const char* HexCorrupt =
+    "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы).";
+inline constexpr const char* HexCorruptQuestion =
+    "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?";
 
 }  // namespace Texts

@@ -16,10 +16,23 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <string>
 
 namespace {
 
 const chip& At24c512() { return ChipCatalogue::FindByName("AT24C512")->Row; }
+
+// The wire tap times the chip's writes; a read needs no timing, and on the
+// bare pseudo-terminal the tap's own reports would be part of the figure.
+struct NoTap {
+    NoTap() : dir_(std::getenv(WireTapEnv) ? std::getenv(WireTapEnv) : "") { unsetenv(WireTapEnv); }
+    ~NoTap()
+    {
+        if (!dir_.empty())
+            setenv(WireTapEnv, dir_.c_str(), 1);
+    }
+    std::string dir_;
+};
 
 struct Line {
     Line(int baud, uint64_t latencyUs)
@@ -59,9 +72,12 @@ void SetRatio(benchmark::State& state, const char* name, double floorS)
 
 }  // namespace
 
-// Paced at 250000 baud behind an adapter; floor: every reply byte on the line.
+// Paced at 250000 baud behind an adapter. The floor: a command byte and a
+// reply byte on the line for every byte, 65536 x 88 us; the line carries
+// both ways at once, so 65536 x 44 us (0.5 of it) is the hard limit.
 static void BM_ReadAT24C512_250000_1msLatency(benchmark::State& state)
 {
+    NoTap noTap;
     Line line(250000, 1000);
     Gateway g(line.link, 0);
     g.ReadWindow = int(state.range(0));
@@ -77,6 +93,7 @@ BENCHMARK(BM_ReadAT24C512_250000_1msLatency)->Arg(Gateway::DefaultReadWindow)->U
 // one strict round trip per byte.
 static void BM_ReadAT24C512_Unpaced(benchmark::State& state)
 {
+    NoTap noTap;
     Line line(0, 0);
     Gateway g(line.link, 0);
     g.ReadWindow = int(state.range(0));

@@ -12,6 +12,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -48,6 +49,11 @@ const char* kUsageText =
     "  --no-verify       write without reading the chip back (by default a write\n"
     "                    is read back and compared, and only a match exits 0)\n"
     "  --truncate        write or convert a file larger than the chip: its first bytes only\n"
+    "  --pad             write or verify a file smaller than the chip: the rest is FF\n"
+    "                    (without it such a file is refused, so a short or empty file\n"
+    "                    never erases the rest of a chip)\n"
+    "  --ignore-checksums  take an Intel HEX file whose records do not add up\n"
+    "  --                the next argument is a file name, even if it starts with -\n"
     "A file name ending in HEX (any case) is Intel HEX; any other is a binary image.\n"
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
@@ -61,6 +67,8 @@ struct Options {
     int window = Gateway::DefaultReadWindow;
     bool byteWrite = false;
     bool truncate = false;
+    bool pad = false;
+    bool ignoreChecksums = false;
     bool verify = true;
     std::vector<std::string> args;
 };
@@ -145,12 +153,14 @@ HexPage BlankPage(int size)
 }
 
 // Loads FILE into a blank page of the chip's size; false with the message printed.
-bool LoadFile(const Options& o, const QString& file, HexPage& page)
+bool LoadFile(const Options& o, const QString& file, HexPage& page, bool whole)
 {
     const chip& c = o.chip->Row;
-    const FileOutcome r = LoadImageFile(file, KindByName(file), page, c.Size, nullptr);
+    const FileOutcome r = LoadImageFile(file, KindByName(file), page, c.Size, nullptr,
+                                        [&](int) { return o.ignoreChecksums; });
     if (!r.Ok) {
-        Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, r.Message));
+        Err(QStringLiteral("burnwick-cli: %1: %2%3")
+                .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString()));
         return false;
     }
     if (r.Beyond > 0 && !o.truncate) {
@@ -158,6 +168,14 @@ bool LoadFile(const Options& o, const QString& file, HexPage& page)
                            "--truncate takes its first %3 bytes")
                 .arg(file)
                 .arg(r.Beyond)
+                .arg(c.Size)
+                .arg(QString::fromStdString(c.Name)));
+        return false;
+    }
+    if (whole && r.Covered < c.Size && !o.pad) {
+        Err(QStringLiteral("burnwick-cli: %1 gives %2 of the %3 bytes of the %4; --pad makes the rest FF")
+                .arg(file)
+                .arg(r.Covered)
                 .arg(c.Size)
                 .arg(QString::fromStdString(c.Name)));
         return false;
@@ -234,7 +252,7 @@ int Write(const Options& o, const QString& file)
 {
     const chip& c = o.chip->Row;
     HexPage page = BlankPage(c.Size);
-    if (!LoadFile(o, file, page))
+    if (!LoadFile(o, file, page, true))
         return kUsage;
     TransferOutcome r;
     VerifyOutcome v;
@@ -260,7 +278,7 @@ int Verify(const Options& o, const QString& file)
 {
     const chip& c = o.chip->Row;
     HexPage want = BlankPage(c.Size);
-    if (!LoadFile(o, file, want))
+    if (!LoadFile(o, file, want, true))
         return kUsage;
     VerifyOutcome v;
     if (!OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { v = VerifyChip(g, c, want, p); }))
@@ -287,7 +305,7 @@ int Chips()
 int Convert(const Options& o, const QString& in, const QString& out)
 {
     HexPage page = BlankPage(o.chip->Row.Size);
-    if (!LoadFile(o, in, page))
+    if (!LoadFile(o, in, page, false))
         return kUsage;
     const FileOutcome s = SaveImageFile(out, KindByName(out), page, o.chip->Row.Size, nullptr);
     if (!s.Ok) {
@@ -303,8 +321,17 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     Options o;
+    bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
+        if (optionsEnded) {
+            o.args.push_back(a);
+            continue;
+        }
+        if (a == "--") {
+            optionsEnded = true;
+            continue;
+        }
         auto value = [&](const char* name) -> const char* {
             if (i + 1 >= argc)
                 return nullptr;
@@ -325,6 +352,10 @@ int main(int argc, char** argv)
             o.verify = false;
         } else if (a == "--truncate") {
             o.truncate = true;
+        } else if (a == "--pad") {
+            o.pad = true;
+        } else if (a == "--ignore-checksums") {
+            o.ignoreChecksums = true;
         } else if (a == "--port" || a == "--gateway" || a == "--chip" || a == "--delay" || a == "--window") {
             const char* v = value(a.c_str());
             if (!v)
@@ -354,7 +385,7 @@ int main(int argc, char** argv)
                 if (!ok || o.delayMs < 0 || o.delayMs > 10)
                     return Usage(QStringLiteral("--delay takes a whole number of milliseconds from 0 to 10, not '%1'").arg(s));
             }
-        } else if (a.size() > 1 && a[0] == '-' && o.args.empty()) {
+        } else if (a.size() > 1 && a[0] == '-') {
             return Usage(QStringLiteral("unknown option %1").arg(QString::fromStdString(a)));
         } else {
             o.args.push_back(a);
@@ -368,8 +399,13 @@ int main(int argc, char** argv)
         return Usage(QStringLiteral("unknown command '%1'").arg(QString::fromStdString(cmd)));
     if (o.args.size() != want)
         return Usage(QStringLiteral("%1 takes %2 file name%3").arg(QString::fromStdString(cmd)).arg(want - 1).arg(want == 2 ? "" : "s"));
-    const QString f1 = o.args.size() > 1 ? QString::fromLocal8Bit(o.args[1].c_str()) : QString();
-    const QString f2 = o.args.size() > 2 ? QString::fromLocal8Bit(o.args[2].c_str()) : QString();
+    for (size_t k = 1; k < o.args.size(); ++k) {
+        if (o.args[k].empty())
+            return Usage(QStringLiteral("an empty file name"));
+    }
+    // File names as the system gave them, byte for byte.
+    const QString f1 = o.args.size() > 1 ? QFile::decodeName(o.args[1].c_str()) : QString();
+    const QString f2 = o.args.size() > 2 ? QFile::decodeName(o.args[2].c_str()) : QString();
     if (cmd == "chips")
         return Chips();
     if (cmd == "convert")

@@ -3,7 +3,9 @@
 #include "base/Texts.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QSaveFile>
+#include <qplatformdefs.h>
 
 QString NameEnding(const QString& name)
 {
@@ -69,35 +71,58 @@ bool SaveHexFile(QIODevice& file, const HexPage& page, int chipSize, const Progr
     return file.write(data) == data.size();
 }
 
-FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
-                          const ProgressFn& progress)
+namespace {
+
+FileOutcome IoFailure(const char* text, const QString& fileName, const QString& why)
 {
     FileOutcome r;
+    r.Ok = false;
+    r.IoError = true;
+    r.Message = QString::fromUtf8(text).arg(fileName);
+    if (!why.isEmpty())
+        r.Message += QStringLiteral(" (%1)").arg(why);
+    return r;
+}
+
+}  // namespace
+
+FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
+                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt)
+{
+    // A pipe would block the program, a device could be endless.
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile())
+        return IoFailure(Texts::CannotOpenFile, fileName, QStringLiteral("not a regular file"));
     QFile f(fileName);
-    if (!f.open(QIODevice::ReadOnly)) {
-        r.Ok = false;
-        r.IoError = true;
-        r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
-        return r;
-    }
+    if (!f.open(QIODevice::ReadOnly))
+        return IoFailure(Texts::CannotOpenFile, fileName, f.errorString());
+    if (f.size() > MaxImageFileBytes)
+        return IoFailure(Texts::CannotOpenFile, fileName,
+                         QStringLiteral("%1 bytes: larger than any chip's image").arg(f.size()));
+    FileOutcome r;
     if (kind == FileKind::Binary) {
+        const QByteArray data = f.read(chipSize);
+        if (f.error() != QFileDevice::NoError)
+            return IoFailure(Texts::CannotOpenFile, fileName, f.errorString());
         r.Beyond = f.size() > chipSize ? long(f.size() - chipSize) : 0;
-        LoadBinFile(f, page, chipSize, progress);
-        if (f.error() != QFileDevice::NoError) {
-            r.Ok = false;
-            r.IoError = true;
-            r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
-        }
+        r.Covered = long(data.size());
+        LoadBinBytes(data, page, chipSize, progress);
         return r;
     }
     const QByteArray text = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
+    if (f.error() != QFileDevice::NoError)
+        return IoFailure(Texts::CannotOpenFile, fileName, f.errorString());
+    r.CorruptLine = FirstCorruptHexLine(text);
+    if (r.CorruptLine && !(loadCorrupt && loadCorrupt(r.CorruptLine))) {
         r.Ok = false;
-        r.IoError = true;
-        r.Message = QString::fromUtf8(Texts::CannotOpenFile).arg(fileName);
+        r.Declined = true;
+        r.Message = QString::fromUtf8(Texts::HexCorrupt).arg(r.CorruptLine);
         return r;
     }
-    r.HexResult = LoadHexText(SplitLines(text), page, chipSize, progress, &r.Beyond);
+    HexLoadStats stats;
+    r.HexResult = LoadHexText(text, page, chipSize, progress, &stats);
+    r.Beyond = stats.Dropped;
+    r.Covered = stats.Covered;
     if (r.HexResult != HexLoadResult::Ended) {
         r.Ok = false;
         r.Message = QString::fromUtf8(HexLoadFailureText(r.HexResult));
@@ -115,20 +140,34 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
         r.Message = UnreadableByteText(bad);
         return r;
     }
-    QSaveFile f(fileName);
-    if (!f.open(QIODevice::WriteOnly)) {
-        r.Ok = false;
-        r.IoError = true;
-        r.Message = QString::fromUtf8(Texts::CannotCreateFile).arg(fileName);
+    const QFileInfo info(fileName);
+    if (info.exists() && !info.isFile()) {
+        // A device takes the image as it is written; nothing else that is
+        // not a regular file (a folder, a pipe) is written to, or replaced.
+        QT_STATBUF st;
+        if (QT_STAT(QFile::encodeName(fileName).constData(), &st) != 0 || !(S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode)))
+            return IoFailure(Texts::CannotCreateFile, fileName, QStringLiteral("not a regular file"));
+        QFile device(fileName);
+        if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
+            return IoFailure(Texts::CannotCreateFile, fileName, device.errorString());
+        const bool written = kind == FileKind::Binary ? SaveBinFile(device, page, chipSize, progress)
+                                                      : SaveHexFile(device, page, chipSize, progress);
+        if (!written)
+            return IoFailure(Texts::CannotWriteFile, fileName, device.errorString());
         return r;
     }
+    QSaveFile f(fileName);
+    // In a folder the user may not write, a file the user may write is
+    // written in place.
+    f.setDirectWriteFallback(true);
+    if (!f.open(QIODevice::WriteOnly))
+        return IoFailure(Texts::CannotCreateFile, fileName, f.errorString());
     const bool written = kind == FileKind::Binary ? SaveBinFile(f, page, chipSize, progress)
                                                   : SaveHexFile(f, page, chipSize, progress);
     if (!written || !f.commit()) {
+        const QString why = f.errorString();
         f.cancelWriting();
-        r.Ok = false;
-        r.IoError = true;
-        r.Message = QString::fromUtf8(Texts::CannotWriteFile).arg(fileName);
+        return IoFailure(Texts::CannotWriteFile, fileName, why);
     }
     return r;
 }

@@ -6,6 +6,8 @@
 
 #include <QString>
 
+#include <functional>
+
 // The last three characters of a file name, a-z upper-cased ("HEX", "BIN").
 QString NameEnding(const QString& name);
 
@@ -35,13 +37,27 @@ struct FileOutcome {
     bool IoError = false;                     // the file could not be opened, created or written
     QString Message;                          // what went wrong, for the error box
     HexLoadResult HexResult = HexLoadResult::Ended; // for an Intel HEX load
-    long Beyond = 0; // bytes of the file that lie beyond the chip (not loaded)
+    long Beyond = 0;  // bytes of the file that lie beyond the chip (not loaded)
+    long Covered = 0; // bytes of the chip the file gives
+    int CorruptLine = 0; // the first unsound Intel HEX record (from 1), or 0
+    bool Declined = false; // a corrupt file the caller chose not to load
 };
 
-// Opens a file of either kind into the page.
+// No image file is larger than this: a 65536-byte chip is 184 KB as Intel HEX.
+inline constexpr qint64 MaxImageFileBytes = 16 * 1024 * 1024;
+
+// Asked with the first unsound line of an Intel HEX file whether to load it
+// anyway; without one such a file is not loaded.
+using CorruptHexQuestion = std::function<bool(int line)>;
+
+// Opens a file of either kind into the page. Only a regular file of at most
+// MaxImageFileBytes is read; the page is changed only when the file is read.
 FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
-                          const ProgressFn& progress);
+                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr);
 // Writes the page into a file of either kind. The file is replaced only
-// when the whole image has been written: a failed write leaves what was there.
+// when the whole image has been written: a failed write leaves what was there
+// (in a folder the user cannot write, over a file the user can, the file is
+// written in place). Something that is not a regular file is never replaced:
+// a device is written into, anything else refused.
 FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage& page, int chipSize,
                           const ProgressFn& progress);

@@ -2,6 +2,8 @@
 
 #include "base/Texts.h"
 
+#include <vector>
+
 const char* HexLoadFailureText(HexLoadResult r)
 {
     switch (r) {
@@ -15,30 +17,30 @@ const char* HexLoadFailureText(HexLoadResult r)
     return nullptr;
 }
 
-QList<QByteArray> SplitLines(const QByteArray& text)
+bool NextLine(const QByteArray& text, qsizetype& pos, QByteArrayView& line)
 {
-    QList<QByteArray> lines;
-    qsizetype start = 0;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
-        const char c = text[i];
-        if (c == '\r' || c == '\n') {
-            lines.append(text.mid(start, i - start));
-            if (c == '\r' && i + 1 < n && text[i + 1] == '\n')
-                ++i;
-            start = i + 1;
-        }
+    if (pos >= n)
+        return false;
+    const char* t = text.constData();
+    qsizetype i = pos;
+    while (i < n && t[i] != '\r' && t[i] != '\n')
+        ++i;
+    line = QByteArrayView(t + pos, i - pos);
+    if (i < n) {
+        if (t[i] == '\r' && i + 1 < n && t[i + 1] == '\n')
+            ++i;
+        ++i;
     }
-    if (start < n)
-        lines.append(text.mid(start));
-    return lines;
+    pos = i;
+    return true;
 }
 
 namespace {
 
 // The value of `digits` hex digits at 0-based index `at`; -1 if the line is
 // too short or holds something else there.
-long Field(const QByteArray& line, int at, int digits)
+long Field(QByteArrayView line, int at, int digits)
 {
     if (line.size() < at + digits)
         return -1;
@@ -52,7 +54,7 @@ long Field(const QByteArray& line, int at, int digits)
     return v;
 }
 
-bool IsBlank(const QByteArray& line)
+bool IsBlank(QByteArrayView line)
 {
     for (char c : line)
         if (c != ' ' && c != '\t')
@@ -62,17 +64,26 @@ bool IsBlank(const QByteArray& line)
 
 }  // namespace
 
-HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chipSize, const ProgressFn& progress,
-                          long* dropped)
+HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, const ProgressFn& progress,
+                          HexLoadStats* stats)
 {
-    if (dropped)
-        *dropped = 0;
+    HexLoadStats local;
+    HexLoadStats& st = stats ? *stats : local;
+    st = HexLoadStats{};
+    std::vector<bool> covered(stats ? size_t(chipSize) : 0);
+    unsigned count = 0;
+    {
+        qsizetype pos = 0;
+        QByteArrayView line;
+        while (NextLine(text, pos, line))
+            ++count;
+    }
     uint32_t segmentBase = 0;
     uint32_t linearBase = 0;
-    const unsigned count = unsigned(lines.size());
     bool placed = false;
-    for (unsigned i = 0; i < count; ++i) {
-        const QByteArray& line = lines[int(i)];
+    qsizetype pos = 0;
+    QByteArrayView line;
+    for (unsigned i = 0; NextLine(text, pos, line); ++i) {
         if (IsBlank(line))
             continue;
         // Positions counted from 1 in the format: count 2-3, offset 4-7, type 8-9, data from 10.
@@ -93,8 +104,12 @@ HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chi
                 if (a < uint32_t(chipSize)) {
                     page.WriteHexDigits(int(a), line[9 + 2 * k], line[10 + 2 * k]);
                     placed = true;
-                } else if (dropped) {
-                    ++*dropped;
+                    if (stats && !covered[a]) {
+                        covered[a] = true;
+                        ++st.Covered;
+                    }
+                } else {
+                    ++st.Dropped;
                 }
             }
             if (placed)
@@ -121,6 +136,37 @@ HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chi
             progress(int(i * 100u / count));
     }
     return HexLoadResult::NoEnd;
+}
+
+int FirstCorruptHexLine(const QByteArray& text)
+{
+    qsizetype pos = 0;
+    QByteArrayView line;
+    for (int number = 1; NextLine(text, pos, line); ++number) {
+        if (IsBlank(line))
+            continue;
+        const long n = Field(line, 1, 2);
+        const long type = Field(line, 7, 2);
+        if (n < 0 || Field(line, 3, 4) < 0 || type < 0 || type > 5)
+            return 0; // the reader stops here with its own message
+        qsizetype end = line.size();
+        while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+            --end;
+        if (end != 11 + 2 * n)
+            return number;
+        unsigned sum = 0;
+        for (int k = 0; k < 5 + n; ++k) {
+            const long v = Field(line, 1 + 2 * k, 2);
+            if (v < 0)
+                return number;
+            sum += unsigned(v);
+        }
+        if (sum % 256 != 0)
+            return number;
+        if (type == 1 || type == 3 || type == 5)
+            return 0; // the reader reads no further
+    }
+    return 0;
 }
 
 QByteArray SaveHexText(const HexPage& page, int chipSize, const ProgressFn& progress)

@@ -4,7 +4,7 @@
 #include "view/HexPage.h"
 
 #include <QByteArray>
-#include <QList>
+#include <QByteArrayView>
 
 enum class HexLoadResult {
     Ended,        // the end record was reached
@@ -18,17 +18,29 @@ enum class HexLoadResult {
 // The message for a load that stopped; nullptr for Ended.
 const char* HexLoadFailureText(HexLoadResult r);
 
-// The lines of a text: a line ends at CR LF, a lone CR or a lone LF; an empty
-// line after the last line break is not counted.
-QList<QByteArray> SplitLines(const QByteArray& text);
+// The next line of a text from `pos`, which moves past its line break; false
+// at the end. A line ends at CR LF, a lone CR or a lone LF; an empty line
+// after the last line break is not counted. Lines are views into the text:
+// reading a file costs no more memory than the file.
+bool NextLine(const QByteArray& text, qsizetype& pos, QByteArrayView& line);
+
+struct HexLoadStats {
+    long Dropped = 0; // data bytes that lay at or beyond the chip's size
+    long Covered = 0; // addresses of the chip that data records reached
+};
 
 // Places the data records of an Intel HEX text into the page. Digits go into
 // the hex pairs as they stand (lower case stays lower case); bytes at or
 // beyond chipSize are dropped. Blank lines are skipped. Bytes placed before a
 // stop stay in the page; bytes no record covers keep what they held.
-// `dropped`, if given, counts the data bytes that lay at or beyond chipSize.
-HexLoadResult LoadHexText(const QList<QByteArray>& lines, HexPage& page, int chipSize, const ProgressFn& progress,
-                          long* dropped = nullptr);
+HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, const ProgressFn& progress,
+                          HexLoadStats* stats = nullptr);
+
+// The first line (from 1) the reader would take that is not sound: its
+// checksum is wrong, its byte count does not match its length, or something
+// other than spaces follows the checksum. 0 when every record up to the end
+// record is sound. Lines the reader refuses anyway are left to it.
+int FirstCorruptHexLine(const QByteArray& text);
 
 // The page as Intel HEX: 16-byte data records with 16-bit offsets, CR LF
 // after each, then ":00000001FF" with no line end. Data digits are copied

@@ -90,6 +90,7 @@ public:
     }
 
     Link& link() { return link_; }
+    void NoteUnanswered(int bytes) { link_.NoteUnanswered(bytes); }
 
 private:
     Link& link_;

@@ -23,5 +23,10 @@ public:
     // adapter's buffer; that is for the waits a chip needs and for the end
     // of an operation. False when the line has failed.
     virtual bool WaitOnLine(int ms, bool confirm) = 0;
+    // The gateway has answered all but the last `bytes` bytes sent: the rest
+    // has reached it, so the line is free once those have gone. This keeps
+    // the account true on a line faster than it (a pseudo-terminal has no
+    // line at all).
+    virtual void NoteUnanswered(int bytes) { (void)bytes; }
     virtual void Close() = 0;
 };

@@ -183,6 +183,11 @@ void SerialLink::Account(int n)
     lineFreeNs_ = std::max(lineFreeNs_, now) + uint64_t(n) * byteNs_;
 }
 
+void SerialLink::NoteUnanswered(int bytes)
+{
+    lineFreeNs_ = std::min(lineFreeNs_, RealClock::NowUs() * 1000 + uint64_t(std::max(bytes, 0)) * byteNs_);
+}
+
 bool SerialLink::WaitOnLine(int ms, bool confirm)
 {
     if (!port_.isOpen())

@@ -28,6 +28,7 @@ public:
     bool SendPacket(const uint8_t* data, int len) override;
     int ReadWithin(uint8_t* buf, int capacity, int waitMs) override;
     bool WaitOnLine(int ms, bool confirm) override;
+    void NoteUnanswered(int bytes) override;
     void Close() override;
 
     static int BaudFor(int hardware) { return hardware == 1 ? 115200 : 250000; }

@@ -9,6 +9,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <poll.h>
+#include <sched.h>
 #include <sys/ioctl.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
@@ -23,6 +24,9 @@ constexpr size_t kMaxUnsent = 65536;
 // How long bytes wait for their send times from the tap before the tap is
 // given up as silent.
 constexpr int kTapWaitMs = 500;
+// How long the gateway keeps looking at the line without sleeping after the
+// last byte came or went.
+constexpr uint64_t kSpinUs = 20000;
 }  // namespace
 
 uint64_t PtyGateway::NowUs() { return RealClock::NowUs(); }
@@ -223,6 +227,13 @@ void PtyGateway::Serve()
             std::lock_guard<std::mutex> lock(mutex_);
             if (!replies_.empty())
                 waitUs = replies_.front().AtUs > now ? std::min<uint64_t>(waitUs, replies_.front().AtUs - now) : 0;
+        }
+        // While a transfer goes on, look again at once: a thread that sleeps
+        // in poll() wakes tens of microseconds late, a whole byte's time.
+        const bool busy = now - lastActivityUs_ < kSpinUs;
+        if (busy) {
+            waitUs = 0;
+            sched_yield();
         }
         pollfd fds[2] = {{master_, short(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0}, {tap_, POLLIN, 0}};
         const timespec ts{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};

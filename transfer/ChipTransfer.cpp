@@ -113,6 +113,8 @@ TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const Progre
                 progress(n * 100 / c.Size);
             page.WriteByte(n, g.RxBuf[size_t(i)]);
         }
+        // Each read command is one byte; those answered have left the line.
+        g.NoteUnanswered(sent - got);
         if (got == sent && (window == 1 || got == stretchEnd))
             sure = got;
     }

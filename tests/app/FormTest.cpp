@@ -403,7 +403,7 @@ TEST_F(Form, FileCommands)
     prompter.openAnswers = {missing};
     f.Open1Click();
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], QStringLiteral("Cannot open file ") + missing);
+    EXPECT_EQ(prompter.errors[0], QStringLiteral("Cannot open file %1 (No such file or directory)").arg(missing));
     EXPECT_EQ(f.FileName, missing);
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
 

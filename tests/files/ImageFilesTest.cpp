@@ -93,12 +93,13 @@ TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
     FileOutcome r = LoadImageFile(missing, FileKind::Binary, p, 256, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.IoError);
-    EXPECT_EQ(r.Message, QStringLiteral("Cannot open file ") + missing);
+    // The toolkit's text, with the system's reason.
+    EXPECT_EQ(r.Message, QStringLiteral("Cannot open file %1 (No such file or directory)").arg(missing));
 
     const QString noDir = dir.filePath(QStringLiteral("no/such/dir/x.bin"));
     r = SaveImageFile(noDir, FileKind::Binary, p, 256, nullptr);
     EXPECT_FALSE(r.Ok);
-    EXPECT_EQ(r.Message, QStringLiteral("Cannot create file ") + noDir);
+    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Cannot create file %1 (").arg(noDir))) << r.Message.toStdString();
 
     // A page that does not read whole is not saved; the old file stays.
     const QString keep = dir.filePath(QStringLiteral("keep.bin"));
@@ -133,7 +134,7 @@ TEST(ImageFiles, AWriteThatRunsOutOfSpaceIsReportedAndKeepsTheOldFile)
     const FileOutcome r = SaveImageFile(path, FileKind::IntelHex, p, 65536, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.IoError);
-    EXPECT_EQ(r.Message, QStringLiteral("Cannot write file ") + path);
+    EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Cannot write file %1 (").arg(path))) << r.Message.toStdString();
     EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
     QProcess::execute(QStringLiteral("umount"), {dir.path()});
 }

@@ -23,7 +23,7 @@ HexPage Blank(int size)
 
 HexLoadResult Load(HexPage& page, int size, const QByteArray& text)
 {
-    return LoadHexText(SplitLines(text), page, size, nullptr);
+    return LoadHexText(text, page, size, nullptr);
 }
 
 }  // namespace

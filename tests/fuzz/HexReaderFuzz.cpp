@@ -31,8 +31,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     page.Changed = nullptr;
 
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
-    long dropped = 0;
-    LoadHexText(SplitLines(text), page, chipSize, nullptr, &dropped);
+    HexLoadStats stats;
+    LoadHexText(text, page, chipSize, nullptr, &stats);
+    FirstCorruptHexLine(text);
 
     Check(page.Length() == model.Length(), "length");
     Check(page.FirstUnreadableByte(chipSize) == -1, "a hex pair");
@@ -50,6 +51,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         page.ReadByte(n, v);
         Check(t[HexPage::CharPos(n)] == HexPage::CharFor(v), "character column");
     }
-    Check(dropped >= 0, "dropped count");
+    Check(stats.Dropped >= 0 && stats.Covered >= 0 && stats.Covered <= chipSize, "counts");
     return 0;
 }

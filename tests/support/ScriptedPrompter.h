@@ -39,6 +39,12 @@ public:
         confirmAnswers.pop_front();
         return a;
     }
+    // AskYesNo() takes its answers from confirmAnswers as well (none: No).
+    bool AskYesNo(QWidget* owner, const QString& text, const QString& title) override
+    {
+        (void)title;
+        return Confirm(owner, text);
+    }
     bool OpenFile(QWidget*, QString& fileName) override
     {
         if (openAnswers.empty())
