@@ -16,6 +16,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <string>
@@ -24,10 +25,14 @@
 
 namespace {
 
+volatile std::sig_atomic_t g_interrupt = 0;
+void OnInterrupt(int) { g_interrupt = 1; }
+
 constexpr int kDone = 0;
 constexpr int kFailed = 1;   // transfer or port failure
 constexpr int kUsage = 2;    // usage or file error
 constexpr int kMismatch = 3; // the chip does not hold the file
+constexpr int kInterrupted = 130; // Ctrl-C, as a shell reports it
 
 const char* kUsageText =
     "usage:\n"
@@ -55,9 +60,10 @@ const char* kUsageText =
     "  --ignore-checksums  take an Intel HEX file whose records do not add up\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "A file name ending in HEX (any case) is Intel HEX; any other is a binary image.\n"
+    "Ctrl-C ends a transfer after the page or byte it is on and says how far it got.\n"
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
-    "the read-back after write).\n";
+    "the read-back after write), 130 interrupted.\n";
 
 struct Options {
     QString port = QStringLiteral("COM1");
@@ -187,6 +193,15 @@ bool LoadFile(const Options& o, const QString& file, HexPage& page, bool whole)
 int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r)
 {
     const int at = std::max(r.Address, 0);
+    if (g_interrupt) {
+        Err(QStringLiteral("burnwick-cli: %1 interrupted at address 0x%2, %3 of %4 bytes %5 before it")
+                .arg(QLatin1String(what))
+                .arg(at, 4, 16, QLatin1Char('0'))
+                .arg(at)
+                .arg(c.Size)
+                .arg(QLatin1String(done)));
+        return kInterrupted;
+    }
     Err(QStringLiteral("burnwick-cli: %1 failed at address 0x%2, %3 of %4 bytes %5 before it: %6")
             .arg(QLatin1String(what))
             .arg(at, 4, 16, QLatin1Char('0'))
@@ -206,6 +221,7 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
         return false;
     Gateway g(link, o.delayMs);
     g.ReadWindow = o.window;
+    g.Interrupt = &g_interrupt;
     {
         Bar bar(what);
         transfer(g, bar.Fn());
@@ -320,6 +336,11 @@ int Convert(const Options& o, const QString& in, const QString& out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    struct sigaction sa {};
+    sa.sa_handler = OnInterrupt;
+    sa.sa_flags = SA_RESETHAND; // a second Ctrl-C ends the program at once
+    sigaction(SIGINT, &sa, nullptr);
+    sigaction(SIGTERM, &sa, nullptr);
     Options o;
     bool optionsEnded = false;
     for (int i = 1; i < argc; ++i) {

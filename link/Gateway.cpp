@@ -17,7 +17,14 @@ const char* SetupFailureText(SetupResult r)
     return nullptr;
 }
 
-bool Gateway::SendPacket() { return link_.SendPacket(TxBuf.data(), TxLen); }
+bool Gateway::SendPacket()
+{
+    // Once interrupted, no new start goes out: the page or byte on the bus
+    // is finished (its stop and write cycle), nothing further is begun.
+    if (TxLen > 0 && TxBuf[0] == Cmd::Start && Interrupted())
+        return false;
+    return link_.SendPacket(TxBuf.data(), TxLen);
+}
 
 bool Gateway::ReadReply()
 {

@@ -3,6 +3,7 @@
 #include "link/Link.h"
 
 #include <array>
+#include <csignal>
 #include <cstdint>
 
 // Command codes of the gateway. Read commands are answered with one byte.
@@ -46,6 +47,10 @@ public:
     static constexpr int DefaultReadWindow = 32;
     static constexpr int MaxReadWindow = 128; // the largest page a write streams
     int ReadWindow = DefaultReadWindow;
+    // Set from elsewhere (a signal handler) to stop a transfer: no start is
+    // sent after it, so a write ends after the page or byte it is on.
+    const volatile std::sig_atomic_t* Interrupt = nullptr;
+    bool Interrupted() const { return Interrupt && *Interrupt; }
     int DelayMs() const { return delayMs_; }
 
     std::array<uint8_t, 1024> TxBuf{};

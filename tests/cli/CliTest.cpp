@@ -4,6 +4,7 @@
 #include "support/PageText.h"
 #include "view/BlankPages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -12,11 +13,14 @@
 
 #include <cstdlib>
 
+#include <fcntl.h>
+#include <signal.h>
+#include <termios.h>
+#include <unistd.h>
+
 namespace {
 
 QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
-
-
 
 struct Result {
     int code;
@@ -235,6 +239,9 @@ TEST(Cli, UsageErrors)
 {
     QTemporaryDir dir;
     WriteFile(dir.filePath(QStringLiteral("big.bin")), QByteArray(300, 'x'));
+    WriteFile(dir.filePath(QStringLiteral("short.bin")), QByteArray(200, 'x'));
+    WriteFile(dir.filePath(QStringLiteral("empty.bin")), QByteArray());
+    WriteFile(dir.filePath(QStringLiteral("bad.hex")), QByteArrayLiteral(":0100000042BE\n:00000001FF\n"));
     struct Case {
         QStringList args;
         const char* says;
@@ -248,6 +255,13 @@ TEST(Cli, UsageErrors)
         {{QStringLiteral("--window"), QStringLiteral("0"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--window"},
         {{QStringLiteral("--window"), QStringLiteral("129"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--window"},
         {{QStringLiteral("write"), dir.filePath(QStringLiteral("big.bin"))}, "--truncate"},
+        // A file short of the chip would leave the rest of it FF without a word.
+        {{QStringLiteral("write"), dir.filePath(QStringLiteral("short.bin"))}, "--pad"},
+        {{QStringLiteral("write"), dir.filePath(QStringLiteral("empty.bin"))}, "--pad"},
+        // A record whose checksum does not add up: named by its line.
+        {{QStringLiteral("write"), dir.filePath(QStringLiteral("bad.hex"))}, "строка 1"},
+        {{QStringLiteral("read"), QString()}, "an empty file name"},
+        {{QStringLiteral("read"), QStringLiteral("--foo")}, "unknown option --foo"},
         {{QStringLiteral("frobnicate")}, "unknown command"},
         {{QStringLiteral("read")}, "takes 1 file name"},
         {{}, "no command"},
@@ -259,6 +273,51 @@ TEST(Cli, UsageErrors)
     }
     EXPECT_EQ(Cli({QStringLiteral("--help")}).code, 0);
     EXPECT_EQ(Cli({QStringLiteral("chips")}).code, 0);
+
+    // What the refusals above point to: taken when asked for, and an option
+    // name after -- is a file name.
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    ASSERT_EQ(Cli({QStringLiteral("--ignore-checksums"), QStringLiteral("convert"), dir.filePath(QStringLiteral("bad.hex")), out}).code, 0);
+    EXPECT_EQ(ReadFile(out).left(2), QByteArray("\x42\xFF", 2));
+    ASSERT_EQ(Cli({QStringLiteral("--pad"), QStringLiteral("convert"), dir.filePath(QStringLiteral("short.bin")), out}).code, 0);
+    EXPECT_EQ(ReadFile(out), QByteArray(200, 'x') + QByteArray(56, '\xFF'));
+    const QString was = QDir::currentPath();
+    QDir::setCurrent(dir.path());
+    EXPECT_EQ(Cli({QStringLiteral("--pad"), QStringLiteral("convert"), QStringLiteral("--"), dir.filePath(QStringLiteral("short.bin")), QStringLiteral("--x")}).code, 0);
+    QDir::setCurrent(was);
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("--x"))).size(), 256);
+}
+
+// Ctrl-C in the middle of a write: the page on the bus is finished, nothing
+// more is begun, and it says how far it got; the chip holds what it says.
+TEST(Cli, InterruptedWriteSaysHowFarItGot)
+{
+    QTemporaryDir dir;
+    const auto image = RandomBytes(65536, 21);
+    const QString file = dir.filePath(QStringLiteral("image.bin"));
+    WriteFile(file, Bytes(image));
+    const QString dump = dir.filePath(QStringLiteral("dump.bin"));
+    Sim sim(QStringLiteral("AT24C512"), QString(), dump);
+    QProcess p;
+    p.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C512"),
+                                           QStringLiteral("write"), file});
+    ASSERT_TRUE(p.waitForStarted());
+    ::usleep(1500 * 1000); // some pages in; a whole write takes 12 s
+    ::kill(pid_t(p.processId()), SIGINT);
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
+    const int at = err.indexOf(QStringLiteral("write interrupted at address 0x"));
+    ASSERT_GE(at, 0) << err.toStdString();
+    bool ok = false;
+    const int address = err.mid(at + 31, 4).toInt(&ok, 16);
+    ASSERT_TRUE(ok) << err.toStdString();
+    EXPECT_EQ(address % 128, 0);
+    EXPECT_TRUE(err.contains(QStringLiteral("%1 of 65536 bytes written before it").arg(address))) << err.toStdString();
+    ExpectNothingLost(sim.Stop());
+    const QByteArray chip = ReadFile(dump);
+    EXPECT_EQ(chip.left(address), Bytes(image).left(address));
+    EXPECT_EQ(chip.mid(address), QByteArray(65536 - address, '\xFF'));
 }
 
 TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
@@ -312,4 +371,51 @@ TEST(GatewaySimProgram, TraceRegistersAndFaults)
     bad.start(QStringLiteral(BURNWICK_SIM), {QStringLiteral("--chip"), QStringLiteral("nope")});
     bad.waitForFinished(5000);
     EXPECT_EQ(bad.exitCode(), 2);
+}
+
+// A client that floods the simulator with read commands and never reads the
+// replies does not wedge it, a client that leaves in the middle of a packet
+// leaves nothing for the next, and SIGTERM always ends it with its dump.
+TEST(GatewaySimProgram, NeverBlocksOnItsClients)
+{
+    QTemporaryDir dir;
+    const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+    const QString dump = dir.filePath(QStringLiteral("dump.bin"));
+    const auto image = RandomBytes(256, 4);
+    WriteFile(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
+    Sim sim(QStringLiteral("AT24C02"), dir.filePath(QStringLiteral("chip.bin")), dump, {QStringLiteral("--trace"), trace});
+    {
+        const int fd = ::open(sim.Device().toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
+        ASSERT_GE(fd, 0);
+        termios t{};
+        ::tcgetattr(fd, &t);
+        ::cfmakeraw(&t);
+        ::tcsetattr(fd, TCSANOW, &t);
+        ::tcflush(fd, TCIOFLUSH);
+        // 20000 read commands, far more replies than a terminal holds.
+        const QByteArray reads(20000, char(0x24));
+        int sent = 0;
+        for (int spins = 0; sent < reads.size() && spins < 20000; ++spins) {
+            const ssize_t n = ::write(fd, reads.constData() + sent, size_t(reads.size() - sent));
+            if (n > 0)
+                sent += int(n);
+            else
+                ::usleep(1000);
+        }
+        EXPECT_EQ(sent, reads.size());
+        const char partial[] = {0x22};
+        ::usleep(100 * 1000);
+        ASSERT_EQ(::write(fd, partial, 1), 1); // a send-byte without its operand
+        ::tcdrain(fd);
+        ::close(fd);
+    }
+    // The next client reads the chip as if nobody had been there.
+    const QString out = dir.filePath(QStringLiteral("x.bin"));
+    const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), out});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(out), Bytes(image));
+    const QString summary = sim.Stop();
+    EXPECT_FALSE(summary.isEmpty());
+    EXPECT_EQ(ReadFile(dump), Bytes(image));
+    EXPECT_TRUE(ReadFile(trace).contains("22 (truncated)"));
 }

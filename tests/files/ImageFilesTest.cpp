@@ -4,6 +4,7 @@
 #include "view/BlankPages.h"
 
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -119,6 +120,73 @@ TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
     EXPECT_FALSE(r.IoError);
     EXPECT_EQ(r.HexResult, HexLoadResult::StartSegment);
     EXPECT_EQ(PageBytes(q, 256)[0], 0x11);
+}
+
+// Only regular files of an image's size are read; a corrupt Intel HEX file
+// is loaded only when the caller says so, and otherwise changes nothing.
+TEST(ImageFiles, WhatIsReadAndWhatIsRefused)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(MaxImageFileBytes + 1)); // sparse: costs no disk
+    }
+    struct Refused {
+        QString name;
+        const char* why;
+    };
+    for (const Refused& c : {Refused{fifo, "not a regular file"}, Refused{QStringLiteral("/dev/zero"), "not a regular file"},
+                             Refused{dir.path(), "not a regular file"}, Refused{big, "larger than any chip"}}) {
+        HexPage p = Blank(256);
+        const QByteArray before = p.Text();
+        const FileOutcome r = LoadImageFile(c.name, FileKind::Binary, p, 256, nullptr);
+        EXPECT_FALSE(r.Ok) << c.name.toStdString();
+        EXPECT_TRUE(r.IoError);
+        EXPECT_TRUE(r.Message.contains(QLatin1String(c.why))) << r.Message.toStdString();
+        EXPECT_EQ(p.Text(), before);
+    }
+
+    const QString corrupt = dir.filePath(QStringLiteral("corrupt.hex"));
+    WriteFile(corrupt, ":0100000042BD\r\n:0100010043BE\r\n:00000001FF");
+    for (bool yes : {false, true}) {
+        HexPage p = Blank(256);
+        int asked = 0;
+        const FileOutcome r = LoadImageFile(corrupt, FileKind::IntelHex, p, 256, nullptr, [&](int line) {
+            asked = line;
+            return yes;
+        });
+        EXPECT_EQ(asked, 2);
+        EXPECT_EQ(r.CorruptLine, 2);
+        EXPECT_EQ(r.Ok, yes);
+        EXPECT_EQ(r.Declined, !yes);
+        const std::vector<uint8_t> want = yes ? std::vector<uint8_t>{0x42, 0x43} : std::vector<uint8_t>{0xFF, 0xFF};
+        EXPECT_EQ(PageBytes(p, 2), want);
+    }
+    HexPage p = Blank(256);
+    EXPECT_TRUE(LoadImageFile(corrupt, FileKind::IntelHex, p, 256, nullptr).Declined); // no one to ask: refused
+}
+
+// Saving over what is not a regular file: a device is written into, never
+// replaced by a file; a folder or a pipe is refused.
+TEST(ImageFiles, SavingOverWhatIsNotARegularFile)
+{
+    QTemporaryDir dir;
+    HexPage p = Blank(256);
+    FileOutcome r = SaveImageFile(QStringLiteral("/dev/null"), FileKind::IntelHex, p, 256, nullptr);
+    EXPECT_TRUE(r.Ok) << r.Message.toStdString();
+    EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
+    r = SaveImageFile(dir.path(), FileKind::Binary, p, 256, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_TRUE(r.Message.contains(QLatin1String("not a regular file"))) << r.Message.toStdString();
+    const QString fifo = dir.filePath(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    r = SaveImageFile(fifo, FileKind::Binary, p, 256, nullptr);
+    EXPECT_FALSE(r.Ok);
+    EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
 
 TEST(ImageFiles, AWriteThatRunsOutOfSpaceIsReportedAndKeepsTheOldFile)

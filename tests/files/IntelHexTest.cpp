@@ -170,3 +170,33 @@ TEST(IntelHex, AgreesWithSrecCat)
         EXPECT_EQ(PageBytes(q, size), image);
     }
 }
+
+// A record whose checksum, byte count or tail does not add up marks the file
+// corrupt, by its line; what the program writes always passes.
+TEST(IntelHex, CorruptRecordsAreFoundByLine)
+{
+    struct Case {
+        const char* what;
+        QByteArray text;
+        int line;
+    };
+    const Case cases[] = {
+        {"sound", ":0100000042BD\r\n:00000001FF", 0},
+        {"wrong checksum", ":0100000042BE\r\n:00000001FF", 1},
+        {"count says 2, one byte given", ":02000000420000\r\n:00000001FF", 1},
+        {"checksum missing", ":0100000042\r\n:00000001FF", 1},
+        {"junk after the checksum", ":0100000042BDxx\r\n:00000001FF", 1},
+        {"spaces after the checksum are no junk", ":0100000042BD  \r\n:00000001FF", 0},
+        {"blank lines count", "\r\n\r\n:0100000042BD\r\n:0100010042BD\r\n:00000001FF", 4},
+        {"bad end record", ":0100000042BD\r\n:00000001FE", 2},
+        {"after the end record nothing counts", ":00000001FF\r\n:0100000042BE", 0},
+        {"lines the reader refuses are its own", ":01zz000042BD\r\n", 0},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FirstCorruptHexLine(c.text), c.line) << c.what;
+    for (int size : {128, 65536}) {
+        HexPage p = Blank(size);
+        FillPage(p, RandomBytes(size, 4));
+        EXPECT_EQ(FirstCorruptHexLine(SaveHexText(p, size, nullptr)), 0);
+    }
+}
