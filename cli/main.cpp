@@ -26,6 +26,7 @@
 namespace {
 
 volatile std::sig_atomic_t g_interrupt = 0;
+QString g_lineError; // the line's reason for the last transfer's failure
 void OnInterrupt(int) { g_interrupt = 1; }
 
 constexpr int kDone = 0;
@@ -202,12 +203,17 @@ int TransferFailed(const chip& c, const char* what, const char* done, const Tran
                 .arg(QLatin1String(done)));
         return kInterrupted;
     }
-    Err(QStringLiteral("burnwick-cli: %1 failed at address 0x%2, %3 of %4 bytes %5 before it: %6")
+    const bool lineFault = r.Result == TransferResult::SendFailed || r.Result == TransferResult::ReplyMissing;
+    const QString cause = r.Result == TransferResult::ReplyUnexpected ? QStringLiteral("a byte came that nothing asked for")
+                          : lineFault && !g_lineError.isEmpty() ? g_lineError
+                                                                 : QString();
+    Err(QStringLiteral("burnwick-cli: %1 failed at address 0x%2, %3 of %4 bytes %5 before it: %6%7")
             .arg(QLatin1String(what))
             .arg(at, 4, 16, QLatin1Char('0'))
             .arg(at)
             .arg(c.Size)
-            .arg(QLatin1String(done), U(TransferFailureText(r.Result))));
+            .arg(QLatin1String(done), U(TransferFailureText(r.Result)),
+                 cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause)));
     return kFailed;
 }
 
@@ -226,6 +232,7 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
         Bar bar(what);
         transfer(g, bar.Fn());
     }
+    g_lineError = link.ErrorText();
     link.Close();
     return true;
 }

@@ -7,6 +7,7 @@
 #include <QDeadlineTimer>
 
 #include <algorithm>
+#include <cstring>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
@@ -20,6 +21,8 @@
 #endif
 
 namespace {
+QString HungUp() { return QStringLiteral("the line hung up"); }
+QString SystemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 #ifdef Q_OS_LINUX
 // Asks the driver to hand received bytes on at once: an FTDI adapter then
 // uses a 1 ms latency timer instead of 16 ms. A pseudo-terminal refuses.
@@ -96,12 +99,20 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
             Account(int(n));
             continue;
         }
-        if (n < 0 && errno != EAGAIN && errno != EINTR)
+        if (n < 0 && errno != EAGAIN && errno != EINTR) {
+            error_ = errno == EIO ? HungUp() : SystemError(errno);
             return false;
+        }
         pollfd p{fd, POLLOUT, 0};
         const int left = int(deadline.remainingTime());
-        if (left <= 0 || ::poll(&p, 1, left) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        if (left <= 0 || ::poll(&p, 1, left) == 0) {
+            error_ = QStringLiteral("the line took no bytes for %1 s").arg(WriteTimeoutMs / 1000);
             return false;
+        }
+        if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
+            error_ = HungUp();
+            return false;
+        }
     }
     return true;
 }
@@ -124,16 +135,22 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
         const int r = ::poll(&p, 1, left < 0 ? 0 : left);
         if (r < 0 && errno == EINTR)
             continue;
-        if (r <= 0)
+        if (r <= 0) {
+            error_ = r < 0 ? SystemError(errno) : QStringLiteral("no reply within %1 ms").arg(waitMs);
             return 0;
-        if (!(p.revents & POLLIN))
-            return 0; // hung up or failed: nothing will come
+        }
+        if (!(p.revents & POLLIN)) {
+            error_ = HungUp(); // nothing will come
+            return 0;
+        }
         const ssize_t n = ::read(fd, buf, size_t(capacity));
         if (n > 0)
             return int(n);
         // Readable but nothing read: the line has hung up (end of file or EIO).
-        if (n == 0 || (errno != EAGAIN && errno != EINTR) || (p.revents & POLLHUP))
+        if (n == 0 || (errno != EAGAIN && errno != EINTR) || (p.revents & POLLHUP)) {
+            error_ = n == 0 || errno == EIO || (p.revents & POLLHUP) ? HungUp() : SystemError(errno);
             return 0;
+        }
     }
 }
 
@@ -144,15 +161,25 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
     if (!port_.isOpen())
         return false;
     port_.clearError();
-    if (port_.write(reinterpret_cast<const char*>(data), len) != len)
+    if (port_.write(reinterpret_cast<const char*>(data), len) != len) {
+        error_ = port_.errorString();
         return false;
+    }
     Account(len);
     QDeadlineTimer deadline(WriteTimeoutMs);
     while (port_.bytesToWrite() > 0) {
-        if (!port_.waitForBytesWritten(int(deadline.remainingTime())) || deadline.hasExpired())
-            return port_.bytesToWrite() == 0 && port_.error() == QSerialPort::NoError;
+        if (!port_.waitForBytesWritten(int(deadline.remainingTime())) || deadline.hasExpired()) {
+            if (port_.bytesToWrite() == 0 && port_.error() == QSerialPort::NoError)
+                return true;
+            error_ = port_.error() == QSerialPort::NoError ? QStringLiteral("the line took no bytes for %1 s").arg(WriteTimeoutMs / 1000)
+                                                            : port_.errorString();
+            return false;
+        }
     }
-    return port_.error() == QSerialPort::NoError;
+    if (port_.error() == QSerialPort::NoError)
+        return true;
+    error_ = port_.errorString();
+    return false;
 }
 
 int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
@@ -161,13 +188,17 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
         return 0;
     QDeadlineTimer deadline(waitMs);
     while (port_.bytesAvailable() == 0) {
-        if (deadline.hasExpired())
+        if (deadline.hasExpired()) {
+            error_ = QStringLiteral("no reply within %1 ms").arg(waitMs);
             return 0;
+        }
         port_.clearError();
         if (!port_.waitForReadyRead(int(deadline.remainingTime()))) {
             const auto e = port_.error();
-            if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError)
-                return 0; // the device has gone: nothing will come
+            if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) {
+                error_ = port_.errorString(); // the device has gone: nothing will come
+                return 0;
+            }
         }
     }
     const qint64 n = port_.read(reinterpret_cast<char*>(buf), qMin<qint64>(capacity, port_.bytesAvailable()));
@@ -200,8 +231,10 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
         // two accounts counts, and an adapter may hold the bytes a little.
 #ifdef Q_OS_UNIX
         while (::tcdrain(int(port_.handle())) != 0) {
-            if (errno != EINTR)
+            if (errno != EINTR) {
+                error_ = errno == EIO ? HungUp() : SystemError(errno);
                 return false;
+            }
         }
 #else
         QDeadlineTimer deadline(WriteTimeoutMs);
@@ -220,8 +253,10 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
         // A line that hung up meanwhile may have dropped what was queued:
         // what was sent is not known to have arrived.
         pollfd p{int(port_.handle()), POLLOUT, 0};
-        if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL)))
+        if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
+            error_ = HungUp();
             return false;
+        }
     }
 #endif
     return true;

@@ -225,6 +225,7 @@ TEST(Cli, FailuresOnTheLine)
         EXPECT_EQ(r.code, 1);
         EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма")) || r.err.contains(QString::fromUtf8("Ошибка передачи")))
             << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("(the line hung up)"))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.bin"))));
     }
     {
@@ -356,7 +357,7 @@ TEST(GatewaySimProgram, TraceRegistersAndFaults)
         // Set-up (5 packets), then the read's 20, 22 A0: after 7 packets the gateway goes silent.
         const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма (no reply within 1000 ms)"))) << r.err.toStdString();
     }
     const QStringList lines = QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 8);
