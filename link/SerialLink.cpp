@@ -15,6 +15,12 @@
 #include <termios.h>
 #include <unistd.h>
 #endif
+// The port's descriptor is used directly on Unix; the portable path through
+// QSerialPort's own reads and writes (the one a Windows build takes) can be
+// chosen with BURNWICK_PORTABLE_SERIAL, so that it is built and tested here.
+#if defined(Q_OS_UNIX) && !defined(BURNWICK_PORTABLE_SERIAL)
+#define BURNWICK_POSIX_SERIAL 1
+#endif
 #ifdef Q_OS_LINUX
 #include <linux/serial.h>
 #include <sys/ioctl.h>
@@ -79,7 +85,7 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
     return OpenResult::Ok;
 }
 
-#ifdef Q_OS_UNIX
+#ifdef BURNWICK_POSIX_SERIAL
 // On Unix the port's descriptor is used directly: one write() per packet and
 // one poll() per reply cost a few microseconds, where the buffered
 // QIODevice path costs several times that on every one of a chip's 65536
@@ -229,7 +235,7 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
         // driver has sent everything (or handed it to an adapter); a
         // pseudo-terminal, having no line, returns at once. The later of the
         // two accounts counts, and an adapter may hold the bytes a little.
-#ifdef Q_OS_UNIX
+#ifdef BURNWICK_POSIX_SERIAL
         while (::tcdrain(int(port_.handle())) != 0) {
             if (errno != EINTR) {
                 error_ = errno == EIO ? HungUp() : SystemError(errno);
@@ -248,7 +254,7 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
         return true;
     }
     RealClock::SleepUntilUs((fromNs + 999) / 1000 + uint64_t(std::max(ms, 0)) * 1000);
-#ifdef Q_OS_UNIX
+#ifdef BURNWICK_POSIX_SERIAL
     if (confirm) {
         // A line that hung up meanwhile may have dropped what was queued:
         // what was sent is not known to have arrived.
