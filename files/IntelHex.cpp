@@ -69,7 +69,9 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
 {
     HexLoadStats local;
     HexLoadStats& st = stats ? *stats : local;
+    const bool keepPlaced = st.KeepPlaced;
     st = HexLoadStats{};
+    st.KeepPlaced = keepPlaced;
     std::vector<bool> covered(stats ? size_t(chipSize) : 0);
     unsigned count = 0;
     {
@@ -107,6 +109,8 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
                     if (stats && !covered[a]) {
                         covered[a] = true;
                         ++st.Covered;
+                        if (keepPlaced)
+                            st.Placed.push_back(int(a));
                     }
                 } else {
                     ++st.Dropped;

@@ -6,6 +6,8 @@
 #include <QByteArray>
 #include <QByteArrayView>
 
+#include <vector>
+
 enum class HexLoadResult {
     Ended,        // the end record was reached
     StartSegment, // a type 3 record: a file for the 8086
@@ -27,6 +29,10 @@ bool NextLine(const QByteArray& text, qsizetype& pos, QByteArrayView& line);
 struct HexLoadStats {
     long Dropped = 0; // data bytes that lay at or beyond the chip's size
     long Covered = 0; // addresses of the chip that data records reached
+    // With KeepPlaced, the addresses placed, each once, in the order first
+    // reached: what a caller has to look at to see what the load changed.
+    bool KeepPlaced = false;
+    std::vector<int> Placed;
 };
 
 // Places the data records of an Intel HEX text into the page. Digits go into

@@ -1,10 +1,19 @@
 // Fuzz target for the Intel HEX reader: whatever the file holds, the page
 // keeps its length and its layout, and every hex pair still reads as a byte.
+//
+// The pages live from one input to the next. After a load only the lines of
+// the bytes it placed are checked and put back to blank, so a run costs what
+// the input changed, not what the page holds. Every 4096th run, and on every
+// input when replayed, the whole page is compared with a blank one as well:
+// that catches a change the list of placed bytes left out.
 #include "files/IntelHex.h"
 #include "view/BlankPages.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+
+bool g_hexFuzzFullCheck = false; // set by the replay program
 
 namespace {
 
@@ -16,41 +25,71 @@ void Check(bool ok, const char* what)
     }
 }
 
+struct Pages {
+    HexPage blank;
+    HexPage page;
+};
+
+bool IsDataColumn(int col) { return (col >= 6 && col <= 28 && col % 3 != 2) || (col >= 36 && col <= 43); }
+
+// Line `line` of the page: its layout as the blank page has it, its pairs
+// readable and its characters matching them.
+void CheckLine(const Pages& p, int line)
+{
+    const QByteArray& t = p.page.Text();
+    const QByteArray& b = p.blank.Text();
+    const int from = line * HexPage::LineLen;
+    const int to = std::min<int>(from + HexPage::LineLen, int(t.size()));
+    for (int q = from; q < to; ++q)
+        if (!IsDataColumn(q - from))
+            Check(t[q] == b[q], "layout");
+    for (int n = line * 8; n < line * 8 + 8; ++n) {
+        uint8_t v = 0;
+        Check(p.page.ReadByte(n, v), "a hex pair");
+        Check(t[HexPage::CharPos(n)] == HexPage::CharFor(v), "character column");
+    }
+}
+
+// Puts the line back to blank.
+void RestoreLine(Pages& p, int line)
+{
+    const QByteArray& b = p.blank.Text();
+    for (int n = line * 8; n < line * 8 + 8; ++n)
+        p.page.WriteHexDigits(n, b[HexPage::HexPos(n)], b[HexPage::HexPos(n) + 1]);
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     // The first byte picks the chip size, so small and large pages are both tried.
     static const int kSizes[] = {128, 256, 2048, 65536};
-    const int chipSize = size ? kSizes[data[0] & 3] : 256;
-    static HexPage blank[4];
-    HexPage& model = blank[size ? data[0] & 3 : 1];
-    if (model.Length() == 0)
-        BuildBlankPages({&model}, chipSize, nullptr);
-    HexPage page = model;
-    page.Changed = nullptr;
+    static Pages pages[4];
+    static unsigned long runs = 0;
+    const int which = size ? data[0] & 3 : 1;
+    const int chipSize = kSizes[which];
+    Pages& p = pages[which];
+    if (p.blank.Length() == 0) {
+        BuildBlankPages({&p.blank}, chipSize, nullptr);
+        p.page = p.blank;
+        p.page.Changed = nullptr;
+    }
 
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
     HexLoadStats stats;
-    LoadHexText(text, page, chipSize, nullptr, &stats);
+    stats.KeepPlaced = true;
+    LoadHexText(text, p.page, chipSize, nullptr, &stats);
     FirstCorruptHexLine(text);
 
-    Check(page.Length() == model.Length(), "length");
-    Check(page.FirstUnreadableByte(chipSize) == -1, "a hex pair");
-    const QByteArray& t = page.Text();
-    const QByteArray& b = model.Text();
-    for (int p = 0; p < t.size(); ++p) {
-        const int col = p % HexPage::LineLen;
-        const bool pair = col >= 6 && col <= 28 && col % 3 != 2;
-        const bool cell = col >= 36 && col <= 43;
-        if (!pair && !cell)
-            Check(t[p] == b[p], "layout");
+    Check(p.page.Length() == p.blank.Length(), "length");
+    Check(stats.Dropped >= 0 && stats.Covered == long(stats.Placed.size()) && stats.Covered <= chipSize, "counts");
+    for (int a : stats.Placed) {
+        Check(a >= 0 && a < chipSize, "an address placed outside the chip");
+        CheckLine(p, a / 8);
     }
-    for (int n = 0; n < chipSize; ++n) {
-        uint8_t v = 0;
-        page.ReadByte(n, v);
-        Check(t[HexPage::CharPos(n)] == HexPage::CharFor(v), "character column");
-    }
-    Check(stats.Dropped >= 0 && stats.Covered >= 0 && stats.Covered <= chipSize, "counts");
+    for (int a : stats.Placed)
+        RestoreLine(p, a / 8);
+    if (g_hexFuzzFullCheck || ++runs % 4096 == 0)
+        Check(p.page.Text() == p.blank.Text(), "a change outside the bytes placed");
     return 0;
 }
