@@ -428,10 +428,16 @@ int main(int argc, char** argv)
     if (o.args.size() != want)
         return Usage(QStringLiteral("%1 takes %2 file name%3").arg(QString::fromStdString(cmd)).arg(want - 1).arg(want == 2 ? "" : "s"));
     for (size_t k = 1; k < o.args.size(); ++k) {
-        if (o.args[k].empty())
+        const QByteArray raw(o.args[k].c_str());
+        if (raw.isEmpty())
             return Usage(QStringLiteral("an empty file name"));
+        // A name whose bytes are not in the system's encoding would come out
+        // as another name (with U+FFFD in place of the bytes): refused, so
+        // that nothing is read from or written to a file not named.
+        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
+            return Usage(QStringLiteral("the file name %1 is not in the system's encoding (UTF-8); rename the file")
+                             .arg(QFile::decodeName(raw)));
     }
-    // File names as the system gave them, byte for byte.
     const QString f1 = o.args.size() > 1 ? QFile::decodeName(o.args[1].c_str()) : QString();
     const QString f2 = o.args.size() > 2 ? QFile::decodeName(o.args[2].c_str()) : QString();
     if (cmd == "chips")

@@ -3,6 +3,7 @@
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 #include "base/Texts.h"
+#include "support/Files.h"
 #include "support/PageText.h"
 #include "support/PtyRig.h"
 #include "support/ScriptedPrompter.h"
@@ -421,13 +422,47 @@ TEST_F(Form, FileCommands)
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
 }
 
+// A HEX file whose third line does not add up: the window names the line and
+// asks; No leaves the page and the file name as they were, Yes loads it.
+TEST_F(Form, CorruptHexAsksBeforeLoading)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0x11));
+    const QString bad = dir.filePath(QStringLiteral("bad.hex"));
+    WriteFile(bad, QByteArrayLiteral(":0100000042BD\r\n:0100010043BB\r\n:0100020044BE\r\n:00000001FF\r\n"));
+    const QString before = f.FileName;
+    prompter.openAnswers = {bad};
+    prompter.confirmAnswers = {false};
+    f.Open1Click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U(Texts::HexCorruptQuestion).arg(3));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(256, 0x11));
+    EXPECT_EQ(f.FileName, before);
+    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+
+    prompter.openAnswers = {bad};
+    prompter.confirmAnswers = {true};
+    f.Open1Click();
+    const auto got = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(got[0], 0x42);
+    EXPECT_EQ(got[1], 0x43);
+    EXPECT_EQ(got[2], 0x44);
+    EXPECT_EQ(f.FileName, bad);
+}
+
 TEST_F(Form, AboutBox)
 {
     TForm1 f(prompter);
     f.show();
+    // The main window first shows in the middle of the screen.
+    const QPoint middle = f.screen()->availableGeometry().center();
+    EXPECT_LE((f.frameGeometry().center() - middle).manhattanLength(), 2);
     f.About1->trigger();
     ASSERT_NE(f.AboutBox, nullptr);
     TAboutBox* box = f.AboutBox;
+    EXPECT_TRUE(box->isVisible());
+    QTest::keyClick(box, Qt::Key_Escape); // OK is the way out
     EXPECT_TRUE(box->isVisible());
     EXPECT_FALSE(box->isModal());
     EXPECT_EQ(box->windowTitle(), QStringLiteral("About Burnwick"));

@@ -275,6 +275,17 @@ TEST(Cli, UsageErrors)
     EXPECT_EQ(Cli({QStringLiteral("--help")}).code, 0);
     EXPECT_EQ(Cli({QStringLiteral("chips")}).code, 0);
 
+    {
+        // A name with a byte that is no UTF-8 would come out as another name.
+        QProcess p;
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" convert \"$1\" \"$(printf 'x\\377.bin')\""),
+                                            QStringLiteral(BURNWICK_CLI), dir.filePath(QStringLiteral("big.bin"))});
+        p.waitForFinished(10000);
+        EXPECT_EQ(p.exitCode(), 2);
+        EXPECT_TRUE(p.readAllStandardError().contains("not in the system's encoding"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4); // nothing new
+    }
+
     // What the refusals above point to: taken when asked for, and an option
     // name after -- is a file name.
     const QString out = dir.filePath(QStringLiteral("out.bin"));
@@ -287,6 +298,33 @@ TEST(Cli, UsageErrors)
     EXPECT_EQ(Cli({QStringLiteral("--pad"), QStringLiteral("convert"), QStringLiteral("--"), dir.filePath(QStringLiteral("short.bin")), QStringLiteral("--x")}).code, 0);
     QDir::setCurrent(was);
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("--x"))).size(), 256);
+}
+
+// A file the user may write, in a folder the user may not: there is no room
+// for a new file beside it, so it is written in place.
+TEST(Cli, SavesOverAWritableFileInAFolderItCannotWrite)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "needs root to run the program as another user";
+    QTemporaryDir dir;
+    QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                          | QFileDevice::ExeOther);
+    const auto image = RandomBytes(256, 8);
+    const QString in = dir.filePath(QStringLiteral("in.bin"));
+    const QString out = dir.filePath(QStringLiteral("out.hex"));
+    WriteFile(in, Bytes(image));
+    WriteFile(out, QByteArray("old"));
+    for (const QString& f : {in, out})
+        QFile::setPermissions(f, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther | QFileDevice::WriteOther);
+    QProcess p;
+    p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=nobody"), QStringLiteral("--regid=nogroup"), QStringLiteral("--clear-groups"),
+                                        QStringLiteral(BURNWICK_CLI), QStringLiteral("convert"), in, out});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadFile(out).left(9), QByteArray(":10000000"));
+    const QString back = dir.filePath(QStringLiteral("back.bin"));
+    ASSERT_EQ(Cli({QStringLiteral("convert"), out, back}).code, 0);
+    EXPECT_EQ(ReadFile(back), Bytes(image));
 }
 
 // Ctrl-C in the middle of a write: the page on the bus is finished, nothing
