@@ -25,6 +25,7 @@
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScreen>
 #include <QSerialPortInfo>
 #include <QSlider>
 #include <QTabWidget>
@@ -66,6 +67,16 @@ QPixmap LoadJpeg(const QString& file)
 // The progress window of one operation: created and shown at the start,
 // freed at the end. Moving the bar repaints the screen (paint events only:
 // input made meanwhile waits until the operation is over).
+void TForm1::showEvent(QShowEvent* e)
+{
+    QMainWindow::showEvent(e);
+    if (centred_)
+        return;
+    centred_ = true;
+    if (QScreen* s = screen())
+        move(s->availableGeometry().center() - frameGeometry().center() + pos());
+}
+
 class TForm1::ProgressScope {
 public:
     explicit ProgressScope(TForm1& form) : form_(form)

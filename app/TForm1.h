@@ -121,7 +121,13 @@ public:
     void ResetPages();
     void SelectChip(const CatalogueRow& row);
 
+protected:
+    // Centres the window on the screen the first time it is shown.
+    void showEvent(QShowEvent* e) override;
+
 private:
+    bool centred_ = false;
+
     class ProgressScope;
     void BuildMenus();
     void BuildControls();

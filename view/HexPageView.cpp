@@ -197,7 +197,6 @@ void HexPageView::keyPressEvent(QKeyEvent* e)
 {
     int vk = Vk::Other;
     int ch = -1;
-    const bool ctrl = e->modifiers() & Qt::ControlModifier;
     switch (e->key()) {
     case Qt::Key_Backspace:
         vk = Vk::Backspace;
@@ -215,12 +214,18 @@ void HexPageView::keyPressEvent(QKeyEvent* e)
     case Qt::Key_Delete: vk = Vk::Delete; break;
     case Qt::Key_Escape: ch = 27; break;
     default:
-        if (ctrl && e->key() >= Qt::Key_A && e->key() <= Qt::Key_Z)
-            ch = e->key() - Qt::Key_A + 1;
-        else
-            ch = CharCode(e->text());
+        ch = CharCode(e->text());
         if (ch == 0x7F)
             ch = -1;
+    }
+    // A chord with Alt, Ctrl or Meta produces no character: it is meant for a
+    // menu or a shortcut, and only moves the caret here, never edits.
+    if (e->modifiers() & (Qt::AltModifier | Qt::ControlModifier | Qt::MetaModifier)) {
+        if (vk < Vk::Left || vk > Vk::Down) {
+            e->ignore();
+            return;
+        }
+        ch = -1;
     }
     const bool shift = e->modifiers() & Qt::ShiftModifier;
     if (OnKey) {

@@ -5,6 +5,7 @@
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
@@ -104,3 +105,12 @@ void TAboutBox::Label11Click() { OpenUrl(Label11->Url); }
 void TAboutBox::Label7Click() { OpenUrl(Label7->Url); }
 void TAboutBox::Label10Click() { OpenUrl(Label10->Url); }
 void TAboutBox::OKButtonClick() { hide(); }
+
+void TAboutBox::keyPressEvent(QKeyEvent* e)
+{
+    if (e->key() == Qt::Key_Escape) {
+        e->accept();
+        return;
+    }
+    QDialog::keyPressEvent(e);
+}

@@ -41,4 +41,8 @@ public:
     void Label7Click();
     void Label10Click();
     void OKButtonClick();
+
+protected:
+    // OK is the way out: Escape does not close the box.
+    void keyPressEvent(QKeyEvent* e) override;
 };

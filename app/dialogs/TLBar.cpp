@@ -9,6 +9,9 @@ TLBar::TLBar(QWidget* parent)
     : QWidget(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("LBar"));
+    // The window has no caption; with none set the system would show the
+    // program's name there.
+    setWindowTitle(QStringLiteral(" "));
     setFixedSize(281, 33);
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));

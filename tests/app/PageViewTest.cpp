@@ -80,6 +80,38 @@ TEST_F(PageView, TypingIntoAPage)
     EXPECT_EQ(HexPageView::DisplayChar(0xFF), QString::fromUtf8("я").at(0));
 }
 
+// A chord meant for a menu or a shortcut never edits the page, in either column.
+TEST_F(PageView, ChordsNeverEditThePage)
+{
+    HexPage& page = form->Pages[0];
+    const QByteArray before = page.Text();
+    struct Chord {
+        Qt::Key key;
+        Qt::KeyboardModifiers mods;
+        const char* text;
+    };
+    const Chord chords[] = {
+        {Qt::Key_B, Qt::AltModifier, "b"},          {Qt::Key_C, Qt::AltModifier, "c"},
+        {Qt::Key_H, Qt::ControlModifier, "\x08"},   {Qt::Key_5, Qt::MetaModifier, "5"},
+        {Qt::Key_Delete, Qt::ControlModifier, ""},  {Qt::Key_Backspace, Qt::AltModifier, ""},
+        {Qt::Key_Period, Qt::AltModifier, "."},
+    };
+    for (int caret : {6, 36}) {
+        for (const Chord& c : chords) {
+            SCOPED_TRACE(std::to_string(caret) + " key " + std::to_string(int(c.key)));
+            page.SetCaret(caret);
+            QKeyEvent e(QEvent::KeyPress, c.key, c.mods, QString::fromLatin1(c.text));
+            QApplication::sendEvent(form->RichEdit1, &e);
+            EXPECT_EQ(page.Text(), before);
+            EXPECT_EQ(page.Caret(), caret);
+        }
+    }
+    // Arrows still move with Ctrl held.
+    page.SetCaret(6);
+    QTest::keyClick(form->RichEdit1, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_EQ(page.Caret(), 7);
+}
+
 TEST_F(PageView, KeysGoToTheCurrentPageAndTheCaretStaysInView)
 {
     form->AT24C5121Click();
