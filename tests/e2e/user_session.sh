@@ -36,7 +36,8 @@ device=$(head -1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device"
 
 cd "$assets"
-LD_PRELOAD="$wiretap" BURNWICK_WIRETAP="$work/tap" "$program" > "$work/app.log" 2>&1 &
+# A sanitized build's runtime would otherwise insist on coming first.
+LD_PRELOAD="$wiretap" BURNWICK_WIRETAP="$work/tap" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" > "$work/app.log" 2>&1 &
 pids+=($!)
 
 wait_window() { # NAME -> window id
