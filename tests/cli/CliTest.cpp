@@ -16,6 +16,7 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <termios.h>
 #include <unistd.h>
 
@@ -326,6 +327,28 @@ TEST(Cli, SavesOverAWritableFileInAFolderItCannotWrite)
     const QString back = dir.filePath(QStringLiteral("back.bin"));
     ASSERT_EQ(Cli({QStringLiteral("convert"), out, back}).code, 0);
     EXPECT_EQ(ReadFile(back), Bytes(image));
+}
+
+// A HEX file of 15 MiB of blank lines loads in memory of about its own size
+// (each line is looked at where it lies in the file, not copied).
+TEST(Cli, LoadingAHexFileTakesMemoryOfAboutItsSize)
+{
+    QTemporaryDir dir;
+    const int fileBytes = 15 << 20;
+    const QString hex = dir.filePath(QStringLiteral("blank.hex"));
+    WriteFile(hex, QByteArray(fileBytes, '\n') + QByteArray(":00000001FF\n"));
+    ASSERT_EQ(Cli({QStringLiteral("--chip"), QStringLiteral("AT24C512"), QStringLiteral("--pad"), QStringLiteral("convert"), hex,
+                   dir.filePath(QStringLiteral("blank.bin"))})
+                  .code,
+              0);
+    rusage u{};
+    ASSERT_EQ(::getrusage(RUSAGE_CHILDREN, &u), 0); // the largest of the programs this test has started
+#ifdef __SANITIZE_ADDRESS__
+    const long sanitizer = 64L << 20; // shadow memory and the quarantine of freed blocks
+#else
+    const long sanitizer = 0;
+#endif
+    EXPECT_LT(long(u.ru_maxrss) * 1024, 4L * fileBytes + sanitizer) << u.ru_maxrss << " KiB";
 }
 
 // Ctrl-C in the middle of a write: the page on the bus is finished, nothing
