@@ -160,10 +160,11 @@ HexPage BlankPage(int size)
 }
 
 // Loads FILE into a blank page of the chip's size; false with the message printed.
-bool LoadFile(const Options& o, const QString& file, HexPage& page, bool whole)
+bool LoadFile(const Options& o, const QByteArray& name, HexPage& page, bool whole)
 {
     const chip& c = o.chip->Row;
-    const FileOutcome r = LoadImageFile(file, KindByName(file), page, c.Size, nullptr,
+    const QString file = QFile::decodeName(name);
+    const FileOutcome r = LoadImageFileNamed(name, KindByName(file), page, c.Size, nullptr,
                                         [&](int) { return o.ignoreChecksums; });
     if (!r.Ok) {
         Err(QStringLiteral("burnwick-cli: %1: %2%3")
@@ -254,8 +255,9 @@ int Mismatch(const Options& o, const QString& file, const HexPage& want, const V
     return kMismatch;
 }
 
-int Read(const Options& o, const QString& file)
+int Read(const Options& o, const QByteArray& name)
 {
+    const QString file = QFile::decodeName(name);
     const chip& c = o.chip->Row;
     HexPage page = BlankPage(c.Size);
     TransferOutcome r;
@@ -263,7 +265,7 @@ int Read(const Options& o, const QString& file)
         return kFailed;
     if (r.Result != TransferResult::Done)
         return TransferFailed(c, "read", "read", r);
-    const FileOutcome s = SaveImageFile(file, KindByName(file), page, c.Size, nullptr);
+    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), page, c.Size, nullptr);
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
         return kUsage;
@@ -271,11 +273,12 @@ int Read(const Options& o, const QString& file)
     return kDone;
 }
 
-int Write(const Options& o, const QString& file)
+int Write(const Options& o, const QByteArray& name)
 {
+    const QString file = QFile::decodeName(name);
     const chip& c = o.chip->Row;
     HexPage page = BlankPage(c.Size);
-    if (!LoadFile(o, file, page, true))
+    if (!LoadFile(o, name, page, true))
         return kUsage;
     TransferOutcome r;
     VerifyOutcome v;
@@ -297,11 +300,12 @@ int Write(const Options& o, const QString& file)
     return kDone;
 }
 
-int Verify(const Options& o, const QString& file)
+int Verify(const Options& o, const QByteArray& name)
 {
+    const QString file = QFile::decodeName(name);
     const chip& c = o.chip->Row;
     HexPage want = BlankPage(c.Size);
-    if (!LoadFile(o, file, want, true))
+    if (!LoadFile(o, name, want, true))
         return kUsage;
     VerifyOutcome v;
     if (!OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { v = VerifyChip(g, c, want, p); }))
@@ -325,12 +329,12 @@ int Chips()
     return kDone;
 }
 
-int Convert(const Options& o, const QString& in, const QString& out)
+int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
 {
     HexPage page = BlankPage(o.chip->Row.Size);
     if (!LoadFile(o, in, page, false))
         return kUsage;
-    const FileOutcome s = SaveImageFile(out, KindByName(out), page, o.chip->Row.Size, nullptr);
+    const FileOutcome s = SaveImageFileNamed(out, KindByName(QFile::decodeName(out)), page, o.chip->Row.Size, nullptr);
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
         return kUsage;
@@ -428,18 +432,12 @@ int main(int argc, char** argv)
     if (o.args.size() != want)
         return Usage(QStringLiteral("%1 takes %2 file name%3").arg(QString::fromStdString(cmd)).arg(want - 1).arg(want == 2 ? "" : "s"));
     for (size_t k = 1; k < o.args.size(); ++k) {
-        const QByteArray raw(o.args[k].c_str());
-        if (raw.isEmpty())
+        if (o.args[k].empty())
             return Usage(QStringLiteral("an empty file name"));
-        // A name whose bytes are not in the system's encoding would come out
-        // as another name (with U+FFFD in place of the bytes): refused, so
-        // that nothing is read from or written to a file not named.
-        if (QFile::encodeName(QFile::decodeName(raw)) != raw)
-            return Usage(QStringLiteral("the file name %1 is not in the system's encoding (UTF-8); rename the file")
-                             .arg(QFile::decodeName(raw)));
     }
-    const QString f1 = o.args.size() > 1 ? QFile::decodeName(o.args[1].c_str()) : QString();
-    const QString f2 = o.args.size() > 2 ? QFile::decodeName(o.args[2].c_str()) : QString();
+    // File names as the system gave them, byte for byte.
+    const QByteArray f1 = o.args.size() > 1 ? QByteArray(o.args[1].c_str()) : QByteArray();
+    const QByteArray f2 = o.args.size() > 2 ? QByteArray(o.args[2].c_str()) : QByteArray();
     if (cmd == "chips")
         return Chips();
     if (cmd == "convert")

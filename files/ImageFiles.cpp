@@ -7,6 +7,14 @@
 #include <QSaveFile>
 #include <qplatformdefs.h>
 
+#ifdef Q_OS_LINUX
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 QString NameEnding(const QString& name)
 {
     QString e = name.right(3);
@@ -170,4 +178,120 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
         return IoFailure(Texts::CannotWriteFile, fileName, why);
     }
     return r;
+}
+
+namespace {
+
+// The name as Qt shows it, and whether that text names the same file.
+QString Shown(const QByteArray& name, bool* exact)
+{
+    const QString shown = QFile::decodeName(name);
+    *exact = QFile::encodeName(shown) == name;
+    return shown;
+}
+
+#ifdef Q_OS_LINUX
+QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
+
+// Writes the image into an open descriptor (taken over), from its start.
+FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind kind, const HexPage& page, int chipSize,
+                         const ProgressFn& progress)
+{
+    QFile f;
+    if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return IoFailure(Texts::CannotCreateFile, shown, f.errorString());
+    }
+    if (truncate && !f.resize(0))
+        return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
+    const bool written = kind == FileKind::Binary ? SaveBinFile(f, page, chipSize, progress)
+                                                  : SaveHexFile(f, page, chipSize, progress);
+    if (!written)
+        return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
+    return FileOutcome{};
+}
+#endif
+
+}  // namespace
+
+FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& page, int chipSize,
+                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt)
+{
+    bool exact = false;
+    const QString shown = Shown(name, &exact);
+#ifdef Q_OS_LINUX
+    if (!exact) {
+        // Not blocking on a pipe: the load refuses what is not a regular file.
+        const int fd = ::open(name.constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+        if (fd < 0)
+            return IoFailure(Texts::CannotOpenFile, shown, SystemReason());
+        const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
+        FileOutcome r = LoadImageFile(path, kind, page, chipSize, progress, loadCorrupt);
+        ::close(fd);
+        r.Message.replace(path, shown);
+        return r;
+    }
+#endif
+    return LoadImageFile(shown, kind, page, chipSize, progress, loadCorrupt);
+}
+
+FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexPage& page, int chipSize,
+                               const ProgressFn& progress)
+{
+    bool exact = false;
+    const QString shown = Shown(name, &exact);
+#ifdef Q_OS_LINUX
+    if (!exact) {
+        const int bad = page.FirstUnreadableByte(chipSize);
+        if (bad >= 0) {
+            FileOutcome r;
+            r.Ok = false;
+            r.Message = UnreadableByteText(bad);
+            return r;
+        }
+        const int slash = name.lastIndexOf('/');
+        const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+        const QByteArray base = name.mid(slash + 1);
+        const int dirFd = ::open(dir.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (dirFd < 0)
+            return IoFailure(Texts::CannotCreateFile, shown, SystemReason());
+        struct stat st {};
+        const bool exists = ::fstatat(dirFd, base.constData(), &st, 0) == 0;
+        FileOutcome r;
+        if (exists && !S_ISREG(st.st_mode)) {
+            // A device is written into; nothing else is written to, or replaced.
+            const int fd = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? ::openat(dirFd, base.constData(), O_WRONLY | O_CLOEXEC) : -1;
+            if (fd >= 0)
+                r = WriteInPlace(fd, false, shown, kind, page, chipSize, progress);
+            else
+                r = IoFailure(Texts::CannotCreateFile, shown,
+                              S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? SystemReason() : QStringLiteral("not a regular file"));
+            ::close(dirFd);
+            return r;
+        }
+        // The whole image goes into a new file beside it, under a name Qt
+        // can carry, which then takes the file's name.
+        const QByteArray part = ".burnwick-" + QByteArray::number(qint64(::getpid())) + ".part";
+        const QString partPath = QStringLiteral("/proc/self/fd/%1/").arg(dirFd) + QString::fromLatin1(part);
+        r = SaveImageFile(partPath, kind, page, chipSize, progress);
+        if (r.Ok) {
+            if (exists)
+                ::fchmodat(dirFd, part.constData(), st.st_mode & 07777, 0);
+            if (::renameat(dirFd, part.constData(), dirFd, base.constData()) != 0) {
+                r = IoFailure(Texts::CannotWriteFile, shown, SystemReason());
+                ::unlinkat(dirFd, part.constData(), 0);
+            }
+        } else if (exists && r.IoError) {
+            // In a folder the user may not write, a file the user may write
+            // is written in place.
+            const int fd = ::openat(dirFd, base.constData(), O_WRONLY | O_CLOEXEC);
+            if (fd >= 0)
+                r = WriteInPlace(fd, true, shown, kind, page, chipSize, progress);
+        }
+        r.Message.replace(partPath, shown);
+        ::close(dirFd);
+        return r;
+    }
+#endif
+    return SaveImageFile(shown, kind, page, chipSize, progress);
 }

@@ -61,3 +61,12 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
 // a device is written into, anything else refused.
 FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage& page, int chipSize,
                           const ProgressFn& progress);
+
+// The same with the name as the system's bytes, as a command line gives it.
+// Qt carries names as text, and a name whose bytes are not UTF-8 would come
+// out as another name; such a file is reached through descriptors instead,
+// with the same rules. Messages show the name with U+FFFD for those bytes.
+FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& page, int chipSize,
+                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr);
+FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexPage& page, int chipSize,
+                               const ProgressFn& progress);

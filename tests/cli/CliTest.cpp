@@ -11,8 +11,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -277,17 +279,6 @@ TEST(Cli, UsageErrors)
     EXPECT_EQ(Cli({QStringLiteral("--help")}).code, 0);
     EXPECT_EQ(Cli({QStringLiteral("chips")}).code, 0);
 
-    {
-        // A name with a byte that is no UTF-8 would come out as another name.
-        QProcess p;
-        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), QStringLiteral("exec \"$0\" convert \"$1\" \"$(printf 'x\\377.bin')\""),
-                                            QStringLiteral(BURNWICK_CLI), dir.filePath(QStringLiteral("big.bin"))});
-        p.waitForFinished(10000);
-        EXPECT_EQ(p.exitCode(), 2);
-        EXPECT_TRUE(p.readAllStandardError().contains("not in the system's encoding"));
-        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), 4); // nothing new
-    }
-
     // What the refusals above point to: taken when asked for, and an option
     // name after -- is a file name.
     const QString out = dir.filePath(QStringLiteral("out.bin"));
@@ -300,6 +291,53 @@ TEST(Cli, UsageErrors)
     EXPECT_EQ(Cli({QStringLiteral("--pad"), QStringLiteral("convert"), QStringLiteral("--"), dir.filePath(QStringLiteral("short.bin")), QStringLiteral("--x")}).code, 0);
     QDir::setCurrent(was);
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("--x"))).size(), 256);
+}
+
+// Names whose bytes are not UTF-8 name exactly those files: read, written
+// and replaced under their own bytes, never under a look-alike.
+TEST(Cli, FileNamesAreKeptByteForByte)
+{
+    QTemporaryDir dir;
+    const auto image = RandomBytes(256, 31);
+    WriteFile(dir.filePath(QStringLiteral("in.bin")), Bytes(image));
+    const QByteArray folder = QFile::encodeName(dir.path());
+    auto sh = [&](const QString& script) {
+        QProcess p;
+        p.setWorkingDirectory(dir.path());
+        p.start(QStringLiteral("/bin/sh"), {QStringLiteral("-c"), script, QStringLiteral(BURNWICK_CLI)});
+        p.waitForFinished(10000);
+        return p.exitCode();
+    };
+    // in.bin to x\377.hex, that back to y\376.bin, then y\376.bin replaced.
+    EXPECT_EQ(sh(QStringLiteral("exec \"$0\" convert in.bin \"$(printf 'x\\377.hex')\"")), 0);
+    EXPECT_EQ(sh(QStringLiteral("exec \"$0\" convert \"$(printf 'x\\377.hex')\" \"$(printf 'y\\376.bin')\"")), 0);
+    const QByteArray y = folder + "/y\376.bin";
+    auto readRaw = [](const QByteArray& name) {
+        QByteArray data;
+        const int fd = ::open(name.constData(), O_RDONLY);
+        if (fd < 0)
+            return data;
+        char buf[4096];
+        for (ssize_t n; (n = ::read(fd, buf, sizeof buf)) > 0;)
+            data.append(buf, int(n));
+        ::close(fd);
+        return data;
+    };
+    EXPECT_EQ(readRaw(y), Bytes(image));
+    EXPECT_TRUE(readRaw(folder + "/x\377.hex").startsWith(":10000000"));
+    WriteFile(dir.filePath(QStringLiteral("in.bin")), QByteArray(256, '\x5A'));
+    EXPECT_EQ(sh(QStringLiteral("exec \"$0\" convert in.bin \"$(printf 'y\\376.bin')\"")), 0);
+    EXPECT_EQ(readRaw(y), QByteArray(256, '\x5A'));
+    // Three files and nothing else: no look-alike, nothing left half-made.
+    std::vector<QByteArray> names;
+    if (DIR* d = ::opendir(folder.constData())) {
+        while (const dirent* e = ::readdir(d))
+            if (e->d_name[0] != '.' || (e->d_name[1] && e->d_name[1] != '.'))
+                names.push_back(e->d_name);
+        ::closedir(d);
+    }
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names, (std::vector<QByteArray>{"in.bin", "x\377.hex", "y\376.bin"}));
 }
 
 // A file the user may write, in a folder the user may not: there is no room
