@@ -2,6 +2,8 @@
 
 #include "base/Texts.h"
 
+#include <cstring>
+
 #include <vector>
 
 const char* HexLoadFailureText(HexLoadResult r)
@@ -23,9 +25,13 @@ bool NextLine(const QByteArray& text, qsizetype& pos, QByteArrayView& line)
     if (pos >= n)
         return false;
     const char* t = text.constData();
-    qsizetype i = pos;
-    while (i < n && t[i] != '\r' && t[i] != '\n')
-        ++i;
+    // The line ends at the first CR or LF.
+    const char* stop = static_cast<const char*>(std::memchr(t + pos, '\n', size_t(n - pos)));
+    if (!stop)
+        stop = t + n;
+    if (const char* cr = static_cast<const char*>(std::memchr(t + pos, '\r', size_t(stop - (t + pos)))))
+        stop = cr;
+    qsizetype i = stop - t;
     line = QByteArrayView(t + pos, i - pos);
     if (i < n) {
         if (t[i] == '\r' && i + 1 < n && t[i + 1] == '\n')

@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <vector>
 
 bool g_hexFuzzFullCheck = false; // set by the replay program
 
@@ -28,6 +29,7 @@ void Check(bool ok, const char* what)
 struct Pages {
     HexPage blank;
     HexPage page;
+    std::vector<bool> seen; // lines looked at in this run
 };
 
 bool IsDataColumn(int col) { return (col >= 6 && col <= 28 && col % 3 != 2) || (col >= 36 && col <= 43); }
@@ -73,6 +75,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         BuildBlankPages({&p.blank}, chipSize, nullptr);
         p.page = p.blank;
         p.page.Changed = nullptr;
+        p.seen.assign(size_t(chipSize / 8), false);
     }
 
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
@@ -83,12 +86,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     Check(p.page.Length() == p.blank.Length(), "length");
     Check(stats.Dropped >= 0 && stats.Covered == long(stats.Placed.size()) && stats.Covered <= chipSize, "counts");
+    // Each line once: the bytes of a record mostly share their lines.
     for (int a : stats.Placed) {
         Check(a >= 0 && a < chipSize, "an address placed outside the chip");
-        CheckLine(p, a / 8);
+        if (!p.seen[size_t(a / 8)]) {
+            p.seen[size_t(a / 8)] = true;
+            CheckLine(p, a / 8);
+        }
     }
-    for (int a : stats.Placed)
-        RestoreLine(p, a / 8);
+    for (int a : stats.Placed) {
+        if (p.seen[size_t(a / 8)]) {
+            p.seen[size_t(a / 8)] = false;
+            RestoreLine(p, a / 8);
+        }
+    }
     if (g_hexFuzzFullCheck || ++runs % 4096 == 0)
         Check(p.page.Text() == p.blank.Text(), "a change outside the bytes placed");
     return 0;
