@@ -10,18 +10,23 @@
 #include "transfer/ChipVerify.h"
 #include "view/BlankPages.h"
 #include "view/HexPageView.h"
+#include "view/PageCompare.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFileInfo>
+#include <QFontMetrics>
 #include <QFrame>
 #include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -29,12 +34,21 @@
 #include <QSerialPortInfo>
 #include <QSlider>
 #include <QTabWidget>
+#include <QTimer>
+#include <QUrl>
 
 #include <stdexcept>
 
 namespace {
 
-QString Tr8(const char* utf8) { return QString::fromUtf8(utf8); }
+// A text of the program, in the installed translation if there is one.
+QString Tr8(const char* utf8) { return QCoreApplication::translate("Texts", utf8); }
+
+// A page's byte n does not read as two hex digits.
+QString BadPairText(int n)
+{
+    return Tr8(Texts::BadHexPair).arg(QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+}
 
 using Handler = void (TForm1::*)();
 
@@ -200,6 +214,21 @@ void TForm1::BuildMenus()
     Help1 = bar->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
     About1 = action(Help1, QStringLiteral("About"), "About1", &TForm1::About1Click);
+
+    // Beyond the original menus, after them: checking the chip and the pages.
+    Tools1 = bar->addMenu(QStringLiteral("&Tools"));
+    Tools1->setObjectName(QStringLiteral("Tools1"));
+    VerifyChip1 = action(Tools1, QStringLiteral("&Verify Chip"), "VerifyChip1", &TForm1::VerifyChip1Click);
+    Tools1->addSeparator();
+    for (int i = 0; i < 3; ++i) {
+        QAction* a = Tools1->addAction(QStringLiteral("Compare with Page &%1").arg(i + 1));
+        a->setObjectName(QStringLiteral("CompareWith%1").arg(i + 1));
+        connect(a, &QAction::triggered, this, [this, i] { Guard([this, i] { ComparePagesWith(i); }); });
+        CompareWith[size_t(i)] = a;
+    }
+    CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
+    CompareOff1->setObjectName(QStringLiteral("CompareOff1"));
+    connect(CompareOff1, &QAction::triggered, this, [this] { Guard([this] { ComparePagesWith(-1); }); });
 }
 
 void TForm1::BuildControls()
@@ -267,6 +296,18 @@ void TForm1::BuildControls()
     Label1 = new QLabel(QStringLiteral("Select the delays sizes:"), Panel1);
     Label1->setObjectName(QStringLiteral("Label1"));
     Label1->move(160, 96);
+    {
+        // The caption ends where the slider begins: with a wider face than
+        // the original, it is set narrower until it fits.
+        const int room = 272 - 160 - 1;
+        QFont lf = Label1->font();
+        auto fits = [&] { return QFontMetrics(lf).horizontalAdvance(Label1->text()) <= room; };
+        while (!fits() && lf.stretch() > QFont::ExtraCondensed)
+            lf.setStretch(lf.stretch() - 5);
+        while (!fits() && lf.pixelSize() > 8)
+            lf.setPixelSize(lf.pixelSize() - 1);
+        Label1->setFont(lf);
+    }
     Label1->adjustSize();
 
     TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
@@ -287,6 +328,16 @@ void TForm1::BuildControls()
         view->setObjectName(QStringLiteral("RichEdit%1").arg(i + 1));
         view->setGeometry(0, 0, 393, 233);
         view->OnKey = [this](int vk, bool shift, int ch) { Guard([&] { PageKey(vk, shift, ch); }); };
+        // A comparison is counted again once a run of changes is over.
+        view->OnPageChanged = [this] {
+            if (compareA_ < 0 || recountPending_)
+                return;
+            recountPending_ = true;
+            QTimer::singleShot(0, this, [this] {
+                recountPending_ = false;
+                UpdateStatusLine();
+            });
+        };
         *views[i] = view;
         PageControl1->addTab(sheet, QStringLiteral("Page %1").arg(i + 1));
     }
@@ -319,6 +370,15 @@ void TForm1::BuildControls()
             Guard([this] { ZT22951Click(); });
     });
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { Guard([this] { ComboBox1Change(); }); });
+    // The box is narrow: the whole port name shows on hover, and the end of
+    // it (the device's own name) stays in view.
+    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
+        ComboBox1->setToolTip(text);
+        if (!ComboBox1->lineEdit()->hasFocus())
+            ComboBox1->lineEdit()->setCursorPosition(int(text.size()));
+    });
+    ComboBox1->setToolTip(ComboBox1->currentText());
+    setAcceptDrops(true);
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guard([this] { TrackBar1Change(); }); });
 }
 
@@ -336,6 +396,7 @@ void TForm1::SetConnectedButtons(bool connected)
     Button2->setEnabled(connected);
     Button3->setEnabled(!connected);
     Button4->setEnabled(connected);
+    VerifyChip1->setEnabled(connected);
 }
 
 void TForm1::SetPagesVisible(bool visible)
@@ -409,12 +470,15 @@ void TForm1::OpenPort()
     case SerialLink::OpenResult::Ok: break;
     case SerialLink::OpenResult::OpenFailed:
         prompter_.Message(Tr8(Texts::PortOpenError), Tr8(Texts::TitleError));
+        FocusPageAfterError();
         return;
     case SerialLink::OpenResult::GetSettingsFailed:
         prompter_.Message(Tr8(Texts::PortGetSettingsError), Tr8(Texts::TitleError));
+        FocusPageAfterError();
         return;
     case SerialLink::OpenResult::SetSettingsFailed:
         prompter_.Message(Tr8(Texts::PortSetSettingsError), Tr8(Texts::TitleError));
+        FocusPageAfterError();
         return;
     }
     SetConnectedButtons(true);
@@ -423,6 +487,7 @@ void TForm1::OpenPort()
     if (r != SetupResult::Ok) {
         prompter_.Message(Tr8(SetupFailureText(r)), Tr8(Texts::TitleError));
         ClosePort();
+        FocusPageAfterError();
     }
 }
 
@@ -436,6 +501,7 @@ void TForm1::ClosePort()
 
 void TForm1::ResetPages()
 {
+    ComparePagesWith(-1); // the pages it compared are gone
     SetPagesVisible(false);
     {
         ProgressScope progress(*this);
@@ -451,7 +517,7 @@ void TForm1::ResetPages()
     Edit1->setText(QString::fromStdString(Chip.Name));
     SetPagesVisible(true);
     FileName.clear();
-    StaticText1->setText(FileName);
+    UpdateStatusLine();
 }
 
 void TForm1::SelectChip(const CatalogueRow& row)
@@ -532,6 +598,7 @@ void TForm1::EndTransfer(ProgressScope& progress, TransferResult result, const c
     prompter_.Message(Tr8(TransferFailureText(result)), Tr8(Texts::TitleError));
     progress.Free();
     ClosePort();
+    FocusPageAfterError();
 }
 
 void TForm1::Button1Click()
@@ -550,7 +617,7 @@ void TForm1::Button2Click()
     // A page that does not read whole is refused before anything is sent.
     const int bad = CurrentPage().FirstUnreadableByte(Chip.Size);
     if (bad >= 0) {
-        prompter_.Message(UnreadableByteText(bad), Tr8(Texts::TitleError));
+        prompter_.Message(BadPairText(bad), Tr8(Texts::TitleError));
         return;
     }
     ProgressScope progress(*this);
@@ -580,6 +647,11 @@ void TForm1::Open1Click()
     QString name;
     if (!prompter_.OpenFile(this, name))
         return;
+    OpenFile(name);
+}
+
+void TForm1::OpenFile(const QString& name)
+{
     const QString before = FileName;
     FileName = name;
     const FileKind kind = KindByName(FileName);
@@ -597,10 +669,11 @@ void TForm1::Open1Click()
         return;
     }
     if (r.Ok) {
-        StaticText1->setText(FileName);
+        UpdateStatusLine();
     } else if (!r.IoError) {
         // The reader's own messages come while the progress window is up.
-        prompter_.Message(r.Message, Tr8(Texts::TitleError));
+        const char* text = HexLoadFailureText(r.HexResult);
+        prompter_.Message(text ? Tr8(text) : r.Message, Tr8(Texts::TitleError));
     }
     SetPagesVisible(true);
     progress.Free();
@@ -620,10 +693,10 @@ bool TForm1::WriteImageFile(int kind)
         return false;
     }
     if (!r.Ok) {
-        prompter_.Message(r.Message, Tr8(Texts::TitleError));
+        prompter_.Message(r.BadByte >= 0 ? BadPairText(r.BadByte) : r.Message, Tr8(Texts::TitleError));
         return false;
     }
-    StaticText1->setText(FileName);
+    UpdateStatusLine();
     return true;
 }
 
@@ -658,4 +731,108 @@ void TForm1::Save2Click()
         return;
     // The same rule as Open: what Save writes always opens back to the same bytes.
     WriteImageFile(int(KindByName(FileName)));
+}
+
+// ---- Checking the chip and the pages ----
+
+void TForm1::VerifyChip1Click()
+{
+    if (!PortOpen())
+        return;
+    HexPage& page = CurrentPage();
+    const int bad = page.FirstUnreadableByte(Chip.Size);
+    if (bad >= 0) {
+        prompter_.Message(BadPairText(bad), Tr8(Texts::TitleError));
+        return;
+    }
+    ProgressScope progress(*this);
+    Gateway gateway(Port, DelayMs);
+    const VerifyOutcome v = VerifyChip(gateway, Chip, page, progress.Fn());
+    if (v.Read.Result != TransferResult::Done) {
+        EndTransfer(progress, v.Read.Result, nullptr);
+        return;
+    }
+    progress.Free();
+    if (v.Differ == 0) {
+        prompter_.Message(Tr8(Texts::VerifySame), Tr8(Texts::TitleOk));
+        return;
+    }
+    // The caret on the first differing byte, the first few addresses named.
+    page.SetCaret(HexPage::HexPos(v.FirstDiffer()));
+    CurrentView()->EnsureCaretVisible();
+    QStringList first;
+    for (size_t k = 0; k < v.First.size() && k < 8; ++k)
+        first << QStringLiteral("%1").arg(v.First[k], 4, 16, QLatin1Char('0')).toUpper();
+    if (v.Differ > int(first.size()))
+        first << QStringLiteral("...");
+    prompter_.Message(Tr8(Texts::VerifyDiffers).arg(v.Differ).arg(first.join(QStringLiteral(", "))), Tr8(Texts::TitleError));
+}
+
+void TForm1::ComparePagesWith(int other)
+{
+    HexPageView* views[3] = {RichEdit1, RichEdit2, RichEdit3};
+    for (HexPageView* v : views)
+        v->SetCompare(nullptr, 0);
+    compareA_ = compareB_ = -1;
+    if (other >= 0 && other < 3) {
+        compareA_ = qBound(0, PageControl1->currentIndex(), 2);
+        compareB_ = other;
+        views[compareA_]->SetCompare(&Pages[size_t(compareB_)], Chip.Size);
+        views[compareB_]->SetCompare(&Pages[size_t(compareA_)], Chip.Size);
+    }
+    for (int i = 0; i < 3; ++i) {
+        CompareWith[size_t(i)]->setCheckable(true);
+        CompareWith[size_t(i)]->setChecked(i == compareB_);
+    }
+    UpdateStatusLine();
+}
+
+void TForm1::UpdateStatusLine()
+{
+    if (compareA_ < 0) {
+        StaticText1->setText(FileName);
+        return;
+    }
+    const PageDifference d = ComparePages(Pages[size_t(compareA_)], Pages[size_t(compareB_)], Chip.Size);
+    if (d.Count == 0)
+        StaticText1->setText(Tr8(Texts::CompareSame).arg(compareA_ + 1).arg(compareB_ + 1));
+    else
+        StaticText1->setText(Tr8(Texts::CompareDiffers)
+                                 .arg(compareA_ + 1)
+                                 .arg(compareB_ + 1)
+                                 .arg(d.Count)
+                                 .arg(QStringLiteral("%1").arg(d.First, 4, 16, QLatin1Char('0')).toUpper()));
+}
+
+void TForm1::FocusPageAfterError()
+{
+    ComboBox1->lineEdit()->deselect();
+    CurrentView()->setFocus(Qt::OtherFocusReason);
+}
+
+namespace {
+
+// The one local file a drag carries, or an empty name.
+QString DraggedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().front().isLocalFile())
+        return QString();
+    return mime->urls().front().toLocalFile();
+}
+
+}  // namespace
+
+void TForm1::dragEnterEvent(QDragEnterEvent* e)
+{
+    if (!DraggedFile(e->mimeData()).isEmpty())
+        e->acceptProposedAction();
+}
+
+void TForm1::dropEvent(QDropEvent* e)
+{
+    const QString name = DraggedFile(e->mimeData());
+    if (name.isEmpty())
+        return;
+    e->acceptProposedAction();
+    Guard([this, name] { OpenFile(name); });
 }

@@ -47,8 +47,10 @@ public:
     bool PortOpen() const { return Port.IsOpen(); }
 
     // Menus.
-    QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1;
+    QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
     QAction *Open1, *Save2, *Save1, *N5, *Exit1, *ZT22711, *ZT22951, *About1;
+    QAction *VerifyChip1, *CompareOff1;
+    std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
 
     // Controls.
@@ -92,6 +94,14 @@ public:
     void Save1Click(); // Save as...
     void RichEdit1KeyDown(int& key);
     void RichEdit1KeyPress(uint8_t& key);
+    void VerifyChip1Click();
+    // Marks where the current page and page `other` (0..2) differ; -1 ends it.
+    void ComparePagesWith(int other);
+    // The pages compared (0..2), or -1 each when there is no comparison.
+    int ComparedA() const { return compareA_; }
+    int ComparedB() const { return compareB_; }
+    // Opens a file as Open... does, after its dialog.
+    void OpenFile(const QString& name);
 
     void X24C011Click();
     void N24C011Click();
@@ -124,9 +134,18 @@ public:
 protected:
     // Centres the window on the screen the first time it is shown.
     void showEvent(QShowEvent* e) override;
+    // A file dropped onto the window opens as with Open...
+    void dragEnterEvent(QDragEnterEvent* e) override;
+    void dropEvent(QDropEvent* e) override;
 
 private:
     bool centred_ = false;
+    int compareA_ = -1, compareB_ = -1;
+    bool recountPending_ = false;
+    // The status line: the comparison while there is one, else the file name.
+    void UpdateStatusLine();
+    // After an error box: the keyboard goes back to the page, not the port box.
+    void FocusPageAfterError();
 
     class ProgressScope;
     void BuildMenus();

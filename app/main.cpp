@@ -1,5 +1,6 @@
 #include "app/QtPrompter.h"
 #include "app/TForm1.h"
+#include "app/Translation.h"
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 
@@ -12,6 +13,7 @@ int main(int argc, char** argv)
 {
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Burnwick"));
+    InstallTranslation(QLocale::system());
     QtPrompter prompter;
     try {
         TForm1 form(prompter);

@@ -1,59 +1,69 @@
 // Every text the program shows to its user in a message box, kept in one place.
 // UTF-8 source; the program's own Russian texts stand exactly as the users know them.
+// The window shows them translated when a translation for the system's
+// language is installed (English: translations/burnwick_en.ts).
 #pragma once
+
+#include <QtGlobal> // QT_TRANSLATE_NOOP: marks the texts for translation
 
 namespace Texts {
 
-inline constexpr const char* TitleError = "Error";
-inline constexpr const char* TitleOk = "OK";
+inline constexpr const char* TitleError = QT_TRANSLATE_NOOP("Texts", "Error");
+inline constexpr const char* TitleOk = QT_TRANSLATE_NOOP("Texts", "OK");
 
 // Serial port
-inline constexpr const char* PortOpenError = "Ошибка открытия порта";
-inline constexpr const char* PortGetSettingsError = "Ошибка получения параметров порта";
-inline constexpr const char* PortSetSettingsError = "Ошибка установки параметров порта";
+inline constexpr const char* PortOpenError = QT_TRANSLATE_NOOP("Texts", "Ошибка открытия порта");
+inline constexpr const char* PortGetSettingsError = QT_TRANSLATE_NOOP("Texts", "Ошибка получения параметров порта");
+inline constexpr const char* PortSetSettingsError = QT_TRANSLATE_NOOP("Texts", "Ошибка установки параметров порта");
 
 // Gateway set-up exchange
-inline constexpr const char* GatewaySetupError = "Ошибка настройки шлюза";
-inline constexpr const char* PortcRequestError = "Ошибка запроса PORTC";
-inline constexpr const char* PortcReadError = "Ошибка чтения PORTC";
-inline constexpr const char* PortcWriteError = "Ошибка записи PORTC";
-inline constexpr const char* DdrcRequestError = "Ошибка запроса DDRC";
-inline constexpr const char* DdrcReadError = "Ошибка чтения DDRC";
-inline constexpr const char* DdrcWriteError = "Ошибка записи DDRC";
+inline constexpr const char* GatewaySetupError = QT_TRANSLATE_NOOP("Texts", "Ошибка настройки шлюза");
+inline constexpr const char* PortcRequestError = QT_TRANSLATE_NOOP("Texts", "Ошибка запроса PORTC");
+inline constexpr const char* PortcReadError = QT_TRANSLATE_NOOP("Texts", "Ошибка чтения PORTC");
+inline constexpr const char* PortcWriteError = QT_TRANSLATE_NOOP("Texts", "Ошибка записи PORTC");
+inline constexpr const char* DdrcRequestError = QT_TRANSLATE_NOOP("Texts", "Ошибка запроса DDRC");
+inline constexpr const char* DdrcReadError = QT_TRANSLATE_NOOP("Texts", "Ошибка чтения DDRC");
+inline constexpr const char* DdrcWriteError = QT_TRANSLATE_NOOP("Texts", "Ошибка записи DDRC");
 
 // Chip transfers
-inline constexpr const char* SendError = "Ошибка передачи";
-inline constexpr const char* ReceiveError = "Ошибка приёма";
-inline constexpr const char* ReadDone = "Чтение завершено";
-inline constexpr const char* WriteDone = "Запись завершена";
+inline constexpr const char* SendError = QT_TRANSLATE_NOOP("Texts", "Ошибка передачи");
+inline constexpr const char* ReceiveError = QT_TRANSLATE_NOOP("Texts", "Ошибка приёма");
+inline constexpr const char* ReadDone = QT_TRANSLATE_NOOP("Texts", "Чтение завершено");
+inline constexpr const char* WriteDone = QT_TRANSLATE_NOOP("Texts", "Запись завершена");
 // A write is read back; the chip did not take it (number of bytes, first address in hex).
 inline constexpr const char* WriteNotConfirmed =
-    "Запись не подтверждена: %1 байт в микросхеме не совпадают со страницей, первый по адресу %2.";
+    QT_TRANSLATE_NOOP("Texts", "Запись не подтверждена: %1 байт в микросхеме не совпадают со страницей, первый по адресу %2.");
+// Verify Chip: the chip read and compared with the page (count, first addresses in hex).
+inline constexpr const char* VerifySame = QT_TRANSLATE_NOOP("Texts", "Микросхема совпадает со страницей.");
+inline constexpr const char* VerifyDiffers = QT_TRANSLATE_NOOP("Texts", "Микросхема не совпадает со страницей: %1 байт отличаются, первые по адресам %2.");
+// Two pages compared, in the status line (page numbers; count and first address in hex).
+inline constexpr const char* CompareSame = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2 совпадают");
+inline constexpr const char* CompareDiffers = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2: отличаются %3 байт, первый по адресу %4");
 inline constexpr const char* BadHexPair =
-    "Байт по адресу %1 в странице не читается как две шестнадцатеричные цифры.";
+    QT_TRANSLATE_NOOP("Texts", "Байт по адресу %1 в странице не читается как две шестнадцатеричные цифры.");
 
 // Wiring picture missing; the publisher's address follows after one space.
 inline constexpr const char* PictureMissing =
-    "Невозможно отобразить схему подключения,\n"
+    QT_TRANSLATE_NOOP("Texts", "Невозможно отобразить схему подключения,\n"
     "(не найден файл картинки). Или подключайте\n"
     "по даташиту, или скачайте полную версию\n"
-    "программы с сайта";
+    "программы с сайта");
 
 // Intel HEX reader
-inline constexpr const char* Hex8086 = "Это HEX-файл от 8086/80186";
-inline constexpr const char* Hex80386 = "Это HEX-файл от 80386";
-inline constexpr const char* HexBadFormat = "Неправильный формат файла!";
-inline constexpr const char* HexNoEnd = "Не найден конец файла";
+inline constexpr const char* Hex8086 = QT_TRANSLATE_NOOP("Texts", "Это HEX-файл от 8086/80186");
+inline constexpr const char* Hex80386 = QT_TRANSLATE_NOOP("Texts", "Это HEX-файл от 80386");
+inline constexpr const char* HexBadFormat = QT_TRANSLATE_NOOP("Texts", "Неправильный формат файла!");
+inline constexpr const char* HexNoEnd = QT_TRANSLATE_NOOP("Texts", "Не найден конец файла");
 
 // File commands
-inline constexpr const char* OverwriteQuestion = "Текущий файл будет перезаписан, продолжить?";
-inline constexpr const char* CannotOpenFile = "Cannot open file %1";
-inline constexpr const char* CannotCreateFile = "Cannot create file %1";
-inline constexpr const char* CannotWriteFile = "Cannot write file %1";
+inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Текущий файл будет перезаписан, продолжить?");
+inline constexpr const char* CannotOpenFile = QT_TRANSLATE_NOOP("Texts", "Cannot open file %1");
+inline constexpr const char* CannotCreateFile = QT_TRANSLATE_NOOP("Texts", "Cannot create file %1");
+inline constexpr const char* CannotWriteFile = QT_TRANSLATE_NOOP("Texts", "Cannot write file %1");
 // Intel HEX records that do not add up (the line number follows).
 inline constexpr const char* HexCorrupt =
-    "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы).";
+    QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы).");
 inline constexpr const char* HexCorruptQuestion =
-    "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?";
+    QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?");
 
 }  // namespace Texts

@@ -146,6 +146,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
     if (bad >= 0) {
         r.Ok = false;
         r.Message = UnreadableByteText(bad);
+        r.BadByte = bad;
         return r;
     }
     const QFileInfo info(fileName);
@@ -247,6 +248,7 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexP
             FileOutcome r;
             r.Ok = false;
             r.Message = UnreadableByteText(bad);
+        r.BadByte = bad;
             return r;
         }
         const int slash = name.lastIndexOf('/');

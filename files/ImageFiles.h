@@ -41,6 +41,7 @@ struct FileOutcome {
     long Covered = 0; // bytes of the chip the file gives
     int CorruptLine = 0; // the first unsound Intel HEX record (from 1), or 0
     bool Declined = false; // a corrupt file the caller chose not to load
+    int BadByte = -1;      // a save refused: the first byte of the page that does not read
 };
 
 // No image file is larger than this: a 65536-byte chip is 184 KB as Intel HEX.

@@ -1,5 +1,7 @@
 #include "view/HexPageView.h"
 
+#include "view/PageCompare.h"
+
 #include "view/PageEditor.h"
 
 #include <QKeyEvent>
@@ -90,7 +92,18 @@ void HexPageView::PageChanged()
         UpdateScrollBar();
     // Coalesced: a run of changes costs one repaint when events are next processed.
     viewport()->update();
+    if (OnPageChanged)
+        OnPageChanged();
 }
+
+void HexPageView::SetCompare(const HexPage* other, int size)
+{
+    compare_ = other;
+    compareSize_ = size;
+    viewport()->update();
+}
+
+QColor HexPageView::DifferColour() { return QColor(255, 200, 200); }
 
 void HexPageView::UpdateScrollBar()
 {
@@ -147,6 +160,15 @@ void HexPageView::paintEvent(QPaintEvent*)
         const int base = line * HexPage::LineLen;
         const int y = row * lineHeight_;
         const int end = qMin(base + HexPage::LineChars, int(text.size()));
+        if (compare_) {
+            for (int k = 0; k < HexPage::BytesPerLine; ++k) {
+                const int n = line * HexPage::BytesPerLine + k;
+                if (n >= compareSize_ || !BytesDiffer(page_, *compare_, n))
+                    continue;
+                painter.fillRect(QRect(margin_ + (6 + 3 * k) * charWidth_, y, 2 * charWidth_, lineHeight_), DifferColour());
+                painter.fillRect(QRect(margin_ + (36 + k) * charWidth_, y, charWidth_, lineHeight_), DifferColour());
+            }
+        }
         if (selEnd > selStart && selEnd > base && selStart < end) {
             const int a = qMax(selStart, base) - base;
             const int b = qMin(selEnd, end) - base;

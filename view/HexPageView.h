@@ -29,6 +29,14 @@ public:
     int PositionAt(const QPoint& viewportPoint) const;
     QRect CellRect(int position) const; // in viewport coordinates
 
+    // Marks the bytes, of the first `size`, that differ from `other`;
+    // nullptr turns the marks off. Only the rows in view are looked at.
+    void SetCompare(const HexPage* other, int size);
+    const HexPage* CompareWith() const { return compare_; }
+    static QColor DifferColour();
+    // Told after every change of the page, once the view has taken it.
+    std::function<void()> OnPageChanged;
+
     int LineHeight() const { return lineHeight_; }
     int CharWidth() const { return charWidth_; }
 
@@ -53,4 +61,6 @@ private:
     int charWidth_ = 8;
     int margin_ = 3;
     int knownLength_ = -1;
+    const HexPage* compare_ = nullptr;
+    int compareSize_ = 0;
 };

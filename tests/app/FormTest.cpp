@@ -1,5 +1,6 @@
 // The main window with a scripted Prompter, offscreen.
 #include "app/TForm1.h"
+#include "app/Translation.h"
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 #include "base/Texts.h"
@@ -13,9 +14,12 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QDragEnterEvent>
+#include <QDropEvent>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QRadioButton>
@@ -23,6 +27,7 @@
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -489,4 +494,188 @@ TEST_F(Form, AboutBox)
     EXPECT_EQ(f.AboutBox, box);
     EXPECT_TRUE(box->isVisible());
     EXPECT_TRUE(f.isEnabled()); // the main window stays usable
+}
+
+// Verify Chip reads the chip into a scratch buffer and compares: the page is
+// never changed, the caret goes to the first difference.
+TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
+{
+    PtyRig rig;
+    const auto image = RandomBytes(256, 14);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    EXPECT_FALSE(f.VerifyChip1->isEnabled()); // only with the port open
+    ConnectTo(f, rig);
+    EXPECT_TRUE(f.VerifyChip1->isEnabled());
+    FillPage(f.Pages[0], image);
+    f.VerifyChip1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::VerifySame));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("OK"));
+
+    auto page = image;
+    page[0x42] ^= 1;
+    page[0xF0] ^= 1;
+    FillPage(f.Pages[0], page);
+    f.Pages[0].SetCaret(0);
+    f.VerifyChip1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[1].text, U(Texts::VerifyDiffers).arg(2).arg(QStringLiteral("0042, 00F0")));
+    EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x42));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
+    EXPECT_TRUE(Connected(f));
+
+    // A failure is the read's: its box, the port closed, the page as it was.
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.NoReplyAt = rig.sim.ReadCommands + 10;
+    }
+    f.VerifyChip1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 3u);
+    EXPECT_EQ(prompter.boxes[2].text, U(Texts::ReceiveError));
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
+}
+
+// Two pages compared: the differing bytes counted in the status line and
+// painted in both views, counted again after an edit, gone with the
+// comparison or with the pages.
+TEST_F(Form, ComparePages)
+{
+    TForm1 f(prompter);
+    f.resize(f.sizeHint());
+    f.show();
+    const auto image = RandomBytes(256, 15);
+    auto other = image;
+    other[0x09] ^= 0x80;
+    other[0x20] ^= 0x01;
+    FillPage(f.Pages[0], image);
+    FillPage(f.Pages[1], other);
+    f.FileName = QStringLiteral("x.bin");
+    f.CompareWith[1]->trigger();
+    EXPECT_EQ(f.ComparedA(), 0);
+    EXPECT_EQ(f.ComparedB(), 1);
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::CompareDiffers).arg(1).arg(2).arg(2).arg(QStringLiteral("0009")));
+    EXPECT_EQ(f.RichEdit1->CompareWith(), &f.Pages[1]);
+    EXPECT_EQ(f.RichEdit2->CompareWith(), &f.Pages[0]);
+    EXPECT_EQ(f.RichEdit3->CompareWith(), nullptr);
+
+    // The differing byte's pair is painted, its neighbour's is not.
+    QApplication::processEvents();
+    const QImage shot = f.RichEdit1->viewport()->grab().toImage();
+    auto painted = [&](int n) {
+        const QRect r = f.RichEdit1->CellRect(HexPage::HexPos(n));
+        return shot.pixelColor(r.left() + 1, r.top() + 1) == HexPageView::DifferColour();
+    };
+    EXPECT_TRUE(painted(0x09));
+    EXPECT_FALSE(painted(0x08));
+
+    // An edit that makes byte 9 the same: counted again once events run.
+    f.Pages[0].WriteByte(0x09, other[0x09]);
+    QApplication::processEvents();
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::CompareDiffers).arg(1).arg(2).arg(1).arg(QStringLiteral("0020")));
+    f.Pages[0].WriteByte(0x20, other[0x20]);
+    QApplication::processEvents();
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::CompareSame).arg(1).arg(2));
+
+    f.CompareOff1->trigger();
+    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("x.bin"));
+    EXPECT_EQ(f.RichEdit1->CompareWith(), nullptr);
+
+    // A new chip clears the pages, and the comparison with them.
+    f.CompareWith[2]->trigger();
+    EXPECT_EQ(f.ComparedB(), 2);
+    f.N24C041Click();
+    EXPECT_EQ(f.ComparedA(), -1);
+    EXPECT_EQ(f.RichEdit3->CompareWith(), nullptr);
+    EXPECT_FALSE(f.CompareWith[2]->isChecked());
+}
+
+// A file dropped onto the window opens as with Open..., with the same questions.
+TEST_F(Form, DroppedFileOpens)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 16);
+    const QString rom = dir.filePath(QStringLiteral("dropped.bin"));
+    WriteFile(rom, QByteArray(reinterpret_cast<const char*>(image.data()), 256));
+    auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f, &dropped);
+        return true;
+    };
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(rom)}));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+    EXPECT_EQ(f.FileName, rom);
+    // Two files, or something that is no local file, are not taken.
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(rom), QUrl::fromLocalFile(rom)}));
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/x.bin"))}));
+    // A corrupt HEX file asks first.
+    const QString bad = dir.filePath(QStringLiteral("bad.hex"));
+    WriteFile(bad, QByteArrayLiteral(":0100000042BE\r\n:00000001FF\r\n"));
+    prompter.confirmAnswers = {false};
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(bad)}));
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(f.FileName, rom);
+}
+
+// Small mends a user meets: the caption clear of the slider, the whole port
+// name on hover, and after an error box the keys go to the page, not into
+// the port box.
+TEST_F(Form, CaptionPortBoxAndFocusAfterAnError)
+{
+    TForm1 f(prompter);
+    f.show();
+    QApplication::setActiveWindow(&f);
+    EXPECT_LE(f.Label1->x() + QFontMetrics(f.Label1->font()).horizontalAdvance(f.Label1->text()), f.TrackBar1->x());
+    const QString port = QStringLiteral("/dev/does-not-exist");
+    f.ComboBox1->setEditText(port);
+    EXPECT_EQ(f.ComboBox1->toolTip(), port);
+    f.ComboBox1->setFocus();
+    f.ComboBox1->lineEdit()->selectAll();
+    f.Button3Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_FALSE(f.ComboBox1->lineEdit()->hasSelectedText());
+    EXPECT_TRUE(f.RichEdit1->hasFocus());
+    // A key typed now edits the page, and the port name stays.
+    f.Pages[0].SetCaret(6);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
+    EXPECT_EQ(f.ComboBox1->currentText(), port);
+    EXPECT_EQ(f.Pages[0].Text()[6], 'A');
+}
+
+// With an English system the window's texts are English; otherwise they
+// stay as they stand.
+TEST_F(Form, EnglishTranslationFollowsTheLocale)
+{
+    struct Restore {
+        ~Restore() { RemoveTranslation(); }
+    } restore;
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    {
+        TForm1 f(prompter);
+        f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
+        f.Button3Click();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Cannot open the port"));
+        FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
+        f.CompareWith[1]->trigger();
+        EXPECT_EQ(f.StaticText1->text(), QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000"));
+    }
+    for (const QLocale& l : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
+        EXPECT_FALSE(InstallTranslation(l));
+        prompter.boxes.clear();
+        TForm1 f(prompter);
+        f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
+        f.Button3Click();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortOpenError));
+    }
 }

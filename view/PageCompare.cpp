@@ -1,0 +1,30 @@
+#include "view/PageCompare.h"
+
+namespace {
+
+char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
+
+}  // namespace
+
+bool BytesDiffer(const HexPage& a, const HexPage& b, int n)
+{
+    const int p = HexPage::HexPos(n);
+    const QByteArray& x = a.Text();
+    const QByteArray& y = b.Text();
+    if (p + 1 >= x.size() || p + 1 >= y.size())
+        return x.size() != y.size();
+    return Upper(x[p]) != Upper(y[p]) || Upper(x[p + 1]) != Upper(y[p + 1]);
+}
+
+PageDifference ComparePages(const HexPage& a, const HexPage& b, int size)
+{
+    PageDifference d;
+    for (int n = 0; n < size; ++n) {
+        if (BytesDiffer(a, b, n)) {
+            if (d.First < 0)
+                d.First = n;
+            ++d.Count;
+        }
+    }
+    return d;
+}
