@@ -28,7 +28,30 @@
 
 namespace {
 QString HungUp() { return QStringLiteral("the line hung up"); }
+#ifdef BURNWICK_POSIX_SERIAL
 QString SystemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
+#else
+// The port's own account of a failure. A device that has gone away (a line
+// hung up, an adapter pulled out) is a resource error; the system's text
+// for it is often that of the last ioctl, not of the failure.
+QString PortErrorText(const QSerialPort& p)
+{
+    switch (p.error()) {
+    case QSerialPort::ResourceError: return HungUp();
+    case QSerialPort::ReadError:
+    case QSerialPort::WriteError: {
+#ifdef Q_OS_UNIX
+        pollfd f{int(p.handle()), POLLOUT, 0};
+        if (::poll(&f, 1, 0) > 0 && (f.revents & POLLHUP))
+            return HungUp();
+#endif
+        return p.error() == QSerialPort::ReadError ? QStringLiteral("the line failed on reading")
+                                                   : QStringLiteral("the line failed on writing");
+    }
+    default: return p.errorString();
+    }
+}
+#endif
 #ifdef Q_OS_LINUX
 // Asks the driver to hand received bytes on at once: an FTDI adapter then
 // uses a 1 ms latency timer instead of 16 ms. A pseudo-terminal refuses.
@@ -168,7 +191,7 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
         return false;
     port_.clearError();
     if (port_.write(reinterpret_cast<const char*>(data), len) != len) {
-        error_ = port_.errorString();
+        error_ = PortErrorText(port_);
         return false;
     }
     Account(len);
@@ -178,13 +201,13 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
             if (port_.bytesToWrite() == 0 && port_.error() == QSerialPort::NoError)
                 return true;
             error_ = port_.error() == QSerialPort::NoError ? QStringLiteral("the line took no bytes for %1 s").arg(WriteTimeoutMs / 1000)
-                                                            : port_.errorString();
+                                                            : PortErrorText(port_);
             return false;
         }
     }
     if (port_.error() == QSerialPort::NoError)
         return true;
-    error_ = port_.errorString();
+    error_ = PortErrorText(port_);
     return false;
 }
 
@@ -202,7 +225,7 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
         if (!port_.waitForReadyRead(int(deadline.remainingTime()))) {
             const auto e = port_.error();
             if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) {
-                error_ = port_.errorString(); // the device has gone: nothing will come
+                error_ = PortErrorText(port_); // the device has gone: nothing will come
                 return 0;
             }
         }
@@ -245,8 +268,10 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
 #else
         QDeadlineTimer deadline(WriteTimeoutMs);
         while (port_.bytesToWrite() > 0) {
-            if (!port_.waitForBytesWritten(int(deadline.remainingTime())) && port_.bytesToWrite() > 0)
+            if (!port_.waitForBytesWritten(int(deadline.remainingTime())) && port_.bytesToWrite() > 0) {
+                error_ = PortErrorText(port_);
                 return false;
+            }
         }
 #endif
         fromNs = std::max(fromNs, RealClock::NowUs() * 1000) + uint64_t(AdapterMarginUs) * 1000;
@@ -261,6 +286,18 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
         pollfd p{int(port_.handle()), POLLOUT, 0};
         if (::poll(&p, 1, 0) < 0 || (p.revents & (POLLERR | POLLHUP | POLLNVAL))) {
             error_ = HungUp();
+            return false;
+        }
+    }
+#else
+    if (confirm) {
+        // The same through the port: a look at the line shows whether the
+        // device has gone meanwhile (what came is kept for the next read).
+        port_.clearError();
+        port_.waitForReadyRead(0);
+        const auto e = port_.error();
+        if (e != QSerialPort::NoError && e != QSerialPort::TimeoutError) {
+            error_ = PortErrorText(port_);
             return false;
         }
     }

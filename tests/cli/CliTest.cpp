@@ -338,6 +338,9 @@ TEST(Cli, FileNamesAreKeptByteForByte)
     }
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names, (std::vector<QByteArray>{"in.bin", "x\377.hex", "y\376.bin"}));
+    // Qt cannot name these to remove them with the folder.
+    for (const QByteArray& n : names)
+        ::unlink((folder + '/' + n).constData());
 }
 
 // A file the user may write, in a folder the user may not: there is no room

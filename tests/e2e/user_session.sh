@@ -2,8 +2,10 @@
 # The program as a user meets it: the real window in a real X server (Xvfb),
 # driven by keyboard and mouse (xdotool), against the gateway simulator on its
 # pseudo-terminal. Select a chip, connect, read the chip, change a byte,
-# write the chip, save as Intel HEX; then check the simulator's chip and the
-# saved file. Screenshots of the main window and the About box go to DOCS.
+# write the chip, verify it, save as Intel HEX; change another byte and
+# verify again (a difference), read the chip into page 2 and compare the
+# pages; then check the simulator's chip and the saved file. Screenshots of
+# the main window, the About box, a verify result and a comparison go to DOCS.
 # The line is paced at the ZT-2295's 250000 baud and the chip takes 10 ms to
 # write; the wire tap tells the simulator when the program wrote each byte.
 #   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS WIRETAP
@@ -83,6 +85,10 @@ xdotool type --delay 80 "5a"; settle
 click 116 94
 close_box OK
 
+# Tools > Verify Chip: the chip holds the page.
+keys alt+t v
+close_box OK
+
 # File > Save as..., filter *.hex, a name.
 keys alt Down Down Down Return
 dialog=$(wait_window '^Save As$') || fail "no save dialog"
@@ -96,6 +102,25 @@ keys alt Right Right Right Down Return
 about=$(wait_window '^About Burnwick$') || fail "no About box"
 settle
 import -window "$about" "$docs/about-box.png"
+xdotool windowfocus "$about"; xdotool key Return; settle
+
+# Byte 1 changed in the page only: Verify Chip finds the difference.
+click 5 167
+keys Right Right Right Right Right Right Right Right Right
+xdotool type --delay 80 "77"; settle
+keys alt+t v
+box=$(wait_window '^Error$') || fail "Verify Chip found no difference"
+settle
+import -window "$box" "$docs/verify-result.png"
+xdotool windowfocus "$box"; xdotool key Return; settle
+
+# The chip read into page 2, page 1 compared with it.
+click 86 150
+click 44 94
+close_box OK
+click 30 150
+keys alt+t 2
+import -window "$main" "$docs/compare-pages.png"
 
 # What the chip and the file hold.
 kill -TERM "$sim_pid"; wait "$sim_pid" 2>/dev/null || true
