@@ -79,12 +79,12 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
     st = HexLoadStats{};
     st.KeepPlaced = keepPlaced;
     std::vector<bool> covered(stats ? size_t(chipSize) : 0);
+    // The lines are counted only for a progress bar.
     unsigned count = 0;
-    {
-        qsizetype pos = 0;
+    for (qsizetype pos = 0; progress && pos < text.size();) {
         QByteArrayView line;
-        while (NextLine(text, pos, line))
-            ++count;
+        NextLine(text, pos, line);
+        ++count;
     }
     uint32_t segmentBase = 0;
     uint32_t linearBase = 0;
