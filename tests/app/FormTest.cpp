@@ -21,6 +21,7 @@
 #include <QLineEdit>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QSlider>
@@ -677,5 +678,42 @@ TEST_F(Form, EnglishTranslationFollowsTheLocale)
         f.Button3Click();
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortOpenError));
+    }
+}
+
+// The program as started under a language: this test binary runs again with
+// LANG set, and there takes the system's locale as the program's main() does.
+TEST_F(Form, TheSystemLanguageChoosesTheTexts)
+{
+    if (qEnvironmentVariableIsSet("BURNWICK_LANG_CHILD")) {
+        struct Restore {
+            ~Restore() { RemoveTranslation(); }
+        } restore;
+        const bool english = qEnvironmentVariable("LANG").startsWith(QLatin1String("en"));
+        EXPECT_EQ(InstallTranslation(QLocale::system()), english);
+        TForm1 f(prompter);
+        f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
+        f.Button3Click();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, english ? QStringLiteral("Cannot open the port") : U(Texts::PortOpenError));
+        FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
+        f.CompareWith[1]->trigger();
+        EXPECT_EQ(f.StaticText1->text(), english ? QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000")
+                                                 : U(Texts::CompareDiffers).arg(1).arg(2).arg(256).arg(QStringLiteral("0000")));
+        return;
+    }
+    for (const char* lang : {"en_US.UTF-8", "en_GB.UTF-8", "ru_RU.UTF-8", "C.UTF-8"}) {
+        SCOPED_TRACE(lang);
+        QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove(QStringLiteral("LC_ALL"));
+        env.remove(QStringLiteral("LC_MESSAGES"));
+        env.remove(QStringLiteral("LANGUAGE"));
+        env.insert(QStringLiteral("LANG"), QLatin1String(lang));
+        env.insert(QStringLiteral("BURNWICK_LANG_CHILD"), QStringLiteral("1"));
+        p.setProcessEnvironment(env);
+        p.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--gtest_filter=Form.TheSystemLanguageChoosesTheTexts")});
+        ASSERT_TRUE(p.waitForFinished(30000));
+        EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     }
 }
