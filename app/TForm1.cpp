@@ -44,11 +44,11 @@ namespace {
 // A text of the program, in the installed translation if there is one.
 QString Tr8(const char* utf8) { return QCoreApplication::translate("Texts", utf8); }
 
+// An address as the messages show it: four upper-case hex digits.
+QString Hex4(int n) { return QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
+
 // A page's byte n does not read as two hex digits.
-QString BadPairText(int n)
-{
-    return Tr8(Texts::BadHexPair).arg(QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')));
-}
+QString BadPairText(int n) { return Tr8(Texts::BadHexPair).arg(Hex4(n)); }
 
 using Handler = void (TForm1::*)();
 
@@ -632,7 +632,7 @@ void TForm1::Button2Click()
     if (v.Read.Result == TransferResult::Done && v.Differ) {
         prompter_.Message(Tr8(Texts::WriteNotConfirmed)
                               .arg(v.Differ)
-                              .arg(QStringLiteral("%1").arg(v.FirstDiffer(), 4, 16, QLatin1Char('0')).toUpper()),
+                              .arg(Hex4(v.FirstDiffer())),
                           Tr8(Texts::TitleError));
         progress.Free();
         return;
@@ -762,7 +762,7 @@ void TForm1::VerifyChip1Click()
     CurrentView()->EnsureCaretVisible();
     QStringList first;
     for (size_t k = 0; k < v.First.size() && k < 8; ++k)
-        first << QStringLiteral("%1").arg(v.First[k], 4, 16, QLatin1Char('0')).toUpper();
+        first << Hex4(v.First[k]);
     if (v.Differ > int(first.size()))
         first << QStringLiteral("...");
     prompter_.Message(Tr8(Texts::VerifyDiffers).arg(v.Differ).arg(first.join(QStringLiteral(", "))), Tr8(Texts::TitleError));
@@ -801,7 +801,7 @@ void TForm1::UpdateStatusLine()
                                  .arg(compareA_ + 1)
                                  .arg(compareB_ + 1)
                                  .arg(d.Count)
-                                 .arg(QStringLiteral("%1").arg(d.First, 4, 16, QLatin1Char('0')).toUpper()));
+                                 .arg(Hex4(d.First)));
 }
 
 void TForm1::FocusPageAfterError()

@@ -195,27 +195,22 @@ bool LoadFile(const Options& o, const QByteArray& name, HexPage& page, bool whol
 int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r)
 {
     const int at = std::max(r.Address, 0);
-    if (g_interrupt) {
-        Err(QStringLiteral("burnwick-cli: %1 interrupted at address 0x%2, %3 of %4 bytes %5 before it")
-                .arg(QLatin1String(what))
-                .arg(at, 4, 16, QLatin1Char('0'))
-                .arg(at)
-                .arg(c.Size)
-                .arg(QLatin1String(done)));
-        return kInterrupted;
+    QString why;
+    if (!g_interrupt) {
+        const bool lineFault = r.Result == TransferResult::SendFailed || r.Result == TransferResult::ReplyMissing;
+        const QString cause = r.Result == TransferResult::ReplyUnexpected ? QStringLiteral("a byte came that nothing asked for")
+                              : lineFault && !g_lineError.isEmpty()    ? g_lineError
+                                                                        : QString();
+        why = QStringLiteral(": ") + U(TransferFailureText(r.Result))
+            + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     }
-    const bool lineFault = r.Result == TransferResult::SendFailed || r.Result == TransferResult::ReplyMissing;
-    const QString cause = r.Result == TransferResult::ReplyUnexpected ? QStringLiteral("a byte came that nothing asked for")
-                          : lineFault && !g_lineError.isEmpty() ? g_lineError
-                                                                 : QString();
-    Err(QStringLiteral("burnwick-cli: %1 failed at address 0x%2, %3 of %4 bytes %5 before it: %6%7")
-            .arg(QLatin1String(what))
+    Err(QStringLiteral("burnwick-cli: %1 %2 at address 0x%3, %4 of %5 bytes %6 before it%7")
+            .arg(QLatin1String(what), g_interrupt ? QStringLiteral("interrupted") : QStringLiteral("failed"))
             .arg(at, 4, 16, QLatin1Char('0'))
             .arg(at)
             .arg(c.Size)
-            .arg(QLatin1String(done), U(TransferFailureText(r.Result)),
-                 cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause)));
-    return kFailed;
+            .arg(QLatin1String(done), why));
+    return g_interrupt ? kInterrupted : kFailed;
 }
 
 // Connects, runs one transfer with a progress bar, and closes the port.

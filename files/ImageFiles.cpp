@@ -92,6 +92,33 @@ FileOutcome IoFailure(const char* text, const QString& fileName, const QString& 
     return r;
 }
 
+// A page that does not read whole is not saved: false with r saying why.
+bool PageReadsWhole(const HexPage& page, int chipSize, FileOutcome& r)
+{
+    const int bad = page.FirstUnreadableByte(chipSize);
+    if (bad < 0)
+        return true;
+    r.Ok = false;
+    r.Message = UnreadableByteText(bad);
+    r.BadByte = bad;
+    return false;
+}
+
+bool WriteImage(QIODevice& f, FileKind kind, const HexPage& page, int chipSize, const ProgressFn& progress)
+{
+    return kind == FileKind::Binary ? SaveBinFile(f, page, chipSize, progress) : SaveHexFile(f, page, chipSize, progress);
+}
+
+// Writes the image into a file opened over what is there (a device, or a
+// file written in place).
+FileOutcome WriteInto(QFile& f, const QString& shown, FileKind kind, const HexPage& page, int chipSize,
+                      const ProgressFn& progress)
+{
+    if (!WriteImage(f, kind, page, chipSize, progress))
+        return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
+    return FileOutcome{};
+}
+
 }  // namespace
 
 FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
@@ -142,13 +169,8 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
                           const ProgressFn& progress)
 {
     FileOutcome r;
-    const int bad = page.FirstUnreadableByte(chipSize);
-    if (bad >= 0) {
-        r.Ok = false;
-        r.Message = UnreadableByteText(bad);
-        r.BadByte = bad;
+    if (!PageReadsWhole(page, chipSize, r))
         return r;
-    }
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
         // A device takes the image as it is written; nothing else that is
@@ -159,11 +181,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
         QFile device(fileName);
         if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return IoFailure(Texts::CannotCreateFile, fileName, device.errorString());
-        const bool written = kind == FileKind::Binary ? SaveBinFile(device, page, chipSize, progress)
-                                                      : SaveHexFile(device, page, chipSize, progress);
-        if (!written)
-            return IoFailure(Texts::CannotWriteFile, fileName, device.errorString());
-        return r;
+        return WriteInto(device, fileName, kind, page, chipSize, progress);
     }
     QSaveFile f(fileName);
     // In a folder the user may not write, a file the user may write is
@@ -171,9 +189,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
     f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly))
         return IoFailure(Texts::CannotCreateFile, fileName, f.errorString());
-    const bool written = kind == FileKind::Binary ? SaveBinFile(f, page, chipSize, progress)
-                                                  : SaveHexFile(f, page, chipSize, progress);
-    if (!written || !f.commit()) {
+    if (!WriteImage(f, kind, page, chipSize, progress) || !f.commit()) {
         const QString why = f.errorString();
         f.cancelWriting();
         return IoFailure(Texts::CannotWriteFile, fileName, why);
@@ -205,11 +221,7 @@ FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind k
     }
     if (truncate && !f.resize(0))
         return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
-    const bool written = kind == FileKind::Binary ? SaveBinFile(f, page, chipSize, progress)
-                                                  : SaveHexFile(f, page, chipSize, progress);
-    if (!written)
-        return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
-    return FileOutcome{};
+    return WriteInto(f, shown, kind, page, chipSize, progress);
 }
 #endif
 
@@ -243,14 +255,9 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexP
     const QString shown = Shown(name, &exact);
 #ifdef Q_OS_LINUX
     if (!exact) {
-        const int bad = page.FirstUnreadableByte(chipSize);
-        if (bad >= 0) {
-            FileOutcome r;
-            r.Ok = false;
-            r.Message = UnreadableByteText(bad);
-        r.BadByte = bad;
-            return r;
-        }
+        FileOutcome refused;
+        if (!PageReadsWhole(page, chipSize, refused))
+            return refused;
         const int slash = name.lastIndexOf('/');
         const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
         const QByteArray base = name.mid(slash + 1);

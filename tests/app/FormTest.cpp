@@ -652,32 +652,36 @@ TEST_F(Form, CaptionPortBoxAndFocusAfterAnError)
     EXPECT_EQ(f.Pages[0].Text()[6], 'A');
 }
 
+// A window's message (a port that does not open) and its status line (a
+// comparison), in English or as they stand.
+void ExpectWindowTexts(ScriptedPrompter& prompter, bool english)
+{
+    prompter.boxes.clear();
+    TForm1 f(prompter);
+    f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
+    f.Button3Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, english ? QStringLiteral("Cannot open the port") : U(Texts::PortOpenError));
+    FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
+    f.CompareWith[1]->trigger();
+    EXPECT_EQ(f.StaticText1->text(), english ? QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000")
+                                             : U(Texts::CompareDiffers).arg(1).arg(2).arg(256).arg(QStringLiteral("0000")));
+}
+
+struct RemoveTranslationAtEnd {
+    ~RemoveTranslationAtEnd() { RemoveTranslation(); }
+};
+
 // With an English system the window's texts are English; otherwise they
 // stay as they stand.
 TEST_F(Form, EnglishTranslationFollowsTheLocale)
 {
-    struct Restore {
-        ~Restore() { RemoveTranslation(); }
-    } restore;
+    RemoveTranslationAtEnd restore;
     ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
-    {
-        TForm1 f(prompter);
-        f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
-        f.Button3Click();
-        ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Cannot open the port"));
-        FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
-        f.CompareWith[1]->trigger();
-        EXPECT_EQ(f.StaticText1->text(), QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000"));
-    }
+    ExpectWindowTexts(prompter, true);
     for (const QLocale& l : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
         EXPECT_FALSE(InstallTranslation(l));
-        prompter.boxes.clear();
-        TForm1 f(prompter);
-        f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
-        f.Button3Click();
-        ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortOpenError));
+        ExpectWindowTexts(prompter, false);
     }
 }
 
@@ -686,20 +690,10 @@ TEST_F(Form, EnglishTranslationFollowsTheLocale)
 TEST_F(Form, TheSystemLanguageChoosesTheTexts)
 {
     if (qEnvironmentVariableIsSet("BURNWICK_LANG_CHILD")) {
-        struct Restore {
-            ~Restore() { RemoveTranslation(); }
-        } restore;
+        RemoveTranslationAtEnd restore;
         const bool english = qEnvironmentVariable("LANG").startsWith(QLatin1String("en"));
         EXPECT_EQ(InstallTranslation(QLocale::system()), english);
-        TForm1 f(prompter);
-        f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
-        f.Button3Click();
-        ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_EQ(prompter.boxes[0].text, english ? QStringLiteral("Cannot open the port") : U(Texts::PortOpenError));
-        FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
-        f.CompareWith[1]->trigger();
-        EXPECT_EQ(f.StaticText1->text(), english ? QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000")
-                                                 : U(Texts::CompareDiffers).arg(1).arg(2).arg(256).arg(QStringLiteral("0000")));
+        ExpectWindowTexts(prompter, english);
         return;
     }
     for (const char* lang : {"en_US.UTF-8", "en_GB.UTF-8", "ru_RU.UTF-8", "C.UTF-8"}) {
