@@ -18,7 +18,10 @@ grep -qx 'Path=/usr/share/burnwick' "$work/stage/usr/share/applications/burnwick
 
 (cd "$work" && cpack --config "$build/CPackConfig.cmake" -B "$work/pkg" >/dev/null)
 deb=$(ls "$work"/pkg/*.deb)
-dpkg-deb --info "$deb" | grep -q 'Depends:.*libqt6' || { echo "the package names no Qt libraries"; exit 1; }
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins; do
+  dpkg-deb --field "$deb" Depends | grep -q "\b$lib\b" \
+    || { echo "the package does not depend on $lib:"; dpkg-deb --field "$deb" Depends; exit 1; }
+done
 
 root="$work/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"

@@ -15,16 +15,13 @@ for t in Xvfb xdotool import xwininfo; do
   command -v $t >/dev/null || { echo "$t is not installed"; exit 1; }
 done
 work=$(mktemp -d)
-display=:$((500 + RANDOM % 400))
 pids=()
 cleanup() { for p in "${pids[@]}"; do kill "$p" 2>/dev/null || true; done; wait 2>/dev/null || true; rm -rf "$work"; }
 trap cleanup EXIT
 fail() { echo "FAILED: $*"; [ -f "$work/app.log" ] && cat "$work/app.log"; exit 1; }
-export DISPLAY=$display
-
-Xvfb "$display" -screen 0 1024x768x24 -nolisten tcp >/dev/null 2>&1 &
-pids+=($!)
-for _ in $(seq 50); do xwininfo -root >/dev/null 2>&1 && break; sleep 0.1; done
+source "$(dirname "$0")/xserver.sh"
+start_xserver "$work" || exit 1
+pids+=($xvfb_pid)
 
 # A 512-byte AT24C04 with a known image.
 head -c 512 /dev/urandom > "$work/image.bin"
@@ -33,7 +30,7 @@ mkdir "$work/tap"
   --send-times "$work/tap" > "$work/sim.out" 2>&1 &
 sim_pid=$!
 pids+=($sim_pid)
-for _ in $(seq 50); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
+for _ in $(seq 300); do [ -s "$work/sim.out" ] && break; sleep 0.1; done
 device=$(head -1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device"
 
@@ -43,7 +40,7 @@ LD_PRELOAD="$wiretap" BURNWICK_WIRETAP="$work/tap" ASAN_OPTIONS="${ASAN_OPTIONS:
 pids+=($!)
 
 wait_window() { # NAME -> window id
-  for _ in $(seq 200); do
+  for _ in $(seq 600); do
     local w
     w=$(xdotool search --onlyvisible --name "$1" 2>/dev/null | head -1) || true
     [ -n "$w" ] && { echo "$w"; return 0; }
