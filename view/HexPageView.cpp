@@ -60,15 +60,28 @@ int HexPageView::CharCode(const QString& text)
 
 HexPageView::HexPageView(HexPage& page, QWidget* parent) : QAbstractScrollArea(parent), page_(page)
 {
+    // The page's own face, resolved in every property: nothing of the
+    // window's font (a narrowed stretch, say) may reach it, or the digits
+    // would be drawn on another grid than the one clicks are measured on.
     QFont f(QStringLiteral("Courier New"));
     f.setStyleHint(QFont::Monospace);
     f.setFixedPitch(true);
     f.setPixelSize(13);
+    f.setStretch(QFont::Unstretched);
+    f.setWeight(QFont::Normal);
+    f.setItalic(false);
+    f.setLetterSpacing(QFont::PercentageSpacing, 100);
+    f.setWordSpacing(0);
+    f.setResolveMask(QFont::AllPropertiesResolved);
     setFont(f);
     viewport()->setFont(f);
-    const QFontMetrics fm(f);
+    font_ = f;
+    const QFontMetrics fm(font_);
     charWidth_ = fm.horizontalAdvance(QLatin1Char('0'));
     lineHeight_ = fm.height();
+    ascent_ = fm.ascent();
+    // A glyph stands in the middle of its cell.
+    glyphOffset_ = (charWidth_ - QFontMetricsF(font_).horizontalAdvance(QLatin1Char('0'))) / 2;
     setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     setFocusPolicy(Qt::StrongFocus);
@@ -146,13 +159,13 @@ int HexPageView::PositionAt(const QPoint& pt) const
 void HexPageView::paintEvent(QPaintEvent*)
 {
     QPainter painter(viewport());
+    painter.setFont(font_);
     const QByteArray& text = page_.Text();
     const int lines = page_.LineCount();
     const int first = verticalScrollBar()->value();
     const int count = viewport()->height() / lineHeight_ + 2;
     const int selStart = page_.SelStart();
     const int selEnd = selStart + page_.SelLength();
-    const int ascent = painter.fontMetrics().ascent();
     const QColor highlight = palette().color(QPalette::Highlight);
     const QColor highlightText = palette().color(QPalette::HighlightedText);
     for (int row = 0; row < count && first + row < lines; ++row) {
@@ -174,25 +187,16 @@ void HexPageView::paintEvent(QPaintEvent*)
             const int b = qMin(selEnd, end) - base;
             painter.fillRect(QRect(margin_ + a * charWidth_, y, (b - a) * charWidth_, lineHeight_), highlight);
         }
-        // The address, the pairs and the separators are plain ASCII; each
-        // character of the character column is drawn in its own cell.
-        QString fixed;
-        fixed.reserve(36);
-        for (int p = base; p < qMin(base + 36, end); ++p)
-            fixed.append(QChar(uchar(text[p])));
-        const bool anySel = selEnd > selStart && selEnd > base && selStart < end;
-        if (!anySel) {
-            painter.setPen(Qt::black);
-            painter.drawText(margin_, y + ascent, fixed);
-        } else {
-            for (int p = base; p < qMin(base + 36, end); ++p) {
-                painter.setPen(p >= selStart && p < selEnd ? highlightText : QColor(Qt::black));
-                painter.drawText(margin_ + (p - base) * charWidth_, y + ascent, QString(QChar(uchar(text[p]))));
-            }
-        }
-        for (int p = base + 36; p < end; ++p) {
+        // Every character is drawn in its own cell of the grid that clicks,
+        // the caret and the marks use: a face whose advance is not a whole
+        // number of pixels would otherwise drift along the line.
+        for (int p = base; p < end; ++p) {
+            const uint8_t code = uint8_t(text[p]);
+            if (code == ' ')
+                continue;
+            const QChar ch = p - base < 36 ? QChar(code) : DisplayChar(code);
             painter.setPen(p >= selStart && p < selEnd ? highlightText : QColor(Qt::black));
-            painter.drawText(margin_ + (p - base) * charWidth_, y + ascent, QString(DisplayChar(uint8_t(text[p]))));
+            painter.drawText(QPointF(margin_ + (p - base) * charWidth_ + glyphOffset_, y + ascent_), QString(ch));
         }
     }
     // The caret.

@@ -57,8 +57,11 @@ private:
     void UpdateScrollBar();
 
     HexPage& page_;
+    QFont font_; // measures the grid and draws the characters
     int lineHeight_ = 16;
     int charWidth_ = 8;
+    int ascent_ = 12;
+    qreal glyphOffset_ = 0;
     int margin_ = 3;
     int knownLength_ = -1;
     const HexPage* compare_ = nullptr;

@@ -131,3 +131,68 @@ TEST_F(PageView, KeysGoToTheCurrentPageAndTheCaretStaysInView)
     QTest::mouseClick(form->RichEdit3->viewport(), Qt::LeftButton, {}, QPoint(3 + 7 * form->RichEdit3->CharWidth(), 2));
     EXPECT_EQ(page.Caret() % 46, 7);
 }
+
+namespace {
+
+// Runs of ink across one row of the view, as drawn: [left, right] in pixels.
+// Runs closer than `join` pixels are one (the two digits of a pair).
+std::vector<std::pair<int, int>> InkRuns(const QImage& image, int top, int height, int join)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = top; y < top + height && y < image.height() && !ink; ++y)
+            ink = qGray(image.pixel(x, y)) < 128;
+        if (!ink)
+            continue;
+        if (!runs.empty() && x - runs.back().second <= join)
+            runs.back().second = x;
+        else
+            runs.push_back({x, x});
+    }
+    return runs;
+}
+
+}  // namespace
+
+// Under the window's own fonts, every digit is drawn where a click selects
+// it: click the first digit of each byte of a line, type a pair, and that
+// byte (and no other) takes it.
+TEST_F(PageView, ClicksLandOnTheDigitsAsDrawn)
+{
+    HexPageView* view = form->RichEdit1;
+    HexPage& page = form->Pages[0];
+    for (int k = 0; k < 8; ++k)
+        page.WriteByte(k, uint8_t('A' + k));
+    page.SetCaret(HexPage::HexPos(40)); // the caret's bar away from line 0
+    const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int cw = view->CharWidth();
+    const auto runs = InkRuns(image, 0, view->LineHeight(), cw / 2);
+    // "0000", ":", eight pairs, "|", the character column.
+    std::string seen;
+    for (const auto& [l, r] : runs)
+        seen += std::to_string(l) + "-" + std::to_string(r) + " ";
+    ASSERT_EQ(runs.size(), 12u) << seen;
+    for (int k = 0; k < 8; ++k) {
+        SCOPED_TRACE(k);
+        const auto [left, right] = runs[size_t(k + 2)];
+        const QRect first = view->CellRect(HexPage::HexPos(k));
+        const QRect second = view->CellRect(HexPage::HexPos(k) + 1);
+        EXPECT_GE(left, first.left() - 1);
+        EXPECT_LE(right, second.right() + 1);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(left + 1, view->LineHeight() / 2));
+        EXPECT_EQ(page.Caret(), HexPage::HexPos(k));
+        QTest::keyClicks(view, QStringLiteral("12"));
+        for (int n = 0; n < 8; ++n) {
+            uint8_t v = 0;
+            ASSERT_TRUE(page.ReadByte(n, v));
+            EXPECT_EQ(v, n == k ? 0x12 : uint8_t('A' + n)) << n;
+        }
+        page.WriteByte(k, uint8_t('A' + k));
+    }
+    // The character column stands in its cells too.
+    const auto [left, right] = runs[11];
+    EXPECT_GE(left, view->CellRect(36).left() - 1);
+    EXPECT_LE(right, view->CellRect(43).right() + 1);
+    EXPECT_GE(right, view->CellRect(43).left());
+}
