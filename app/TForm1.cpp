@@ -4,6 +4,7 @@
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 #include "base/Texts.h"
+#include "base/Translation.h"
 #include "files/ImageFiles.h"
 #include "link/Gateway.h"
 #include "transfer/ChipTransfer.h"
@@ -40,9 +41,6 @@
 #include <stdexcept>
 
 namespace {
-
-// A text of the program, in the installed translation if there is one.
-QString Tr8(const char* utf8) { return QCoreApplication::translate("Texts", utf8); }
 
 // An address as the messages show it: four upper-case hex digits.
 QString Hex4(int n) { return QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
@@ -630,9 +628,7 @@ void TForm1::Button2Click()
     // The write is done only when the chip holds the page: it is read back.
     const VerifyOutcome v = VerifyChip(gateway, Chip, CurrentPage(), progress.Fn());
     if (v.Read.Result == TransferResult::Done && v.Differ) {
-        prompter_.Message(Tr8(Texts::WriteNotConfirmed)
-                              .arg(v.Differ)
-                              .arg(Hex4(v.FirstDiffer())),
+        prompter_.Message(TrN(Texts::WriteNotConfirmed, v.Differ).arg(Hex4(v.FirstDiffer())),
                           Tr8(Texts::TitleError));
         progress.Free();
         return;
@@ -765,7 +761,7 @@ void TForm1::VerifyChip1Click()
         first << Hex4(v.First[k]);
     if (v.Differ > int(first.size()))
         first << QStringLiteral("...");
-    prompter_.Message(Tr8(Texts::VerifyDiffers).arg(v.Differ).arg(first.join(QStringLiteral(", "))), Tr8(Texts::TitleError));
+    prompter_.Message(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))), Tr8(Texts::TitleError));
 }
 
 void TForm1::ComparePagesWith(int other)
@@ -797,11 +793,7 @@ void TForm1::UpdateStatusLine()
     if (d.Count == 0)
         StaticText1->setText(Tr8(Texts::CompareSame).arg(compareA_ + 1).arg(compareB_ + 1));
     else
-        StaticText1->setText(Tr8(Texts::CompareDiffers)
-                                 .arg(compareA_ + 1)
-                                 .arg(compareB_ + 1)
-                                 .arg(d.Count)
-                                 .arg(Hex4(d.First)));
+        StaticText1->setText(TrN(Texts::CompareDiffers, d.Count).arg(compareA_ + 1).arg(compareB_ + 1).arg(Hex4(d.First)));
 }
 
 void TForm1::FocusPageAfterError()

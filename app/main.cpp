@@ -1,6 +1,6 @@
 #include "app/QtPrompter.h"
 #include "app/TForm1.h"
-#include "app/Translation.h"
+#include "base/Translation.h"
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 

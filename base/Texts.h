@@ -30,17 +30,41 @@ inline constexpr const char* SendError = QT_TRANSLATE_NOOP("Texts", "Ошибк�
 inline constexpr const char* ReceiveError = QT_TRANSLATE_NOOP("Texts", "Ошибка приёма");
 inline constexpr const char* ReadDone = QT_TRANSLATE_NOOP("Texts", "Чтение завершено");
 inline constexpr const char* WriteDone = QT_TRANSLATE_NOOP("Texts", "Запись завершена");
+// A transfer stopped with Escape (address reached in hex, bytes before it, the chip's size).
+inline constexpr const char* TransferInterrupted =
+    QT_TRANSLATE_NOOP("Texts", "Операция прервана по адресу %1: %2 из %3 байт до него.");
 // A write is read back; the chip did not take it (number of bytes, first address in hex).
 inline constexpr const char* WriteNotConfirmed =
-    QT_TRANSLATE_NOOP("Texts", "Запись не подтверждена: %1 байт в микросхеме не совпадают со страницей, первый по адресу %2.");
+    QT_TRANSLATE_NOOP("Texts", "Запись не подтверждена: %n байт в микросхеме не совпадают со страницей, первый по адресу %1.");
 // Verify Chip: the chip read and compared with the page (count, first addresses in hex).
 inline constexpr const char* VerifySame = QT_TRANSLATE_NOOP("Texts", "Микросхема совпадает со страницей.");
-inline constexpr const char* VerifyDiffers = QT_TRANSLATE_NOOP("Texts", "Микросхема не совпадает со страницей: %1 байт отличаются, первые по адресам %2.");
+inline constexpr const char* VerifyDiffers = QT_TRANSLATE_NOOP("Texts", "Микросхема не совпадает со страницей: %n байт отличаются, первые по адресам %1.");
 // Two pages compared, in the status line (page numbers; count and first address in hex).
 inline constexpr const char* CompareSame = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2 совпадают");
-inline constexpr const char* CompareDiffers = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2: отличаются %3 байт, первый по адресу %4");
+inline constexpr const char* CompareDiffers = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2: отличаются %n байт, первый по адресу %3");
 inline constexpr const char* BadHexPair =
     QT_TRANSLATE_NOOP("Texts", "Байт по адресу %1 в странице не читается как две шестнадцатеричные цифры.");
+
+// The status line after a transfer stopped: the address reached (hex) and the cause.
+inline constexpr const char* ReadStoppedAt = QT_TRANSLATE_NOOP("Texts", "Чтение остановлено по адресу %1: %2");
+inline constexpr const char* WriteStoppedAt = QT_TRANSLATE_NOOP("Texts", "Запись остановлена по адресу %1: %2");
+inline constexpr const char* VerifyStoppedAt = QT_TRANSLATE_NOOP("Texts", "Проверка остановлена по адресу %1: %2");
+inline constexpr const char* ReadBackStoppedAt =
+    QT_TRANSLATE_NOOP("Texts", "Запись выполнена, не прошла только её проверка: чтение остановлено по адресу %1: %2");
+// Why a transfer stopped.
+inline constexpr const char* CauseNoReply = QT_TRANSLATE_NOOP("Texts", "нет ответа в течение %1 мс");
+inline constexpr const char* CauseHungUp = QT_TRANSLATE_NOOP("Texts", "линия оборвалась");
+inline constexpr const char* CauseStalled = QT_TRANSLATE_NOOP("Texts", "линия не принимает байты %1 с");
+inline constexpr const char* CauseReadFailed = QT_TRANSLATE_NOOP("Texts", "сбой линии при приёме");
+inline constexpr const char* CauseWriteFailed = QT_TRANSLATE_NOOP("Texts", "сбой линии при передаче");
+inline constexpr const char* CauseStray = QT_TRANSLATE_NOOP("Texts", "лишний байт на линии");
+inline constexpr const char* CauseLineError = QT_TRANSLATE_NOOP("Texts", "ошибка на линии (кадр, чётность или переполнение)");
+inline constexpr const char* CauseEscape = QT_TRANSLATE_NOOP("Texts", "прервано клавишей Esc");
+
+// The status line after a file was opened (file name; a count of bytes).
+inline constexpr const char* LoadStopped = QT_TRANSLATE_NOOP("Texts", "%1: загрузка остановлена на строке %2: %3");
+inline constexpr const char* FileBeyondChip = QT_TRANSLATE_NOOP("Texts", "%1: файл больше микросхемы, %n байт за её концом не загружены");
+inline constexpr const char* FileOutsideChip = QT_TRANSLATE_NOOP("Texts", "%1: ни одна запись файла не попадает в микросхему");
 
 // Wiring picture missing; the publisher's address follows after one space.
 inline constexpr const char* PictureMissing =

@@ -2,9 +2,11 @@
 // the same core as the window: the same link, gateway exchange, transfers
 // and file routines, so it sends the same bytes with the same pauses.
 #include "base/Texts.h"
+#include "base/Translation.h"
 #include "chips/ChipCatalogue.h"
 #include "files/ImageFiles.h"
 #include "link/Gateway.h"
+#include "link/PortName.h"
 #include "link/SerialLink.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
@@ -16,6 +18,7 @@
 #include <QFileInfo>
 
 #include <algorithm>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstring>
@@ -27,6 +30,7 @@ namespace {
 
 volatile std::sig_atomic_t g_interrupt = 0;
 QString g_lineError; // the line's reason for the last transfer's failure
+QString g_device;    // the device the port names, for messages
 void OnInterrupt(int) { g_interrupt = 1; }
 
 constexpr int kDone = 0;
@@ -61,6 +65,7 @@ const char* kUsageText =
     "  --ignore-checksums  take an Intel HEX file whose records do not add up\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "A file name ending in HEX (any case) is Intel HEX; any other is a binary image.\n"
+    "Start-address records (types 03 and 05) in an Intel HEX file are passed over.\n"
     "Ctrl-C ends a transfer after the page or byte it is on and says how far it got.\n"
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
@@ -81,7 +86,13 @@ struct Options {
 };
 
 void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
-QString U(const char* s) { return QString::fromUtf8(s); }
+
+// The port as a message names it: its text, and the device if that differs.
+QString PortShown(const QString& port)
+{
+    const QString device = DeviceForPortText(port);
+    return device.isEmpty() || device == port ? port : QStringLiteral("%1 (%2)").arg(port, device);
+}
 
 int Usage(const QString& why)
 {
@@ -94,6 +105,13 @@ int Usage(const QString& why)
 class Bar {
 public:
     explicit Bar(const char* what) : what_(what), on_(isatty(2)) { timer_.start(); }
+    // The next stage, with its own label and estimate.
+    void Restart(const char* what)
+    {
+        what_ = what;
+        last_ = -1;
+        timer_.restart();
+    }
     ~Bar()
     {
         if (on_ && shown_)
@@ -139,13 +157,18 @@ bool Connect(const Options& o, SerialLink& link)
         const char* text = r == SerialLink::OpenResult::OpenFailed       ? Texts::PortOpenError
                            : r == SerialLink::OpenResult::GetSettingsFailed ? Texts::PortGetSettingsError
                                                                             : Texts::PortSetSettingsError;
-        Err(QStringLiteral("burnwick-cli: %1: %2 (%3)").arg(o.port, U(text), link.ErrorText()));
+        Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), PortShown(o.port), link.ErrorText()));
         return false;
     }
     Gateway g(link, o.delayMs);
     const SetupResult s = g.RunSetup(o.hardware);
     if (s != SetupResult::Ok) {
-        Err(QStringLiteral("burnwick-cli: ") + U(SetupFailureText(s)));
+        // A read of the set-up that got no answer: most often no gateway, or one without power.
+        const bool unanswered = s == SetupResult::PortcReadFailed || s == SetupResult::DdrcReadFailed;
+        Err(QStringLiteral("burnwick-cli: %1 on %2: %3%4")
+                .arg(Tr8(SetupFailureText(s)), PortShown(o.port), link.ErrorText(),
+                     unanswered ? QStringLiteral("; is a %1 connected and powered?").arg(o.hardware == 1 ? "ZT-2271" : "ZT-2295")
+                                : QString()));
         link.Close();
         return false;
     }
@@ -165,7 +188,7 @@ bool LoadFile(const Options& o, const QByteArray& name, HexPage& page, bool whol
     const chip& c = o.chip->Row;
     const QString file = QFile::decodeName(name);
     const FileOutcome r = LoadImageFileNamed(name, KindByName(file), page, c.Size, nullptr,
-                                        [&](int) { return o.ignoreChecksums; });
+                                             [&](int) { return o.ignoreChecksums; }, true);
     if (!r.Ok) {
         Err(QStringLiteral("burnwick-cli: %1: %2%3")
                 .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString()));
@@ -195,22 +218,20 @@ bool LoadFile(const Options& o, const QByteArray& name, HexPage& page, bool whol
 int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r)
 {
     const int at = std::max(r.Address, 0);
+    const bool interrupted = g_interrupt || r.Result == TransferResult::Interrupted;
     QString why;
-    if (!g_interrupt) {
-        const bool lineFault = r.Result == TransferResult::SendFailed || r.Result == TransferResult::ReplyMissing;
-        const QString cause = r.Result == TransferResult::ReplyUnexpected ? QStringLiteral("a byte came that nothing asked for")
-                              : lineFault && !g_lineError.isEmpty()    ? g_lineError
-                                                                        : QString();
-        why = QStringLiteral(": ") + U(TransferFailureText(r.Result))
+    if (!interrupted) {
+        const QString cause = TransferCause(r.Result, g_lineError);
+        why = QStringLiteral(": ") + Tr8(TransferFailureText(r.Result))
             + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     }
-    Err(QStringLiteral("burnwick-cli: %1 %2 at address 0x%3, %4 of %5 bytes %6 before it%7")
-            .arg(QLatin1String(what), g_interrupt ? QStringLiteral("interrupted") : QStringLiteral("failed"))
+    Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address 0x%4, %5 of %6 bytes %7 before it%8")
+            .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), g_device)
             .arg(at, 4, 16, QLatin1Char('0'))
             .arg(at)
             .arg(c.Size)
             .arg(QLatin1String(done), why));
-    return g_interrupt ? kInterrupted : kFailed;
+    return interrupted ? kInterrupted : kFailed;
 }
 
 // Connects, runs one transfer with a progress bar, and closes the port.
@@ -218,6 +239,7 @@ int TransferFailed(const chip& c, const char* what, const char* done, const Tran
 template <typename Transfer>
 bool OnChip(const Options& o, const char* what, Transfer transfer)
 {
+    g_device = PortShown(o.port);
     SerialLink link;
     if (!Connect(o, link))
         return false;
@@ -226,7 +248,7 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
     g.Interrupt = &g_interrupt;
     {
         Bar bar(what);
-        transfer(g, bar.Fn());
+        transfer(g, bar);
     }
     g_lineError = link.ErrorText();
     link.Close();
@@ -250,13 +272,38 @@ int Mismatch(const Options& o, const QString& file, const HexPage& want, const V
     return kMismatch;
 }
 
+// A file that could not be saved after a whole read would waste it: its
+// folder must be there and writable, or the file itself writable in place.
+bool OutputWritable(const QByteArray& name)
+{
+    const int slash = name.lastIndexOf('/');
+    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    const QString shown = QFile::decodeName(name);
+    if (::access(dir.constData(), F_OK) != 0) {
+        Err(QStringLiteral("burnwick-cli: %1: the folder %2 does not exist; nothing was read")
+                .arg(shown, QFile::decodeName(dir)));
+        return false;
+    }
+    if (::access(dir.constData(), W_OK | X_OK) != 0) {
+        const int e = errno;
+        if (::access(name.constData(), W_OK) != 0) {
+            Err(QStringLiteral("burnwick-cli: %1: cannot write in %2 (%3); nothing was read")
+                    .arg(shown, QFile::decodeName(dir), QString::fromLocal8Bit(std::strerror(e))));
+            return false;
+        }
+    }
+    return true;
+}
+
 int Read(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
     const chip& c = o.chip->Row;
     HexPage page = BlankPage(c.Size);
     TransferOutcome r;
-    if (!OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { r = ReadChip(g, c, page, p); }))
+    if (!OutputWritable(name))
+        return kUsage;
+    if (!OnChip(o, "read ", [&](Gateway& g, Bar& bar) { r = ReadChip(g, c, page, bar.Fn()); }))
         return kFailed;
     if (r.Result != TransferResult::Done)
         return TransferFailed(c, "read", "read", r);
@@ -277,10 +324,12 @@ int Write(const Options& o, const QByteArray& name)
         return kUsage;
     TransferOutcome r;
     VerifyOutcome v;
-    const bool connected = OnChip(o, "write", [&](Gateway& g, const ProgressFn& p) {
-        r = WriteChip(g, c, c.PageWrite && !o.byteWrite, page, p);
-        if (r.Result == TransferResult::Done && o.verify)
-            v = VerifyChip(g, c, page, p);
+    const bool connected = OnChip(o, "write", [&](Gateway& g, Bar& bar) {
+        r = WriteChip(g, c, c.PageWrite && !o.byteWrite, page, bar.Fn());
+        if (r.Result == TransferResult::Done && o.verify) {
+            bar.Restart("read back");
+            v = VerifyChip(g, c, page, bar.Fn());
+        }
     });
     if (!connected)
         return kFailed;
@@ -303,10 +352,10 @@ int Verify(const Options& o, const QByteArray& name)
     if (!LoadFile(o, name, want, true))
         return kUsage;
     VerifyOutcome v;
-    if (!OnChip(o, "read ", [&](Gateway& g, const ProgressFn& p) { v = VerifyChip(g, c, want, p); }))
+    if (!OnChip(o, "verify", [&](Gateway& g, Bar& bar) { v = VerifyChip(g, c, want, bar.Fn()); }))
         return kFailed;
     if (v.Read.Result != TransferResult::Done)
-        return TransferFailed(c, "read", "compared", v.Read);
+        return TransferFailed(c, "verify", "compared", v.Read);
     if (v.Differ)
         return Mismatch(o, file, want, v, "");
     std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
@@ -342,6 +391,8 @@ int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
+    // The messages are English whatever the system's language.
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
     struct sigaction sa {};
     sa.sa_handler = OnInterrupt;
     sa.sa_flags = SA_RESETHAND; // a second Ctrl-C ends the program at once

@@ -1,6 +1,7 @@
 #include "files/ImageFiles.h"
 
 #include "base/Texts.h"
+#include "base/Translation.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -58,7 +59,7 @@ QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& pro
 
 QString UnreadableByteText(int n)
 {
-    return QString::fromUtf8(Texts::BadHexPair).arg(QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    return Tr8(Texts::BadHexPair).arg(QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')));
 }
 
 void LoadBinFile(QIODevice& file, HexPage& page, int chipSize, const ProgressFn& progress)
@@ -86,7 +87,7 @@ FileOutcome IoFailure(const char* text, const QString& fileName, const QString& 
     FileOutcome r;
     r.Ok = false;
     r.IoError = true;
-    r.Message = QString::fromUtf8(text).arg(fileName);
+    r.Message = Tr8(text).arg(fileName);
     if (!why.isEmpty())
         r.Message += QStringLiteral(" (%1)").arg(why);
     return r;
@@ -122,7 +123,7 @@ FileOutcome WriteInto(QFile& f, const QString& shown, FileKind kind, const HexPa
 }  // namespace
 
 FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
-                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt)
+                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
 {
     // A pipe would block the program, a device could be endless.
     const QFileInfo info(fileName);
@@ -147,20 +148,22 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
     const QByteArray text = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return IoFailure(Texts::CannotOpenFile, fileName, f.errorString());
-    r.CorruptLine = FirstCorruptHexLine(text);
+    r.CorruptLine = FirstCorruptHexLine(text, skipStartRecords);
     if (r.CorruptLine && !(loadCorrupt && loadCorrupt(r.CorruptLine))) {
         r.Ok = false;
         r.Declined = true;
-        r.Message = QString::fromUtf8(Texts::HexCorrupt).arg(r.CorruptLine);
+        r.Message = Tr8(Texts::HexCorrupt).arg(r.CorruptLine);
         return r;
     }
     HexLoadStats stats;
+    stats.SkipStartRecords = skipStartRecords;
     r.HexResult = LoadHexText(text, page, chipSize, progress, &stats);
     r.Beyond = stats.Dropped;
     r.Covered = stats.Covered;
     if (r.HexResult != HexLoadResult::Ended) {
         r.Ok = false;
-        r.Message = QString::fromUtf8(HexLoadFailureText(r.HexResult));
+        r.Message = Tr8(HexLoadFailureText(r.HexResult));
+        r.StopLine = stats.StopLine;
     }
     return r;
 }
@@ -228,7 +231,7 @@ FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind k
 }  // namespace
 
 FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& page, int chipSize,
-                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt)
+                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
 {
     bool exact = false;
     const QString shown = Shown(name, &exact);
@@ -239,13 +242,13 @@ FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& p
         if (fd < 0)
             return IoFailure(Texts::CannotOpenFile, shown, SystemReason());
         const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
-        FileOutcome r = LoadImageFile(path, kind, page, chipSize, progress, loadCorrupt);
+        FileOutcome r = LoadImageFile(path, kind, page, chipSize, progress, loadCorrupt, skipStartRecords);
         ::close(fd);
         r.Message.replace(path, shown);
         return r;
     }
 #endif
-    return LoadImageFile(shown, kind, page, chipSize, progress, loadCorrupt);
+    return LoadImageFile(shown, kind, page, chipSize, progress, loadCorrupt, skipStartRecords);
 }
 
 FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexPage& page, int chipSize,

@@ -42,6 +42,7 @@ struct FileOutcome {
     int CorruptLine = 0; // the first unsound Intel HEX record (from 1), or 0
     bool Declined = false; // a corrupt file the caller chose not to load
     int BadByte = -1;      // a save refused: the first byte of the page that does not read
+    int StopLine = 0;      // an Intel HEX load that stopped: the line it stopped on
 };
 
 // No image file is larger than this: a 65536-byte chip is 184 KB as Intel HEX.
@@ -53,8 +54,12 @@ using CorruptHexQuestion = std::function<bool(int line)>;
 
 // Opens a file of either kind into the page. Only a regular file of at most
 // MaxImageFileBytes is read; the page is changed only when the file is read.
+// With skipStartRecords an Intel HEX file's start-address records (which
+// toolchains write at the end, and which carry no data) are passed over.
+// Messages are in the installed translation.
 FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
-                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr);
+                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
+                          bool skipStartRecords = false);
 // Writes the page into a file of either kind. The file is replaced only
 // when the whole image has been written: a failed write leaves what was there
 // (in a folder the user cannot write, over a file the user can, the file is
@@ -68,6 +73,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
 // out as another name; such a file is reached through descriptors instead,
 // with the same rules. Messages show the name with U+FFFD for those bytes.
 FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& page, int chipSize,
-                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr);
+                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
+                               bool skipStartRecords = false);
 FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexPage& page, int chipSize,
                                const ProgressFn& progress);

@@ -76,8 +76,10 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
     HexLoadStats local;
     HexLoadStats& st = stats ? *stats : local;
     const bool keepPlaced = st.KeepPlaced;
+    const bool skipStart = st.SkipStartRecords;
     st = HexLoadStats{};
     st.KeepPlaced = keepPlaced;
+    st.SkipStartRecords = skipStart;
     std::vector<bool> covered(stats ? size_t(chipSize) : 0);
     // The lines are counted only for a progress bar.
     unsigned count = 0;
@@ -91,7 +93,12 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
     bool placed = false;
     qsizetype pos = 0;
     QByteArrayView line;
-    for (unsigned i = 0; NextLine(text, pos, line); ++i) {
+    unsigned i = 0;
+    auto stop = [&](HexLoadResult r) {
+        st.StopLine = int(i) + 1;
+        return r;
+    };
+    for (; NextLine(text, pos, line); ++i) {
         if (IsBlank(line))
             continue;
         // Positions counted from 1 in the format: count 2-3, offset 4-7, type 8-9, data from 10.
@@ -99,14 +106,14 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
         const long offset = Field(line, 3, 4);
         const long type = Field(line, 7, 2);
         if (n < 0 || offset < 0 || type < 0)
-            return HexLoadResult::BadLine;
+            return stop(HexLoadResult::BadLine);
         switch (type) {
         case 0: {
             if (line.size() < 9 + 2 * n)
-                return HexLoadResult::BadLine;
+                return stop(HexLoadResult::BadLine);
             for (int k = 0; k < n; ++k)
                 if (HexPage::HexValue(line[9 + 2 * k]) < 0 || HexPage::HexValue(line[10 + 2 * k]) < 0)
-                    return HexLoadResult::BadLine;
+                    return stop(HexLoadResult::BadLine);
             for (int k = 0; k < n; ++k) {
                 const uint32_t a = linearBase + segmentBase + uint32_t(offset) + uint32_t(k);
                 if (a < uint32_t(chipSize)) {
@@ -126,29 +133,33 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
                 page.SetCaret(HexPage::HexPos(0));
             break;
         }
-        case 1: return HexLoadResult::Ended;
+        case 1: return stop(HexLoadResult::Ended);
         case 2:
         case 4: {
             const long v = Field(line, 9, 4);
             if (v < 0)
-                return HexLoadResult::BadLine;
+                return stop(HexLoadResult::BadLine);
             if (type == 2)
                 segmentBase = uint32_t(v) * 16u;
             else
                 linearBase = uint32_t(v) * 65536u;
             break;
         }
-        case 3: return HexLoadResult::StartSegment;
-        case 5: return HexLoadResult::StartLinear;
-        default: return HexLoadResult::BadType;
+        case 3:
+        case 5:
+            if (!skipStart)
+                return stop(type == 3 ? HexLoadResult::StartSegment : HexLoadResult::StartLinear);
+            break;
+        default: return stop(HexLoadResult::BadType);
         }
         if (progress)
             progress(int(i * 100u / count));
     }
+    st.StopLine = int(i) + 1;
     return HexLoadResult::NoEnd;
 }
 
-int FirstCorruptHexLine(const QByteArray& text)
+int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords)
 {
     qsizetype pos = 0;
     QByteArrayView line;
@@ -173,7 +184,7 @@ int FirstCorruptHexLine(const QByteArray& text)
         }
         if (sum % 256 != 0)
             return number;
-        if (type == 1 || type == 3 || type == 5)
+        if (type == 1 || (!pastStartRecords && (type == 3 || type == 5)))
             return 0; // the reader reads no further
     }
     return 0;

@@ -33,6 +33,11 @@ struct HexLoadStats {
     // reached: what a caller has to look at to see what the load changed.
     bool KeepPlaced = false;
     std::vector<int> Placed;
+    // Start-address records (types 3 and 5) carry no data: with this they
+    // are passed over instead of ending the load.
+    bool SkipStartRecords = false;
+    // The line (from 1) the load ended on; past the last line for NoEnd.
+    int StopLine = 0;
 };
 
 // Places the data records of an Intel HEX text into the page. Digits go into
@@ -46,7 +51,7 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
 // checksum is wrong, its byte count does not match its length, or something
 // other than spaces follows the checksum. 0 when every record up to the end
 // record is sound. Lines the reader refuses anyway are left to it.
-int FirstCorruptHexLine(const QByteArray& text);
+int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords = false);
 
 // The page as Intel HEX: 16-byte data records with 16-bit offsets, CR LF
 // after each, then ":00000001FF" with no line end. Data digits are copied

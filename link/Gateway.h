@@ -96,6 +96,7 @@ public:
 
     Link& link() { return link_; }
     void NoteUnanswered(int bytes) { link_.NoteUnanswered(bytes); }
+    bool LineErrorCount(uint64_t& count) { return link_.LineErrorCount(count); }
 
 private:
     Link& link_;

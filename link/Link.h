@@ -28,5 +28,14 @@ public:
     // the account true on a line faster than it (a pseudo-terminal has no
     // line at all).
     virtual void NoteUnanswered(int bytes) { (void)bytes; }
+    // The receive errors the line itself has counted so far (framing,
+    // parity, overrun, break); false where the port cannot tell, as on a
+    // pseudo-terminal. A byte lost or gained on a real line almost always
+    // shows here, where counting replies alone may not see it.
+    virtual bool LineErrorCount(uint64_t& count)
+    {
+        (void)count;
+        return false;
+    }
     virtual void Close() = 0;
 };

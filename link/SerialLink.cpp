@@ -3,6 +3,8 @@
 #include "link/PortName.h"
 
 #include "base/Clock.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
 
 #include <QDeadlineTimer>
 
@@ -27,7 +29,7 @@
 #endif
 
 namespace {
-QString HungUp() { return QStringLiteral("the line hung up"); }
+QString HungUp() { return Tr8(Texts::CauseHungUp); }
 #ifdef BURNWICK_POSIX_SERIAL
 QString SystemError(int e) { return QString::fromLocal8Bit(std::strerror(e)); }
 #else
@@ -45,8 +47,7 @@ QString PortErrorText(const QSerialPort& p)
         if (::poll(&f, 1, 0) > 0 && (f.revents & POLLHUP))
             return HungUp();
 #endif
-        return p.error() == QSerialPort::ReadError ? QStringLiteral("the line failed on reading")
-                                                   : QStringLiteral("the line failed on writing");
+        return p.error() == QSerialPort::ReadError ? Tr8(Texts::CauseReadFailed) : Tr8(Texts::CauseWriteFailed);
     }
     default: return p.errorString();
     }
@@ -135,7 +136,7 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
         pollfd p{fd, POLLOUT, 0};
         const int left = int(deadline.remainingTime());
         if (left <= 0 || ::poll(&p, 1, left) == 0) {
-            error_ = QStringLiteral("the line took no bytes for %1 s").arg(WriteTimeoutMs / 1000);
+            error_ = Tr8(Texts::CauseStalled).arg(WriteTimeoutMs / 1000);
             return false;
         }
         if (p.revents & (POLLERR | POLLHUP | POLLNVAL)) {
@@ -165,7 +166,7 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0) {
-            error_ = r < 0 ? SystemError(errno) : QStringLiteral("no reply within %1 ms").arg(waitMs);
+            error_ = r < 0 ? SystemError(errno) : Tr8(Texts::CauseNoReply).arg(waitMs);
             return 0;
         }
         if (!(p.revents & POLLIN)) {
@@ -200,7 +201,7 @@ bool SerialLink::SendPacket(const uint8_t* data, int len)
         if (!port_.waitForBytesWritten(int(deadline.remainingTime())) || deadline.hasExpired()) {
             if (port_.bytesToWrite() == 0 && port_.error() == QSerialPort::NoError)
                 return true;
-            error_ = port_.error() == QSerialPort::NoError ? QStringLiteral("the line took no bytes for %1 s").arg(WriteTimeoutMs / 1000)
+            error_ = port_.error() == QSerialPort::NoError ? Tr8(Texts::CauseStalled).arg(WriteTimeoutMs / 1000)
                                                             : PortErrorText(port_);
             return false;
         }
@@ -218,7 +219,7 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
     QDeadlineTimer deadline(waitMs);
     while (port_.bytesAvailable() == 0) {
         if (deadline.hasExpired()) {
-            error_ = QStringLiteral("no reply within %1 ms").arg(waitMs);
+            error_ = Tr8(Texts::CauseNoReply).arg(waitMs);
             return 0;
         }
         port_.clearError();
@@ -303,6 +304,23 @@ bool SerialLink::WaitOnLine(int ms, bool confirm)
     }
 #endif
     return true;
+}
+
+bool SerialLink::LineErrorCount(uint64_t& count)
+{
+#ifdef Q_OS_LINUX
+    if (!port_.isOpen())
+        return false;
+    serial_icounter_struct c{};
+    if (::ioctl(int(port_.handle()), TIOCGICOUNT, &c) != 0)
+        return false;
+    count = uint64_t(unsigned(c.frame)) + unsigned(c.parity) + unsigned(c.overrun) + unsigned(c.brk)
+        + unsigned(c.buf_overrun);
+    return true;
+#else
+    (void)count;
+    return false;
+#endif
 }
 
 void SerialLink::Close()

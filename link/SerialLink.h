@@ -29,6 +29,7 @@ public:
     int ReadWithin(uint8_t* buf, int capacity, int waitMs) override;
     bool WaitOnLine(int ms, bool confirm) override;
     void NoteUnanswered(int bytes) override;
+    bool LineErrorCount(uint64_t& count) override;
     void Close() override;
 
     static int BaudFor(int hardware) { return hardware == 1 ? 115200 : 250000; }

@@ -75,9 +75,15 @@ void GatewaySim::Execute(uint64_t nowUs, std::vector<uint8_t>& out)
         ++ReadCommands;
         if (NoReplyAt && ReadCommands == NoReplyAt) {
             p.Note = "no reply";
+            ++LineErrors;
             return;
         }
         out.push_back(v);
+        if (StrayAfter && ReadCommands == StrayAfter) {
+            p.Note = "stray byte after the reply";
+            ++LineErrors;
+            out.push_back(0x55);
+        }
     };
     bool stopped = false;
     switch (code) {

@@ -43,6 +43,12 @@ public:
     // nothing is carried out or answered any more.
     uint64_t NoReplyAt = 0;
     uint64_t MuteAfter = 0; // 0: never
+    // A byte nobody asked for (0x55) after the reply to the N-th read command.
+    uint64_t StrayAfter = 0;
+    // Receive errors a real UART would count with these faults: a reply
+    // lost or a byte gained on a real line comes with a framing error or
+    // an overrun. Each fault above adds one; a link may report them.
+    uint64_t LineErrors = 0;
 
     bool KeepTrace = true;
     std::deque<TracePacket> Trace; // a deque: growing it never stalls the line

@@ -39,6 +39,10 @@ PtyGateway::~PtyGateway()
         ::close(tap_);
         ::unlink(tapPath_.c_str());
     }
+    if (errorsFd_ >= 0) {
+        ::close(errorsFd_);
+        ::unlink(errorsPath_.c_str());
+    }
 }
 
 bool PtyGateway::Open(std::string* error)
@@ -109,6 +113,19 @@ bool PtyGateway::ListenForSendTimes(const std::string& dir, std::string* error)
     ::setsockopt(tap_, SOL_SOCKET, SO_RCVBUF, &size, sizeof size);
     tapPath_ = path;
     return true;
+}
+
+bool PtyGateway::PublishLineErrors(const std::string& dir, std::string* error)
+{
+    errorsPath_ = dir + "/" + std::to_string(slaveDevice_) + WireTapErrorsEnding;
+    errorsFd_ = ::open(errorsPath_.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (errorsFd_ < 0) {
+        if (error)
+            *error = "cannot create " + errorsPath_ + ": " + std::strerror(errno);
+        return false;
+    }
+    publishedErrors_ = sim_.LineErrors;
+    return ::pwrite(errorsFd_, &publishedErrors_, sizeof publishedErrors_, 0) == sizeof publishedErrors_;
 }
 
 void PtyGateway::CloseFds()
@@ -188,6 +205,12 @@ bool PtyGateway::Take(uint8_t byte, uint64_t deliveredUs)
     sim_.Feed(&byte, 1, taken, out);
     if (sim_.Packets != packets && sim_.LastCode >= 0x22 && sim_.LastCode <= 0x24)
         gatewayFreeUs_ = taken + BusByteUs;
+    // A fault's error count is up before any byte after it reaches the client.
+    if (errorsFd_ >= 0 && sim_.LineErrors != publishedErrors_) {
+        publishedErrors_ = sim_.LineErrors;
+        if (::pwrite(errorsFd_, &publishedErrors_, sizeof publishedErrors_, 0) != sizeof publishedErrors_)
+            publishedErrors_ = ~sim_.LineErrors; // tried again with the next byte
+    }
     for (uint8_t b : out) {
         // The firmware waits until its transmitter takes the byte.
         const uint64_t start = std::max(outFreeUs_, gatewayFreeUs_);

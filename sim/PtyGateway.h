@@ -39,6 +39,9 @@ public:
     // datagram socket in `dir` named by the terminal's device number (the
     // tap's BURNWICK_WIRETAP names the same folder). Call after Open.
     bool ListenForSendTimes(const std::string& dir, std::string* error = nullptr);
+    // Shows the sim's LineErrors to a tapped client as its UART's error
+    // counters (see WireTapErrorsEnding). Call after Open.
+    bool PublishLineErrors(const std::string& dir, std::string* error = nullptr);
 
     // Serves until Stop() or a hang-up. Sim state is touched under Mutex().
     void Serve();
@@ -77,6 +80,9 @@ private:
     int master_ = -1;
     int slave_ = -1;
     int tap_ = -1;
+    int errorsFd_ = -1;
+    std::string errorsPath_;
+    uint64_t publishedErrors_ = 0;
     std::string tapPath_;
     uint64_t slaveDevice_ = 0;
     bool tapLost_ = false;

@@ -67,6 +67,13 @@ public:
         return open_;
     }
     void Close() override { open_ = false; }
+    // A real UART's receive-error counters, which a pseudo-terminal lacks.
+    bool CountsLineErrors = false;
+    bool LineErrorCount(uint64_t& count) override
+    {
+        count = sim_.LineErrors;
+        return CountsLineErrors;
+    }
 
     // Puts a byte on the line from the gateway that nobody asked for.
     void Noise(uint8_t b) { rx_.push_back({clock_.NowUs, b}); }

@@ -2,10 +2,15 @@
 // each write() to a pseudo-terminal returned, so the simulator can put the
 // bytes on its line when they were sent rather than when a busy machine
 // delivered them. Active only while BURNWICK_WIRETAP names the folder of
-// the simulator's sockets.
+// the simulator's sockets. It also answers TIOCGICOUNT on a terminal whose
+// simulator models a UART's receive-error counters.
 #include "sim/WireTap.h"
 
+#include <asm/ioctls.h>
 #include <cerrno>
+#include <cstdarg>
+#include <fcntl.h>
+#include <linux/serial.h>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -21,6 +26,13 @@
 namespace {
 
 using WriteFn = ssize_t (*)(int, const void*, size_t);
+using IoctlFn = int (*)(int, unsigned long, void*);
+
+IoctlFn RealIoctl()
+{
+    static IoctlFn fn = reinterpret_cast<IoctlFn>(dlsym(RTLD_NEXT, "ioctl"));
+    return fn;
+}
 
 WriteFn RealWrite()
 {
@@ -57,9 +69,50 @@ void Report(int fd, ssize_t bytes)
     sendto(sock, &r, sizeof r, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
 }
 
+// The simulator's count of receive errors on terminal `fd`, if it keeps one.
+bool SimulatedErrorCount(int fd, serial_icounter_struct* out)
+{
+    const char* dir = std::getenv(WireTapEnv);
+    struct stat st;
+    if (!dir || !*dir || !out || fstat(fd, &st) != 0 || !IsPtySlave(st))
+        return false;
+    char path[512];
+    const int len = std::snprintf(path, sizeof path, "%s/%llu%s", dir, (unsigned long long)st.st_rdev, WireTapErrorsEnding);
+    if (len <= 0 || size_t(len) >= sizeof path)
+        return false;
+    const int f = open(path, O_RDONLY | O_CLOEXEC);
+    if (f < 0)
+        return false;
+    uint64_t count = 0;
+    const bool ok = pread(f, &count, sizeof count, 0) == sizeof count;
+    close(f);
+    if (!ok)
+        return false;
+    std::memset(out, 0, sizeof *out);
+    out->frame = int(count);
+    return true;
+}
+
 }  // namespace
 
 extern "C" {
+
+__attribute__((visibility("default"))) int ioctl(int fd, unsigned long request, ...)
+{
+    va_list ap;
+    va_start(ap, request);
+    void* arg = va_arg(ap, void*);
+    va_end(ap);
+    if (request == TIOCGICOUNT) {
+        const int saved = errno;
+        if (SimulatedErrorCount(fd, static_cast<serial_icounter_struct*>(arg))) {
+            errno = saved;
+            return 0;
+        }
+        errno = saved;
+    }
+    return RealIoctl()(fd, request, arg);
+}
 
 __attribute__((visibility("default"))) int burnwick_wiretap_loaded = 1;
 

@@ -15,3 +15,10 @@ struct WireTapRecord {
 };
 
 inline constexpr const char* WireTapEnv = "BURNWICK_WIRETAP";
+
+// The receive errors a real UART would have counted on the simulator's
+// line: a file in the same folder, named by the device number with this
+// ending, holding the count as a 64-bit number. Where it is, the tap
+// answers the client's TIOCGICOUNT on that terminal with it (a framing
+// error each); where it is not, a pseudo-terminal has no such counters.
+inline constexpr const char* WireTapErrorsEnding = ".errors";

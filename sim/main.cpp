@@ -44,6 +44,9 @@ void Usage(FILE* to)
                  "                       (run the client with LD_PRELOAD=libburnwick-wiretap.so and\n"
                  "                       BURNWICK_WIRETAP=SOCKET)\n"
                  "  --no-reply N         leave the N-th read command unanswered\n"
+                 "  --stray-after N      send a byte nobody asked for after the N-th read command's reply\n"
+                 "  --line-errors        these faults come with receive errors, as on a real UART; the\n"
+                 "                       client reads them as its port's error counters (needs --send-times)\n"
                  "  --mute-after N       carry out and answer nothing after N packets\n"
                  "  --hangup-after N     hang up the line after N packets\n");
 }
@@ -77,7 +80,8 @@ int main(int argc, char** argv)
     std::string chipName = "AT24C02", image, dump, trace, sendTimes;
     unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = 10, baud = 0, noReply = 0, mute = 0, hangup = 0,
                        latencyUs = 0, inputBuffer = 0, i2cKhz = 0;
-    bool writeProtect = false;
+    unsigned long long strayAfter = 0;
+    bool writeProtect = false, lineErrors = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
@@ -86,6 +90,10 @@ int main(int argc, char** argv)
         }
         if (a == "--write-protect") {
             writeProtect = true;
+            continue;
+        }
+        if (a == "--line-errors") {
+            lineErrors = true;
             continue;
         }
         if (i + 1 >= argc) {
@@ -121,6 +129,8 @@ int main(int argc, char** argv)
             number = &baud;
         else if (a == "--no-reply")
             number = &noReply;
+        else if (a == "--stray-after")
+            number = &strayAfter;
         else if (a == "--mute-after")
             number = &mute;
         else if (a == "--hangup-after")
@@ -162,6 +172,7 @@ int main(int argc, char** argv)
     sim.Ddrc = uint8_t(ddrc);
     sim.NoReplyAt = noReply;
     sim.MuteAfter = mute;
+    sim.StrayAfter = strayAfter;
     sim.KeepTrace = false;
 
     std::FILE* traceFile = nullptr;
@@ -211,6 +222,14 @@ int main(int argc, char** argv)
         return 1;
     }
     if (!sendTimes.empty() && !gateway.ListenForSendTimes(sendTimes, &error)) {
+        std::fprintf(stderr, "burnwick-gatewaysim: %s\n", error.c_str());
+        return 1;
+    }
+    if (lineErrors && sendTimes.empty()) {
+        std::fprintf(stderr, "burnwick-gatewaysim: --line-errors reaches the client through the wire tap: give --send-times\n");
+        return 2;
+    }
+    if (lineErrors && !gateway.PublishLineErrors(sendTimes, &error)) {
         std::fprintf(stderr, "burnwick-gatewaysim: %s\n", error.c_str());
         return 1;
     }

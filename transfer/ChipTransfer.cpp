@@ -1,6 +1,7 @@
 #include "transfer/ChipTransfer.h"
 
 #include "base/Texts.h"
+#include "base/Translation.h"
 #include "chips/ChipCatalogue.h"
 
 #include <algorithm>
@@ -12,10 +13,23 @@ const char* TransferFailureText(TransferResult r)
     case TransferResult::Done: return nullptr;
     case TransferResult::SendFailed: return Texts::SendError;
     case TransferResult::ReplyMissing:
-    case TransferResult::ReplyUnexpected: return Texts::ReceiveError;
+    case TransferResult::ReplyUnexpected:
+    case TransferResult::LineError: return Texts::ReceiveError;
+    case TransferResult::Interrupted: return Texts::TransferInterrupted;
     case TransferResult::BadPage: return Texts::BadHexPair;
     }
     return nullptr;
+}
+
+QString TransferCause(TransferResult r, const QString& lineText)
+{
+    switch (r) {
+    case TransferResult::ReplyUnexpected: return Tr8(Texts::CauseStray);
+    case TransferResult::LineError: return Tr8(Texts::CauseLineError);
+    case TransferResult::SendFailed:
+    case TransferResult::ReplyMissing: return lineText;
+    default: return QString();
+    }
 }
 
 namespace ChipAddress {
@@ -75,14 +89,39 @@ constexpr int kStrayListenMs = 20;
 // before the next is sent: a lost reply costs at most its stretch.
 constexpr int kStretch = 1024;
 
+// The line's own error count, where the port keeps one.
+struct LineErrors {
+    explicit LineErrors(Gateway& g) : g_(g), known_(g.LineErrorCount(count_)) {}
+    // False when the line has counted an error since the last look.
+    bool Clean()
+    {
+        uint64_t now = 0;
+        if (!known_ || !g_.LineErrorCount(now))
+            return true;
+        const bool clean = now == count_;
+        count_ = now;
+        return clean;
+    }
+    bool Known() const { return known_; }
+
+private:
+    Gateway& g_;
+    uint64_t count_ = 0;
+    bool known_;
+};
+
 // Reads the `count` bytes of one block after its read address, the
 // commands 23 ... 23 24, keeping up to the gateway's window of them in
 // flight. `before` holds what the page had there, to put back what may
-// have landed in the wrong place.
+// have landed in the wrong place. On an interrupt no more reads are asked
+// for than one last (24) that ends the chip's read; the replies under way
+// are taken, and the outcome is Interrupted with the bytes read so far.
 TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress, int base, int count,
                           const std::vector<uint8_t>& before)
 {
     const int window = g.DelayMs() > 0 ? 1 : std::clamp(g.ReadWindow, 1, Gateway::MaxReadWindow);
+    LineErrors errors(g);
+    int end = count; // brought forward by an interrupt
     int sent = 0;
     int got = 0;
     int sure = 0; // every byte below this one is known to be in its place
@@ -90,10 +129,12 @@ TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const Progre
         for (int j = from; j < got; ++j)
             page.WriteByte(base + j, before[size_t(j)]);
     };
-    while (got < count) {
-        const int stretchEnd = std::min(count, (got / kStretch + 1) * kStretch);
+    while (got < end) {
+        if (sent < end && g.Interrupted())
+            end = sent + 1;
+        const int stretchEnd = std::min(end, (got / kStretch + 1) * kStretch);
         while (sent < stretchEnd && sent - got < window) {
-            if (!g.Command(sent == count - 1 ? Cmd::ReadLast : Cmd::ReadMore)) {
+            if (!g.Command(sent == end - 1 ? Cmd::ReadLast : Cmd::ReadMore)) {
                 putBack(sure);
                 return Fail(TransferResult::SendFailed, base + sure);
             }
@@ -115,15 +156,23 @@ TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const Progre
         }
         // Each read command is one byte; those answered have left the line.
         g.NoteUnanswered(sent - got);
-        if (got == sent && (window == 1 || got == stretchEnd))
+        // A stretch is taken whole; one at a time, each reply is. Where the
+        // line counts its errors, a stray byte and a lost reply that cancel
+        // in the count still leave their trace there.
+        if (got == sent && (window == 1 || got == stretchEnd)) {
+            if (!errors.Clean()) {
+                putBack(sure);
+                return Fail(TransferResult::LineError, base + sure);
+            }
             sure = got;
+        }
     }
+    if (end < count)
+        return Fail(TransferResult::Interrupted, base + end);
     return {};
 }
 
-}  // namespace
-
-TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress)
+TransferOutcome ReadBlocks(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress)
 {
     const int blockSize = c.Size / c.Blocks;
     // What the page held where a block is read, to put back if the block's
@@ -131,6 +180,8 @@ TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const Progres
     std::vector<uint8_t> before(static_cast<size_t>(blockSize));
     for (int b = 0; b < c.Blocks; ++b) {
         const int base = b * blockSize;
+        if (g.Interrupted())
+            return Fail(TransferResult::Interrupted, base);
         if (c.Type != 0) {
             // Dummy write: sets the chip's address counter to 0.
             if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Write(c, b))
@@ -142,16 +193,19 @@ TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const Progres
         for (int j = 0; j < blockSize; ++j)
             page.ReadByte(base + j, before[size_t(j)]);
         TransferOutcome r = ReadBlock(g, c, page, progress, base, blockSize, before);
-        if (r.Result == TransferResult::Done && !g.Command(Cmd::Stop))
+        const bool ended = r.Result == TransferResult::Done || r.Result == TransferResult::Interrupted;
+        if (ended && !g.Command(Cmd::Stop))
             r = Fail(TransferResult::SendFailed, base + blockSize);
         // Nothing may be left over: a byte that came unasked would have
         // been taken as a reply, and the true last reply would follow it.
-        if (r.Result == TransferResult::Done && g.ReadWithin(kStrayListenMs) > 0)
+        if (ended && g.ReadWithin(kStrayListenMs) > 0)
             r = Fail(TransferResult::ReplyUnexpected, base);
         if (r.Result == TransferResult::ReplyUnexpected) {
             for (int j = 0; j < blockSize; ++j)
                 page.WriteByte(base + j, before[size_t(j)]);
         }
+        if (r.Result == TransferResult::Interrupted)
+            g.Flush();
         if (r.Result != TransferResult::Done)
             return r;
     }
@@ -159,6 +213,20 @@ TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const Progres
     if (!g.Flush())
         return Fail(TransferResult::SendFailed, c.Size);
     return {};
+}
+
+TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, HexPage& page,
+                           const ProgressFn& progress);
+
+}  // namespace
+
+TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress)
+{
+    TransferOutcome r = ReadBlocks(g, c, page, progress);
+    // An interrupt refuses a block's start.
+    if (r.Result == TransferResult::SendFailed && g.Interrupted())
+        r.Result = TransferResult::Interrupted;
+    return r;
 }
 
 TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& page, const ProgressFn& progress)
@@ -172,6 +240,19 @@ TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& pa
             return TransferOutcome{TransferResult::BadPage, n};
         image[n] = char(v);
     }
+    TransferOutcome r = WriteImage(g, c, pageWrite, image, page, progress);
+    // An interrupt refuses the next start: the page or byte before it is
+    // whole, with its write cycle.
+    if (r.Result == TransferResult::SendFailed && g.Interrupted())
+        r.Result = TransferResult::Interrupted;
+    return r;
+}
+
+namespace {
+
+TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, HexPage& page,
+                           const ProgressFn& progress)
+{
     auto take = [&](int n) {
         if (progress)
             progress(n * 100 / c.Size);
@@ -226,3 +307,5 @@ TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& pa
     }
     return {};
 }
+
+}  // namespace

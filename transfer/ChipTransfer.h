@@ -11,12 +11,14 @@ enum class TransferResult {
     ReplyMissing,  // no byte came for a read command
     ReplyUnexpected, // a byte came that no command asked for
     BadPage,       // a hex pair of the page does not hold a byte; nothing was sent
+    LineError,     // the line counted a receive error while replies came
+    Interrupted,   // stopped on request after the page, byte or reply under way
 };
 
 struct TransferOutcome {
     TransferResult Result = TransferResult::Done;
     int BadByte = -1; // with BadPage: the first byte that does not read
-    // With SendFailed or ReplyMissing: the image address the transfer had
+    // With a failure or an interrupt: the image address the transfer had
     // reached. Every byte below it was read, or written and given its write
     // cycle; none from it on.
     int Address = -1;
@@ -24,6 +26,9 @@ struct TransferOutcome {
 
 // The message for a failed transfer; nullptr for Done.
 const char* TransferFailureText(TransferResult r);
+// Why a transfer failed, in the installed translation: for a fault on the
+// line, `lineText` (the link's own account); empty for an interrupt.
+QString TransferCause(TransferResult r, const QString& lineText);
 
 // Device-address bytes of a chip's block.
 namespace ChipAddress {

@@ -84,29 +84,14 @@
         <translation>Write complete</translation>
     </message>
     <message>
-        <location filename="../base/Texts.h" line="35"/>
-        <source>Запись не подтверждена: %1 байт в микросхеме не совпадают со страницей, первый по адресу %2.</source>
-        <translation>Write not confirmed: %1 bytes in the chip differ from the page, the first at address %2.</translation>
-    </message>
-    <message>
         <location filename="../base/Texts.h" line="37"/>
         <source>Микросхема совпадает со страницей.</source>
         <translation>The chip matches the page.</translation>
     </message>
     <message>
-        <location filename="../base/Texts.h" line="38"/>
-        <source>Микросхема не совпадает со страницей: %1 байт отличаются, первые по адресам %2.</source>
-        <translation>The chip differs from the page: %1 bytes differ, the first at addresses %2.</translation>
-    </message>
-    <message>
         <location filename="../base/Texts.h" line="40"/>
         <source>Страницы %1 и %2 совпадают</source>
         <translation>Pages %1 and %2 are the same</translation>
-    </message>
-    <message>
-        <location filename="../base/Texts.h" line="41"/>
-        <source>Страницы %1 и %2: отличаются %3 байт, первый по адресу %4</source>
-        <translation>Pages %1 and %2: %3 bytes differ, the first at address %4</translation>
     </message>
     <message>
         <location filename="../base/Texts.h" line="43"/>
@@ -173,6 +158,94 @@ of the program from the site</translation>
         <location filename="../base/Texts.h" line="67"/>
         <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?</source>
         <translation>The file is damaged: line %1 (checksum, record byte count or extra characters). Load it anyway?</translation>
+    </message>
+    <message>
+        <source>Операция прервана по адресу %1: %2 из %3 байт до него.</source>
+        <translation>Stopped at address %1: %2 of %3 bytes before it.</translation>
+    </message>
+    <message>
+        <source>Чтение остановлено по адресу %1: %2</source>
+        <translation>Read stopped at address %1: %2</translation>
+    </message>
+    <message>
+        <source>Запись остановлена по адресу %1: %2</source>
+        <translation>Write stopped at address %1: %2</translation>
+    </message>
+    <message>
+        <source>Проверка остановлена по адресу %1: %2</source>
+        <translation>Verify stopped at address %1: %2</translation>
+    </message>
+    <message>
+        <source>Запись выполнена, не прошла только её проверка: чтение остановлено по адресу %1: %2</source>
+        <translation>The write completed; only its read-back failed, stopped at address %1: %2</translation>
+    </message>
+    <message>
+        <source>нет ответа в течение %1 мс</source>
+        <translation>no reply within %1 ms</translation>
+    </message>
+    <message>
+        <source>линия оборвалась</source>
+        <translation>the line hung up</translation>
+    </message>
+    <message>
+        <source>линия не принимает байты %1 с</source>
+        <translation>the line took no bytes for %1 s</translation>
+    </message>
+    <message>
+        <source>сбой линии при приёме</source>
+        <translation>the line failed on reading</translation>
+    </message>
+    <message>
+        <source>сбой линии при передаче</source>
+        <translation>the line failed on writing</translation>
+    </message>
+    <message>
+        <source>лишний байт на линии</source>
+        <translation>a stray byte on the line</translation>
+    </message>
+    <message>
+        <source>ошибка на линии (кадр, чётность или переполнение)</source>
+        <translation>a line error (framing, parity or overrun)</translation>
+    </message>
+    <message>
+        <source>прервано клавишей Esc</source>
+        <translation>stopped with Escape</translation>
+    </message>
+    <message>
+        <source>%1: загрузка остановлена на строке %2: %3</source>
+        <translation>%1: the load stopped at line %2: %3</translation>
+    </message>
+    <message>
+        <source>%1: ни одна запись файла не попадает в микросхему</source>
+        <translation>%1: no record of the file lies within the chip</translation>
+    </message>
+    <message numerus="yes">
+        <source>Запись не подтверждена: %n байт в микросхеме не совпадают со страницей, первый по адресу %1.</source>
+        <translation>
+            <numerusform>Write not confirmed: %n byte in the chip differs from the page, at address %1.</numerusform>
+            <numerusform>Write not confirmed: %n bytes in the chip differ from the page, the first at address %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Микросхема не совпадает со страницей: %n байт отличаются, первые по адресам %1.</source>
+        <translation>
+            <numerusform>The chip differs from the page: %n byte differs, at address %1.</numerusform>
+            <numerusform>The chip differs from the page: %n bytes differ, the first at addresses %1.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Страницы %1 и %2: отличаются %n байт, первый по адресу %3</source>
+        <translation>
+            <numerusform>Pages %1 and %2: %n byte differs, at address %3</numerusform>
+            <numerusform>Pages %1 and %2: %n bytes differ, the first at address %3</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1: файл больше микросхемы, %n байт за её концом не загружены</source>
+        <translation>
+            <numerusform>%1: the file is larger than the chip; %n byte beyond its end was not loaded</numerusform>
+            <numerusform>%1: the file is larger than the chip; %n bytes beyond its end were not loaded</numerusform>
+        </translation>
     </message>
 </context>
 </TS>

@@ -1,6 +1,6 @@
 // The main window with a scripted Prompter, offscreen.
 #include "app/TForm1.h"
-#include "app/Translation.h"
+#include "base/Translation.h"
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 #include "base/Texts.h"
@@ -35,6 +35,8 @@
 namespace {
 
 QString U(const char* s) { return QString::fromUtf8(s); }
+// A text with a count, in the form the installed translation gives for n.
+QString Count(const char* s, int n) { return QCoreApplication::translate("Texts", s, nullptr, n); }
 
 // Runs each test in a working directory of its own: with the wiring
 // pictures, or without them.
@@ -44,8 +46,14 @@ protected:
     {
         saved_ = QDir::currentPath();
         QDir::setCurrent(BURNWICK_ASSETS);
+        // As the program starts on a system that is not English.
+        InstallTranslation(QLocale(QLocale::Russian, QLocale::Russia));
     }
-    void TearDown() override { QDir::setCurrent(saved_); }
+    void TearDown() override
+    {
+        RemoveTranslation();
+        QDir::setCurrent(saved_);
+    }
     void WithoutPictures() { QDir::setCurrent(empty_.path()); }
 
     bool Connected(TForm1& f)
@@ -340,7 +348,7 @@ TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
     prompter.boxes.clear();
     f.Button2Click();
     ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_EQ(prompter.boxes[0].text, U(Texts::WriteNotConfirmed).arg(differ).arg(QStringLiteral("0000")));
+    EXPECT_EQ(prompter.boxes[0].text, Count(Texts::WriteNotConfirmed, differ).arg(QStringLiteral("0000")));
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(Connected(f)); // the line is fine
     EXPECT_EQ(rig.Memory(), image);
@@ -410,7 +418,8 @@ TEST_F(Form, FileCommands)
     prompter.openAnswers = {missing};
     f.Open1Click();
     ASSERT_EQ(prompter.errors.size(), 1u);
-    EXPECT_EQ(prompter.errors[0], QStringLiteral("Cannot open file %1 (No such file or directory)").arg(missing));
+    // The system's reason, in the system's language.
+    EXPECT_TRUE(prompter.errors[0].startsWith(QStringLiteral("Cannot open file %1 (").arg(missing))) << prompter.errors[0].toStdString();
     EXPECT_EQ(f.FileName, missing);
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
 
@@ -522,7 +531,7 @@ TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
     f.Pages[0].SetCaret(0);
     f.VerifyChip1->trigger();
     ASSERT_EQ(prompter.boxes.size(), 2u);
-    EXPECT_EQ(prompter.boxes[1].text, U(Texts::VerifyDiffers).arg(2).arg(QStringLiteral("0042, 00F0")));
+    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0."));
     EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x42));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
     EXPECT_TRUE(Connected(f));
@@ -557,7 +566,7 @@ TEST_F(Form, ComparePages)
     f.CompareWith[1]->trigger();
     EXPECT_EQ(f.ComparedA(), 0);
     EXPECT_EQ(f.ComparedB(), 1);
-    EXPECT_EQ(f.StaticText1->text(), U(Texts::CompareDiffers).arg(1).arg(2).arg(2).arg(QStringLiteral("0009")));
+    EXPECT_EQ(f.StaticText1->text(), U("Страницы 1 и 2: отличаются 2 байта, первый по адресу 0009"));
     EXPECT_EQ(f.RichEdit1->CompareWith(), &f.Pages[1]);
     EXPECT_EQ(f.RichEdit2->CompareWith(), &f.Pages[0]);
     EXPECT_EQ(f.RichEdit3->CompareWith(), nullptr);
@@ -575,7 +584,7 @@ TEST_F(Form, ComparePages)
     // An edit that makes byte 9 the same: counted again once events run.
     f.Pages[0].WriteByte(0x09, other[0x09]);
     QApplication::processEvents();
-    EXPECT_EQ(f.StaticText1->text(), U(Texts::CompareDiffers).arg(1).arg(2).arg(1).arg(QStringLiteral("0020")));
+    EXPECT_EQ(f.StaticText1->text(), U("Страницы 1 и 2: отличается 1 байт, по адресу 0020"));
     f.Pages[0].WriteByte(0x20, other[0x20]);
     QApplication::processEvents();
     EXPECT_EQ(f.StaticText1->text(), U(Texts::CompareSame).arg(1).arg(2));
@@ -665,7 +674,36 @@ void ExpectWindowTexts(ScriptedPrompter& prompter, bool english)
     FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
     f.CompareWith[1]->trigger();
     EXPECT_EQ(f.StaticText1->text(), english ? QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000")
-                                             : U(Texts::CompareDiffers).arg(1).arg(2).arg(256).arg(QStringLiteral("0000")));
+                                             : Count(Texts::CompareDiffers, 256).arg(1).arg(2).arg(QStringLiteral("0000")));
+}
+
+// A count agrees with its number, in Russian as in English.
+TEST_F(Form, CountsAgreeWithTheirNumbers)
+{
+    struct Case {
+        bool english;
+        int n;
+        const char* text;
+    };
+    const Case cases[] = {
+        {false, 1, "Страницы 1 и 2: отличается 1 байт, по адресу 0007"},
+        {false, 3, "Страницы 1 и 2: отличаются 3 байта, первый по адресу 0007"},
+        {false, 5, "Страницы 1 и 2: отличаются 5 байт, первый по адресу 0007"},
+        {false, 11, "Страницы 1 и 2: отличаются 11 байт, первый по адресу 0007"},
+        {false, 21, "Страницы 1 и 2: отличается 21 байт, по адресу 0007"},
+        {true, 1, "Pages 1 and 2: 1 byte differs, at address 0007"},
+        {true, 21, "Pages 1 and 2: 21 bytes differ, the first at address 0007"},
+    };
+    TForm1 f(prompter);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        InstallTranslation(c.english ? QLocale(QLocale::English, QLocale::UnitedStates) : QLocale(QLocale::Russian, QLocale::Russia));
+        FillPage(f.Pages[1], std::vector<uint8_t>(256, 0xFF));
+        for (int k = 0; k < c.n; ++k)
+            f.Pages[1].WriteByte(7 + k, 0);
+        f.CompareWith[1]->trigger();
+        EXPECT_EQ(f.StaticText1->text(), U(c.text));
+    }
 }
 
 struct RemoveTranslationAtEnd {
@@ -694,6 +732,10 @@ TEST_F(Form, TheSystemLanguageChoosesTheTexts)
         const bool english = qEnvironmentVariable("LANG").startsWith(QLatin1String("en"));
         EXPECT_EQ(InstallTranslation(QLocale::system()), english);
         ExpectWindowTexts(prompter, english);
+        // Qt's own texts (a box's buttons, the file dialogs) follow the system too.
+        if (qEnvironmentVariable("LANG").startsWith(QLatin1String("ru"))) {
+            EXPECT_EQ(QCoreApplication::translate("QPlatformTheme", "Cancel"), U("Отмена"));
+        }
         return;
     }
     for (const char* lang : {"en_US.UTF-8", "en_GB.UTF-8", "ru_RU.UTF-8", "C.UTF-8"}) {

@@ -174,8 +174,8 @@ TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
         // WP held high: every byte goes out, nothing is stored.
         {"write-protected", {QStringLiteral("--write-protect")}, {}, 3, "the first at address 0x0000"},
         // The line dies: at once, or in the 20th page.
-        {"hang-up", {QStringLiteral("--hangup-after"), QStringLiteral("5")}, {}, 1, "write failed at address 0x0000, 0 of 512"},
-        {"hang-up in the middle", {QStringLiteral("--hangup-after"), QStringLiteral("390")}, {}, 1, "write failed at address 0x01"},
+        {"hang-up", {QStringLiteral("--hangup-after"), QStringLiteral("5")}, {}, 1, "at address 0x0000, 0 of 512 bytes written"},
+        {"hang-up in the middle", {QStringLiteral("--hangup-after"), QStringLiteral("390")}, {}, 1, "bytes written before it: Send error"},
         // Without the read-back nothing is checked, and it says only that the bytes went out.
         {"no verify", {QStringLiteral("--write-protect")}, {QStringLiteral("--no-verify")}, 0, ""},
     };
@@ -227,15 +227,16 @@ TEST(Cli, FailuresOnTheLine)
         Sim sim(QStringLiteral("AT24C02"), QString(), dir.filePath(QStringLiteral("d.bin")), {QStringLiteral("--hangup-after"), QStringLiteral("40")});
         const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма")) || r.err.contains(QString::fromUtf8("Ошибка передачи")))
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Receive error")) || r.err.contains(QStringLiteral("Send error")))
             << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral(" on ") + sim.Device())) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("(the line hung up)"))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(dir.filePath(QStringLiteral("x.bin"))));
     }
     {
         const Result r = Cli({QStringLiteral("--port"), QStringLiteral("/dev/no-such-port"), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка открытия порта"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Cannot open the port /dev/no-such-port: "))) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("No such file"), Qt::CaseInsensitive)) << r.err.toStdString();
     }
 }
@@ -264,7 +265,7 @@ TEST(Cli, UsageErrors)
         {{QStringLiteral("write"), dir.filePath(QStringLiteral("short.bin"))}, "--pad"},
         {{QStringLiteral("write"), dir.filePath(QStringLiteral("empty.bin"))}, "--pad"},
         // A record whose checksum does not add up: named by its line.
-        {{QStringLiteral("write"), dir.filePath(QStringLiteral("bad.hex"))}, "строка 1"},
+        {{QStringLiteral("write"), dir.filePath(QStringLiteral("bad.hex"))}, "line 1"},
         {{QStringLiteral("read"), QString()}, "an empty file name"},
         {{QStringLiteral("read"), QStringLiteral("--foo")}, "unknown option --foo"},
         {{QStringLiteral("frobnicate")}, "unknown command"},
@@ -411,10 +412,11 @@ TEST(Cli, InterruptedWriteSaysHowFarItGot)
     ASSERT_TRUE(p.waitForFinished(10000));
     const QString err = QString::fromUtf8(p.readAllStandardError());
     EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
-    const int at = err.indexOf(QStringLiteral("write interrupted at address 0x"));
+    const QString said = QStringLiteral("write interrupted on %1 at address 0x").arg(sim.Device());
+    const int at = err.indexOf(said);
     ASSERT_GE(at, 0) << err.toStdString();
     bool ok = false;
-    const int address = err.mid(at + 31, 4).toInt(&ok, 16);
+    const int address = err.mid(at + int(said.size()), 4).toInt(&ok, 16);
     ASSERT_TRUE(ok) << err.toStdString();
     EXPECT_EQ(address % 128, 0);
     EXPECT_TRUE(err.contains(QStringLiteral("%1 of 65536 bytes written before it").arg(address))) << err.toStdString();
@@ -422,6 +424,103 @@ TEST(Cli, InterruptedWriteSaysHowFarItGot)
     const QByteArray chip = ReadFile(dump);
     EXPECT_EQ(chip.left(address), Bytes(image).left(address));
     EXPECT_EQ(chip.mid(address), QByteArray(65536 - address, '\xFF'));
+}
+
+// Ctrl-C ends a read or a verify within the replies under way, wherever it
+// comes: here inside the one block of an AT24C512 (a read takes 3 s on the
+// line). It exits 130, says how far it got, and a file that was there stays.
+TEST(Cli, InterruptedReadOrVerifyEndsAtOnce)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("image.bin"));
+    const QByteArray before = Bytes(RandomBytes(65536, 22));
+    Sim sim(QStringLiteral("AT24C512"), QString(), dir.filePath(QStringLiteral("dump.bin")));
+    for (const char* command : {"read", "verify"}) {
+        SCOPED_TRACE(command);
+        WriteFile(file, before);
+        QProcess p;
+        p.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C512"),
+                                               QLatin1String(command), file});
+        ASSERT_TRUE(p.waitForStarted());
+        ::usleep(1000 * 1000);
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(10000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
+        const QString said = QStringLiteral("%1 interrupted on %2 at address 0x").arg(QLatin1String(command), sim.Device());
+        const int at = err.indexOf(said);
+        ASSERT_GE(at, 0) << err.toStdString();
+        bool ok = false;
+        const int address = err.mid(at + int(said.size()), 4).toInt(&ok, 16);
+        ASSERT_TRUE(ok) << err.toStdString();
+        EXPECT_GT(address, 0);
+        EXPECT_TRUE(err.contains(QStringLiteral("%1 of 65536 bytes").arg(address))) << err.toStdString();
+        EXPECT_EQ(ReadFile(file), before);
+    }
+}
+
+// A stray byte and a lost reply in one stretch of replies cancel in the
+// count. Where the port counts receive errors (a real UART; here the
+// simulator's, through the wire tap) the read fails; where it cannot tell
+// (a pseudo-terminal), it passes, and only a second read shows the difference.
+TEST(Cli, LineErrorsFailAReadWhoseFaultsCancel)
+{
+    if (!std::getenv("BURNWICK_WIRETAP"))
+        GTEST_SKIP() << "the line's error counters reach the program through the wire tap";
+    QTemporaryDir dir;
+    const QString chip = dir.filePath(QStringLiteral("chip.bin"));
+    const auto image = RandomBytes(256, 23);
+    WriteFile(chip, Bytes(image));
+    // The set-up answers two reads; the read's 100th and 120th follow.
+    const QStringList faults{QStringLiteral("--stray-after"), QStringLiteral("102"), QStringLiteral("--no-reply"), QStringLiteral("122")};
+    const QString first = dir.filePath(QStringLiteral("first.bin"));
+    const QString second = dir.filePath(QStringLiteral("second.bin"));
+    {
+        Sim sim(QStringLiteral("AT24C02"), chip, dir.filePath(QStringLiteral("d.bin")), faults + QStringList{QStringLiteral("--line-errors")});
+        const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), first});
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Receive error (a line error (framing, parity or overrun))"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(first));
+    }
+    Sim sim(QStringLiteral("AT24C02"), chip, dir.filePath(QStringLiteral("d.bin")), faults);
+    Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), first});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), second});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(second), Bytes(image));
+    EXPECT_NE(ReadFile(first), ReadFile(second));
+}
+
+// Messages are English, and a failure names the port, the step and the
+// reason; a file that could not be saved is refused before the chip is read.
+TEST(Cli, MessagesNameThePortTheStepAndTheReason)
+{
+    QTemporaryDir dir;
+    {
+        Sim sim(QStringLiteral("AT24C02"), QString(), dir.filePath(QStringLiteral("d.bin")), {QStringLiteral("--mute-after"), QStringLiteral("1")});
+        const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
+        EXPECT_EQ(r.code, 1);
+        EXPECT_TRUE(r.err.contains(QStringLiteral("PORTC read failed on %1: no reply within 1000 ms; is a ZT-2295 connected and powered?")
+                                       .arg(sim.Device())))
+            << r.err.toStdString();
+    }
+    Sim sim(QStringLiteral("AT24C02"), QString(), dir.filePath(QStringLiteral("d.bin")));
+    QDir(dir.path()).mkdir(QStringLiteral("locked"));
+    QFile::setPermissions(dir.filePath(QStringLiteral("locked")), QFileDevice::ReadOwner | QFileDevice::ExeOwner);
+    for (const QString& out : {dir.filePath(QStringLiteral("none/x.bin")), dir.filePath(QStringLiteral("locked/x.bin"))}) {
+        if (out.contains(QStringLiteral("locked")) && ::geteuid() == 0)
+            continue; // root writes anywhere
+        const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), out});
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing was read"))) << r.err.toStdString();
+    }
+    EXPECT_TRUE(sim.Stop().contains(QStringLiteral(": 0 packets"))) << "the chip was read";
+    // Intel HEX start-address records carry no data: they are passed over.
+    const QString hex = dir.filePath(QStringLiteral("start.hex"));
+    WriteFile(hex, QByteArray(":020000001234B8\r\n:0400000300001000E9\r\n:04000005000010E007\r\n:00000001FF"));
+    const Result r = Cli({QStringLiteral("--pad"), QStringLiteral("convert"), hex, dir.filePath(QStringLiteral("out.bin"))});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("out.bin"))).left(3), QByteArray("\x12\x34\xFF"));
 }
 
 TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
@@ -460,7 +559,7 @@ TEST(GatewaySimProgram, TraceRegistersAndFaults)
         // Set-up (5 packets), then the read's 20, 22 A0: after 7 packets the gateway goes silent.
         const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QString::fromUtf8("Ошибка приёма (no reply within 1000 ms)"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("Receive error (no reply within 1000 ms)"))) << r.err.toStdString();
     }
     const QStringList lines = QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 8);

@@ -273,6 +273,87 @@ TEST(Transfer, ReadFailuresKeepOnlyWhatIsSurelyRead)
     }
 }
 
+// An interrupt ends a read within the replies under way, wherever it comes:
+// in a chip of one block, in a last block, one command at a time. The
+// chip's read is ended (a last read, then a stop) and every byte below the
+// address reached is in the page.
+TEST(Transfer, InterruptEndsAReadWithinTheRepliesUnderWay)
+{
+    struct Case {
+        const char* chip;
+        int window;
+        int at; // the byte whose progress report brings the interrupt
+    };
+    for (const Case& c : {Case{"AT24C512", 32, 20000}, Case{"AT24C04", 32, 400}, Case{"AT24C02", 1, 100},
+                          Case{"24E16/25E16", 32, 0}}) {
+        SCOPED_TRACE(std::string(c.chip) + " window " + std::to_string(c.window));
+        Rig rig(Chip(c.chip));
+        rig.gateway.ReadWindow = c.window;
+        volatile std::sig_atomic_t interrupt = 0;
+        rig.gateway.Interrupt = &interrupt;
+        const int size = rig.c.Size;
+        const auto image = RandomBytes(size, 5);
+        rig.sim.Chip().Memory = image;
+        FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
+        int reported = 0;
+        const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.page, [&](int) {
+            if (reported++ == c.at)
+                interrupt = 1;
+        });
+        EXPECT_EQ(r.Result, TransferResult::Interrupted);
+        EXPECT_GT(r.Address, c.at);
+        EXPECT_LE(r.Address, c.at + c.window + 1);
+        const auto got = PageBytes(rig.page, size);
+        for (int n = 0; n < size; ++n)
+            ASSERT_EQ(got[size_t(n)], n < r.Address ? image[size_t(n)] : 0x11) << n;
+        const auto p = rig.Packets();
+        ASSERT_GE(p.size(), 2u);
+        EXPECT_EQ(p[p.size() - 2], "24");
+        EXPECT_EQ(p.back(), "21");
+        // One last read for each block begun, the interrupted one among them.
+        const int blockSize = size / rig.c.Blocks;
+        EXPECT_EQ(std::count(p.begin(), p.end(), "24"), (r.Address + blockSize - 1) / blockSize);
+    }
+}
+
+// A stray byte and a lost reply in one stretch cancel in the count of
+// replies: the bytes between them land one place late and nothing else
+// shows it. A line that counts its receive errors shows it; the read
+// fails and keeps only what came before the stretch.
+TEST(Transfer, LineErrorsCatchFaultsThatCancelInTheCount)
+{
+    struct Case {
+        const char* chip;
+        uint64_t stray, noReply; // read commands, 1-based
+        int kept;                // bytes known to be in place when it fails
+    };
+    for (const Case& c : {Case{"AT24C02", 100, 120, 0}, Case{"AT24C512", 1100, 1150, 1024}, Case{"PCF8598-C2", 300, 320, 256}}) {
+        for (const bool counted : {false, true}) {
+            SCOPED_TRACE(std::string(c.chip) + (counted ? " counted" : " not counted"));
+            Rig rig(Chip(c.chip));
+            rig.link.CountsLineErrors = counted;
+            const int size = rig.c.Size;
+            const auto image = RandomBytes(size, 6);
+            rig.sim.Chip().Memory = image;
+            rig.sim.StrayAfter = c.stray;
+            rig.sim.NoReplyAt = c.noReply;
+            FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
+            const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+            const auto got = PageBytes(rig.page, size);
+            if (!counted) {
+                // The limit of counting: it passes, with the bytes between shifted.
+                EXPECT_EQ(r.Result, TransferResult::Done);
+                EXPECT_NE(got, image);
+                continue;
+            }
+            EXPECT_EQ(r.Result, TransferResult::LineError);
+            EXPECT_EQ(r.Address, c.kept);
+            for (int n = 0; n < size; ++n)
+                ASSERT_EQ(got[size_t(n)], n < c.kept ? image[size_t(n)] : 0x11) << n;
+        }
+    }
+}
+
 TEST(Transfer, FailuresKeepWhatWasReadAndSendNoMore)
 {
     {
