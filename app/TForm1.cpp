@@ -1,6 +1,10 @@
 #include "app/TForm1.h"
 
 #include "app/BuildSettings.h"
+#include "app/ChipCommands.h"
+#include "app/FileCommands.h"
+#include "app/ProgressScope.h"
+#include "base/Addresses.h"
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 #include "base/Texts.h"
@@ -42,12 +46,6 @@
 
 namespace {
 
-// An address as the messages show it: four upper-case hex digits.
-QString Hex4(int n) { return QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
-
-// A page's byte n does not read as two hex digits.
-QString BadPairText(int n) { return Tr8(Texts::BadHexPair).arg(Hex4(n)); }
-
 using Handler = void (TForm1::*)();
 
 // The chip handlers in catalogue (menu) order.
@@ -76,9 +74,6 @@ QPixmap LoadJpeg(const QString& file)
 
 }  // namespace
 
-// The progress window of one operation: created and shown at the start,
-// freed at the end. Moving the bar repaints the screen (paint events only:
-// input made meanwhile waits until the operation is over).
 void TForm1::showEvent(QShowEvent* e)
 {
     QMainWindow::showEvent(e);
@@ -88,48 +83,6 @@ void TForm1::showEvent(QShowEvent* e)
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - frameGeometry().center() + pos());
 }
-
-class TForm1::ProgressScope {
-public:
-    explicit ProgressScope(TForm1& form) : form_(form)
-    {
-        bar_ = new TLBar();
-        form_.LBar = bar_;
-        bar_->show();
-        Pump();
-    }
-    ~ProgressScope() { Free(); }
-    void Set(int position)
-    {
-        if (form_.OnProgress)
-            form_.OnProgress(position);
-        if (bar_ && position != last_) {
-            last_ = position;
-            bar_->ProgressBar1->setValue(position);
-            Pump();
-        }
-    }
-    ProgressFn Fn()
-    {
-        return [this](int p) { Set(p); };
-    }
-    void Free()
-    {
-        delete bar_;
-        bar_ = nullptr;
-    }
-
-private:
-    // Paints only: input waits, and the serial port's own watcher must not
-    // take the gateway's replies while a read has commands in flight.
-    static void Pump()
-    {
-        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents | QEventLoop::ExcludeSocketNotifiers);
-    }
-    TForm1& form_;
-    TLBar* bar_ = nullptr;
-    int last_ = -1;
-};
 
 TForm1::TForm1(Prompter& prompter, QWidget* parent) : QMainWindow(parent), prompter_(prompter)
 {
@@ -162,6 +115,9 @@ TForm1::~TForm1()
 
 void TForm1::Guard(const std::function<void()>& handler)
 {
+    // One command at a time: none runs inside a long operation.
+    if (busy_)
+        return;
     try {
         handler();
     } catch (const std::exception& e) {
@@ -340,6 +296,7 @@ void TForm1::BuildControls()
         PageControl1->addTab(sheet, QStringLiteral("Page %1").arg(i + 1));
     }
     PageControl1->setCurrentIndex(0);
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCompareActions(); });
 
     Panel2 = new QFrame(central);
     Panel2->setObjectName(QStringLiteral("Panel2"));
@@ -515,7 +472,7 @@ void TForm1::ResetPages()
     Edit1->setText(QString::fromStdString(Chip.Name));
     SetPagesVisible(true);
     FileName.clear();
-    UpdateStatusLine();
+    SetStatusNote(QString());
 }
 
 void TForm1::SelectChip(const CatalogueRow& row)
@@ -585,184 +542,23 @@ void TForm1::PageKey(int vk, bool shift, int ch)
 
 // ---- Read and write the chip ----
 
-void TForm1::EndTransfer(ProgressScope& progress, TransferResult result, const char* doneText)
-{
-    if (result == TransferResult::Done) {
-        progress.Free();
-        prompter_.Message(Tr8(doneText), Tr8(Texts::TitleOk));
-        return;
-    }
-    // A failure is shown over the progress window, which goes after it.
-    prompter_.Message(Tr8(TransferFailureText(result)), Tr8(Texts::TitleError));
-    progress.Free();
-    ClosePort();
-    FocusPageAfterError();
-}
+void TForm1::Button1Click() { ChipCommands::Read(*this, prompter_); }
 
-void TForm1::Button1Click()
-{
-    if (!PortOpen())
-        return;
-    ProgressScope progress(*this);
-    Gateway gateway(Port, DelayMs);
-    EndTransfer(progress, ReadChip(gateway, Chip, CurrentPage(), progress.Fn()).Result, Texts::ReadDone);
-}
-
-void TForm1::Button2Click()
-{
-    if (!PortOpen())
-        return;
-    // A page that does not read whole is refused before anything is sent.
-    const int bad = CurrentPage().FirstUnreadableByte(Chip.Size);
-    if (bad >= 0) {
-        prompter_.Message(BadPairText(bad), Tr8(Texts::TitleError));
-        return;
-    }
-    ProgressScope progress(*this);
-    Gateway gateway(Port, DelayMs);
-    const TransferOutcome r = WriteChip(gateway, Chip, CheckBox2->isChecked(), CurrentPage(), progress.Fn());
-    if (r.Result != TransferResult::Done) {
-        EndTransfer(progress, r.Result, Texts::WriteDone);
-        return;
-    }
-    // The write is done only when the chip holds the page: it is read back.
-    const VerifyOutcome v = VerifyChip(gateway, Chip, CurrentPage(), progress.Fn());
-    if (v.Read.Result == TransferResult::Done && v.Differ) {
-        prompter_.Message(TrN(Texts::WriteNotConfirmed, v.Differ).arg(Hex4(v.FirstDiffer())),
-                          Tr8(Texts::TitleError));
-        progress.Free();
-        return;
-    }
-    EndTransfer(progress, v.Read.Result, Texts::WriteDone);
-}
+void TForm1::Button2Click() { ChipCommands::Write(*this, prompter_); }
 
 // ---- File commands ----
 
-void TForm1::Open1Click()
-{
-    QString name;
-    if (!prompter_.OpenFile(this, name))
-        return;
-    OpenFile(name);
-}
+void TForm1::Open1Click() { FileCommands::Open(*this, prompter_); }
 
-void TForm1::OpenFile(const QString& name)
-{
-    const QString before = FileName;
-    FileName = name;
-    const FileKind kind = KindByName(FileName);
-    ProgressScope progress(*this);
-    SetPagesVisible(false);
-    // A corrupt Intel HEX file is loaded only if the user says so; if not,
-    // it does not become the current file either (a Save would replace it).
-    const FileOutcome r = LoadImageFile(FileName, kind, CurrentPage(), Chip.Size, progress.Fn(), [this](int line) {
-        return prompter_.AskYesNo(this, Tr8(Texts::HexCorruptQuestion).arg(line), Tr8(Texts::TitleError));
-    });
-    if (r.Declined) {
-        FileName = before;
-        SetPagesVisible(true);
-        progress.Free();
-        return;
-    }
-    if (r.Ok) {
-        UpdateStatusLine();
-    } else if (!r.IoError) {
-        // The reader's own messages come while the progress window is up.
-        const char* text = HexLoadFailureText(r.HexResult);
-        prompter_.Message(text ? Tr8(text) : r.Message, Tr8(Texts::TitleError));
-    }
-    SetPagesVisible(true);
-    progress.Free();
-    if (r.IoError)
-        prompter_.ReportException(r.Message);
-}
+void TForm1::OpenFile(const QString& name) { FileCommands::OpenFile(*this, prompter_, name); }
 
-bool TForm1::WriteImageFile(int kind)
-{
-    ProgressScope progress(*this);
-    SetPagesVisible(false);
-    const FileOutcome r = SaveImageFile(FileName, FileKind(kind), CurrentPage(), Chip.Size, progress.Fn());
-    SetPagesVisible(true);
-    progress.Free();
-    if (r.IoError) {
-        prompter_.ReportException(r.Message);
-        return false;
-    }
-    if (!r.Ok) {
-        prompter_.Message(r.BadByte >= 0 ? BadPairText(r.BadByte) : r.Message, Tr8(Texts::TitleError));
-        return false;
-    }
-    UpdateStatusLine();
-    return true;
-}
+void TForm1::Save1Click() { FileCommands::SaveAs(*this, prompter_); }
 
-void TForm1::Save1Click()
-{
-    QString name;
-    int filter = 1;
-    if (!prompter_.SaveFile(this, name, filter))
-        return;
-    FileName = name;
-    const QString ending = NameEnding(FileName);
-    FileKind kind;
-    if (filter == 1) {
-        kind = FileKind::Binary;
-        if (ending != QLatin1String("BIN"))
-            FileName += QLatin1String(".bin");
-    } else {
-        kind = FileKind::IntelHex;
-        if (ending != QLatin1String("HEX"))
-            FileName += QLatin1String(".hex");
-    }
-    WriteImageFile(int(kind));
-}
-
-void TForm1::Save2Click()
-{
-    if (FileName.isEmpty()) {
-        Save1Click();
-        return;
-    }
-    if (!prompter_.Confirm(this, Tr8(Texts::OverwriteQuestion)))
-        return;
-    // The same rule as Open: what Save writes always opens back to the same bytes.
-    WriteImageFile(int(KindByName(FileName)));
-}
+void TForm1::Save2Click() { FileCommands::Save(*this, prompter_); }
 
 // ---- Checking the chip and the pages ----
 
-void TForm1::VerifyChip1Click()
-{
-    if (!PortOpen())
-        return;
-    HexPage& page = CurrentPage();
-    const int bad = page.FirstUnreadableByte(Chip.Size);
-    if (bad >= 0) {
-        prompter_.Message(BadPairText(bad), Tr8(Texts::TitleError));
-        return;
-    }
-    ProgressScope progress(*this);
-    Gateway gateway(Port, DelayMs);
-    const VerifyOutcome v = VerifyChip(gateway, Chip, page, progress.Fn());
-    if (v.Read.Result != TransferResult::Done) {
-        EndTransfer(progress, v.Read.Result, nullptr);
-        return;
-    }
-    progress.Free();
-    if (v.Differ == 0) {
-        prompter_.Message(Tr8(Texts::VerifySame), Tr8(Texts::TitleOk));
-        return;
-    }
-    // The caret on the first differing byte, the first few addresses named.
-    page.SetCaret(HexPage::HexPos(v.FirstDiffer()));
-    CurrentView()->EnsureCaretVisible();
-    QStringList first;
-    for (size_t k = 0; k < v.First.size() && k < 8; ++k)
-        first << Hex4(v.First[k]);
-    if (v.Differ > int(first.size()))
-        first << QStringLiteral("...");
-    prompter_.Message(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))), Tr8(Texts::TitleError));
-}
+void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, prompter_); }
 
 void TForm1::ComparePagesWith(int other)
 {
@@ -780,13 +576,28 @@ void TForm1::ComparePagesWith(int other)
         CompareWith[size_t(i)]->setCheckable(true);
         CompareWith[size_t(i)]->setChecked(i == compareB_);
     }
+    UpdateCompareActions();
+    UpdateStatusLine();
+}
+
+// A page is not compared with itself.
+void TForm1::UpdateCompareActions()
+{
+    const int current = qBound(0, PageControl1->currentIndex(), 2);
+    for (int i = 0; i < 3; ++i)
+        CompareWith[size_t(i)]->setEnabled(i != current);
+}
+
+void TForm1::SetStatusNote(const QString& note)
+{
+    statusNote_ = note;
     UpdateStatusLine();
 }
 
 void TForm1::UpdateStatusLine()
 {
     if (compareA_ < 0) {
-        StaticText1->setText(FileName);
+        StaticText1->setText(statusNote_.isEmpty() ? FileName : statusNote_);
         return;
     }
     const PageDifference d = ComparePages(Pages[size_t(compareA_)], Pages[size_t(compareB_)], Chip.Size);
@@ -814,17 +625,31 @@ QString DraggedFile(const QMimeData* mime)
 
 }  // namespace
 
+// Nothing is taken while an operation runs: a file dropped then would
+// change the page under a transfer.
 void TForm1::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!DraggedFile(e->mimeData()).isEmpty())
+    if (!busy_ && !DraggedFile(e->mimeData()).isEmpty())
         e->acceptProposedAction();
+    else
+        e->ignore();
 }
 
 void TForm1::dropEvent(QDropEvent* e)
 {
     const QString name = DraggedFile(e->mimeData());
-    if (name.isEmpty())
+    if (busy_ || name.isEmpty()) {
+        e->ignore();
         return;
+    }
     e->acceptProposedAction();
     Guard([this, name] { OpenFile(name); });
+}
+
+void TForm1::closeEvent(QCloseEvent* e)
+{
+    if (busy_)
+        e->ignore();
+    else
+        QMainWindow::closeEvent(e);
 }

@@ -103,6 +103,18 @@ public:
     // Opens a file as Open... does, after its dialog.
     void OpenFile(const QString& name);
 
+    // A long operation is under way (ProgressScope): no command runs, no
+    // file is taken by a drop, the window does not close.
+    bool Busy() const { return busy_; }
+    void SetBusy(bool busy) { busy_ = busy; }
+    // What the status line says instead of the file name until the next
+    // command that changes the page, the file or the chip; empty: the name.
+    void SetStatusNote(const QString& note);
+    QString StatusNote() const { return statusNote_; }
+    void SetPagesVisible(bool visible);
+    // After an error box: the keyboard goes back to the page, not the port box.
+    void FocusPageAfterError();
+
     void X24C011Click();
     void N24C011Click();
     void N24C021Click();
@@ -137,24 +149,22 @@ protected:
     // A file dropped onto the window opens as with Open...
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    void closeEvent(QCloseEvent* e) override;
 
 private:
     bool centred_ = false;
     int compareA_ = -1, compareB_ = -1;
     bool recountPending_ = false;
-    // The status line: the comparison while there is one, else the file name.
+    bool busy_ = false;
+    QString statusNote_;
+    // The status line: the comparison while there is one, else the note or the file name.
     void UpdateStatusLine();
-    // After an error box: the keyboard goes back to the page, not the port box.
-    void FocusPageAfterError();
+    void UpdateCompareActions();
 
-    class ProgressScope;
     void BuildMenus();
     void BuildControls();
     void SetConnectedButtons(bool connected);
-    void SetPagesVisible(bool visible);
     void PageKey(int vk, bool shift, int ch);
-    void EndTransfer(ProgressScope& progress, TransferResult result, const char* doneText);
-    bool WriteImageFile(int kind);
     // Runs a handler; an error that escapes it gets the standard report and
     // the program goes on.
     void Guard(const std::function<void()>& handler);

@@ -248,4 +248,35 @@ of the program from the site</translation>
         </translation>
     </message>
 </context>
+<context>
+    <name>TAboutBox</name>
+    <message>
+        <source>Бесплатная программа для чтения/записи</source>
+        <translation>A free program that reads and writes</translation>
+    </message>
+    <message>
+        <source>микросхем EPROM с интерфейсом I2C</source>
+        <translation>EPROM chips with an I2C interface</translation>
+    </message>
+    <message>
+        <source>при помощи шлюзов UART to I2C/SPI/1W</source>
+        <translation>through UART to I2C/SPI/1W gateways</translation>
+    </message>
+    <message>
+        <source>и</source>
+        <translation>and</translation>
+    </message>
+    <message>
+        <source>Получайте онлайн-консультации по работе</source>
+        <translation>Get help with the program online</translation>
+    </message>
+    <message>
+        <source>программы через нашего telegrram-бота:</source>
+        <translation>from our Telegram bot:</translation>
+    </message>
+    <message>
+        <source>Версия: %1</source>
+        <translation>Version: %1</translation>
+    </message>
+</context>
 </TS>

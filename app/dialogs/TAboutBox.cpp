@@ -2,6 +2,7 @@
 
 #include "app/BuildSettings.h"
 
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFrame>
 #include <QGuiApplication>
@@ -61,8 +62,9 @@ TAboutBox::TAboutBox(QWidget* parent)
         l->move(x, y);
         l->adjustSize();
     };
+    // The box's texts, in the installed translation if there is one.
     auto label = [&](const char* name, int x, int y, const char* text) {
-        auto* l = new QLabel(QString::fromUtf8(text), Panel1);
+        auto* l = new QLabel(QCoreApplication::translate("TAboutBox", text), Panel1);
         place(l, name, x, y);
         return l;
     };
@@ -71,17 +73,19 @@ TAboutBox::TAboutBox(QWidget* parent)
         place(l, name, x, y);
         return l;
     };
-    Label1 = label("Label1", 8, 8, "Бесплатная программа для чтения/записи");
-    Label3 = label("Label3", 16, 24, "микросхем EPROM с интерфейсом I2C");
-    Label4 = label("Label4", 12, 40, "при помощи шлюзов UART to I2C/SPI/1W");
+    Label1 = label("Label1", 8, 8, QT_TRANSLATE_NOOP("TAboutBox", "Бесплатная программа для чтения/записи"));
+    Label3 = label("Label3", 16, 24, QT_TRANSLATE_NOOP("TAboutBox", "микросхем EPROM с интерфейсом I2C"));
+    Label4 = label("Label4", 12, 40, QT_TRANSLATE_NOOP("TAboutBox", "при помощи шлюзов UART to I2C/SPI/1W"));
     Label5 = link("Label5", 56, 56, QStringLiteral("ZT-2271"), BURNWICK_URL_ZT2271, true);
-    Label12 = label("Label12", 108, 56, "и");
+    Label12 = label("Label12", 108, 56, QT_TRANSLATE_NOOP("TAboutBox", "и"));
     Label11 = link("Label11", 128, 56, QStringLiteral("ZT-2295"), BURNWICK_URL_ZT2295, true);
     Label7 = link("Label7", 72, 96, QStringLiteral(BURNWICK_SITE_TEXT), BURNWICK_URL_SITE, true);
-    Label2 = label("Label2", 8, 120, "Получайте онлайн-консультации по работе");
-    Label9 = label("Label9", 16, 136, "программы через нашего telegrram-бота:");
+    Label2 = label("Label2", 8, 120, QT_TRANSLATE_NOOP("TAboutBox", "Получайте онлайн-консультации по работе"));
+    Label9 = label("Label9", 16, 136, QT_TRANSLATE_NOOP("TAboutBox", "программы через нашего telegrram-бота:"));
     Label10 = link("Label10", 72, 152, QStringLiteral(BURNWICK_BOT_TEXT), BURNWICK_URL_BOT, false);
-    Label8 = label("Label8", 8, 176, "Версия: " BURNWICK_VERSION);
+    Label8 = label("Label8", 8, 176, QT_TRANSLATE_NOOP("TAboutBox", "Версия: %1"));
+    Label8->setText(Label8->text().arg(QStringLiteral(BURNWICK_VERSION)));
+    Label8->adjustSize();
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));

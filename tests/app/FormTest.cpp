@@ -14,7 +14,9 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
+#include <QCloseEvent>
 #include <QDragEnterEvent>
+#include <QKeyEvent>
 #include <QDropEvent>
 #include <QFile>
 #include <QLabel>
@@ -293,6 +295,8 @@ TEST_F(Form, ReadAndWriteFailures)
     const auto got = PageBytes(f.Pages[0], 256);
     for (int n = 0; n < 256; ++n)
         ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
+    // The box keeps its text; the status line says where and why.
+    EXPECT_EQ(f.StaticText1->text(), U("Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс"));
 
     // A gateway that hangs up during a write.
     PtyRig rig2;
@@ -304,6 +308,21 @@ TEST_F(Form, ReadAndWriteFailures)
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].text, U(Texts::SendError));
     EXPECT_TRUE(Disconnected(f));
+    EXPECT_EQ(f.StaticText1->text(), U("Запись остановлена по адресу 0010: линия оборвалась")) << f.StaticText1->text().toStdString();
+
+    // The write goes through and its read-back fails: the status line says
+    // that the write itself completed. (Set-up 5 packets, the write 32 x 12.)
+    PtyRig rig3;
+    rig3.pty.HangupAfter = 5 + 32 * 12 + 40;
+    rig3.Start();
+    prompter.boxes.clear();
+    ConnectTo(f, rig3);
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_TRUE(f.StaticText1->text().startsWith(U("Запись выполнена, не прошла только её проверка: чтение остановлено по адресу ")))
+        << f.StaticText1->text().toStdString();
+    EXPECT_EQ(rig3.Memory(), PageBytes(f.Pages[0], 256));
 }
 
 TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
@@ -352,6 +371,129 @@ TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(Connected(f)); // the line is fine
     EXPECT_EQ(rig.Memory(), image);
+}
+
+// Nothing that can change the page, the file name, the chip or the port
+// runs inside a transfer: a file dropped onto the window, a menu command and
+// closing the window, all delivered from inside the transfer, are refused,
+// and the transfer ends as if they had not come.
+TEST_F(Form, NothingRunsInsideATransfer)
+{
+    QTemporaryDir dir;
+    const QString rom = dir.filePath(QStringLiteral("dropped.bin"));
+    WriteFile(rom, QByteArray(256, '\x5A'));
+    PtyRig rig;
+    const auto image = RandomBytes(256, 30);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ConnectTo(f, rig);
+    struct Case {
+        const char* what;
+        void (TForm1::*command)();
+        const char* done;
+    };
+    for (const Case& c : {Case{"read", &TForm1::Button1Click, Texts::ReadDone}, Case{"write", &TForm1::Button2Click, Texts::WriteDone},
+                          Case{"verify", &TForm1::VerifyChip1Click, Texts::VerifySame}}) {
+        SCOPED_TRACE(c.what);
+        prompter.boxes.clear();
+        prompter.openAnswers = {rom};
+        bool delivered = false, dropTaken = true, closed = true;
+        f.OnProgress = [&](int) {
+            if (delivered)
+                return;
+            delivered = true;
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(rom)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&f, &enter);
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&f, &dropped);
+            dropTaken = enter.isAccepted() || dropped.isAccepted();
+            f.Open1->trigger();
+            f.ChipActions[4]->trigger(); // AT24C08
+            f.Exit1->trigger();
+            QCloseEvent close;
+            QApplication::sendEvent(&f, &close);
+            closed = close.isAccepted();
+        };
+        (f.*c.command)();
+        f.OnProgress = nullptr;
+        EXPECT_TRUE(delivered);
+        EXPECT_FALSE(dropTaken);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, U(c.done));
+        EXPECT_EQ(prompter.openAnswers.size(), 1u); // no open dialog came
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("AT24C02"));
+        EXPECT_TRUE(f.FileName.isEmpty());
+        EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+        EXPECT_TRUE(Connected(f));
+    }
+    // Once the transfer is over, the same drop opens the file.
+    prompter.openAnswers.clear();
+    f.OpenFile(rom);
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(256, 0x5A));
+}
+
+// Escape while the progress window is up ends a transfer after the page,
+// byte or replies under way, and says how far it got; the port stays open.
+TEST_F(Form, EscapeStopsATransfer)
+{
+    PtyRig rig("AT24C64");
+    const auto image = RandomBytes(8192, 31);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C641Click();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ConnectTo(f, rig);
+    struct Case {
+        const char* what;
+        void (TForm1::*command)();
+        const char* stopped;
+    };
+    for (const Case& c : {Case{"read", &TForm1::Button1Click, Texts::ReadStoppedAt}, Case{"write", &TForm1::Button2Click, Texts::WriteStoppedAt},
+                          Case{"verify", &TForm1::VerifyChip1Click, Texts::VerifyStoppedAt}}) {
+        SCOPED_TRACE(c.what);
+        prompter.boxes.clear();
+        int calls = 0;
+        // As a user presses it: a key event in the queue, taken by the progress window's own repaint.
+        f.OnProgress = [&](int) {
+            if (++calls == 100)
+                QCoreApplication::postEvent(f.RichEdit1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        };
+        const std::vector<uint8_t> pageBefore = PageBytes(f.Pages[0], 8192);
+        (f.*c.command)();
+        f.OnProgress = nullptr;
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        const QString box = prompter.boxes[0].text;
+        const QString prefix = U(Texts::TransferInterrupted).section(QLatin1Char('%'), 0, 0);
+        ASSERT_TRUE(box.startsWith(prefix)) << box.toStdString();
+        bool ok = false;
+        const int at = box.mid(int(prefix.size()), 4).toInt(&ok, 16);
+        ASSERT_TRUE(ok) << box.toStdString();
+        EXPECT_GE(at, 64);
+        EXPECT_LT(at, 8192);
+        EXPECT_EQ(box, U(Texts::TransferInterrupted).arg(box.mid(int(prefix.size()), 4)).arg(at).arg(8192));
+        EXPECT_EQ(f.StaticText1->text(), U(c.stopped).arg(box.mid(int(prefix.size()), 4), U(Texts::CauseEscape)));
+        EXPECT_TRUE(Connected(f));
+        const auto page = PageBytes(f.Pages[0], 8192);
+        const auto chip = rig.Memory();
+        if (std::string(c.what) == "read") {
+            for (int n = 0; n < 8192; ++n)
+                ASSERT_EQ(page[size_t(n)], n < at ? image[size_t(n)] : pageBefore[size_t(n)]) << n;
+            FillPage(f.Pages[0], RandomBytes(8192, 32)); // for the write
+        } else if (std::string(c.what) == "write") {
+            EXPECT_EQ(at % 32, 0);
+            for (int n = 0; n < 8192; ++n)
+                ASSERT_EQ(chip[size_t(n)], n < at ? page[size_t(n)] : image[size_t(n)]) << n;
+        }
+    }
 }
 
 TEST_F(Form, FileCommands)
@@ -434,7 +576,54 @@ TEST_F(Form, FileCommands)
     f.Open1Click();
     EXPECT_EQ(prompter.boxes.back().text, U(Texts::HexNoEnd));
     EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x11);
-    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::LoadStopped).arg(noEnd).arg(2).arg(U(Texts::HexNoEnd)));
+}
+
+// An open that stops early leaves a page of two files: it is nobody's image,
+// so there is no current file, and Save asks for a name instead of
+// replacing the file that failed to load.
+TEST_F(Form, AnOpenThatStopsEarlyLeavesNoCurrentFile)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const QString prev = dir.filePath(QStringLiteral("prev.bin"));
+    WriteFile(prev, QByteArray(256, '\x22'));
+    prompter.openAnswers = {prev};
+    f.Open1Click();
+    ASSERT_EQ(f.StaticText1->text(), prev);
+    const QString hex = dir.filePath(QStringLiteral("i386.hex"));
+    const QByteArray text(":0100000011EE\r\n:04000005000010E007\r\n:00000001FF");
+    WriteFile(hex, text);
+    prompter.openAnswers = {hex};
+    f.Open1Click();
+    EXPECT_EQ(prompter.boxes.back().text, U(Texts::Hex80386));
+    const auto got = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(got[0], 0x11);
+    EXPECT_EQ(got[1], 0x22);
+    EXPECT_TRUE(f.FileName.isEmpty());
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::LoadStopped).arg(hex).arg(2).arg(U(Texts::Hex80386)));
+    // Save is Save as...: cancelled here, and nothing is written anywhere.
+    const size_t asked = prompter.questions.size();
+    prompter.saveAnswers = {{QString(), 1}};
+    f.Save2Click();
+    EXPECT_TRUE(prompter.saveAnswers.empty()); // the save dialog came
+    EXPECT_EQ(prompter.questions.size(), asked); // no overwrite question
+    EXPECT_EQ(ReadFile(hex), text);
+    EXPECT_EQ(ReadFile(prev), QByteArray(256, '\x22'));
+
+    // A file larger than the chip, and one whose records all lie past it, say so.
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    WriteFile(big, QByteArray(300, '\x33'));
+    prompter.openAnswers = {big};
+    f.Open1Click();
+    EXPECT_EQ(f.FileName, big);
+    EXPECT_EQ(f.StaticText1->text(), U("%1: файл больше микросхемы, 44 байта за её концом не загружены").arg(big));
+    const QString far = dir.filePath(QStringLiteral("far.hex"));
+    WriteFile(far, QByteArray(":01100000AA45\r\n:00000001FF"));
+    prompter.openAnswers = {far};
+    f.Open1Click();
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::FileOutsideChip).arg(far));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x33);
 }
 
 // A HEX file whose third line does not add up: the window names the line and
@@ -563,6 +752,13 @@ TEST_F(Form, ComparePages)
     FillPage(f.Pages[0], image);
     FillPage(f.Pages[1], other);
     f.FileName = QStringLiteral("x.bin");
+    // A page is not compared with itself.
+    EXPECT_FALSE(f.CompareWith[0]->isEnabled());
+    EXPECT_TRUE(f.CompareWith[1]->isEnabled() && f.CompareWith[2]->isEnabled());
+    f.PageControl1->setCurrentIndex(2);
+    EXPECT_TRUE(f.CompareWith[0]->isEnabled() && f.CompareWith[1]->isEnabled());
+    EXPECT_FALSE(f.CompareWith[2]->isEnabled());
+    f.PageControl1->setCurrentIndex(0);
     f.CompareWith[1]->trigger();
     EXPECT_EQ(f.ComparedA(), 0);
     EXPECT_EQ(f.ComparedB(), 1);
@@ -675,6 +871,12 @@ void ExpectWindowTexts(ScriptedPrompter& prompter, bool english)
     f.CompareWith[1]->trigger();
     EXPECT_EQ(f.StaticText1->text(), english ? QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000")
                                              : Count(Texts::CompareDiffers, 256).arg(1).arg(2).arg(QStringLiteral("0000")));
+    // The About box too, every line inside its frame.
+    TAboutBox about;
+    EXPECT_EQ(about.Label1->text(), english ? QStringLiteral("A free program that reads and writes") : U("Бесплатная программа для чтения/записи"));
+    EXPECT_EQ(about.Label8->text(), english ? QStringLiteral("Version: 2.1") : U("Версия: 2.1"));
+    for (QLabel* l : about.Panel1->findChildren<QLabel*>())
+        EXPECT_LE(l->geometry().right(), about.Panel1->width()) << l->text().toStdString();
 }
 
 // A count agrees with its number, in Russian as in English.

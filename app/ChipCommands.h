@@ -1,0 +1,20 @@
+#pragma once
+
+class Prompter;
+class TForm1;
+
+// The window's chip commands on the open port: each shows its progress
+// window and reports as the window does. Done is a box; a failure is its
+// box over the progress window, the port closed, and the status line
+// naming the address reached and the cause; Escape stops a transfer after
+// the page, byte or replies under way and says how far it got.
+namespace ChipCommands {
+
+// The whole chip into the current page.
+void Read(TForm1& form, Prompter& prompter);
+// The current page into the chip, then read back: done only when the chip holds it.
+void Write(TForm1& form, Prompter& prompter);
+// The chip compared with the current page, which is not changed.
+void Verify(TForm1& form, Prompter& prompter);
+
+}  // namespace ChipCommands

@@ -1,0 +1,124 @@
+#include "app/FileCommands.h"
+
+#include "app/Prompter.h"
+#include "app/ProgressScope.h"
+#include "app/TForm1.h"
+#include "base/Addresses.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+#include "files/ImageFiles.h"
+
+namespace FileCommands {
+
+namespace {
+
+bool WriteImageFile(TForm1& f, Prompter& p, FileKind kind)
+{
+    ProgressScope progress(f);
+    f.SetPagesVisible(false);
+    const FileOutcome r = SaveImageFile(f.FileName, kind, f.CurrentPage(), f.Chip.Size, progress.Fn());
+    f.SetPagesVisible(true);
+    progress.Free();
+    if (r.IoError) {
+        p.ReportException(r.Message);
+        return false;
+    }
+    if (!r.Ok) {
+        p.Message(r.BadByte >= 0 ? Tr8(Texts::BadHexPair).arg(Hex4(r.BadByte)) : r.Message, Tr8(Texts::TitleError));
+        return false;
+    }
+    f.SetStatusNote(QString());
+    return true;
+}
+
+// What the status line says of a file that opened, beside its name.
+QString LoadNote(const QString& name, const FileOutcome& r)
+{
+    if (r.Beyond > 0 && r.Covered == 0)
+        return Tr8(Texts::FileOutsideChip).arg(name);
+    if (r.Beyond > 0)
+        return TrN(Texts::FileBeyondChip, int(qMin<long>(r.Beyond, INT_MAX))).arg(name);
+    return QString();
+}
+
+}  // namespace
+
+void Open(TForm1& f, Prompter& p)
+{
+    QString name;
+    if (!p.OpenFile(&f, name))
+        return;
+    OpenFile(f, p, name);
+}
+
+void OpenFile(TForm1& f, Prompter& p, const QString& name)
+{
+    const QString before = f.FileName;
+    f.FileName = name;
+    const FileKind kind = KindByName(name);
+    ProgressScope progress(f);
+    f.SetPagesVisible(false);
+    // A corrupt Intel HEX file is loaded only if the user says so; if not,
+    // it does not become the current file either (a Save would replace it).
+    const FileOutcome r = LoadImageFile(name, kind, f.CurrentPage(), f.Chip.Size, progress.Fn(), [&](int line) {
+        return p.AskYesNo(&f, Tr8(Texts::HexCorruptQuestion).arg(line), Tr8(Texts::TitleError));
+    });
+    if (r.Declined) {
+        f.FileName = before;
+        f.SetPagesVisible(true);
+        progress.Free();
+        return;
+    }
+    if (r.Ok) {
+        f.SetStatusNote(LoadNote(name, r));
+    } else if (!r.IoError) {
+        // The reader's own messages come while the progress window is up.
+        const char* text = HexLoadFailureText(r.HexResult);
+        p.Message(text ? Tr8(text) : r.Message, Tr8(Texts::TitleError));
+        if (text) {
+            // The page holds part of this file over what was there: it is
+            // nobody's image, and Save must ask for a name.
+            f.FileName.clear();
+            f.SetStatusNote(Tr8(Texts::LoadStopped).arg(name).arg(r.StopLine).arg(Tr8(text)));
+        }
+    }
+    f.SetPagesVisible(true);
+    progress.Free();
+    if (r.IoError)
+        p.ReportException(r.Message);
+}
+
+void SaveAs(TForm1& f, Prompter& p)
+{
+    QString name;
+    int filter = 1;
+    if (!p.SaveFile(&f, name, filter))
+        return;
+    f.FileName = name;
+    const QString ending = NameEnding(name);
+    FileKind kind;
+    if (filter == 1) {
+        kind = FileKind::Binary;
+        if (ending != QLatin1String("BIN"))
+            f.FileName += QLatin1String(".bin");
+    } else {
+        kind = FileKind::IntelHex;
+        if (ending != QLatin1String("HEX"))
+            f.FileName += QLatin1String(".hex");
+    }
+    WriteImageFile(f, p, kind);
+}
+
+void Save(TForm1& f, Prompter& p)
+{
+    if (f.FileName.isEmpty()) {
+        SaveAs(f, p);
+        return;
+    }
+    if (!p.Confirm(&f, Tr8(Texts::OverwriteQuestion)))
+        return;
+    // The same rule as Open: what Save writes always opens back to the same bytes.
+    WriteImageFile(f, p, KindByName(f.FileName));
+}
+
+}  // namespace FileCommands
