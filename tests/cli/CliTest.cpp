@@ -523,6 +523,28 @@ TEST(Cli, MessagesNameThePortTheStepAndTheReason)
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("out.bin"))).left(3), QByteArray("\x12\x34\xFF"));
 }
 
+// On a terminal the write and its read-back each have a progress bar with
+// its own label and estimate (util-linux's script gives it a terminal).
+TEST(Cli, TheReadBackHasAProgressBarOfItsOwn)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("image.bin"));
+    WriteFile(file, Bytes(RandomBytes(4096, 24)));
+    Sim sim(QStringLiteral("AT24C32"), QString(), dir.filePath(QStringLiteral("d.bin")));
+    const QString command = QStringLiteral("'%1' --port '%2' --chip AT24C32 write '%3'").arg(QStringLiteral(BURNWICK_CLI), sim.Device(), file);
+    QProcess p;
+    p.start(QStringLiteral("script"), {QStringLiteral("-qfec"), command, QStringLiteral("/dev/null")});
+    ASSERT_TRUE(p.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(p.readAllStandardOutput());
+    EXPECT_EQ(p.exitCode(), 0) << shown.toStdString();
+    const int write = shown.indexOf(QStringLiteral("write ["));
+    const int back = shown.indexOf(QStringLiteral("read back ["));
+    EXPECT_GE(write, 0) << shown.toStdString();
+    EXPECT_GT(back, write) << shown.toStdString();
+    // The read-back starts its own count from 0%.
+    EXPECT_TRUE(shown.mid(back).contains(QStringLiteral("]   0%"))) << shown.toStdString();
+}
+
 TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
 {
     QTemporaryDir dir;
