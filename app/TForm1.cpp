@@ -42,6 +42,7 @@
 #include <QTimer>
 #include <QUrl>
 
+#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -102,8 +103,8 @@ TForm1::TForm1(Prompter& prompter, QWidget* parent) : QMainWindow(parent), promp
 
     SetConnectedButtons(false);
     SelectChip(ChipCatalogue::Default());
-    Hardware = 2;
-    SetHardware(2);
+    Hardware = GatewayModels::Default().Id;
+    SetHardware(Hardware);
     DelayMs = TrackBar1->value();
 }
 
@@ -162,8 +163,9 @@ void TForm1::BuildMenus()
 
     ProgrammerSelect1 = bar->addMenu(QStringLiteral("Hardware"));
     ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
-    ZT22711 = action(ProgrammerSelect1, QStringLiteral("   ZT-2271"), "ZT22711", &TForm1::ZT22711Click);
-    ZT22951 = action(ProgrammerSelect1, QStringLiteral("* ZT-2295"), "ZT22951", &TForm1::ZT22951Click);
+    // Captions are set by SetHardware.
+    ZT22711 = action(ProgrammerSelect1, QString(), "ZT22711", &TForm1::ZT22711Click);
+    ZT22951 = action(ProgrammerSelect1, QString(), "ZT22951", &TForm1::ZT22951Click);
 
     Help1 = bar->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -363,31 +365,33 @@ void TForm1::SetPagesVisible(bool visible)
 
 // ---- Gateway model, connection, small commands ----
 
+// The model's menu entry is marked with a star, its radio button checked.
 void TForm1::SetHardware(int kind)
 {
     Hardware = kind;
-    if (kind == 1) {
-        ZT22711->setText(QStringLiteral("* ZT-2271"));
-        ZT22951->setText(QStringLiteral("   ZT-2295"));
-        RadioButton1->setChecked(true);
-    } else if (kind == 2) {
-        ZT22711->setText(QStringLiteral("   ZT-2271"));
-        ZT22951->setText(QStringLiteral("* ZT-2295"));
-        RadioButton2->setChecked(true);
+    const auto& models = GatewayModels::Rows();
+    if (std::none_of(models.begin(), models.end(), [kind](const GatewayModel& m) { return m.Id == kind; }))
+        return;
+    QAction* entries[GatewayModels::Count] = {ZT22711, ZT22951};
+    QRadioButton* buttons[GatewayModels::Count] = {RadioButton1, RadioButton2};
+    for (size_t i = 0; i < models.size(); ++i) {
+        entries[i]->setText(QLatin1String(models[i].Id == kind ? "* " : "   ") + QLatin1String(models[i].Name));
+        if (models[i].Id == kind)
+            buttons[i]->setChecked(true);
     }
 }
 
 void TForm1::ZT22711Click()
 {
-    Hardware = 1;
-    SetHardware(1);
+    Hardware = GatewayModels::Rows()[0].Id;
+    SetHardware(Hardware);
     Button4Click(); // as a click on Disconnect, enabled or not
 }
 
 void TForm1::ZT22951Click()
 {
-    Hardware = 2;
-    SetHardware(2);
+    Hardware = GatewayModels::Rows()[1].Id;
+    SetHardware(Hardware);
     Button4Click();
 }
 
@@ -421,7 +425,7 @@ void TForm1::About1Click()
 
 void TForm1::OpenPort()
 {
-    switch (Port.Open(ComboBox1->currentText(), Hardware)) {
+    switch (Port.Open(ComboBox1->currentText(), GatewayModels::ById(Hardware))) {
     case SerialLink::OpenResult::Ok: break;
     case SerialLink::OpenResult::OpenFailed:
         prompter_.Message(Tr8(Texts::PortOpenError), Tr8(Texts::TitleError));
@@ -438,7 +442,7 @@ void TForm1::OpenPort()
     }
     SetConnectedButtons(true);
     Gateway gateway(Port, DelayMs);
-    const SetupResult r = gateway.RunSetup(Hardware);
+    const SetupResult r = gateway.RunSetup(GatewayModels::ById(Hardware));
     if (r != SetupResult::Ok) {
         prompter_.Message(Tr8(SetupFailureText(r)), Tr8(Texts::TitleError));
         ClosePort();

@@ -45,7 +45,7 @@ struct Line {
         if (const char* dir = std::getenv(WireTapEnv))
             pty.ListenForSendTimes(dir);
         pty.StartThread();
-        link.Open(QString::fromStdString(pty.DevicePath()), 2);
+        link.Open(QString::fromStdString(pty.DevicePath()), GatewayModels::Default());
         BuildBlankPages({&page}, 65536, nullptr);
     }
     void Check(benchmark::State& state)

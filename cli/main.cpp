@@ -73,7 +73,7 @@ const char* kUsageText =
 
 struct Options {
     QString port = QStringLiteral("COM1");
-    int hardware = 2;
+    const GatewayModel* gateway = &GatewayModels::Default();
     const CatalogueRow* chip = &ChipCatalogue::Default();
     int delayMs = 0;
     int window = Gateway::DefaultReadWindow;
@@ -152,7 +152,7 @@ private:
 // Connects as the window's Connect does: the port, then the set-up exchange.
 bool Connect(const Options& o, SerialLink& link)
 {
-    const SerialLink::OpenResult r = link.Open(o.port, o.hardware);
+    const SerialLink::OpenResult r = link.Open(o.port, *o.gateway);
     if (r != SerialLink::OpenResult::Ok) {
         const char* text = r == SerialLink::OpenResult::OpenFailed       ? Texts::PortOpenError
                            : r == SerialLink::OpenResult::GetSettingsFailed ? Texts::PortGetSettingsError
@@ -161,13 +161,13 @@ bool Connect(const Options& o, SerialLink& link)
         return false;
     }
     Gateway g(link, o.delayMs);
-    const SetupResult s = g.RunSetup(o.hardware);
+    const SetupResult s = g.RunSetup(*o.gateway);
     if (s != SetupResult::Ok) {
         // A read of the set-up that got no answer: most often no gateway, or one without power.
         const bool unanswered = s == SetupResult::PortcReadFailed || s == SetupResult::DdrcReadFailed;
         Err(QStringLiteral("burnwick-cli: %1 on %2: %3%4")
                 .arg(Tr8(SetupFailureText(s)), PortShown(o.port), link.ErrorText(),
-                     unanswered ? QStringLiteral("; is a %1 connected and powered?").arg(o.hardware == 1 ? "ZT-2271" : "ZT-2295")
+                     unanswered ? QStringLiteral("; is a %1 connected and powered?").arg(QLatin1String(o.gateway->Name))
                                 : QString()));
         link.Close();
         return false;
@@ -442,11 +442,8 @@ int main(int argc, char** argv)
             if (a == "--port") {
                 o.port = s;
             } else if (a == "--gateway") {
-                if (s.compare(QLatin1String("ZT-2271"), Qt::CaseInsensitive) == 0)
-                    o.hardware = 1;
-                else if (s.compare(QLatin1String("ZT-2295"), Qt::CaseInsensitive) == 0)
-                    o.hardware = 2;
-                else
+                o.gateway = GatewayModels::FindByName(s.toStdString());
+                if (!o.gateway)
                     return Usage(QStringLiteral("unknown gateway '%1': ZT-2271 or ZT-2295").arg(s));
             } else if (a == "--chip") {
                 o.chip = ChipCatalogue::FindByName(s.toStdString());

@@ -62,12 +62,12 @@ bool Gateway::Send(uint8_t code, uint8_t op1, uint8_t op2)
     return SendPacket();
 }
 
-SetupResult Gateway::RunSetup(int hardware)
+SetupResult Gateway::RunSetup(const GatewayModel& model)
 {
     if (!Send(Cmd::Setup, 0x08, 0x01))
         return SetupResult::SetupSendFailed;
     Pause();
-    if (hardware != 2)
+    if (!model.SetsUpPortC)
         return SetupResult::Ok;
 
     if (!Send(Cmd::ReadPortc))

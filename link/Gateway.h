@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/GatewayModel.h"
 #include "link/Link.h"
 
 #include <array>
@@ -83,10 +84,10 @@ public:
     bool Command(uint8_t code) { return Send(code) && (Pause(), true); }
     bool Command(uint8_t code, uint8_t operand) { return Send(code, operand) && (Pause(), true); }
 
-    // The set-up exchange: 0x0A 0x08 0x01 for both models; for the ZT-2295
-    // (hardware 2) PORTC bit 2 cleared, then DDRC bit 2 set, each by reading
-    // the register and writing it back.
-    SetupResult RunSetup(int hardware);
+    // The set-up exchange: 0x0A 0x08 0x01 for every model; for a model that
+    // needs it (the ZT-2295) PORTC bit 2 cleared, then DDRC bit 2 set, each
+    // by reading the register and writing it back.
+    SetupResult RunSetup(const GatewayModel& model);
 
     void ClearBuffers()
     {

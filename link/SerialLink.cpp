@@ -69,7 +69,7 @@ bool AskLowLatency(int fd)
 #endif
 }  // namespace
 
-SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
+SerialLink::OpenResult SerialLink::Open(const QString& portText, const GatewayModel& model)
 {
     Close();
     error_.clear();
@@ -87,7 +87,7 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
         port_.close();
         return notATty ? OpenResult::GetSettingsFailed : OpenResult::OpenFailed;
     }
-    const bool ok = port_.setBaudRate(BaudFor(hardware)) && port_.setDataBits(QSerialPort::Data8)
+    const bool ok = port_.setBaudRate(model.Baud) && port_.setDataBits(QSerialPort::Data8)
         && port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::TwoStop)
         && port_.setFlowControl(QSerialPort::NoFlowControl);
     if (!ok) {
@@ -104,7 +104,7 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, int hardware)
 #ifdef Q_OS_LINUX
     lowLatency_ = AskLowLatency(int(port_.handle()));
 #endif
-    byteNs_ = 11000000000ull / uint64_t(BaudFor(hardware));
+    byteNs_ = 11000000000ull / uint64_t(model.Baud);
     lineFreeNs_ = 0;
     return OpenResult::Ok;
 }

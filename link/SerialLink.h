@@ -1,5 +1,6 @@
 #pragma once
 
+#include "link/GatewayModel.h"
 #include "link/Link.h"
 
 #include <QSerialPort>
@@ -17,10 +18,10 @@ public:
     static constexpr int AdapterMarginUs = 1000;
 
     // Opens the device named by the port-box text with the gateway's line
-    // settings: 115200 baud for model 1, else 250000; 8 data bits, no
-    // parity, two stop bits, no handshake, DTR and RTS held off. Both queues
-    // are emptied. On failure nothing stays open.
-    OpenResult Open(const QString& portText, int hardware);
+    // settings: the model's baud rate, 8 data bits, no parity, two stop
+    // bits, no handshake, DTR and RTS held off. Both queues are emptied. On
+    // failure nothing stays open.
+    OpenResult Open(const QString& portText, const GatewayModel& model);
     // The operating system's reason for the last failure, for the command line.
     QString ErrorText() const { return error_; }
 
@@ -32,7 +33,6 @@ public:
     bool LineErrorCount(uint64_t& count) override;
     void Close() override;
 
-    static int BaudFor(int hardware) { return hardware == 1 ? 115200 : 250000; }
     // Whether the driver took the request for low latency (a pty refuses it).
     bool LowLatency() const { return lowLatency_; }
 

@@ -1,6 +1,6 @@
 #include "sim/Eeprom.h"
 
-Eeprom::Eeprom(const chip& c) : Memory(size_t(c.Size), 0xFF), chip_(c) {}
+Eeprom::Eeprom(const chip& c) : Memory(size_t(c.Size), 0xFF), chip_(c), family_(ChipCatalogue::FamilyOf(c)) {}
 
 void Eeprom::Start()
 {
@@ -12,8 +12,7 @@ void Eeprom::Start()
 bool Eeprom::SelectDevice(uint8_t d, bool& read)
 {
     read = (d & 1) != 0;
-    const int type = chip_.Type;
-    if (type >= 6 && type <= 10) {
+    if (family_ == ChipFamily::Sda) {
         // SDA25xx: 1010 bb1 r, block in bits 2-3.
         if ((d & 0xF2) != 0xA2)
             return false;
@@ -52,7 +51,7 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         ++LostBytes;
         return false;
     case Phase::DeviceAddress: {
-        if (chip_.Type == 0) {
+        if (family_ == ChipFamily::X24C01) {
             if (Busy(nowUs)) {
                 phase_ = Phase::IgnoredBusy;
                 return false;

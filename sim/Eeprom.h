@@ -1,6 +1,6 @@
 #pragma once
 
-#include "chips/chip.h"
+#include "chips/ChipCatalogue.h"
 
 #include <cstdint>
 #include <vector>
@@ -40,6 +40,7 @@ private:
     void AdvanceWrite();
 
     chip chip_;
+    ChipFamily family_;
     Phase phase_ = Phase::Idle;
     uint32_t counter_ = 0;
     uint32_t blockBase_ = 0;

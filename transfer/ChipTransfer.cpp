@@ -36,18 +36,18 @@ namespace ChipAddress {
 
 uint8_t Write(const chip& c, int block)
 {
-    if (c.Type == 0)
-        return 0;
-    if (ChipCatalogue::IsSda(c.Type))
-        return uint8_t((block * 4) | 0xA2);
-    return uint8_t((block * 2) | 0xA0);
+    switch (ChipCatalogue::FamilyOf(c)) {
+    case ChipFamily::X24C01: return 0;
+    case ChipFamily::Sda: return uint8_t((block * 4) | 0xA2);
+    default: return uint8_t((block * 2) | 0xA0);
+    }
 }
 
 uint8_t Read(const chip& c, int block)
 {
     // The X24C01 has no device address: the first byte after a start is the
     // word address shifted left with the read/write bit; 0x01 reads from 0.
-    if (c.Type == 0)
+    if (ChipCatalogue::FamilyOf(c) == ChipFamily::X24C01)
         return 0x01;
     return uint8_t(Write(c, block) | 0x01);
 }
@@ -182,7 +182,7 @@ TransferOutcome ReadBlocks(Gateway& g, const chip& c, HexPage& page, const Progr
         const int base = b * blockSize;
         if (g.Interrupted())
             return Fail(TransferResult::Interrupted, base);
-        if (c.Type != 0) {
+        if (ChipCatalogue::FamilyOf(c) != ChipFamily::X24C01) {
             // Dummy write: sets the chip's address counter to 0.
             if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Write(c, b))
                 || !SendMemoryAddress(g, c, 0, true))
@@ -253,6 +253,8 @@ namespace {
 TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, HexPage& page,
                            const ProgressFn& progress)
 {
+    // The X24C01 has no device address: the word address, shifted, comes first.
+    const bool x24c01 = ChipCatalogue::FamilyOf(c) == ChipFamily::X24C01;
     auto take = [&](int n) {
         if (progress)
             progress(n * 100 / c.Size);
@@ -263,13 +265,13 @@ TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByt
     if (pageWrite) {
         const int p = c.PageSize;
         const unsigned r = c.AddrBytes == 2 ? 65536u : 256u;
-        const int cycle = ChipCatalogue::IsPcf(c.Type) ? PcfPageCycleMs : WriteCycleMs;
+        const int cycle = ChipCatalogue::FamilyOf(c) == ChipFamily::Pcf ? PcfPageCycleMs : WriteCycleMs;
         for (int k = 0; k < c.Size / p; ++k) {
             const unsigned a = unsigned(k * p);
             const TransferOutcome failed = Fail(TransferResult::SendFailed, int(a));
             if (!g.Command(Cmd::Start))
                 return failed;
-            if (c.Type != 0) {
+            if (!x24c01) {
                 const int block = int(a / r);
                 if (!g.Command(Cmd::SendByte, uint8_t((block * 2) | 0xA0))
                     || !SendMemoryAddress(g, c, a % r, false))
@@ -295,7 +297,7 @@ TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByt
             const TransferOutcome failed = Fail(TransferResult::SendFailed, n);
             if (!g.Command(Cmd::Start))
                 return failed;
-            if (c.Type != 0) {
+            if (!x24c01) {
                 if (!g.Command(Cmd::SendByte, ChipAddress::Write(c, b)) || !SendMemoryAddress(g, c, unsigned(j), true))
                     return failed;
             } else if (!g.Command(Cmd::SendByte, uint8_t(j << 1))) {

@@ -12,10 +12,10 @@ using Packets = std::vector<std::string>;
 SetupResult Connect(PtyRig& rig, int hardware, int delayMs = 0)
 {
     SerialLink link;
-    if (link.Open(rig.Device(), hardware) != SerialLink::OpenResult::Ok)
+    if (link.Open(rig.Device(), GatewayModels::ById(hardware)) != SerialLink::OpenResult::Ok)
         return SetupResult::SetupSendFailed;
     Gateway g(link, delayMs);
-    return g.RunSetup(hardware);
+    return g.RunSetup(GatewayModels::ById(hardware));
 }
 
 }  // namespace

@@ -35,7 +35,7 @@ struct Session {
         rig.pty.InputBuffer = line.inputBuffer;
         rig.pty.BusByteUs = line.busByteUs;
         rig.Start();
-        ok = rig.opened && link.Open(rig.Device(), line.hardware) == SerialLink::OpenResult::Ok;
+        ok = rig.opened && link.Open(rig.Device(), GatewayModels::ById(line.hardware)) == SerialLink::OpenResult::Ok;
         BuildBlankPages({&page}, c.Size, nullptr);
     }
     void SetMemory(const std::vector<uint8_t>& image)

@@ -76,7 +76,7 @@ TEST(SerialLink, OpensWithTheGatewayLineSettings)
         SCOPED_TRACE(hardware);
         RawPty pty;
         SerialLink link;
-        ASSERT_EQ(link.Open(QString::fromStdString(pty.path), hardware), SerialLink::OpenResult::Ok) << link.ErrorText().toStdString();
+        ASSERT_EQ(link.Open(QString::fromStdString(pty.path), GatewayModels::ById(hardware)), SerialLink::OpenResult::Ok) << link.ErrorText().toStdString();
         EXPECT_TRUE(link.IsOpen());
         termios2 t{};
         ASSERT_EQ(ioctl(pty.slave, TCGETS2, &t), 0);
@@ -94,7 +94,7 @@ TEST(SerialLink, SendPacketWritesTheBytes)
 {
     RawPty pty;
     SerialLink link;
-    ASSERT_EQ(link.Open(QString::fromStdString(pty.path), 2), SerialLink::OpenResult::Ok);
+    ASSERT_EQ(link.Open(QString::fromStdString(pty.path), GatewayModels::Default()), SerialLink::OpenResult::Ok);
     const uint8_t packet[] = {0x0A, 0x08, 0x01};
     ASSERT_TRUE(link.SendPacket(packet, 3));
     EXPECT_EQ(pty.Received(), QByteArray("\x0A\x08\x01", 3));
@@ -106,7 +106,7 @@ TEST(SerialLink, ReadReplyTakesWhatHasArrived)
 {
     RawPty pty;
     SerialLink link;
-    ASSERT_EQ(link.Open(QString::fromStdString(pty.path), 2), SerialLink::OpenResult::Ok);
+    ASSERT_EQ(link.Open(QString::fromStdString(pty.path), GatewayModels::Default()), SerialLink::OpenResult::Ok);
     uint8_t buf[1024];
 
     pty.Queue("\x5A");
@@ -146,7 +146,7 @@ TEST(SerialLink, WhatIsNoSerialPortIsRefusedAndLeavesNothingOpen)
     for (const QString& text : {QStringLiteral("/dev/does-not-exist"), file, dir.path(), QString(96, 'a'), QString(),
                                 QStringLiteral("COM99")}) {
         SerialLink link;
-        EXPECT_NE(link.Open(text, 2), SerialLink::OpenResult::Ok) << text.toStdString();
+        EXPECT_NE(link.Open(text, GatewayModels::Default()), SerialLink::OpenResult::Ok) << text.toStdString();
         EXPECT_FALSE(link.IsOpen());
         EXPECT_FALSE(link.ErrorText().isEmpty());
     }

@@ -406,7 +406,7 @@ TEST(Transfer, WriteCycleWaitsAreLongEnoughAndNoLonger)
 TEST(GatewaySetupTiming, DelayFallsWhereItBelongs)
 {
     Rig rig(Chip("AT24C02"), 10);
-    ASSERT_EQ(rig.gateway.RunSetup(2), SetupResult::Ok);
+    ASSERT_EQ(rig.gateway.RunSetup(GatewayModels::ById(2)), SetupResult::Ok);
     ASSERT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12", "11 FB", "10", "0F 04"}));
     // 0A ... 12: one pause; 12 ... 11: a pause, the reply, a pause; 11 ... 10: none; 10 ... 0F: two.
     // Each pause is a gap on the wire; a packet is stamped when its last byte is in.
