@@ -39,6 +39,13 @@ public:
 private:
     // Counts n bytes written now onto the line: 11 bits each at 8N2.
     void Account(int n);
+    // The back end's part (SerialLinkPosix.cpp or SerialLinkPortable.cpp):
+    // waits until the system has handed on every byte written; whether the
+    // line is still there. False with error_ set when not.
+    bool DrainQueue();
+    bool LineAlive();
+    static QString HungUpText();
+    QString PortErrorText() const;
 
     QSerialPort port_;
     QString error_;
