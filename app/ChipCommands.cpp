@@ -10,6 +10,7 @@
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
 #include "view/HexPageView.h"
+#include "view/PageImage.h"
 
 #include <QCheckBox>
 #include <QStringList>
@@ -50,7 +51,7 @@ void End(TForm1& f, Prompter& p, ProgressScope& progress, const TransferOutcome&
 // A page that does not read whole is refused before anything is sent.
 bool PageReadsWhole(TForm1& f, Prompter& p)
 {
-    const int bad = f.CurrentPage().FirstUnreadableByte(f.Chip.Size);
+    const int bad = PageImage(f.CurrentPage(), f.Chip.Size).FirstMissing();
     if (bad < 0)
         return true;
     p.Message(Tr8(Texts::BadHexPair).arg(Hex4(bad)), Tr8(Texts::TitleError));
@@ -67,7 +68,9 @@ void Read(TForm1& f, Prompter& p)
     ProgressScope progress(f);
     Gateway gateway(f.Port, f.DelayMs);
     gateway.Interrupt = progress.Escape();
-    const TransferOutcome r = ReadChip(gateway, f.Chip, f.CurrentPage(), progress.Fn());
+    // Each byte shows in the page as it arrives.
+    PageImage page(f.CurrentPage(), f.Chip.Size);
+    const TransferOutcome r = ReadChip(gateway, f.Chip, page, progress.AddressFn(f.Chip.Size));
     End(f, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
 }
 
@@ -79,19 +82,26 @@ void Write(TForm1& f, Prompter& p)
     ProgressScope progress(f);
     Gateway gateway(f.Port, f.DelayMs);
     gateway.Interrupt = progress.Escape();
-    const TransferOutcome r = WriteChip(gateway, f.Chip, f.CheckBox2->isChecked(), f.CurrentPage(), progress.Fn());
-    if (r.Result != TransferResult::Done) {
-        End(f, p, progress, r, Texts::WriteDone, Texts::WriteStoppedAt);
+    HexPage& page = f.CurrentPage();
+    const QByteArray image = PageImage(page, f.Chip.Size).Bytes();
+    // The selection follows the byte being written.
+    const ProgressFn writing = [&](int n) {
+        page.SetSelStart(HexPage::HexPos(n));
+        progress.Set(n * 100 / f.Chip.Size);
+    };
+    // The write is done only when the chip holds the page: it is read back.
+    const WriteOutcome w = WriteAndReadBack(gateway, f.Chip, f.CheckBox2->isChecked(), image, true, writing, nullptr,
+                                            progress.AddressFn(f.Chip.Size));
+    if (w.Write.Result != TransferResult::Done) {
+        End(f, p, progress, w.Write, Texts::WriteDone, Texts::WriteStoppedAt);
         return;
     }
-    // The write is done only when the chip holds the page: it is read back.
-    const VerifyOutcome v = VerifyChip(gateway, f.Chip, f.CurrentPage(), progress.Fn());
-    if (v.Read.Result == TransferResult::Done && v.Differ) {
-        p.Message(TrN(Texts::WriteNotConfirmed, v.Differ).arg(Hex4(v.FirstDiffer())), Tr8(Texts::TitleError));
+    if (w.Check.Read.Result == TransferResult::Done && w.Check.Differ) {
+        p.Message(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())), Tr8(Texts::TitleError));
         progress.Free();
         return;
     }
-    End(f, p, progress, v.Read, Texts::WriteDone, Texts::ReadBackStoppedAt);
+    End(f, p, progress, w.Check.Read, Texts::WriteDone, Texts::ReadBackStoppedAt);
 }
 
 void Verify(TForm1& f, Prompter& p)
@@ -103,7 +113,7 @@ void Verify(TForm1& f, Prompter& p)
     ProgressScope progress(f);
     Gateway gateway(f.Port, f.DelayMs);
     gateway.Interrupt = progress.Escape();
-    const VerifyOutcome v = VerifyChip(gateway, f.Chip, page, progress.Fn());
+    const VerifyOutcome v = VerifyChip(gateway, f.Chip, PageImage(page, f.Chip.Size).Bytes(), progress.AddressFn(f.Chip.Size));
     if (v.Read.Result != TransferResult::Done) {
         End(f, p, progress, v.Read, nullptr, Texts::VerifyStoppedAt);
         return;

@@ -7,6 +7,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "files/ImageFiles.h"
+#include "view/PageImage.h"
 
 namespace FileCommands {
 
@@ -16,7 +17,7 @@ bool WriteImageFile(TForm1& f, Prompter& p, FileKind kind)
 {
     ProgressScope progress(f);
     f.SetPagesVisible(false);
-    const FileOutcome r = SaveImageFile(f.FileName, kind, f.CurrentPage(), f.Chip.Size, progress.Fn());
+    const FileOutcome r = SaveImageFile(f.FileName, kind, PageImage(f.CurrentPage(), f.Chip.Size), progress.Fn());
     f.SetPagesVisible(true);
     progress.Free();
     if (r.IoError) {
@@ -60,9 +61,13 @@ void OpenFile(TForm1& f, Prompter& p, const QString& name)
     f.SetPagesVisible(false);
     // A corrupt Intel HEX file is loaded only if the user says so; if not,
     // it does not become the current file either (a Save would replace it).
-    const FileOutcome r = LoadImageFile(name, kind, f.CurrentPage(), f.Chip.Size, progress.Fn(), [&](int line) {
+    PageImage page(f.CurrentPage(), f.Chip.Size);
+    const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
         return p.AskYesNo(&f, Tr8(Texts::HexCorruptQuestion).arg(line), Tr8(Texts::TitleError));
     });
+    // A HEX file that placed any byte leaves the caret at the start.
+    if (kind == FileKind::IntelHex && r.Covered > 0)
+        f.CurrentPage().SetCaret(HexPage::HexPos(0));
     if (r.Declined) {
         f.FileName = before;
         f.SetPagesVisible(true);

@@ -27,6 +27,11 @@ public:
     {
         return [this](int p) { Set(p); };
     }
+    // For a transfer, which reports the address it has reached in an image of `size` bytes.
+    ProgressFn AddressFn(int size)
+    {
+        return [this, size](int address) { Set(int(qint64(address) * 100 / size)); };
+    }
     // The window goes; input stays refused until the operation's end.
     void Free();
     // Set once Escape was pressed; a transfer's Gateway::Interrupt.

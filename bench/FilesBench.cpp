@@ -1,6 +1,7 @@
 // Opening and saving a 65536-byte image as binary and as Intel HEX.
 #include "files/ImageFiles.h"
 #include "view/BlankPages.h"
+#include "view/PageImage.h"
 
 #include <QTemporaryDir>
 
@@ -16,8 +17,8 @@ struct Files {
             page.WriteByte(n, uint8_t(n * 7));
         bin = dir.filePath(QStringLiteral("image.bin"));
         hex = dir.filePath(QStringLiteral("image.hex"));
-        SaveImageFile(bin, FileKind::Binary, page, kSize, nullptr);
-        SaveImageFile(hex, FileKind::IntelHex, page, kSize, nullptr);
+        SaveImageFile(bin, FileKind::Binary, PageImage(page, kSize), nullptr);
+        SaveImageFile(hex, FileKind::IntelHex, PageImage(page, kSize), nullptr);
     }
     static constexpr int kSize = 65536;
     QTemporaryDir dir;
@@ -36,7 +37,7 @@ void Save(benchmark::State& state, FileKind kind)
     Files& f = Shared();
     const QString name = kind == FileKind::Binary ? f.bin : f.hex;
     for (auto _ : state)
-        benchmark::DoNotOptimize(SaveImageFile(name, kind, f.page, Files::kSize, [](int) {}).Ok);
+        benchmark::DoNotOptimize(SaveImageFile(name, kind, PageImage(f.page, Files::kSize), [](int) {}).Ok);
 }
 
 void Open(benchmark::State& state, FileKind kind)
@@ -45,8 +46,9 @@ void Open(benchmark::State& state, FileKind kind)
     const QString name = kind == FileKind::Binary ? f.bin : f.hex;
     HexPage page;
     BuildBlankPages({&page}, Files::kSize, nullptr);
+    PageImage image(page, Files::kSize);
     for (auto _ : state)
-        benchmark::DoNotOptimize(LoadImageFile(name, kind, page, Files::kSize, [](int) {}).Ok);
+        benchmark::DoNotOptimize(LoadImageFile(name, kind, image, [](int) {}).Ok);
 }
 
 }  // namespace

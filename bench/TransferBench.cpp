@@ -9,6 +9,7 @@
 #include "sim/WireTapPreload.h"
 #include "transfer/ChipTransfer.h"
 #include "view/BlankPages.h"
+#include "view/PageImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -59,6 +60,7 @@ struct Line {
     PtyGateway pty;
     SerialLink link;
     HexPage page;
+    PageImage image{page, 65536}; // the window's page
 };
 
 // One byte on the line at 250000 baud, 8N2.
@@ -82,7 +84,7 @@ static void BM_ReadAT24C512_250000_1msLatency(benchmark::State& state)
     Gateway g(line.link, 0);
     g.ReadWindow = int(state.range(0));
     for (auto _ : state) {
-        if (ReadChip(g, At24c512(), line.page, [](int) {}).Result != TransferResult::Done)
+        if (ReadChip(g, At24c512(), line.image, [](int) {}).Result != TransferResult::Done)
             state.SkipWithError("read failed");
     }
     SetRatio(state, "x_over_line", 65536 * 2 * kByteS);
@@ -98,7 +100,7 @@ static void BM_ReadAT24C512_Unpaced(benchmark::State& state)
     Gateway g(line.link, 0);
     g.ReadWindow = int(state.range(0));
     for (auto _ : state) {
-        if (ReadChip(g, At24c512(), line.page, [](int) {}).Result != TransferResult::Done)
+        if (ReadChip(g, At24c512(), line.image, [](int) {}).Result != TransferResult::Done)
             state.SkipWithError("read failed");
     }
     state.counters["us_per_byte"] = benchmark::Counter(65536.0 * double(state.iterations()),
@@ -107,6 +109,24 @@ static void BM_ReadAT24C512_Unpaced(benchmark::State& state)
 }
 BENCHMARK(BM_ReadAT24C512_Unpaced)->Arg(1)->Arg(Gateway::DefaultReadWindow)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// The same into plain bytes, as the command line reads a chip into a file:
+// what the page's text costs on top.
+static void BM_ReadAT24C512_UnpacedIntoBytes(benchmark::State& state)
+{
+    NoTap noTap;
+    Line line(0, 0);
+    Gateway g(line.link, 0);
+    BufferImage bytes(65536);
+    for (auto _ : state) {
+        if (ReadChip(g, At24c512(), bytes, [](int) {}).Result != TransferResult::Done)
+            state.SkipWithError("read failed");
+    }
+    state.counters["us_per_byte"] = benchmark::Counter(65536.0 * double(state.iterations()),
+                                                       benchmark::Counter::kIsRate | benchmark::Counter::kInvert,
+                                                       benchmark::Counter::OneK::kIs1000);
+}
+BENCHMARK(BM_ReadAT24C512_UnpacedIntoBytes)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
 // Paced at 250000 baud with a 10 ms chip; floor: 512 write cycles of 11 ms
 // and 512 pages of 264 bytes on the line.
 static void BM_PageWriteAT24C512_250000(benchmark::State& state)
@@ -114,7 +134,7 @@ static void BM_PageWriteAT24C512_250000(benchmark::State& state)
     Line line(250000, 1000);
     Gateway g(line.link, 0);
     for (auto _ : state) {
-        if (WriteChip(g, At24c512(), true, line.page, [](int) {}).Result != TransferResult::Done)
+        if (WriteChip(g, At24c512(), true, line.image.Bytes(), [](int) {}).Result != TransferResult::Done)
             state.SkipWithError("write failed");
     }
     line.Check(state);

@@ -30,57 +30,20 @@ FileKind KindByName(const QString& name)
     return NameEnding(name) == QLatin1String("HEX") ? FileKind::IntelHex : FileKind::Binary;
 }
 
-void LoadBinBytes(const QByteArray& data, HexPage& page, int chipSize, const ProgressFn& progress)
-{
-    for (int a = 0; a < chipSize; ++a) {
-        if (a >= data.size()) {
-            if (progress)
-                progress(100);
-            break;
-        }
-        page.WriteByte(a, uint8_t(data[a]));
-        if (a % 16 == 0 && progress)
-            progress(a * 100 / chipSize);
-    }
-}
-
-QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& progress)
-{
-    QByteArray out(chipSize, '\0');
-    for (int a = 0; a < chipSize; ++a) {
-        uint8_t v = 0;
-        page.ReadByte(a, v);
-        out[a] = char(v);
-        if (a % 16 == 0 && progress)
-            progress(a * 100 / chipSize);
-    }
-    return out;
-}
-
-QString UnreadableByteText(int n)
-{
-    return Tr8(Texts::BadHexPair).arg(QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')));
-}
-
-void LoadBinFile(QIODevice& file, HexPage& page, int chipSize, const ProgressFn& progress)
-{
-    // Bytes beyond the chip are not read.
-    LoadBinBytes(file.read(chipSize), page, chipSize, progress);
-}
-
-bool SaveBinFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress)
-{
-    const QByteArray data = SaveBinBytes(page, chipSize, progress);
-    return file.write(data) == data.size();
-}
-
-bool SaveHexFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress)
-{
-    const QByteArray data = SaveHexText(page, chipSize, progress);
-    return file.write(data) == data.size();
-}
-
 namespace {
+
+// Places the bytes of a binary image; those the data does not reach keep what they held.
+void LoadBinBytes(const QByteArray& data, ByteImage& image, const ProgressFn& progress)
+{
+    const int size = image.Size();
+    for (int a = 0; a < size && a < data.size(); ++a) {
+        image.Set(a, uint8_t(data[a]));
+        if (a % 16 == 0 && progress)
+            progress(a * 100 / size);
+    }
+    if (progress)
+        progress(100);
+}
 
 FileOutcome IoFailure(const char* text, const QString& fileName, const QString& why)
 {
@@ -93,38 +56,39 @@ FileOutcome IoFailure(const char* text, const QString& fileName, const QString& 
     return r;
 }
 
-// A page that does not read whole is not saved: false with r saying why.
-bool PageReadsWhole(const HexPage& page, int chipSize, FileOutcome& r)
+// An image that lacks a byte is not saved: false with r saying why.
+bool ImageWhole(const ByteImage& image, FileOutcome& r)
 {
-    const int bad = page.FirstUnreadableByte(chipSize);
+    const int bad = image.FirstMissing();
     if (bad < 0)
         return true;
     r.Ok = false;
-    r.Message = UnreadableByteText(bad);
+    r.Message = Tr8(Texts::BadHexPair).arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')));
     r.BadByte = bad;
     return false;
 }
 
-bool WriteImage(QIODevice& f, FileKind kind, const HexPage& page, int chipSize, const ProgressFn& progress)
+bool WriteImage(QIODevice& f, FileKind kind, const ByteImage& image, const ProgressFn& progress)
 {
-    return kind == FileKind::Binary ? SaveBinFile(f, page, chipSize, progress) : SaveHexFile(f, page, chipSize, progress);
+    const QByteArray data = kind == FileKind::Binary ? image.Bytes() : SaveHexText(image, progress);
+    return f.write(data) == data.size();
 }
 
 // Writes the image into a file opened over what is there (a device, or a
 // file written in place).
-FileOutcome WriteInto(QFile& f, const QString& shown, FileKind kind, const HexPage& page, int chipSize,
-                      const ProgressFn& progress)
+FileOutcome WriteInto(QFile& f, const QString& shown, FileKind kind, const ByteImage& image, const ProgressFn& progress)
 {
-    if (!WriteImage(f, kind, page, chipSize, progress))
+    if (!WriteImage(f, kind, image, progress))
         return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
     return FileOutcome{};
 }
 
 }  // namespace
 
-FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
-                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
+FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& image, const ProgressFn& progress,
+                          const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
 {
+    const int chipSize = image.Size();
     // A pipe would block the program, a device could be endless.
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile())
@@ -142,7 +106,7 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
             return IoFailure(Texts::CannotOpenFile, fileName, f.errorString());
         r.Beyond = f.size() > chipSize ? long(f.size() - chipSize) : 0;
         r.Covered = long(data.size());
-        LoadBinBytes(data, page, chipSize, progress);
+        LoadBinBytes(data, image, progress);
         return r;
     }
     const QByteArray text = f.readAll();
@@ -157,7 +121,7 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
     }
     HexLoadStats stats;
     stats.SkipStartRecords = skipStartRecords;
-    r.HexResult = LoadHexText(text, page, chipSize, progress, &stats);
+    r.HexResult = LoadHexText(text, image, progress, &stats);
     r.Beyond = stats.Dropped;
     r.Covered = stats.Covered;
     if (r.HexResult != HexLoadResult::Ended) {
@@ -168,11 +132,10 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page,
     return r;
 }
 
-FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage& page, int chipSize,
-                          const ProgressFn& progress)
+FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImage& image, const ProgressFn& progress)
 {
     FileOutcome r;
-    if (!PageReadsWhole(page, chipSize, r))
+    if (!ImageWhole(image, r))
         return r;
     const QFileInfo info(fileName);
     if (info.exists() && !info.isFile()) {
@@ -184,7 +147,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
         QFile device(fileName);
         if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return IoFailure(Texts::CannotCreateFile, fileName, device.errorString());
-        return WriteInto(device, fileName, kind, page, chipSize, progress);
+        return WriteInto(device, fileName, kind, image, progress);
     }
     QSaveFile f(fileName);
     // In a folder the user may not write, a file the user may write is
@@ -192,7 +155,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage&
     f.setDirectWriteFallback(true);
     if (!f.open(QIODevice::WriteOnly))
         return IoFailure(Texts::CannotCreateFile, fileName, f.errorString());
-    if (!WriteImage(f, kind, page, chipSize, progress) || !f.commit()) {
+    if (!WriteImage(f, kind, image, progress) || !f.commit()) {
         const QString why = f.errorString();
         f.cancelWriting();
         return IoFailure(Texts::CannotWriteFile, fileName, why);
@@ -214,7 +177,7 @@ QString Shown(const QByteArray& name, bool* exact)
 QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Writes the image into an open descriptor (taken over), from its start.
-FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind kind, const HexPage& page, int chipSize,
+FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind kind, const ByteImage& image,
                          const ProgressFn& progress)
 {
     QFile f;
@@ -224,14 +187,14 @@ FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind k
     }
     if (truncate && !f.resize(0))
         return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
-    return WriteInto(f, shown, kind, page, chipSize, progress);
+    return WriteInto(f, shown, kind, image, progress);
 }
 #endif
 
 }  // namespace
 
-FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& page, int chipSize,
-                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
+FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, ByteImage& image, const ProgressFn& progress,
+                               const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
 {
     bool exact = false;
     const QString shown = Shown(name, &exact);
@@ -242,16 +205,16 @@ FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& p
         if (fd < 0)
             return IoFailure(Texts::CannotOpenFile, shown, SystemReason());
         const QString path = QStringLiteral("/proc/self/fd/%1").arg(fd);
-        FileOutcome r = LoadImageFile(path, kind, page, chipSize, progress, loadCorrupt, skipStartRecords);
+        FileOutcome r = LoadImageFile(path, kind, image, progress, loadCorrupt, skipStartRecords);
         ::close(fd);
         r.Message.replace(path, shown);
         return r;
     }
 #endif
-    return LoadImageFile(shown, kind, page, chipSize, progress, loadCorrupt, skipStartRecords);
+    return LoadImageFile(shown, kind, image, progress, loadCorrupt, skipStartRecords);
 }
 
-FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexPage& page, int chipSize,
+FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const ByteImage& image,
                                const ProgressFn& progress)
 {
     bool exact = false;
@@ -259,7 +222,7 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexP
 #ifdef Q_OS_LINUX
     if (!exact) {
         FileOutcome refused;
-        if (!PageReadsWhole(page, chipSize, refused))
+        if (!ImageWhole(image, refused))
             return refused;
         const int slash = name.lastIndexOf('/');
         const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
@@ -274,7 +237,7 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexP
             // A device is written into; nothing else is written to, or replaced.
             const int fd = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? ::openat(dirFd, base.constData(), O_WRONLY | O_CLOEXEC) : -1;
             if (fd >= 0)
-                r = WriteInPlace(fd, false, shown, kind, page, chipSize, progress);
+                r = WriteInPlace(fd, false, shown, kind, image, progress);
             else
                 r = IoFailure(Texts::CannotCreateFile, shown,
                               S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? SystemReason() : QStringLiteral("not a regular file"));
@@ -285,7 +248,7 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexP
         // can carry, which then takes the file's name.
         const QByteArray part = ".burnwick-" + QByteArray::number(qint64(::getpid())) + ".part";
         const QString partPath = QStringLiteral("/proc/self/fd/%1/").arg(dirFd) + QString::fromLatin1(part);
-        r = SaveImageFile(partPath, kind, page, chipSize, progress);
+        r = SaveImageFile(partPath, kind, image, progress);
         if (r.Ok) {
             if (exists)
                 ::fchmodat(dirFd, part.constData(), st.st_mode & 07777, 0);
@@ -298,12 +261,12 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexP
             // is written in place.
             const int fd = ::openat(dirFd, base.constData(), O_WRONLY | O_CLOEXEC);
             if (fd >= 0)
-                r = WriteInPlace(fd, true, shown, kind, page, chipSize, progress);
+                r = WriteInPlace(fd, true, shown, kind, image, progress);
         }
         r.Message.replace(partPath, shown);
         ::close(dirFd);
         return r;
     }
 #endif
-    return SaveImageFile(shown, kind, page, chipSize, progress);
+    return SaveImageFile(shown, kind, image, progress);
 }

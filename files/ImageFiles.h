@@ -2,7 +2,7 @@
 
 #include "base/Progress.h"
 #include "files/IntelHex.h"
-#include "view/HexPage.h"
+#include "base/ByteImage.h"
 
 #include <QString>
 
@@ -16,22 +16,6 @@ enum class FileKind { Binary, IntelHex };
 // A name ending in HEX (any case) is Intel HEX; anything else is binary.
 FileKind KindByName(const QString& name);
 
-class QIODevice;
-
-// Places up to chipSize bytes of a binary image at the start of the page;
-// bytes the data does not reach keep what they held.
-void LoadBinBytes(const QByteArray& data, HexPage& page, int chipSize, const ProgressFn& progress);
-// The chipSize bytes of the page. The page must read whole.
-QByteArray SaveBinBytes(const HexPage& page, int chipSize, const ProgressFn& progress);
-
-// The same on open files; the savers return false when the file did not take every byte.
-void LoadBinFile(QIODevice& file, HexPage& page, int chipSize, const ProgressFn& progress);
-bool SaveBinFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress);
-bool SaveHexFile(QIODevice& file, const HexPage& page, int chipSize, const ProgressFn& progress);
-
-// The message for a page whose byte n does not read as two hex digits.
-QString UnreadableByteText(int n);
-
 struct FileOutcome {
     bool Ok = true;
     bool IoError = false;                     // the file could not be opened, created or written
@@ -41,7 +25,7 @@ struct FileOutcome {
     long Covered = 0; // bytes of the chip the file gives
     int CorruptLine = 0; // the first unsound Intel HEX record (from 1), or 0
     bool Declined = false; // a corrupt file the caller chose not to load
-    int BadByte = -1;      // a save refused: the first byte of the page that does not read
+    int BadByte = -1;      // a save refused: the first byte of the image that holds no value
     int StopLine = 0;      // an Intel HEX load that stopped: the line it stopped on
 };
 
@@ -52,28 +36,27 @@ inline constexpr qint64 MaxImageFileBytes = 16 * 1024 * 1024;
 // anyway; without one such a file is not loaded.
 using CorruptHexQuestion = std::function<bool(int line)>;
 
-// Opens a file of either kind into the page. Only a regular file of at most
-// MaxImageFileBytes is read; the page is changed only when the file is read.
+// Opens a file of either kind into the image: bytes the file does not reach
+// keep what they held, bytes beyond the image are not loaded. Only a
+// regular file of at most MaxImageFileBytes is read; the image is changed
+// only when the file is read.
 // With skipStartRecords an Intel HEX file's start-address records (which
 // toolchains write at the end, and which carry no data) are passed over.
 // Messages are in the installed translation.
-FileOutcome LoadImageFile(const QString& fileName, FileKind kind, HexPage& page, int chipSize,
-                          const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
+FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& image, const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
                           bool skipStartRecords = false);
-// Writes the page into a file of either kind. The file is replaced only
+// Writes the image into a file of either kind; one that lacks a byte is refused. The file is replaced only
 // when the whole image has been written: a failed write leaves what was there
 // (in a folder the user cannot write, over a file the user can, the file is
 // written in place). Something that is not a regular file is never replaced:
 // a device is written into, anything else refused.
-FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const HexPage& page, int chipSize,
-                          const ProgressFn& progress);
+FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImage& image, const ProgressFn& progress);
 
 // The same with the name as the system's bytes, as a command line gives it.
 // Qt carries names as text, and a name whose bytes are not UTF-8 would come
 // out as another name; such a file is reached through descriptors instead,
 // with the same rules. Messages show the name with U+FFFD for those bytes.
-FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& page, int chipSize,
-                               const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
+FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, ByteImage& image, const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
                                bool skipStartRecords = false);
-FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const HexPage& page, int chipSize,
+FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const ByteImage& image,
                                const ProgressFn& progress);

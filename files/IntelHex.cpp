@@ -44,6 +44,13 @@ bool NextLine(const QByteArray& text, qsizetype& pos, QByteArrayView& line)
 
 namespace {
 
+int HexValue(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+char HexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
+
 // The value of `digits` hex digits at 0-based index `at`; -1 if the line is
 // too short or holds something else there.
 long Field(QByteArrayView line, int at, int digits)
@@ -52,7 +59,7 @@ long Field(QByteArrayView line, int at, int digits)
         return -1;
     long v = 0;
     for (int i = 0; i < digits; ++i) {
-        const int d = HexPage::HexValue(line[at + i]);
+        const int d = HexValue(line[at + i]);
         if (d < 0)
             return -1;
         v = v * 16 + d;
@@ -70,7 +77,7 @@ bool IsBlank(QByteArrayView line)
 
 }  // namespace
 
-HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, const ProgressFn& progress,
+HexLoadResult LoadHexText(const QByteArray& text, ByteImage& image, const ProgressFn& progress,
                           HexLoadStats* stats)
 {
     HexLoadStats local;
@@ -80,6 +87,7 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
     st = HexLoadStats{};
     st.KeepPlaced = keepPlaced;
     st.SkipStartRecords = skipStart;
+    const int chipSize = image.Size();
     std::vector<bool> covered(stats ? size_t(chipSize) : 0);
     // The lines are counted only for a progress bar.
     unsigned count = 0;
@@ -90,7 +98,6 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
     }
     uint32_t segmentBase = 0;
     uint32_t linearBase = 0;
-    bool placed = false;
     qsizetype pos = 0;
     QByteArrayView line;
     unsigned i = 0;
@@ -112,13 +119,12 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
             if (line.size() < 9 + 2 * n)
                 return stop(HexLoadResult::BadLine);
             for (int k = 0; k < n; ++k)
-                if (HexPage::HexValue(line[9 + 2 * k]) < 0 || HexPage::HexValue(line[10 + 2 * k]) < 0)
+                if (HexValue(line[9 + 2 * k]) < 0 || HexValue(line[10 + 2 * k]) < 0)
                     return stop(HexLoadResult::BadLine);
             for (int k = 0; k < n; ++k) {
                 const uint32_t a = linearBase + segmentBase + uint32_t(offset) + uint32_t(k);
                 if (a < uint32_t(chipSize)) {
-                    page.WriteHexDigits(int(a), line[9 + 2 * k], line[10 + 2 * k]);
-                    placed = true;
+                    image.SetDigits(int(a), line[9 + 2 * k], line[10 + 2 * k]);
                     if (stats && !covered[a]) {
                         covered[a] = true;
                         ++st.Covered;
@@ -129,8 +135,6 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
                     ++st.Dropped;
                 }
             }
-            if (placed)
-                page.SetCaret(HexPage::HexPos(0));
             break;
         }
         case 1: return stop(HexLoadResult::Ended);
@@ -190,32 +194,31 @@ int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords)
     return 0;
 }
 
-QByteArray SaveHexText(const HexPage& page, int chipSize, const ProgressFn& progress)
+QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress)
 {
+    const int chipSize = image.Size();
     QByteArray out;
     out.reserve(chipSize / 16 * 45 + 11);
-    const QByteArray& t = page.Text();
     uint8_t sum = 0;
     char rec[9] = {':', '1', '0', 0, 0, 0, 0, '0', '0'};
     for (int a = 0; a < chipSize; ++a) {
         if (a % 16 == 0) {
-            rec[3] = HexPage::HexDigit(a >> 12);
-            rec[4] = HexPage::HexDigit(a >> 8);
-            rec[5] = HexPage::HexDigit(a >> 4);
-            rec[6] = HexPage::HexDigit(a);
+            rec[3] = HexDigit(a >> 12);
+            rec[4] = HexDigit(a >> 8);
+            rec[5] = HexDigit(a >> 4);
+            rec[6] = HexDigit(a);
             out.append(rec, 9);
             sum = uint8_t(0x10 + ((a >> 8) & 0xFF) + (a & 0xFF));
         }
-        const int p = HexPage::HexPos(a);
-        const char hi = t[p];
-        const char lo = t[p + 1];
+        char hi = '0', lo = '0';
+        image.GetDigits(a, hi, lo);
         out.append(hi);
         out.append(lo);
-        sum = uint8_t(sum + HexPage::HexValue(hi) * 16 + HexPage::HexValue(lo));
+        sum = uint8_t(sum + HexValue(hi) * 16 + HexValue(lo));
         if ((a + 1) % 16 == 0) {
             const uint8_t check = uint8_t(0x100 - sum);
-            out.append(HexPage::HexDigit(check >> 4));
-            out.append(HexPage::HexDigit(check));
+            out.append(HexDigit(check >> 4));
+            out.append(HexDigit(check));
             out.append("\r\n", 2);
         }
         if (a % 16 == 0 && progress)

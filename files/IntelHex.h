@@ -1,7 +1,7 @@
 #pragma once
 
 #include "base/Progress.h"
-#include "view/HexPage.h"
+#include "base/ByteImage.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -40,11 +40,11 @@ struct HexLoadStats {
     int StopLine = 0;
 };
 
-// Places the data records of an Intel HEX text into the page. Digits go into
-// the hex pairs as they stand (lower case stays lower case); bytes at or
-// beyond chipSize are dropped. Blank lines are skipped. Bytes placed before a
-// stop stay in the page; bytes no record covers keep what they held.
-HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, const ProgressFn& progress,
+// Places the data records of an Intel HEX text into the image, each byte by
+// its two digits (a page keeps them as they stand); bytes at or beyond the
+// image's size are dropped. Blank lines are skipped. Bytes placed before a
+// stop stay in the image; bytes no record covers keep what they held.
+HexLoadResult LoadHexText(const QByteArray& text, ByteImage& image, const ProgressFn& progress,
                           HexLoadStats* stats = nullptr);
 
 // The first line (from 1) the reader would take that is not sound: its
@@ -53,8 +53,8 @@ HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int chipSize, c
 // record is sound. Lines the reader refuses anyway are left to it.
 int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords = false);
 
-// The page as Intel HEX: 16-byte data records with 16-bit offsets, CR LF
-// after each, then ":00000001FF" with no line end. Data digits are copied
-// from the page as they stand. The page must read whole
-// (HexPage::FirstUnreadableByte).
-QByteArray SaveHexText(const HexPage& page, int chipSize, const ProgressFn& progress);
+// The image as Intel HEX: 16-byte data records with 16-bit offsets, CR LF
+// after each, then ":00000001FF" with no line end. Data digits are the
+// image's own (a page's as they stand). The image must hold every byte
+// (ByteImage::FirstMissing).
+QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress);

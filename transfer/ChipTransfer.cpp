@@ -16,7 +16,6 @@ const char* TransferFailureText(TransferResult r)
     case TransferResult::ReplyUnexpected:
     case TransferResult::LineError: return Texts::ReceiveError;
     case TransferResult::Interrupted: return Texts::TransferInterrupted;
-    case TransferResult::BadPage: return Texts::BadHexPair;
     }
     return nullptr;
 }
@@ -72,7 +71,7 @@ bool SendMemoryAddress(Gateway& g, const chip& c, unsigned address, bool extraPa
     return true;
 }
 
-TransferOutcome Fail(TransferResult r, int address) { return TransferOutcome{r, -1, address}; }
+TransferOutcome Fail(TransferResult r, int address) { return TransferOutcome{r, address}; }
 
 }  // namespace
 
@@ -112,11 +111,11 @@ private:
 
 // Reads the `count` bytes of one block after its read address, the
 // commands 23 ... 23 24, keeping up to the gateway's window of them in
-// flight. `before` holds what the page had there, to put back what may
+// flight. `before` holds what the image had there, to put back what may
 // have landed in the wrong place. On an interrupt no more reads are asked
 // for than one last (24) that ends the chip's read; the replies under way
 // are taken, and the outcome is Interrupted with the bytes read so far.
-TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress, int base, int count,
+TransferOutcome ReadBlock(Gateway& g, ByteImage& image, const ProgressFn& progress, int base, int count,
                           const std::vector<uint8_t>& before)
 {
     const int window = g.DelayMs() > 0 ? 1 : std::clamp(g.ReadWindow, 1, Gateway::MaxReadWindow);
@@ -127,7 +126,7 @@ TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const Progre
     int sure = 0; // every byte below this one is known to be in its place
     auto putBack = [&](int from) {
         for (int j = from; j < got; ++j)
-            page.WriteByte(base + j, before[size_t(j)]);
+            image.Set(base + j, before[size_t(j)]);
     };
     while (got < end) {
         if (sent < end && g.Interrupted())
@@ -151,8 +150,8 @@ TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const Progre
         for (int i = 0; i < g.RxLen; ++i) {
             const int n = base + got++;
             if (progress)
-                progress(n * 100 / c.Size);
-            page.WriteByte(n, g.RxBuf[size_t(i)]);
+                progress(n);
+            image.Set(n, g.RxBuf[size_t(i)]);
         }
         // Each read command is one byte; those answered have left the line.
         g.NoteUnanswered(sent - got);
@@ -172,10 +171,10 @@ TransferOutcome ReadBlock(Gateway& g, const chip& c, HexPage& page, const Progre
     return {};
 }
 
-TransferOutcome ReadBlocks(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress)
+TransferOutcome ReadBlocks(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress)
 {
     const int blockSize = c.Size / c.Blocks;
-    // What the page held where a block is read, to put back if the block's
+    // What the image held where a block is read, to put back if the block's
     // bytes turn out to be shifted by a stray byte.
     std::vector<uint8_t> before(static_cast<size_t>(blockSize));
     for (int b = 0; b < c.Blocks; ++b) {
@@ -191,8 +190,8 @@ TransferOutcome ReadBlocks(Gateway& g, const chip& c, HexPage& page, const Progr
         if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Read(c, b)))
             return Fail(TransferResult::SendFailed, base);
         for (int j = 0; j < blockSize; ++j)
-            page.ReadByte(base + j, before[size_t(j)]);
-        TransferOutcome r = ReadBlock(g, c, page, progress, base, blockSize, before);
+            image.Get(base + j, before[size_t(j)]);
+        TransferOutcome r = ReadBlock(g, image, progress, base, blockSize, before);
         const bool ended = r.Result == TransferResult::Done || r.Result == TransferResult::Interrupted;
         if (ended && !g.Command(Cmd::Stop))
             r = Fail(TransferResult::SendFailed, base + blockSize);
@@ -202,7 +201,7 @@ TransferOutcome ReadBlocks(Gateway& g, const chip& c, HexPage& page, const Progr
             r = Fail(TransferResult::ReplyUnexpected, base);
         if (r.Result == TransferResult::ReplyUnexpected) {
             for (int j = 0; j < blockSize; ++j)
-                page.WriteByte(base + j, before[size_t(j)]);
+                image.Set(base + j, before[size_t(j)]);
         }
         if (r.Result == TransferResult::Interrupted)
             g.Flush();
@@ -215,32 +214,22 @@ TransferOutcome ReadBlocks(Gateway& g, const chip& c, HexPage& page, const Progr
     return {};
 }
 
-TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, HexPage& page,
-                           const ProgressFn& progress);
+TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress);
 
 }  // namespace
 
-TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress)
+TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress)
 {
-    TransferOutcome r = ReadBlocks(g, c, page, progress);
+    TransferOutcome r = ReadBlocks(g, c, image, progress);
     // An interrupt refuses a block's start.
     if (r.Result == TransferResult::SendFailed && g.Interrupted())
         r.Result = TransferResult::Interrupted;
     return r;
 }
 
-TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& page, const ProgressFn& progress)
+TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress)
 {
-    // Take every byte before sending anything: a page that does not read
-    // whole is never half written into a chip.
-    QByteArray image(c.Size, '\0');
-    for (int n = 0; n < c.Size; ++n) {
-        uint8_t v = 0;
-        if (!page.ReadByte(n, v))
-            return TransferOutcome{TransferResult::BadPage, n};
-        image[n] = char(v);
-    }
-    TransferOutcome r = WriteImage(g, c, pageWrite, image, page, progress);
+    TransferOutcome r = WriteImage(g, c, pageWrite, image, progress);
     // An interrupt refuses the next start: the page or byte before it is
     // whole, with its write cycle.
     if (r.Result == TransferResult::SendFailed && g.Interrupted())
@@ -250,15 +239,13 @@ TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& pa
 
 namespace {
 
-TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, HexPage& page,
-                           const ProgressFn& progress)
+TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress)
 {
     // The X24C01 has no device address: the word address, shifted, comes first.
     const bool x24c01 = ChipCatalogue::FamilyOf(c) == ChipFamily::X24C01;
     auto take = [&](int n) {
         if (progress)
-            progress(n * 100 / c.Size);
-        page.SetSelStart(HexPage::HexPos(n));
+            progress(n);
         return uint8_t(image[n]);
     };
 

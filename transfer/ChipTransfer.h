@@ -3,21 +3,19 @@
 #include "base/Progress.h"
 #include "chips/chip.h"
 #include "link/Gateway.h"
-#include "view/HexPage.h"
+#include "base/ByteImage.h"
 
 enum class TransferResult {
     Done,
     SendFailed,    // a command was not sent
     ReplyMissing,  // no byte came for a read command
     ReplyUnexpected, // a byte came that no command asked for
-    BadPage,       // a hex pair of the page does not hold a byte; nothing was sent
     LineError,     // the line counted a receive error while replies came
     Interrupted,   // stopped on request after the page, byte or reply under way
 };
 
 struct TransferOutcome {
     TransferResult Result = TransferResult::Done;
-    int BadByte = -1; // with BadPage: the first byte that does not read
     // With a failure or an interrupt: the image address the transfer had
     // reached. Every byte below it was read, or written and given its write
     // cycle; none from it on.
@@ -38,20 +36,23 @@ uint8_t Write(const chip& c, int block);
 uint8_t Read(const chip& c, int block);
 }  // namespace ChipAddress
 
-// Reads the whole chip into the page, block by block, each byte written into
-// the page as soon as it has arrived. With no pause between commands, up to
+// Transfers report the address they have reached (bytes read, or taken
+// to be written) through their ProgressFn.
+
+// Reads the whole chip into the image, block by block, each byte set in the
+// image as soon as it has arrived. With no pause between commands, up to
 // g.ReadWindow read commands are in flight; the packets on the wire are the
 // same. On a failure nothing more is sent and the bytes known to be read
-// right stay in the page: with one command at a time, all that came before
+// right stay in the image: with one command at a time, all that came before
 // the failure; with several in flight, those up to the last whole stretch
 // of 1024 (a lost reply shifts the ones after it). When a byte came that
 // nothing asked for, the whole block is put back as it was.
-TransferOutcome ReadChip(Gateway& g, const chip& c, HexPage& page, const ProgressFn& progress);
+TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress);
 
-// Writes the page into the chip: by pages of c.PageSize bytes when pageWrite,
-// else byte by byte; waits for the chip's write cycle after every transfer.
-// Checks every hex pair of the page before anything is sent.
-TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, HexPage& page, const ProgressFn& progress);
+// Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
+// bytes when pageWrite, else byte by byte; waits for the chip's write cycle
+// after every transfer.
+TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress);
 
 // Write-cycle waits in milliseconds.
 inline constexpr int WriteCycleMs = 11;

@@ -1,24 +1,29 @@
 #include "transfer/ChipVerify.h"
 
-#include "view/BlankPages.h"
-
-VerifyOutcome VerifyChip(Gateway& g, const chip& c, const HexPage& want, const ProgressFn& progress)
+VerifyOutcome VerifyChip(Gateway& g, const chip& c, const QByteArray& want, const ProgressFn& progress)
 {
     VerifyOutcome v;
-    HexPage scratch;
-    BuildBlankPages({&scratch}, c.Size, nullptr);
-    v.Read = ReadChip(g, c, scratch, progress);
+    BufferImage chipBytes(c.Size);
+    v.Read = ReadChip(g, c, chipBytes, progress);
     const int read = v.Read.Result == TransferResult::Done ? c.Size : std::max(v.Read.Address, 0);
-    v.Chip.resize(size_t(read));
-    for (int n = 0; n < read; ++n) {
-        uint8_t got = 0, expected = 0;
-        scratch.ReadByte(n, got);
-        want.ReadByte(n, expected);
-        v.Chip[size_t(n)] = got;
-        if (got == expected)
-            continue;
-        if (v.Differ++ < VerifyOutcome::MaxListed)
-            v.First.push_back(n);
-    }
+    v.Chip = chipBytes.Data().left(read);
+    const ImageDifference d = CompareImages(v.Chip, want, read, VerifyOutcome::MaxListed);
+    v.Differ = d.Count;
+    v.First = d.First;
     return v;
+}
+
+WriteOutcome WriteAndReadBack(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, bool readBack,
+                              const ProgressFn& writing, const std::function<void()>& readBackStarts,
+                              const ProgressFn& reading)
+{
+    WriteOutcome w;
+    w.Write = WriteChip(g, c, pageWrite, image, writing);
+    if (w.Write.Result != TransferResult::Done || !readBack)
+        return w;
+    if (readBackStarts)
+        readBackStarts();
+    w.ReadBack = true;
+    w.Check = VerifyChip(g, c, image, reading);
+    return w;
 }

@@ -1,5 +1,8 @@
 #include "view/PageCompare.h"
 
+#include "base/ImageCompare.h"
+#include "view/PageImage.h"
+
 namespace {
 
 char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
@@ -18,6 +21,12 @@ bool BytesDiffer(const HexPage& a, const HexPage& b, int n)
 
 PageDifference ComparePages(const HexPage& a, const HexPage& b, int size)
 {
+    const PageImage x(a, size), y(b, size);
+    if (x.FirstMissing() < 0 && y.FirstMissing() < 0) {
+        const ImageDifference bytes = CompareImages(x.Bytes(), y.Bytes(), size, 1);
+        return {bytes.Count, bytes.FirstAt()};
+    }
+    // A pair that is not two hex digits is compared as it stands.
     PageDifference d;
     for (int n = 0; n < size; ++n) {
         if (BytesDiffer(a, b, n)) {

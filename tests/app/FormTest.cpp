@@ -595,8 +595,10 @@ TEST_F(Form, AnOpenThatStopsEarlyLeavesNoCurrentFile)
     const QByteArray text(":0100000011EE\r\n:04000005000010E007\r\n:00000001FF");
     WriteFile(hex, text);
     prompter.openAnswers = {hex};
+    f.Pages[0].SetCaret(HexPage::HexPos(100));
     f.Open1Click();
     EXPECT_EQ(prompter.boxes.back().text, U(Texts::Hex80386));
+    EXPECT_EQ(f.Pages[0].SelStart(), 6); // a HEX file that placed a byte leaves the caret at the start
     const auto got = PageBytes(f.Pages[0], 256);
     EXPECT_EQ(got[0], 0x11);
     EXPECT_EQ(got[1], 0x22);

@@ -3,6 +3,7 @@
 #include "support/Files.h"
 #include "support/PageText.h"
 #include "view/BlankPages.h"
+#include "view/PageImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -129,10 +130,9 @@ TEST_P(CliOnLine, ReadWriteVerifyAcrossTheFamilies)
         const QString readFile = dir.filePath(QStringLiteral("read.") + QLatin1String(c.ending));
         Result r = Cli(common + QStringList{QStringLiteral("read"), readFile});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        HexPage page;
-        BuildBlankPages({&page}, c.size, nullptr);
-        ASSERT_TRUE(LoadImageFile(readFile, KindByName(readFile), page, c.size, nullptr).Ok);
-        EXPECT_EQ(PageBytes(page, c.size), start);
+        BufferImage read(c.size);
+        ASSERT_TRUE(LoadImageFile(readFile, KindByName(readFile), read, nullptr).Ok);
+        EXPECT_EQ(read.Data(), Bytes(start));
 
         // write, then verify.
         QStringList write = common;
@@ -559,9 +559,10 @@ TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
         // The window: open the binary file into a page, save it as Intel HEX.
         HexPage page;
         BuildBlankPages({&page}, size, nullptr);
-        LoadImageFile(bin, FileKind::Binary, page, size, nullptr);
+        PageImage onPage(page, size);
+        LoadImageFile(bin, FileKind::Binary, onPage, nullptr);
         const QString windowHex = dir.filePath(QStringLiteral("window.hex"));
-        SaveImageFile(windowHex, FileKind::IntelHex, page, size, nullptr);
+        SaveImageFile(windowHex, FileKind::IntelHex, onPage, nullptr);
         EXPECT_EQ(ReadFile(hex), ReadFile(windowHex));
         // And back.
         const QString back = dir.filePath(QStringLiteral("back.bin"));

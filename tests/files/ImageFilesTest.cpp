@@ -1,3 +1,4 @@
+#include "support/OnPages.h"
 #include "files/ImageFiles.h"
 #include "support/Files.h"
 #include "support/PageText.h"

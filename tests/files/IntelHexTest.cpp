@@ -1,3 +1,4 @@
+#include "support/OnPages.h"
 #include "base/Texts.h"
 #include "chips/ChipCatalogue.h"
 #include "files/IntelHex.h"
@@ -116,7 +117,6 @@ TEST(IntelHex, LowerCaseDigitsStandAsTheyAre)
     ASSERT_EQ(Load(p, 128, ":02000000abcd86\r\n:00000001FF"), HexLoadResult::Ended);
     EXPECT_EQ(p.Text().mid(6, 5), QByteArray("ab cd"));
     EXPECT_EQ(p.Text()[36], char(0xAB));
-    EXPECT_EQ(p.SelStart(), 6);
     const QByteArray saved = SaveHexText(p, 128, nullptr);
     // Data digits as they stand; offsets and checksums upper case.
     EXPECT_TRUE(saved.startsWith(":10000000abcdFFFFFFFFFFFFFFFFFFFFFFFFFFFF86\r\n"));

@@ -8,6 +8,7 @@
 // that catches a change the list of placed bytes left out.
 #include "files/IntelHex.h"
 #include "view/BlankPages.h"
+#include "view/PageImage.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -81,7 +82,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
     HexLoadStats stats;
     stats.KeepPlaced = true;
-    LoadHexText(text, p.page, chipSize, nullptr, &stats);
+    PageImage image(p.page, chipSize);
+    LoadHexText(text, image, nullptr, &stats);
     FirstCorruptHexLine(text);
 
     Check(p.page.Length() == p.blank.Length(), "length");

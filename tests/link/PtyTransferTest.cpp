@@ -3,6 +3,7 @@
 // paced at both gateways' speeds behind a USB adapter (1 ms on every reply),
 // with a gateway whose input buffer holds 32 bytes and whose bus runs at
 // 100 kHz, and a chip whose write cycle is 10 ms.
+#include "support/OnPages.h"
 #include "link/Gateway.h"
 #include "link/SerialLink.h"
 #include "support/PageText.h"

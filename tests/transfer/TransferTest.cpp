@@ -1,6 +1,7 @@
 // Read chip and Write chip against the simulated gateway, in-process on
 // virtual time (the same transfers over a real pseudo-terminal are in
 // link_tests).
+#include "support/OnPages.h"
 #include "chips/ChipCatalogue.h"
 #include "sim/SimLink.h"
 #include "support/PageText.h"
@@ -211,10 +212,10 @@ TEST(Transfer, DelayFollowsEveryCommand)
     ReadChip(rig.gateway, rig.c, rig.page, [&](int v) { progress.push_back(v); });
     for (size_t i = 1; i < rig.sim.Trace.size(); ++i)
         EXPECT_GE(rig.GapBefore(i), 5000u);
+    // Progress names the address of each byte as it arrives.
     ASSERT_EQ(progress.size(), 128u);
     for (int n = 0; n < 128; ++n)
-        EXPECT_EQ(progress[size_t(n)], n * 100 / 128);
-    EXPECT_EQ(progress.back(), 99);
+        EXPECT_EQ(progress[size_t(n)], n);
 }
 
 // A missing reply or a byte nobody asked for ends a read with an error,
@@ -365,11 +366,10 @@ TEST(Transfer, FailuresKeepWhatWasReadAndSendNoMore)
     }
     {
         Rig rig(Chip("AT24C02"));
+        // A page whose pair does not read is refused before a write (the
+        // window asks its adapter; the write itself takes bytes).
         rig.page.SetCharAt(HexPage::HexPos(200) + 1, ' ');
-        const TransferOutcome r = WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
-        EXPECT_EQ(r.Result, TransferResult::BadPage);
-        EXPECT_EQ(r.BadByte, 200);
-        EXPECT_EQ(rig.sim.Packets, 0u);
+        EXPECT_EQ(PageImage(rig.page, 256).FirstMissing(), 200);
     }
     {
         // Lower-case pairs write the same bytes as upper case.

@@ -1,0 +1,328 @@
+// The commands of burnwick-cli on the same core as the window: the same
+// link, gateway exchange, transfers and file routines, so it sends the same
+// bytes with the same pauses. Images are plain bytes here.
+#include "cli/Commands.h"
+
+#include "base/ByteImage.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+#include "files/ImageFiles.h"
+#include "link/Gateway.h"
+#include "link/PortName.h"
+#include "link/SerialLink.h"
+#include "transfer/ChipTransfer.h"
+#include "transfer/ChipVerify.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <unistd.h>
+
+volatile std::sig_atomic_t CliInterrupt = 0;
+
+namespace {
+
+QString g_lineError; // the line's reason for the last transfer's failure
+QString g_device;    // the device the port names, for messages
+
+void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
+
+// The port as a message names it: its text, and the device if that differs.
+QString PortShown(const QString& port)
+{
+    const QString device = DeviceForPortText(port);
+    return device.isEmpty() || device == port ? port : QStringLiteral("%1 (%2)").arg(port, device);
+}
+
+// A bar on stderr with the share done and the time left, when stderr is a terminal.
+class Bar {
+public:
+    explicit Bar(const char* what) : what_(what), on_(isatty(2)) { timer_.start(); }
+    // The next stage, with its own label and estimate.
+    void Restart(const char* what)
+    {
+        what_ = what;
+        last_ = -1;
+        timer_.restart();
+    }
+    ~Bar()
+    {
+        if (on_ && shown_)
+            std::fputs("\r\033[K", stderr);
+    }
+    // For a transfer, which reports the address it has reached in `size` bytes.
+    ProgressFn AddressFn(int size)
+    {
+        return [this, size](int address) { Set(int(qint64(address) * 100 / size)); };
+    }
+
+private:
+    void Set(int percent)
+    {
+        if (!on_ || percent == last_)
+            return;
+        last_ = percent;
+        shown_ = true;
+        const qint64 ms = timer_.elapsed();
+        const qint64 left = percent > 0 ? ms * (100 - percent) / percent / 1000 : -1;
+        char bar[31];
+        const int fill = percent * 30 / 100;
+        for (int i = 0; i < 30; ++i)
+            bar[i] = i < fill ? '#' : '.';
+        bar[30] = '\0';
+        if (left >= 0)
+            std::fprintf(stderr, "\r%s [%s] %3d%%  %llds left ", what_, bar, percent, (long long)left);
+        else
+            std::fprintf(stderr, "\r%s [%s] %3d%% ", what_, bar, percent);
+        std::fflush(stderr);
+    }
+    const char* what_;
+    bool on_;
+    bool shown_ = false;
+    int last_ = -1;
+    QElapsedTimer timer_;
+};
+
+// Connects as the window's Connect does: the port, then the set-up exchange.
+bool Connect(const Options& o, SerialLink& link)
+{
+    const SerialLink::OpenResult r = link.Open(o.Port, *o.Gateway);
+    if (r != SerialLink::OpenResult::Ok) {
+        const char* text = r == SerialLink::OpenResult::OpenFailed       ? Texts::PortOpenError
+                           : r == SerialLink::OpenResult::GetSettingsFailed ? Texts::PortGetSettingsError
+                                                                            : Texts::PortSetSettingsError;
+        Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), PortShown(o.Port), link.ErrorText()));
+        return false;
+    }
+    Gateway g(link, o.DelayMs);
+    const SetupResult s = g.RunSetup(*o.Gateway);
+    if (s != SetupResult::Ok) {
+        // A read of the set-up that got no answer: most often no gateway, or one without power.
+        const bool unanswered = s == SetupResult::PortcReadFailed || s == SetupResult::DdrcReadFailed;
+        Err(QStringLiteral("burnwick-cli: %1 on %2: %3%4")
+                .arg(Tr8(SetupFailureText(s)), PortShown(o.Port), link.ErrorText(),
+                     unanswered ? QStringLiteral("; is a %1 connected and powered?").arg(QLatin1String(o.Gateway->Name))
+                                : QString()));
+        link.Close();
+        return false;
+    }
+    return true;
+}
+
+// Loads FILE into a blank (all FF) image of the chip's size; false with the message printed.
+bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole)
+{
+    const chip& c = o.Chip->Row;
+    const QString file = QFile::decodeName(name);
+    const FileOutcome r = LoadImageFileNamed(name, KindByName(file), image, nullptr,
+                                             [&](int) { return o.IgnoreChecksums; }, true);
+    if (!r.Ok) {
+        Err(QStringLiteral("burnwick-cli: %1: %2%3")
+                .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString()));
+        return false;
+    }
+    if (r.Beyond > 0 && !o.Truncate) {
+        Err(QStringLiteral("burnwick-cli: %1 holds %2 bytes beyond the %3 bytes of the %4; "
+                           "--truncate takes its first %3 bytes")
+                .arg(file)
+                .arg(r.Beyond)
+                .arg(c.Size)
+                .arg(QString::fromStdString(c.Name)));
+        return false;
+    }
+    if (whole && r.Covered < c.Size && !o.Pad) {
+        Err(QStringLiteral("burnwick-cli: %1 gives %2 of the %3 bytes of the %4; --pad makes the rest FF")
+                .arg(file)
+                .arg(r.Covered)
+                .arg(c.Size)
+                .arg(QString::fromStdString(c.Name)));
+        return false;
+    }
+    return true;
+}
+
+// A failed transfer: what failed, where, and how far it had got.
+int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r)
+{
+    const int at = std::max(r.Address, 0);
+    const bool interrupted = CliInterrupt || r.Result == TransferResult::Interrupted;
+    QString why;
+    if (!interrupted) {
+        const QString cause = TransferCause(r.Result, g_lineError);
+        why = QStringLiteral(": ") + Tr8(TransferFailureText(r.Result))
+            + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
+    }
+    Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address 0x%4, %5 of %6 bytes %7 before it%8")
+            .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), g_device)
+            .arg(at, 4, 16, QLatin1Char('0'))
+            .arg(at)
+            .arg(c.Size)
+            .arg(QLatin1String(done), why));
+    return interrupted ? kInterrupted : kFailed;
+}
+
+// Connects, runs one transfer with a progress bar, and closes the port.
+// The port failure has been reported when it returns false.
+template <typename Transfer>
+bool OnChip(const Options& o, const char* what, Transfer transfer)
+{
+    g_device = PortShown(o.Port);
+    SerialLink link;
+    if (!Connect(o, link))
+        return false;
+    Gateway g(link, o.DelayMs);
+    g.ReadWindow = o.Window;
+    g.Interrupt = &CliInterrupt;
+    {
+        Bar bar(what);
+        transfer(g, bar);
+    }
+    g_lineError = link.ErrorText();
+    link.Close();
+    return true;
+}
+
+// Lists where the chip and the file differ.
+int Mismatch(const Options& o, const QString& file, const QByteArray& want, const VerifyOutcome& v, const char* after)
+{
+    for (int n : v.First)
+        std::fprintf(stderr, "%04X: chip %02X, file %02X\n", n, uint8_t(v.Chip[n]), uint8_t(want[n]));
+    Err(QStringLiteral("burnwick-cli: %1the %2 does not hold %3: %4 byte%5 differ%6, the first at address 0x%7")
+            .arg(QLatin1String(after), QString::fromStdString(o.Chip->Row.Name), file)
+            .arg(v.Differ)
+            .arg(v.Differ == 1 ? "" : "s")
+            .arg(v.Differ == 1 ? "s" : "")
+            .arg(v.FirstDiffer(), 4, 16, QLatin1Char('0')));
+    return kMismatch;
+}
+
+// A file that could not be saved after a whole read would waste it: its
+// folder must be there and writable, or the file itself writable in place.
+bool OutputWritable(const QByteArray& name)
+{
+    const int slash = name.lastIndexOf('/');
+    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
+    const QString shown = QFile::decodeName(name);
+    if (::access(dir.constData(), F_OK) != 0) {
+        Err(QStringLiteral("burnwick-cli: %1: the folder %2 does not exist; nothing was read")
+                .arg(shown, QFile::decodeName(dir)));
+        return false;
+    }
+    if (::access(dir.constData(), W_OK | X_OK) != 0) {
+        const int e = errno;
+        if (::access(name.constData(), W_OK) != 0) {
+            Err(QStringLiteral("burnwick-cli: %1: cannot write in %2 (%3); nothing was read")
+                    .arg(shown, QFile::decodeName(dir), QString::fromLocal8Bit(std::strerror(e))));
+            return false;
+        }
+    }
+    return true;
+}
+
+int Read(const Options& o, const QByteArray& name)
+{
+    const QString file = QFile::decodeName(name);
+    const chip& c = o.Chip->Row;
+    BufferImage image(c.Size);
+    TransferOutcome r;
+    if (!OutputWritable(name))
+        return kUsage;
+    if (!OnChip(o, "read ", [&](Gateway& g, Bar& bar) { r = ReadChip(g, c, image, bar.AddressFn(c.Size)); }))
+        return kFailed;
+    if (r.Result != TransferResult::Done)
+        return TransferFailed(c, "read", "read", r);
+    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), image, nullptr);
+    if (!s.Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        return kUsage;
+    }
+    return kDone;
+}
+
+int Write(const Options& o, const QByteArray& name)
+{
+    const QString file = QFile::decodeName(name);
+    const chip& c = o.Chip->Row;
+    BufferImage image(c.Size);
+    if (!LoadFile(o, name, image, true))
+        return kUsage;
+    WriteOutcome w;
+    const bool connected = OnChip(o, "write", [&](Gateway& g, Bar& bar) {
+        w = WriteAndReadBack(g, c, c.PageWrite && !o.ByteWrite, image.Data(), o.Verify, bar.AddressFn(c.Size),
+                             [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
+    });
+    if (!connected)
+        return kFailed;
+    if (w.Write.Result != TransferResult::Done)
+        return TransferFailed(c, "write", "written", w.Write);
+    if (!w.ReadBack)
+        return kDone;
+    if (w.Check.Read.Result != TransferResult::Done)
+        return TransferFailed(c, "reading back after the write", "compared", w.Check.Read);
+    if (w.Check.Differ)
+        return Mismatch(o, file, image.Data(), w.Check, "after the write, ");
+    return kDone;
+}
+
+int Verify(const Options& o, const QByteArray& name)
+{
+    const QString file = QFile::decodeName(name);
+    const chip& c = o.Chip->Row;
+    BufferImage want(c.Size);
+    if (!LoadFile(o, name, want, true))
+        return kUsage;
+    VerifyOutcome v;
+    if (!OnChip(o, "verify", [&](Gateway& g, Bar& bar) { v = VerifyChip(g, c, want.Data(), bar.AddressFn(c.Size)); }))
+        return kFailed;
+    if (v.Read.Result != TransferResult::Done)
+        return TransferFailed(c, "verify", "compared", v.Read);
+    if (v.Differ)
+        return Mismatch(o, file, want.Data(), v, "");
+    std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
+    return kDone;
+}
+
+int Chips()
+{
+    std::printf("%-12s %6s %9s %9s %6s %10s\n", "name", "size", "addrbytes", "pagesize", "blocks", "pagewrite");
+    for (const CatalogueRow& r : ChipCatalogue::Rows()) {
+        const chip& c = r.Row;
+        std::printf("%-12s %6d %9d %9d %6d %10s\n", c.Name.c_str(), c.Size, c.AddrBytes, c.PageSize, c.Blocks,
+                    c.PageWrite ? "yes" : "no");
+    }
+    return kDone;
+}
+
+int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
+{
+    BufferImage image(o.Chip->Row.Size);
+    if (!LoadFile(o, in, image, false))
+        return kUsage;
+    const FileOutcome s = SaveImageFileNamed(out, KindByName(QFile::decodeName(out)), image, nullptr);
+    if (!s.Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        return kUsage;
+    }
+    return kDone;
+}
+
+}  // namespace
+
+int RunCommand(const Options& o)
+{
+    const QByteArray f1 = o.Files.size() > 0 ? o.Files[0] : QByteArray();
+    const QByteArray f2 = o.Files.size() > 1 ? o.Files[1] : QByteArray();
+    if (o.Command == "chips")
+        return Chips();
+    if (o.Command == "convert")
+        return Convert(o, f1, f2);
+    if (o.Command == "write")
+        return Write(o, f1);
+    if (o.Command == "verify")
+        return Verify(o, f1);
+    return Read(o, f1);
+}

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "chips/ChipCatalogue.h"
+#include "link/Gateway.h"
+#include "link/GatewayModel.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <string>
+#include <vector>
+
+// What the command line asks for.
+struct Options {
+    QString Port = QStringLiteral("COM1");
+    const GatewayModel* Gateway = &GatewayModels::Default();
+    const CatalogueRow* Chip = &ChipCatalogue::Default();
+    int DelayMs = 0;
+    int Window = Gateway::DefaultReadWindow;
+    bool ByteWrite = false;
+    bool Truncate = false;
+    bool Pad = false;
+    bool IgnoreChecksums = false;
+    bool Verify = true;
+    std::string Command;           // read, write, verify, chips, convert
+    std::vector<QByteArray> Files; // as the system gave them, byte for byte
+};
+
+struct ParsedArguments {
+    enum class Outcome { Run, Help, Version, Usage };
+    Outcome What = Outcome::Run;
+    QString Why; // with Usage: what is wrong
+    Options Opts;
+};
+
+// Reads the arguments (without the program's name). Options may stand
+// anywhere; "--" makes every later argument a file name.
+ParsedArguments ParseArguments(const std::vector<std::string>& args);
+
+extern const char* const UsageText;
