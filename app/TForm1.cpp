@@ -1,4 +1,5 @@
 #include "app/TForm1.h"
+#include "ui_TForm1.h"
 
 #include "app/BuildSettings.h"
 #include "app/ChipCommands.h"
@@ -85,17 +86,16 @@ void TForm1::showEvent(QShowEvent* e)
         move(s->availableGeometry().center() - frameGeometry().center() + pos());
 }
 
-TForm1::TForm1(Prompter& prompter, QWidget* parent) : QMainWindow(parent), prompter_(prompter)
+TForm1::TForm1(Prompter& prompter, QWidget* parent)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()), prompter_(prompter)
 {
-    setObjectName(QStringLiteral("Form1"));
-    setWindowTitle(QStringLiteral("Burnwick"));
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     // Where that face is missing, a condensed fallback keeps the captions in their places.
     f.setStretch(QFont::SemiCondensed);
     setFont(f);
-    BuildMenus();
     BuildControls();
+    BuildMenus();
 
     // The window sizes itself around its two panels.
     adjustSize();
@@ -189,43 +189,30 @@ void TForm1::BuildMenus()
 
 void TForm1::BuildControls()
 {
-    auto* central = new QWidget(this);
-    central->setFixedSize(401, 409);
-    setCentralWidget(central);
+    // The controls and their places come from TForm1.ui.
+    ui_->setupUi(this);
+    Panel1 = ui_->Panel1;
+    Panel2 = ui_->Panel2;
+    RadioGroup1 = ui_->RadioGroup1;
+    RadioButton1 = ui_->RadioButton1;
+    RadioButton2 = ui_->RadioButton2;
+    Button1 = ui_->Button1;
+    Button2 = ui_->Button2;
+    Button3 = ui_->Button3;
+    Button4 = ui_->Button4;
+    ComboBox1 = ui_->ComboBox1;
+    Edit1 = ui_->Edit1;
+    Image1 = ui_->Image1;
+    CheckBox2 = ui_->CheckBox2;
+    Label1 = ui_->Label1;
+    TrackBar1 = ui_->TrackBar1;
+    PageControl1 = ui_->PageControl1;
+    StaticText1 = ui_->StaticText1;
 
-    Panel1 = new QFrame(central);
-    Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(0, 0, 401, 385);
-    Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-
-    auto named = [](QWidget* w, const char* name, int x, int y, int width, int height) {
-        w->setObjectName(QLatin1String(name));
-        w->setGeometry(x, y, width, height);
-    };
     QFont f13 = font();
     f13.setPixelSize(13);
-
-    RadioGroup1 = new QGroupBox(QStringLiteral("Hardware"), Panel1);
-    named(RadioGroup1, "RadioGroup1", 8, 0, 233, 41);
-    RadioButton1 = new QRadioButton(QStringLiteral("ZT-2271"), Panel1);
-    named(RadioButton1, "RadioButton1", 16, 18, 73, 17);
-    RadioButton2 = new QRadioButton(QStringLiteral("ZT-2295"), Panel1);
-    named(RadioButton2, "RadioButton2", 104, 18, 73, 17);
-
-    Button3 = new QPushButton(QStringLiteral("Connect"), Panel1);
-    named(Button3, "Button3", 8, 40, 73, 25);
-    Button4 = new QPushButton(QStringLiteral("Disconnect"), Panel1);
-    named(Button4, "Button4", 80, 40, 73, 25);
-    Button1 = new QPushButton(QStringLiteral("Read Chip"), Panel1);
-    named(Button1, "Button1", 8, 64, 73, 25);
-    Button2 = new QPushButton(QStringLiteral("Write Chip"), Panel1);
-    named(Button2, "Button2", 80, 64, 73, 25);
-
-    ComboBox1 = new QComboBox(Panel1);
-    named(ComboBox1, "ComboBox1", 160, 40, 81, 24);
     ComboBox1->setFont(f13);
-    ComboBox1->setEditable(true);
-    ComboBox1->setInsertPolicy(QComboBox::NoInsert);
+    Edit1->setFont(f13);
     for (int i = 1; i <= 10; ++i)
         ComboBox1->addItem(QStringLiteral("COM%1").arg(i));
     for (const QSerialPortInfo& info : QSerialPortInfo::availablePorts())
@@ -235,27 +222,10 @@ void TForm1::BuildControls()
     // Wide enough to read a device path when the list drops down.
     ComboBox1->view()->setMinimumWidth(200);
 
-    Edit1 = new QLineEdit(Panel1);
-    named(Edit1, "Edit1", 160, 64, 81, 24);
-    Edit1->setFont(f13);
-    Edit1->setReadOnly(true);
-
-    Image1 = new QLabel(Panel1);
-    named(Image1, "Image1", 248, 8, 145, 81);
-    Image1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    Image1->setScaledContents(false);
-
-    CheckBox2 = new QCheckBox(QStringLiteral("Enable Page Write"), Panel1);
-    named(CheckBox2, "CheckBox2", 8, 96, 113, 17);
-    CheckBox2->setChecked(true);
-
-    Label1 = new QLabel(QStringLiteral("Select the delays sizes:"), Panel1);
-    Label1->setObjectName(QStringLiteral("Label1"));
-    Label1->move(160, 96);
     {
         // The caption ends where the slider begins: with a wider face than
         // the original, it is set narrower until it fits.
-        const int room = 272 - 160 - 1;
+        const int room = TrackBar1->x() - Label1->x() - 1;
         QFont lf = Label1->font();
         auto fits = [&] { return QFontMetrics(lf).horizontalAdvance(Label1->text()) <= room; };
         while (!fits() && lf.stretch() > QFont::ExtraCondensed)
@@ -266,21 +236,11 @@ void TForm1::BuildControls()
     }
     Label1->adjustSize();
 
-    TrackBar1 = new QSlider(Qt::Horizontal, Panel1);
-    named(TrackBar1, "TrackBar1", 272, 90, 121, 33);
-    TrackBar1->setRange(0, 10);
-    TrackBar1->setValue(0);
-    TrackBar1->setTickPosition(QSlider::TicksBelow);
-    TrackBar1->setTickInterval(1);
-    TrackBar1->setPageStep(1);
-
-    PageControl1 = new QTabWidget(Panel1);
-    named(PageControl1, "PageControl1", 0, 120, 401, 265);
+    // The hex pages, one on each tab sheet.
+    QWidget* sheets[3] = {ui_->TabSheet1, ui_->TabSheet2, ui_->TabSheet3};
     HexPageView** views[3] = {&RichEdit1, &RichEdit2, &RichEdit3};
     for (int i = 0; i < 3; ++i) {
-        auto* sheet = new QWidget();
-        sheet->setObjectName(QStringLiteral("TabSheet%1").arg(i + 1));
-        auto* view = new HexPageView(Pages[size_t(i)], sheet);
+        auto* view = new HexPageView(Pages[size_t(i)], sheets[i]);
         view->setObjectName(QStringLiteral("RichEdit%1").arg(i + 1));
         view->setGeometry(0, 0, 393, 233);
         view->OnKey = [this](int vk, bool shift, int ch) { Guard([&] { PageKey(vk, shift, ch); }); };
@@ -295,19 +255,9 @@ void TForm1::BuildControls()
             });
         };
         *views[i] = view;
-        PageControl1->addTab(sheet, QStringLiteral("Page %1").arg(i + 1));
     }
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCompareActions(); });
-
-    Panel2 = new QFrame(central);
-    Panel2->setObjectName(QStringLiteral("Panel2"));
-    Panel2->setGeometry(0, 384, 401, 25);
-    Panel2->setFrameStyle(QFrame::Panel | QFrame::Raised);
-    StaticText1 = new QLabel(Panel2);
-    named(StaticText1, "StaticText1", 4, 4, 393, 17);
-    StaticText1->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
-    StaticText1->setTextFormat(Qt::PlainText);
 
     auto click = [this](QPushButton* b, Handler h) {
         connect(b, &QPushButton::clicked, this, [this, h] { Guard([this, h] { (this->*h)(); }); });

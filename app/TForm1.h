@@ -28,6 +28,9 @@ class QTabWidget;
 class HexPageView;
 class TAboutBox;
 class TLBar;
+namespace Ui {
+class TForm1;
+}
 
 // The main window: connection, chip, delay, the three hex pages and the
 // status line, with the commands behind its menus and buttons.
@@ -169,5 +172,6 @@ private:
     // the program goes on.
     void Guard(const std::function<void()>& handler);
 
+    std::unique_ptr<Ui::TForm1> ui_;
     Prompter& prompter_;
 };
