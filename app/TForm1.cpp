@@ -4,6 +4,7 @@
 #include "app/BuildSettings.h"
 #include "app/ChipCommands.h"
 #include "app/FileCommands.h"
+#include "app/PageComparison.h"
 #include "app/ProgressScope.h"
 #include "base/Addresses.h"
 #include "app/dialogs/TAboutBox.h"
@@ -49,18 +50,6 @@
 namespace {
 
 using Handler = void (TForm1::*)();
-
-// The chip handlers in catalogue (menu) order.
-const std::array<Handler, ChipCatalogue::Count> kChipHandlers = {
-    &TForm1::X24C011Click,   &TForm1::N24C011Click,    &TForm1::N24C021Click,    &TForm1::N24C041Click,
-    &TForm1::N24C081Click,   &TForm1::N24C161Click,    &TForm1::SDA25161Click,   &TForm1::SDA25261Click,
-    &TForm1::SDA25461Click,  &TForm1::SDA25861Click,   &TForm1::SDA35261Click,   &TForm1::N2425E161Click,
-    &TForm1::N24C321Click,   &TForm1::N24C641Click,    &TForm1::AT24C1281Click,  &TForm1::AT24C2561Click,
-    &TForm1::AT24C5121Click, &TForm1::PCF8582C21Click, &TForm1::PCF8594C21Click, &TForm1::PCF8598C21Click,
-};
-
-// The separators between the five groups of the chip menu, in order.
-const char* const kSeparators[] = {"N3", "N2", "N1", "N4"};
 
 // Loads a wiring picture; a file that is not a JPEG picture is an error.
 QPixmap LoadJpeg(const QString& file)
@@ -128,65 +117,6 @@ void TForm1::Guard(const std::function<void()>& handler)
     }
 }
 
-void TForm1::BuildMenus()
-{
-    QMenuBar* bar = menuBar();
-    bar->setObjectName(QStringLiteral("MainMenu1"));
-    auto action = [this](QMenu* menu, const QString& caption, const char* name, Handler h) {
-        QAction* a = menu->addAction(caption);
-        a->setObjectName(QLatin1String(name));
-        connect(a, &QAction::triggered, this, [this, h] { Guard([this, h] { (this->*h)(); }); });
-        return a;
-    };
-    File1 = bar->addMenu(QStringLiteral("File"));
-    File1->setObjectName(QStringLiteral("File1"));
-    Open1 = action(File1, QStringLiteral("Open..."), "Open1", &TForm1::Open1Click);
-    Save2 = action(File1, QStringLiteral("Save"), "Save2", &TForm1::Save2Click);
-    Save1 = action(File1, QStringLiteral("Save as..."), "Save1", &TForm1::Save1Click);
-    N5 = File1->addSeparator();
-    N5->setObjectName(QStringLiteral("N5"));
-    Exit1 = action(File1, QStringLiteral("Exit"), "Exit1", &TForm1::Exit1Click);
-
-    ChipSelect1 = bar->addMenu(QStringLiteral("Chip Select"));
-    ChipSelect1->setObjectName(QStringLiteral("ChipSelect1"));
-    const auto& rows = ChipCatalogue::Rows();
-    int group = rows[0].Group;
-    int separator = 0;
-    for (int i = 0; i < ChipCatalogue::Count; ++i) {
-        if (rows[size_t(i)].Group != group) {
-            group = rows[size_t(i)].Group;
-            ChipSelect1->addSeparator()->setObjectName(QLatin1String(kSeparators[separator++]));
-        }
-        ChipActions[size_t(i)] = action(ChipSelect1, QLatin1String(rows[size_t(i)].Caption),
-                                        rows[size_t(i)].Component, kChipHandlers[size_t(i)]);
-    }
-
-    ProgrammerSelect1 = bar->addMenu(QStringLiteral("Hardware"));
-    ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
-    // Captions are set by SetHardware.
-    ZT22711 = action(ProgrammerSelect1, QString(), "ZT22711", &TForm1::ZT22711Click);
-    ZT22951 = action(ProgrammerSelect1, QString(), "ZT22951", &TForm1::ZT22951Click);
-
-    Help1 = bar->addMenu(QStringLiteral("Help"));
-    Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = action(Help1, QStringLiteral("About"), "About1", &TForm1::About1Click);
-
-    // Beyond the original menus, after them: checking the chip and the pages.
-    Tools1 = bar->addMenu(QStringLiteral("&Tools"));
-    Tools1->setObjectName(QStringLiteral("Tools1"));
-    VerifyChip1 = action(Tools1, QStringLiteral("&Verify Chip"), "VerifyChip1", &TForm1::VerifyChip1Click);
-    Tools1->addSeparator();
-    for (int i = 0; i < 3; ++i) {
-        QAction* a = Tools1->addAction(QStringLiteral("Compare with Page &%1").arg(i + 1));
-        a->setObjectName(QStringLiteral("CompareWith%1").arg(i + 1));
-        connect(a, &QAction::triggered, this, [this, i] { Guard([this, i] { ComparePagesWith(i); }); });
-        CompareWith[size_t(i)] = a;
-    }
-    CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
-    CompareOff1->setObjectName(QStringLiteral("CompareOff1"));
-    connect(CompareOff1, &QAction::triggered, this, [this] { Guard([this] { ComparePagesWith(-1); }); });
-}
-
 void TForm1::BuildControls()
 {
     // The controls and their places come from TForm1.ui.
@@ -244,18 +174,12 @@ void TForm1::BuildControls()
         view->setObjectName(QStringLiteral("RichEdit%1").arg(i + 1));
         view->setGeometry(0, 0, 393, 233);
         view->OnKey = [this](int vk, bool shift, int ch) { Guard([&] { PageKey(vk, shift, ch); }); };
-        // A comparison is counted again once a run of changes is over.
-        view->OnPageChanged = [this] {
-            if (compareA_ < 0 || recountPending_)
-                return;
-            recountPending_ = true;
-            QTimer::singleShot(0, this, [this] {
-                recountPending_ = false;
-                UpdateStatusLine();
-            });
-        };
+        view->OnPageChanged = [this] { comparison_->PageChanged(); };
         *views[i] = view;
     }
+    comparison_ = new PageComparison(Pages, {RichEdit1, RichEdit2, RichEdit3});
+    comparison_->setParent(this);
+    comparison_->Recounted = [this] { UpdateStatusLine(); };
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCompareActions(); });
 
@@ -443,29 +367,6 @@ void TForm1::SelectChip(const CatalogueRow& row)
     }
 }
 
-#define BURNWICK_CHIP_HANDLER(name, index)                                                                   \
-    void TForm1::name() { SelectChip(ChipCatalogue::Rows()[index]); }
-BURNWICK_CHIP_HANDLER(X24C011Click, 0)
-BURNWICK_CHIP_HANDLER(N24C011Click, 1)
-BURNWICK_CHIP_HANDLER(N24C021Click, 2)
-BURNWICK_CHIP_HANDLER(N24C041Click, 3)
-BURNWICK_CHIP_HANDLER(N24C081Click, 4)
-BURNWICK_CHIP_HANDLER(N24C161Click, 5)
-BURNWICK_CHIP_HANDLER(SDA25161Click, 6)
-BURNWICK_CHIP_HANDLER(SDA25261Click, 7)
-BURNWICK_CHIP_HANDLER(SDA25461Click, 8)
-BURNWICK_CHIP_HANDLER(SDA25861Click, 9)
-BURNWICK_CHIP_HANDLER(SDA35261Click, 10)
-BURNWICK_CHIP_HANDLER(N2425E161Click, 11)
-BURNWICK_CHIP_HANDLER(N24C321Click, 12)
-BURNWICK_CHIP_HANDLER(N24C641Click, 13)
-BURNWICK_CHIP_HANDLER(AT24C1281Click, 14)
-BURNWICK_CHIP_HANDLER(AT24C2561Click, 15)
-BURNWICK_CHIP_HANDLER(AT24C5121Click, 16)
-BURNWICK_CHIP_HANDLER(PCF8582C21Click, 17)
-BURNWICK_CHIP_HANDLER(PCF8594C21Click, 18)
-BURNWICK_CHIP_HANDLER(PCF8598C21Click, 19)
-#undef BURNWICK_CHIP_HANDLER
 
 // ---- Page editing ----
 
@@ -516,23 +417,17 @@ void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, prompter_); }
 
 void TForm1::ComparePagesWith(int other)
 {
-    HexPageView* views[3] = {RichEdit1, RichEdit2, RichEdit3};
-    for (HexPageView* v : views)
-        v->SetCompare(nullptr, 0);
-    compareA_ = compareB_ = -1;
-    if (other >= 0 && other < 3) {
-        compareA_ = qBound(0, PageControl1->currentIndex(), 2);
-        compareB_ = other;
-        views[compareA_]->SetCompare(&Pages[size_t(compareB_)], Chip.Size);
-        views[compareB_]->SetCompare(&Pages[size_t(compareA_)], Chip.Size);
-    }
+    comparison_->Compare(qBound(0, PageControl1->currentIndex(), 2), other, Chip.Size);
     for (int i = 0; i < 3; ++i) {
         CompareWith[size_t(i)]->setCheckable(true);
-        CompareWith[size_t(i)]->setChecked(i == compareB_);
+        CompareWith[size_t(i)]->setChecked(i == comparison_->B());
     }
     UpdateCompareActions();
     UpdateStatusLine();
 }
+
+int TForm1::ComparedA() const { return comparison_->A(); }
+int TForm1::ComparedB() const { return comparison_->B(); }
 
 // A page is not compared with itself.
 void TForm1::UpdateCompareActions()
@@ -550,15 +445,10 @@ void TForm1::SetStatusNote(const QString& note)
 
 void TForm1::UpdateStatusLine()
 {
-    if (compareA_ < 0) {
-        StaticText1->setText(statusNote_.isEmpty() ? FileName : statusNote_);
-        return;
-    }
-    const PageDifference d = ComparePages(Pages[size_t(compareA_)], Pages[size_t(compareB_)], Chip.Size);
-    if (d.Count == 0)
-        StaticText1->setText(Tr8(Texts::CompareSame).arg(compareA_ + 1).arg(compareB_ + 1));
+    if (comparison_->Active())
+        StaticText1->setText(comparison_->StatusText());
     else
-        StaticText1->setText(TrN(Texts::CompareDiffers, d.Count).arg(compareA_ + 1).arg(compareB_ + 1).arg(Hex4(d.First)));
+        StaticText1->setText(statusNote_.isEmpty() ? FileName : statusNote_);
 }
 
 void TForm1::FocusPageAfterError()

@@ -28,6 +28,7 @@ class QTabWidget;
 class HexPageView;
 class TAboutBox;
 class TLBar;
+class PageComparison;
 namespace Ui {
 class TForm1;
 }
@@ -101,8 +102,8 @@ public:
     // Marks where the current page and page `other` (0..2) differ; -1 ends it.
     void ComparePagesWith(int other);
     // The pages compared (0..2), or -1 each when there is no comparison.
-    int ComparedA() const { return compareA_; }
-    int ComparedB() const { return compareB_; }
+    int ComparedA() const;
+    int ComparedB() const;
     // Opens a file as Open... does, after its dialog.
     void OpenFile(const QString& name);
 
@@ -156,8 +157,7 @@ protected:
 
 private:
     bool centred_ = false;
-    int compareA_ = -1, compareB_ = -1;
-    bool recountPending_ = false;
+    PageComparison* comparison_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
     // The status line: the comparison while there is one, else the note or the file name.
