@@ -114,7 +114,6 @@ public:
     // What the status line says instead of the file name until the next
     // command that changes the page, the file or the chip; empty: the name.
     void SetStatusNote(const QString& note);
-    QString StatusNote() const { return statusNote_; }
     void SetPagesVisible(bool visible);
     // After an error box: the keyboard goes back to the page, not the port box.
     void FocusPageAfterError();

@@ -8,18 +8,6 @@
 #include <ctime>
 #endif
 
-void RealClock::SleepMs(int ms)
-{
-    if (ms > 0)
-        SleepUntilUs(NowUs() + uint64_t(ms) * 1000);
-}
-
-RealClock& RealClock::Instance()
-{
-    static RealClock clock;
-    return clock;
-}
-
 uint64_t RealClock::NowUs()
 {
     using namespace std::chrono;

@@ -68,7 +68,7 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, const GatewayMo
     port_.clear(QSerialPort::AllDirections);
     port_.clearError();
 #ifdef Q_OS_LINUX
-    lowLatency_ = AskLowLatency(int(port_.handle()));
+    AskLowLatency(int(port_.handle())); // a pseudo-terminal refuses, and that is no failure
 #endif
     byteNs_ = 11000000000ull / uint64_t(model.Baud);
     lineFreeNs_ = 0;

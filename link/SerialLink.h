@@ -33,8 +33,6 @@ public:
     bool LineErrorCount(uint64_t& count) override;
     void Close() override;
 
-    // Whether the driver took the request for low latency (a pty refuses it).
-    bool LowLatency() const { return lowLatency_; }
 
 private:
     // Counts n bytes written now onto the line: 11 bits each at 8N2.
@@ -51,5 +49,4 @@ private:
     QString error_;
     uint64_t byteNs_ = 0;
     uint64_t lineFreeNs_ = 0; // monotonic time when the last byte written will have left
-    bool lowLatency_ = false;
 };

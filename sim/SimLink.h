@@ -1,16 +1,13 @@
 #pragma once
 
-#include "base/Clock.h"
 #include "link/Link.h"
 #include "sim/GatewaySim.h"
 
 #include <algorithm>
 #include <deque>
 
-// Virtual time: a pause only moves the clock on.
-class VirtualClock : public Clock {
-public:
-    void SleepMs(int ms) override { NowUs += uint64_t(ms > 0 ? ms : 0) * 1000; }
+// Virtual time: waiting only moves the clock on.
+struct VirtualClock {
     uint64_t NowUs = 0;
 };
 

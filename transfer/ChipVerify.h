@@ -24,8 +24,6 @@ struct WriteOutcome {
     TransferOutcome Write;
     bool ReadBack = false; // the chip was read back after the write
     VerifyOutcome Check;   // that read and its comparison
-    // Done only when the write went out and, if it was read back, the chip holds the image.
-    bool Done() const { return Write.Result == TransferResult::Done && (!ReadBack || Check.Same()); }
 };
 
 // Writes the image into the chip and, with readBack, reads the chip back and
