@@ -89,7 +89,6 @@ public:
     // by reading the register and writing it back.
     SetupResult RunSetup(const GatewayModel& model);
 
-    Link& link() { return link_; }
     void NoteUnanswered(int bytes) { link_.NoteUnanswered(bytes); }
     bool LineErrorCount(uint64_t& count) { return link_.LineErrorCount(count); }
 
