@@ -370,30 +370,10 @@ void TForm1::SelectChip(const CatalogueRow& row)
 
 // ---- Page editing ----
 
-void TForm1::RichEdit1KeyDown(int& key) { Editor.RichEdit1KeyDown(CurrentPage(), key, Chip.Size); }
-
-void TForm1::RichEdit1KeyPress(uint8_t& key)
-{
-    HexPage& page = CurrentPage();
-    if (Editor.RichEdit1KeyPress(page, key, Chip.Size)) {
-        // The caret steps right at once, before the next key is taken.
-        int right = Vk::Right;
-        RichEdit1KeyDown(right);
-        page.MoveCaret(right, false);
-    }
-}
-
-void TForm1::PageKey(int vk, bool shift, int ch)
-{
-    int key = vk;
-    RichEdit1KeyDown(key);
-    if (key >= Vk::Left && key <= Vk::Down)
-        CurrentPage().MoveCaret(key, shift);
-    if (ch >= 0) {
-        uint8_t c = uint8_t(ch);
-        RichEdit1KeyPress(c);
-    }
-}
+// Every keystroke of a page takes the editor's one path (the page's
+// RichEdit1KeyDown and RichEdit1KeyPress): the key-down, the caret's own
+// movement, the character and the step after it.
+void TForm1::PageKey(int vk, bool shift, int ch) { Editor.Key(CurrentPage(), vk, shift, ch, Chip.Size); }
 
 // ---- Read and write the chip ----
 

@@ -96,8 +96,6 @@ public:
     void Open1Click();
     void Save2Click(); // Save
     void Save1Click(); // Save as...
-    void RichEdit1KeyDown(int& key);
-    void RichEdit1KeyPress(uint8_t& key);
     void VerifyChip1Click();
     // Marks where the current page and page `other` (0..2) differ; -1 ends it.
     void ComparePagesWith(int other);
