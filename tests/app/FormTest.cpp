@@ -496,18 +496,15 @@ TEST_F(Form, EscapeStopsATransfer)
     }
 }
 
-TEST_F(Form, FileCommands)
+// Open a binary image, change a byte, Save (after asking), open again: the
+// image survives; a cancelled Save writes nothing.
+TEST_F(Form, OpenAndSaveKeepTheImage)
 {
     QTemporaryDir dir;
     TForm1 f(prompter);
     const auto image = RandomBytes(256, 12);
     const QString rom = dir.filePath(QStringLiteral("dump.rom"));
-    {
-        QFile file(rom);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(reinterpret_cast<const char*>(image.data()), 256);
-    }
-    // Open a binary image.
+    WriteFile(rom, QByteArray(reinterpret_cast<const char*>(image.data()), 256));
     prompter.openAnswers = {rom};
     f.Open1Click();
     EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
@@ -515,7 +512,7 @@ TEST_F(Form, FileCommands)
     EXPECT_EQ(f.StaticText1->text(), rom);
     EXPECT_TRUE(f.RichEdit1->isVisible() || !f.isVisible());
 
-    // Change a byte, Save, open again: the image survives (dump.rom stays binary).
+    // dump.rom stays binary.
     f.Pages[0].WriteByte(5, 0x42);
     prompter.confirmAnswers = {true};
     f.Save2Click();
@@ -528,15 +525,22 @@ TEST_F(Form, FileCommands)
     want[5] = 0x42;
     EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
 
-    // Cancel changes nothing.
     prompter.confirmAnswers = {false};
     f.Pages[0].WriteByte(5, 0x43);
     f.Save2Click();
     prompter.openAnswers = {rom};
     f.Open1Click();
     EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
+}
 
-    // Save as with filter 1 appends .bin to x.hex; filter 2 keeps a name ending in hex.
+// Save as with filter 1 appends .bin to x.hex; filter 2 keeps a name ending
+// in hex and writes Intel HEX, which opens back to the same bytes.
+TEST_F(Form, SaveAsTakesTheKindOfItsFilter)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 13);
+    FillPage(f.Pages[0], image);
     prompter.saveAnswers = {{dir.filePath(QStringLiteral("x.hex")), 1}, {dir.filePath(QStringLiteral("imagehex")), 2}};
     f.Save1Click();
     EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("x.hex.bin")));
@@ -547,15 +551,22 @@ TEST_F(Form, FileCommands)
     prompter.openAnswers = {f.FileName};
     FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
     f.Open1Click();
-    EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
 
-    // Save right after a chip change asks for a name.
+    // After a chip change there is no current file: Save asks for a name.
     f.N24C021Click();
     prompter.saveAnswers.clear();
     f.Save2Click();
     EXPECT_TRUE(f.FileName.isEmpty());
+}
 
-    // A file that does not exist: the error, the name kept, the status line unchanged.
+// A file that does not exist: the system's error, the name kept, the status
+// line unchanged. A HEX file without an end record: its data, the message,
+// and the status line says where the load stopped.
+TEST_F(Form, OpenFailuresSayWhy)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
     const QString missing = dir.filePath(QStringLiteral("missing.bin"));
     prompter.openAnswers = {missing};
     f.Open1Click();
@@ -565,13 +576,8 @@ TEST_F(Form, FileCommands)
     EXPECT_EQ(f.FileName, missing);
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
 
-    // A HEX file without an end record: its data, the message, the old status line.
     const QString noEnd = dir.filePath(QStringLiteral("noend.hex"));
-    {
-        QFile file(noEnd);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-        file.write(":0100000011EE\r\n");
-    }
+    WriteFile(noEnd, QByteArray(":0100000011EE\r\n"));
     prompter.openAnswers = {noEnd};
     f.Open1Click();
     EXPECT_EQ(prompter.boxes.back().text, U(Texts::HexNoEnd));
