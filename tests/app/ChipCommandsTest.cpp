@@ -1,0 +1,300 @@
+// The window's chip commands against the simulator on a paced line.
+#include "FormFixture.h"
+
+TEST_F(Form, ReadChipFillsTheCurrentPageOnly)
+{
+    PtyRig rig("AT24C01A");
+    const auto image = RandomBytes(128, 8);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C011Click();
+    ConnectTo(f, rig);
+    f.PageControl1->setCurrentIndex(1);
+    std::vector<int> progress;
+    f.OnProgress = [&](int v) { progress.push_back(v); };
+    bool progressShownAtBox = true;
+    prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::ReadDone));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("OK"));
+    EXPECT_FALSE(progressShownAtBox); // freed before the completion box
+    EXPECT_EQ(PageBytes(f.Pages[1], 128), image);
+    EXPECT_EQ(PageBytes(f.Pages[0], 128), std::vector<uint8_t>(128, 0xFF));
+    EXPECT_EQ(PageBytes(f.Pages[2], 128), std::vector<uint8_t>(128, 0xFF));
+    ASSERT_EQ(progress.size(), 128u);
+    EXPECT_EQ(progress.back(), 99);
+    EXPECT_TRUE(Connected(f));
+}
+
+TEST_F(Form, ReadAndWriteFailures)
+{
+    PtyRig rig;
+    const auto image = RandomBytes(256, 9);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0x11));
+    ConnectTo(f, rig);
+    {
+        // The 10th read command of the read goes unanswered (the set-up made two).
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.NoReplyAt = rig.sim.ReadCommands + 10;
+    }
+    // With a pause after every command the read goes one command at a time,
+    // so every byte before the failure is known to be in its place.
+    f.TrackBar1->setValue(1);
+    bool progressShownAtBox = false;
+    prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::ReceiveError));
+    EXPECT_TRUE(progressShownAtBox); // a failure box comes over the progress window
+    EXPECT_FALSE(ProgressWindowShown());
+    EXPECT_TRUE(Disconnected(f));
+    const auto got = PageBytes(f.Pages[0], 256);
+    for (int n = 0; n < 256; ++n)
+        ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
+    // The box keeps its text; the status line says where and why.
+    EXPECT_EQ(f.StaticText1->text(), U("Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс"));
+
+    // A gateway that hangs up during a write.
+    PtyRig rig2;
+    rig2.pty.HangupAfter = 30;
+    rig2.Start();
+    prompter.boxes.clear();
+    ConnectTo(f, rig2);
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::SendError));
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_EQ(f.StaticText1->text(), U("Запись остановлена по адресу 0010: линия оборвалась")) << f.StaticText1->text().toStdString();
+
+    // The write goes through and its read-back fails: the status line says
+    // that the write itself completed. (Set-up 5 packets, the write 32 x 12.)
+    PtyRig rig3;
+    rig3.pty.HangupAfter = 5 + 32 * 12 + 40;
+    rig3.Start();
+    prompter.boxes.clear();
+    ConnectTo(f, rig3);
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_TRUE(f.StaticText1->text().startsWith(U("Запись выполнена, не прошла только её проверка: чтение остановлено по адресу ")))
+        << f.StaticText1->text().toStdString();
+    EXPECT_EQ(rig3.Memory(), PageBytes(f.Pages[0], 256));
+}
+
+TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
+{
+    PtyRig rig;
+    rig.Start();
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 10);
+    FillPage(f.Pages[0], image);
+    ConnectTo(f, rig);
+    const auto before = rig.Packets().size();
+    f.Pages[0].SetCharAt(HexPage::HexPos(17), 'q');
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("0011")));
+    EXPECT_EQ(rig.Packets().size(), before); // nothing sent
+    EXPECT_TRUE(Connected(f));
+
+    f.Pages[0].WriteByte(17, image[17]);
+    prompter.boxes.clear();
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::WriteDone));
+    EXPECT_EQ(rig.Memory(), image);
+    // It was read back: the write's packets, then a whole read.
+    const auto p = rig.Packets();
+    EXPECT_EQ(p.size(), before + 32 * 12 + 5 + 256 + 1);
+    EXPECT_EQ(p.back(), "21");
+    EXPECT_EQ(p[p.size() - 2], "24");
+
+    // A chip that does not take the write (WP held high) is not reported done.
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.Chip().WriteProtect = true;
+    }
+    auto next = RandomBytes(256, 11);
+    next[0] = uint8_t(~image[0]);
+    int differ = 0;
+    for (int n = 0; n < 256; ++n)
+        differ += next[size_t(n)] != image[size_t(n)];
+    FillPage(f.Pages[0], next);
+    prompter.boxes.clear();
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, Count(Texts::WriteNotConfirmed, differ).arg(QStringLiteral("0000")));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_TRUE(Connected(f)); // the line is fine
+    EXPECT_EQ(rig.Memory(), image);
+}
+
+// Nothing that can change the page, the file name, the chip or the port
+// runs inside a transfer: a file dropped onto the window, a menu command and
+// closing the window, all delivered from inside the transfer, are refused,
+// and the transfer ends as if they had not come.
+TEST_F(Form, NothingRunsInsideATransfer)
+{
+    QTemporaryDir dir;
+    const QString rom = dir.filePath(QStringLiteral("dropped.bin"));
+    WriteFile(rom, QByteArray(256, '\x5A'));
+    PtyRig rig;
+    const auto image = RandomBytes(256, 30);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ConnectTo(f, rig);
+    struct Case {
+        const char* what;
+        void (TForm1::*command)();
+        const char* done;
+    };
+    for (const Case& c : {Case{"read", &TForm1::Button1Click, Texts::ReadDone}, Case{"write", &TForm1::Button2Click, Texts::WriteDone},
+                          Case{"verify", &TForm1::VerifyChip1Click, Texts::VerifySame}}) {
+        SCOPED_TRACE(c.what);
+        prompter.boxes.clear();
+        prompter.openAnswers = {rom};
+        bool delivered = false, dropTaken = true, closed = true;
+        f.OnProgress = [&](int) {
+            if (delivered)
+                return;
+            delivered = true;
+            QMimeData mime;
+            mime.setUrls({QUrl::fromLocalFile(rom)});
+            QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&f, &enter);
+            QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(&f, &dropped);
+            dropTaken = enter.isAccepted() || dropped.isAccepted();
+            f.Open1->trigger();
+            f.ChipActions[4]->trigger(); // AT24C08
+            f.Exit1->trigger();
+            QCloseEvent close;
+            QApplication::sendEvent(&f, &close);
+            closed = close.isAccepted();
+        };
+        (f.*c.command)();
+        f.OnProgress = nullptr;
+        EXPECT_TRUE(delivered);
+        EXPECT_FALSE(dropTaken);
+        EXPECT_FALSE(closed);
+        EXPECT_TRUE(f.isVisible());
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, U(c.done));
+        EXPECT_EQ(prompter.openAnswers.size(), 1u); // no open dialog came
+        EXPECT_EQ(f.Edit1->text(), QStringLiteral("AT24C02"));
+        EXPECT_TRUE(f.FileName.isEmpty());
+        EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+        EXPECT_TRUE(Connected(f));
+    }
+    // Once the transfer is over, the same drop opens the file.
+    prompter.openAnswers.clear();
+    f.OpenFile(rom);
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(256, 0x5A));
+}
+
+// Escape while the progress window is up ends a transfer after the page,
+// byte or replies under way, and says how far it got; the port stays open.
+TEST_F(Form, EscapeStopsATransfer)
+{
+    PtyRig rig("AT24C64");
+    const auto image = RandomBytes(8192, 31);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C641Click();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    ConnectTo(f, rig);
+    struct Case {
+        const char* what;
+        void (TForm1::*command)();
+        const char* stopped;
+    };
+    for (const Case& c : {Case{"read", &TForm1::Button1Click, Texts::ReadStoppedAt}, Case{"write", &TForm1::Button2Click, Texts::WriteStoppedAt},
+                          Case{"verify", &TForm1::VerifyChip1Click, Texts::VerifyStoppedAt}}) {
+        SCOPED_TRACE(c.what);
+        prompter.boxes.clear();
+        int calls = 0;
+        // As a user presses it: a key event in the queue, taken by the progress window's own repaint.
+        f.OnProgress = [&](int) {
+            if (++calls == 100)
+                QCoreApplication::postEvent(f.RichEdit1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+        };
+        const std::vector<uint8_t> pageBefore = PageBytes(f.Pages[0], 8192);
+        (f.*c.command)();
+        f.OnProgress = nullptr;
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        const QString box = prompter.boxes[0].text;
+        const QString prefix = U(Texts::TransferInterrupted).section(QLatin1Char('%'), 0, 0);
+        ASSERT_TRUE(box.startsWith(prefix)) << box.toStdString();
+        bool ok = false;
+        const int at = box.mid(int(prefix.size()), 4).toInt(&ok, 16);
+        ASSERT_TRUE(ok) << box.toStdString();
+        EXPECT_GE(at, 64);
+        EXPECT_LT(at, 8192);
+        EXPECT_EQ(box, U(Texts::TransferInterrupted).arg(box.mid(int(prefix.size()), 4)).arg(at).arg(8192));
+        EXPECT_EQ(f.StaticText1->text(), U(c.stopped).arg(box.mid(int(prefix.size()), 4), U(Texts::CauseEscape)));
+        EXPECT_TRUE(Connected(f));
+        const auto page = PageBytes(f.Pages[0], 8192);
+        const auto chip = rig.Memory();
+        if (std::string(c.what) == "read") {
+            for (int n = 0; n < 8192; ++n)
+                ASSERT_EQ(page[size_t(n)], n < at ? image[size_t(n)] : pageBefore[size_t(n)]) << n;
+            FillPage(f.Pages[0], RandomBytes(8192, 32)); // for the write
+        } else if (std::string(c.what) == "write") {
+            EXPECT_EQ(at % 32, 0);
+            for (int n = 0; n < 8192; ++n)
+                ASSERT_EQ(chip[size_t(n)], n < at ? page[size_t(n)] : image[size_t(n)]) << n;
+        }
+    }
+}
+
+// Verify Chip reads the chip into a scratch buffer and compares: the page is
+// never changed, the caret goes to the first difference.
+TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
+{
+    PtyRig rig;
+    const auto image = RandomBytes(256, 14);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    EXPECT_FALSE(f.VerifyChip1->isEnabled()); // only with the port open
+    ConnectTo(f, rig);
+    EXPECT_TRUE(f.VerifyChip1->isEnabled());
+    FillPage(f.Pages[0], image);
+    f.VerifyChip1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::VerifySame));
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("OK"));
+
+    auto page = image;
+    page[0x42] ^= 1;
+    page[0xF0] ^= 1;
+    FillPage(f.Pages[0], page);
+    f.Pages[0].SetCaret(0);
+    f.VerifyChip1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0."));
+    EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x42));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
+    EXPECT_TRUE(Connected(f));
+
+    // A failure is the read's: its box, the port closed, the page as it was.
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.NoReplyAt = rig.sim.ReadCommands + 10;
+    }
+    f.VerifyChip1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 3u);
+    EXPECT_EQ(prompter.boxes[2].text, U(Texts::ReceiveError));
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
+}

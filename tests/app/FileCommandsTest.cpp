@@ -1,0 +1,203 @@
+// The window's File menu and a dropped file.
+#include "FormFixture.h"
+
+// Open a binary image, change a byte, Save (after asking), open again: the
+// image survives; a cancelled Save writes nothing.
+TEST_F(Form, OpenAndSaveKeepTheImage)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 12);
+    const QString rom = dir.filePath(QStringLiteral("dump.rom"));
+    WriteFile(rom, QByteArray(reinterpret_cast<const char*>(image.data()), 256));
+    prompter.openAnswers = {rom};
+    f.Open1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+    EXPECT_EQ(f.FileName, rom);
+    EXPECT_EQ(f.StaticText1->text(), rom);
+    EXPECT_TRUE(f.RichEdit1->isVisible() || !f.isVisible());
+
+    // dump.rom stays binary.
+    f.Pages[0].WriteByte(5, 0x42);
+    prompter.confirmAnswers = {true};
+    f.Save2Click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U(Texts::OverwriteQuestion));
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
+    prompter.openAnswers = {rom};
+    f.Open1Click();
+    auto want = image;
+    want[5] = 0x42;
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
+
+    prompter.confirmAnswers = {false};
+    f.Pages[0].WriteByte(5, 0x43);
+    f.Save2Click();
+    prompter.openAnswers = {rom};
+    f.Open1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
+}
+
+// Save as with filter 1 appends .bin to x.hex; filter 2 keeps a name ending
+// in hex and writes Intel HEX, which opens back to the same bytes.
+TEST_F(Form, SaveAsTakesTheKindOfItsFilter)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 13);
+    FillPage(f.Pages[0], image);
+    prompter.saveAnswers = {{dir.filePath(QStringLiteral("x.hex")), 1}, {dir.filePath(QStringLiteral("imagehex")), 2}};
+    f.Save1Click();
+    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("x.hex.bin")));
+    EXPECT_EQ(QFileInfo(f.FileName).size(), 256);
+    f.Save1Click();
+    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("imagehex")));
+    EXPECT_EQ(QFileInfo(f.FileName).size(), 16 * 45 + 11);
+    prompter.openAnswers = {f.FileName};
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
+    f.Open1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+
+    // After a chip change there is no current file: Save asks for a name.
+    f.N24C021Click();
+    prompter.saveAnswers.clear();
+    f.Save2Click();
+    EXPECT_TRUE(f.FileName.isEmpty());
+}
+
+// A file that does not exist: the system's error, the name kept, the status
+// line unchanged. A HEX file without an end record: its data, the message,
+// and the status line says where the load stopped.
+TEST_F(Form, OpenFailuresSayWhy)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const QString missing = dir.filePath(QStringLiteral("missing.bin"));
+    prompter.openAnswers = {missing};
+    f.Open1Click();
+    ASSERT_EQ(prompter.errors.size(), 1u);
+    // The system's reason, in the system's language.
+    EXPECT_TRUE(prompter.errors[0].startsWith(QStringLiteral("Cannot open file %1 (").arg(missing))) << prompter.errors[0].toStdString();
+    EXPECT_EQ(f.FileName, missing);
+    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+
+    const QString noEnd = dir.filePath(QStringLiteral("noend.hex"));
+    WriteFile(noEnd, QByteArray(":0100000011EE\r\n"));
+    prompter.openAnswers = {noEnd};
+    f.Open1Click();
+    EXPECT_EQ(prompter.boxes.back().text, U(Texts::HexNoEnd));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x11);
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::LoadStopped).arg(noEnd).arg(2).arg(U(Texts::HexNoEnd)));
+}
+
+// An open that stops early leaves a page of two files: it is nobody's image,
+// so there is no current file, and Save asks for a name instead of
+// replacing the file that failed to load.
+TEST_F(Form, AnOpenThatStopsEarlyLeavesNoCurrentFile)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const QString prev = dir.filePath(QStringLiteral("prev.bin"));
+    WriteFile(prev, QByteArray(256, '\x22'));
+    prompter.openAnswers = {prev};
+    f.Open1Click();
+    ASSERT_EQ(f.StaticText1->text(), prev);
+    const QString hex = dir.filePath(QStringLiteral("i386.hex"));
+    const QByteArray text(":0100000011EE\r\n:04000005000010E007\r\n:00000001FF");
+    WriteFile(hex, text);
+    prompter.openAnswers = {hex};
+    f.Pages[0].SetCaret(HexPage::HexPos(100));
+    f.Open1Click();
+    EXPECT_EQ(prompter.boxes.back().text, U(Texts::Hex80386));
+    EXPECT_EQ(f.Pages[0].SelStart(), 6); // a HEX file that placed a byte leaves the caret at the start
+    const auto got = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(got[0], 0x11);
+    EXPECT_EQ(got[1], 0x22);
+    EXPECT_TRUE(f.FileName.isEmpty());
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::LoadStopped).arg(hex).arg(2).arg(U(Texts::Hex80386)));
+    // Save is Save as...: cancelled here, and nothing is written anywhere.
+    const size_t asked = prompter.questions.size();
+    prompter.saveAnswers = {{QString(), 1}};
+    f.Save2Click();
+    EXPECT_TRUE(prompter.saveAnswers.empty()); // the save dialog came
+    EXPECT_EQ(prompter.questions.size(), asked); // no overwrite question
+    EXPECT_EQ(ReadFile(hex), text);
+    EXPECT_EQ(ReadFile(prev), QByteArray(256, '\x22'));
+
+    // A file larger than the chip, and one whose records all lie past it, say so.
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    WriteFile(big, QByteArray(300, '\x33'));
+    prompter.openAnswers = {big};
+    f.Open1Click();
+    EXPECT_EQ(f.FileName, big);
+    EXPECT_EQ(f.StaticText1->text(), U("%1: файл больше микросхемы, 44 байта за её концом не загружены").arg(big));
+    const QString far = dir.filePath(QStringLiteral("far.hex"));
+    WriteFile(far, QByteArray(":01100000AA45\r\n:00000001FF"));
+    prompter.openAnswers = {far};
+    f.Open1Click();
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::FileOutsideChip).arg(far));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x33);
+}
+
+// A HEX file whose third line does not add up: the window names the line and
+// asks; No leaves the page and the file name as they were, Yes loads it.
+TEST_F(Form, CorruptHexAsksBeforeLoading)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0x11));
+    const QString bad = dir.filePath(QStringLiteral("bad.hex"));
+    WriteFile(bad, QByteArrayLiteral(":0100000042BD\r\n:0100010043BB\r\n:0100020044BE\r\n:00000001FF\r\n"));
+    const QString before = f.FileName;
+    prompter.openAnswers = {bad};
+    prompter.confirmAnswers = {false};
+    f.Open1Click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U(Texts::HexCorruptQuestion).arg(3));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(256, 0x11));
+    EXPECT_EQ(f.FileName, before);
+    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+
+    prompter.openAnswers = {bad};
+    prompter.confirmAnswers = {true};
+    f.Open1Click();
+    const auto got = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(got[0], 0x42);
+    EXPECT_EQ(got[1], 0x43);
+    EXPECT_EQ(got[2], 0x44);
+    EXPECT_EQ(f.FileName, bad);
+}
+
+// A file dropped onto the window opens as with Open..., with the same questions.
+TEST_F(Form, DroppedFileOpens)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const auto image = RandomBytes(256, 16);
+    const QString rom = dir.filePath(QStringLiteral("dropped.bin"));
+    WriteFile(rom, QByteArray(reinterpret_cast<const char*>(image.data()), 256));
+    auto drop = [&](const QList<QUrl>& urls) {
+        QMimeData mime;
+        mime.setUrls(urls);
+        QDragEnterEvent enter(QPoint(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f, &enter);
+        if (!enter.isAccepted())
+            return false;
+        QDropEvent dropped(QPointF(10, 10), Qt::CopyAction, &mime, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(&f, &dropped);
+        return true;
+    };
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(rom)}));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+    EXPECT_EQ(f.FileName, rom);
+    // Two files, or something that is no local file, are not taken.
+    EXPECT_FALSE(drop({QUrl::fromLocalFile(rom), QUrl::fromLocalFile(rom)}));
+    EXPECT_FALSE(drop({QUrl(QStringLiteral("https://example.org/x.bin"))}));
+    // A corrupt HEX file asks first.
+    const QString bad = dir.filePath(QStringLiteral("bad.hex"));
+    WriteFile(bad, QByteArrayLiteral(":0100000042BE\r\n:00000001FF\r\n"));
+    prompter.confirmAnswers = {false};
+    EXPECT_TRUE(drop({QUrl::fromLocalFile(bad)}));
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(f.FileName, rom);
+}
