@@ -1,109 +1,11 @@
 // burnwick-cli end to end against burnwick-gatewaysim on its pseudo-terminal.
-#include "files/ImageFiles.h"
-#include "support/Files.h"
-#include "support/PageText.h"
-#include "view/BlankPages.h"
-#include "view/PageImage.h"
+#include "SimProcess.h"
 
-#include <QDir>
-#include <QFile>
-#include <QProcess>
-#include <QTemporaryDir>
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <cstdlib>
-
-#include <dirent.h>
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <sys/resource.h>
-#include <termios.h>
-#include <unistd.h>
-
-namespace {
-
-QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
-
-struct Result {
-    int code;
-    QString err;
-};
-
-Result Cli(const QStringList& args)
-{
-    QProcess p;
-    p.start(QStringLiteral(BURNWICK_CLI), args);
-    p.waitForFinished(600000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
-}
-
-// The gateways and their lines' speeds.
-struct Gateway {
-    const char* model;
-    int baud;
-};
-const Gateway kZt2295{"ZT-2295", 250000};
-const Gateway kZt2271{"ZT-2271", 115200};
-
-// The simulator as a user runs it: its own process, its device path on the
-// first line. The line is paced at the gateway's speed and the chip takes
-// 10 ms to write, the data sheets' maximum; the chip is timed by when the
-// program wrote each byte, which the wire tap (preloaded into this test and
-// so into the programs it starts) reports.
-class Sim {
-public:
-    Sim(const QString& chip, const QString& image, const QString& dump, const QStringList& extra = {},
-        const Gateway& gateway = kZt2295)
-    {
-        QStringList args{QStringLiteral("--chip"), chip, QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"),
-                         QStringLiteral("10"), QStringLiteral("--baud"), QString::number(gateway.baud)};
-        if (const char* tap = std::getenv("BURNWICK_WIRETAP"))
-            args << QStringLiteral("--send-times") << QString::fromLocal8Bit(tap);
-        if (!image.isEmpty())
-            args << QStringLiteral("--image") << image;
-        args += extra;
-        p_.start(QStringLiteral(BURNWICK_SIM), args);
-        p_.waitForStarted();
-        while (!p_.canReadLine() && p_.waitForReadyRead(5000)) {
-        }
-        device_ = QString::fromUtf8(p_.readLine()).trimmed();
-    }
-    ~Sim() { Stop(); }
-    // Ends the simulator; returns its summary line.
-    QString Stop()
-    {
-        if (p_.state() != QProcess::NotRunning) {
-            p_.terminate();
-            p_.waitForFinished(5000);
-            summary_ = QString::fromUtf8(p_.readAllStandardError());
-        }
-        return summary_;
-    }
-    const QString& Device() const { return device_; }
-
-private:
-    QProcess p_;
-    QString device_;
-    QString summary_;
-};
-
-// Nothing lost on the line: no write while the chip was busy, every byte timed.
-void ExpectNothingLost(const QString& summary)
-{
-    EXPECT_TRUE(summary.contains(QStringLiteral(" 0 writes lost")) && summary.contains(QStringLiteral(" 0 untimed")))
-        << summary.toStdString();
-}
-
-}  // namespace
-
-class CliOnLine : public ::testing::TestWithParam<Gateway> {};
+class CliOnLine : public ::testing::TestWithParam<SimLine> {};
 
 TEST_P(CliOnLine, ReadWriteVerifyAcrossTheFamilies)
 {
-    const Gateway& gateway = GetParam();
+    const SimLine& gateway = GetParam();
     struct Case {
         const char* chip;
         int size;
@@ -150,7 +52,7 @@ TEST_P(CliOnLine, ReadWriteVerifyAcrossTheFamilies)
 // write exits 0 only when the chip holds the file: it reads the chip back.
 TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
 {
-    const Gateway& gateway = GetParam();
+    const SimLine& gateway = GetParam();
     QTemporaryDir dir;
     const auto image = RandomBytes(512, 9);
     const QString file = dir.filePath(QStringLiteral("image.bin"));
@@ -204,7 +106,7 @@ TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateways, CliOnLine, ::testing::Values(kZt2295, kZt2271),
-                         [](const ::testing::TestParamInfo<Gateway>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
+                         [](const ::testing::TestParamInfo<SimLine>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
 
 TEST(Cli, VerifyNamesTheDifferingAddress)
 {
@@ -569,111 +471,4 @@ TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
         ASSERT_EQ(Cli({QStringLiteral("--chip"), QLatin1String(chip), QStringLiteral("convert"), hex, back}).code, 0);
         EXPECT_EQ(ReadFile(back), Bytes(image));
     }
-}
-
-TEST(GatewaySimProgram, TraceRegistersAndFaults)
-{
-    QTemporaryDir dir;
-    const QString trace = dir.filePath(QStringLiteral("trace.txt"));
-    {
-        Sim sim(QStringLiteral("AT24C02"), QString(), dir.filePath(QStringLiteral("d.bin")),
-                {QStringLiteral("--trace"), trace, QStringLiteral("--portc"), QStringLiteral("0x04"), QStringLiteral("--ddrc"),
-                 QStringLiteral("0x04"), QStringLiteral("--mute-after"), QStringLiteral("7")});
-        // Set-up (5 packets), then the read's 20, 22 A0: after 7 packets the gateway goes silent.
-        const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
-        EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Receive error (no reply within 1000 ms)"))) << r.err.toStdString();
-    }
-    const QStringList lines = QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
-    ASSERT_GE(lines.size(), 8);
-    QStringList packets;
-    for (const QString& l : lines)
-        packets << l.section(QLatin1Char(' '), 1);
-    EXPECT_EQ(packets.mid(0, 5), (QStringList{"0A 08 01", "12", "11 00", "10", "0F 04"}));
-    EXPECT_TRUE(packets[7].endsWith(QStringLiteral("(muted)"))) << packets[7].toStdString();
-    EXPECT_EQ(Cli({QStringLiteral("--help")}).code, 0);
-
-    QProcess bad;
-    bad.start(QStringLiteral(BURNWICK_SIM), {QStringLiteral("--chip"), QStringLiteral("nope")});
-    bad.waitForFinished(5000);
-    EXPECT_EQ(bad.exitCode(), 2);
-}
-
-// Opens the simulator's device as a bare client: raw, non-blocking.
-int OpenRaw(const QString& device)
-{
-    const int fd = ::open(device.toLocal8Bit().constData(), O_RDWR | O_NOCTTY | O_NONBLOCK);
-    if (fd >= 0) {
-        termios t{};
-        ::tcgetattr(fd, &t);
-        ::cfmakeraw(&t);
-        ::tcsetattr(fd, TCSANOW, &t);
-        ::tcflush(fd, TCIOFLUSH);
-    }
-    return fd;
-}
-
-// A client that floods the simulator with read commands and never reads the
-// replies does not wedge it: it goes on taking commands, and SIGTERM ends it
-// with its dump.
-TEST(GatewaySimProgram, NeverBlocksOnAClientThatDoesNotRead)
-{
-    QTemporaryDir dir;
-    const QString dump = dir.filePath(QStringLiteral("dump.bin"));
-    const auto image = RandomBytes(256, 4);
-    WriteFile(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
-    // Unpaced: replies pile up as fast as the commands come.
-    Sim sim(QStringLiteral("AT24C02"), dir.filePath(QStringLiteral("chip.bin")), dump, {QStringLiteral("--baud"), QStringLiteral("0")});
-    const int fd = OpenRaw(sim.Device());
-    ASSERT_GE(fd, 0);
-    // 200000 read commands: their replies are far more than a terminal holds,
-    // so the simulator must keep taking commands without writing replies.
-    const QByteArray reads(200000, char(0x24));
-    int sent = 0;
-    for (int idle = 0; sent < reads.size() && idle < 10000;) {
-        const ssize_t n = ::write(fd, reads.constData() + sent, size_t(reads.size() - sent));
-        if (n > 0) {
-            sent += int(n);
-            idle = 0;
-        } else {
-            ++idle;
-            ::usleep(1000);
-        }
-    }
-    EXPECT_EQ(sent, reads.size());
-    const QString summary = sim.Stop();
-    EXPECT_TRUE(summary.contains(QStringLiteral(" reads,"))) << summary.toStdString(); // it ended and said so
-    EXPECT_EQ(ReadFile(dump), Bytes(image));
-    ::close(fd);
-}
-
-// A client that leaves in the middle of a packet leaves nothing for the next:
-// its half packet is traced as cut short and the next client reads the chip.
-TEST(GatewaySimProgram, EachClientStartsClean)
-{
-    QTemporaryDir dir;
-    const QString trace = dir.filePath(QStringLiteral("trace.txt"));
-    const auto image = RandomBytes(256, 4);
-    WriteFile(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
-    Sim sim(QStringLiteral("AT24C02"), dir.filePath(QStringLiteral("chip.bin")), dir.filePath(QStringLiteral("dump.bin")),
-            {QStringLiteral("--trace"), trace});
-    {
-        const int fd = OpenRaw(sim.Device());
-        ASSERT_GE(fd, 0);
-        // Read PORTC, then a send-byte without its operand, in one write: the
-        // reply to the first shows that the simulator has taken both.
-        const char bytes[] = {0x12, 0x22};
-        ASSERT_EQ(::write(fd, bytes, 2), 2);
-        pollfd p{fd, POLLIN, 0};
-        ASSERT_EQ(::poll(&p, 1, 5000), 1);
-        char reply = 0;
-        EXPECT_EQ(::read(fd, &reply, 1), 1);
-        ::close(fd);
-    }
-    const QString out = dir.filePath(QStringLiteral("x.bin"));
-    const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), out});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(ReadFile(out), Bytes(image));
-    sim.Stop();
-    EXPECT_TRUE(ReadFile(trace).contains("22 (truncated)")) << ReadFile(trace).left(200).toStdString();
 }
