@@ -9,6 +9,9 @@
 #include "files/ImageFiles.h"
 #include "view/PageImage.h"
 
+#include <QMimeData>
+#include <QUrl>
+
 namespace FileCommands {
 
 namespace {
@@ -112,6 +115,13 @@ void SaveAs(TForm1& f, Prompter& p)
             f.FileName += QLatin1String(".hex");
     }
     WriteImageFile(f, p, kind);
+}
+
+QString DraggedFile(const QMimeData* mime)
+{
+    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().front().isLocalFile())
+        return QString();
+    return mime->urls().front().toLocalFile();
 }
 
 void Save(TForm1& f, Prompter& p)

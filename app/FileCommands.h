@@ -3,6 +3,7 @@
 #include <QString>
 
 class Prompter;
+class QMimeData;
 class TForm1;
 
 // The File menu of the window, and a file dropped onto it.
@@ -18,5 +19,7 @@ void OpenFile(TForm1& form, Prompter& prompter, const QString& name);
 void SaveAs(TForm1& form, Prompter& prompter);
 // Save: the current file rewritten after asking; with none, Save as...
 void Save(TForm1& form, Prompter& prompter);
+// The one local file a drag carries (it opens as with Open...), or an empty name.
+QString DraggedFile(const QMimeData* mime);
 
 }  // namespace FileCommands

@@ -33,7 +33,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenuBar>
-#include <QMimeData>
 #include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
@@ -42,7 +41,6 @@
 #include <QSlider>
 #include <QTabWidget>
 #include <QTimer>
-#include <QUrl>
 
 #include <algorithm>
 #include <stdexcept>
@@ -437,23 +435,11 @@ void TForm1::FocusPageAfterError()
     CurrentView()->setFocus(Qt::OtherFocusReason);
 }
 
-namespace {
-
-// The one local file a drag carries, or an empty name.
-QString DraggedFile(const QMimeData* mime)
-{
-    if (!mime || !mime->hasUrls() || mime->urls().size() != 1 || !mime->urls().front().isLocalFile())
-        return QString();
-    return mime->urls().front().toLocalFile();
-}
-
-}  // namespace
-
 // Nothing is taken while an operation runs: a file dropped then would
 // change the page under a transfer.
 void TForm1::dragEnterEvent(QDragEnterEvent* e)
 {
-    if (!busy_ && !DraggedFile(e->mimeData()).isEmpty())
+    if (!busy_ && !FileCommands::DraggedFile(e->mimeData()).isEmpty())
         e->acceptProposedAction();
     else
         e->ignore();
@@ -461,7 +447,7 @@ void TForm1::dragEnterEvent(QDragEnterEvent* e)
 
 void TForm1::dropEvent(QDropEvent* e)
 {
-    const QString name = DraggedFile(e->mimeData());
+    const QString name = FileCommands::DraggedFile(e->mimeData());
     if (busy_ || name.isEmpty()) {
         e->ignore();
         return;

@@ -3,6 +3,7 @@
 // bytes with the same pauses. Images are plain bytes here.
 #include "cli/Commands.h"
 
+#include "base/Addresses.h"
 #include "base/ByteImage.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
@@ -156,9 +157,9 @@ int TransferFailed(const chip& c, const char* what, const char* done, const Tran
         why = QStringLiteral(": ") + Tr8(TransferFailureText(r.Result))
             + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     }
-    Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address 0x%4, %5 of %6 bytes %7 before it%8")
-            .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), g_device)
-            .arg(at, 4, 16, QLatin1Char('0'))
+    Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address %4, %5 of %6 bytes %7 before it%8")
+            .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), g_device,
+                 Hex0x(at))
             .arg(at)
             .arg(c.Size)
             .arg(QLatin1String(done), why));
@@ -190,13 +191,13 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
 int Mismatch(const Options& o, const QString& file, const QByteArray& want, const VerifyOutcome& v, const char* after)
 {
     for (int n : v.First)
-        std::fprintf(stderr, "%04X: chip %02X, file %02X\n", n, uint8_t(v.Chip[n]), uint8_t(want[n]));
-    Err(QStringLiteral("burnwick-cli: %1the %2 does not hold %3: %4 byte%5 differ%6, the first at address 0x%7")
+        std::fprintf(stderr, "%s: chip %02X, file %02X\n", qPrintable(Hex4(n)), uint8_t(v.Chip[n]), uint8_t(want[n]));
+    Err(QStringLiteral("burnwick-cli: %1the %2 does not hold %3: %4 byte%5 differ%6, the first at address %7")
             .arg(QLatin1String(after), QString::fromStdString(o.Chip->Row.Name), file)
             .arg(v.Differ)
             .arg(v.Differ == 1 ? "" : "s")
             .arg(v.Differ == 1 ? "s" : "")
-            .arg(v.FirstDiffer(), 4, 16, QLatin1Char('0')));
+            .arg(Hex0x(v.FirstDiffer())));
     return kMismatch;
 }
 

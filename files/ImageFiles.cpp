@@ -1,5 +1,6 @@
 #include "files/ImageFiles.h"
 
+#include "base/Addresses.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 
@@ -63,7 +64,7 @@ bool ImageWhole(const ByteImage& image, FileOutcome& r)
     if (bad < 0)
         return true;
     r.Ok = false;
-    r.Message = Tr8(Texts::BadHexPair).arg(QString::number(bad, 16).toUpper().rightJustified(4, QLatin1Char('0')));
+    r.Message = Tr8(Texts::BadHexPair).arg(Hex4(bad));
     r.BadByte = bad;
     return false;
 }
