@@ -42,12 +42,12 @@ uint8_t Write(const chip& c, int block)
     }
 }
 
-uint8_t Read(const chip& c, int block)
+uint8_t Read(const chip& c, int block, unsigned offset)
 {
     // The X24C01 has no device address: the first byte after a start is the
     // word address shifted left with the read/write bit; 0x01 reads from 0.
     if (ChipCatalogue::FamilyOf(c) == ChipFamily::X24C01)
-        return 0x01;
+        return uint8_t((offset << 1) | 0x01);
     return uint8_t(Write(c, block) | 0x01);
 }
 
@@ -116,7 +116,7 @@ private:
 // for than one last (24) that ends the chip's read; the replies under way
 // are taken, and the outcome is Interrupted with the bytes read so far.
 TransferOutcome ReadBlock(Gateway& g, ByteImage& image, const ProgressFn& progress, int base, int count,
-                          const std::vector<uint8_t>& before)
+                          const uint8_t* before)
 {
     const int window = g.DelayMs() > 0 ? 1 : std::clamp(g.ReadWindow, 1, Gateway::MaxReadWindow);
     LineErrors errors(g);
@@ -126,7 +126,7 @@ TransferOutcome ReadBlock(Gateway& g, ByteImage& image, const ProgressFn& progre
     int sure = 0; // every byte below this one is known to be in its place
     auto putBack = [&](int from) {
         for (int j = from; j < got; ++j)
-            image.Set(base + j, before[size_t(j)]);
+            image.Set(base + j, before[j]);
     };
     while (got < end) {
         if (sent < end && g.Interrupted())
@@ -143,10 +143,8 @@ TransferOutcome ReadBlock(Gateway& g, ByteImage& image, const ProgressFn& progre
             putBack(sure);
             return Fail(TransferResult::ReplyMissing, base + sure);
         }
-        if (g.RxLen > sent - got) {
-            putBack(0);
-            return Fail(TransferResult::ReplyUnexpected, base);
-        }
+        if (g.RxLen > sent - got)
+            return Fail(TransferResult::ReplyUnexpected, base); // the caller puts the bytes back
         for (int i = 0; i < g.RxLen; ++i) {
             const int n = base + got++;
             if (progress)
@@ -171,73 +169,60 @@ TransferOutcome ReadBlock(Gateway& g, ByteImage& image, const ProgressFn& progre
     return {};
 }
 
-TransferOutcome ReadBlocks(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress)
+// Reads bytes [start, end) block by block: for each block a dummy write
+// sets the chip's address counter, then the bytes are read in one go.
+TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start, int end, const ProgressFn& progress)
 {
     const int blockSize = c.Size / c.Blocks;
-    // What the image held where a block is read, to put back if the block's
-    // bytes turn out to be shifted by a stray byte.
-    std::vector<uint8_t> before(static_cast<size_t>(blockSize));
-    for (int b = 0; b < c.Blocks; ++b) {
-        const int base = b * blockSize;
+    // What the image held there, to put back if a stray byte shifted the bytes.
+    std::vector<uint8_t> before(static_cast<size_t>(end - start));
+    for (int n = start; n < end; ++n)
+        image.Get(n, before[size_t(n - start)]);
+    auto putBackAll = [&] {
+        for (int n = start; n < end; ++n)
+            image.Set(n, before[size_t(n - start)]);
+    };
+    for (int b = start / blockSize; b * blockSize < end; ++b) {
+        const int from = std::max(start, b * blockSize);
+        const int to = std::min(end, (b + 1) * blockSize);
+        const unsigned offset = unsigned(from - b * blockSize);
         if (g.Interrupted())
-            return Fail(TransferResult::Interrupted, base);
+            return Fail(TransferResult::Interrupted, from);
         if (ChipCatalogue::FamilyOf(c) != ChipFamily::X24C01) {
-            // Dummy write: sets the chip's address counter to 0.
+            // Dummy write: sets the chip's address counter.
             if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Write(c, b))
-                || !SendMemoryAddress(g, c, 0, true))
-                return Fail(TransferResult::SendFailed, base);
+                || !SendMemoryAddress(g, c, offset, true))
+                return Fail(TransferResult::SendFailed, from);
         }
-        if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Read(c, b)))
-            return Fail(TransferResult::SendFailed, base);
-        for (int j = 0; j < blockSize; ++j)
-            image.Get(base + j, before[size_t(j)]);
-        TransferOutcome r = ReadBlock(g, image, progress, base, blockSize, before);
+        if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Read(c, b, offset)))
+            return Fail(TransferResult::SendFailed, from);
+        TransferOutcome r = ReadBlock(g, image, progress, from, to - from, before.data() + (from - start));
         const bool ended = r.Result == TransferResult::Done || r.Result == TransferResult::Interrupted;
         if (ended && !g.Command(Cmd::Stop))
-            r = Fail(TransferResult::SendFailed, base + blockSize);
-        // Nothing may be left over: a byte that came unasked would have
-        // been taken as a reply, and the true last reply would follow it.
-        if (ended && g.ReadWithin(kStrayListenMs) > 0)
-            r = Fail(TransferResult::ReplyUnexpected, base);
+            r = Fail(TransferResult::SendFailed, to);
         if (r.Result == TransferResult::ReplyUnexpected) {
-            for (int j = 0; j < blockSize; ++j)
-                image.Set(base + j, before[size_t(j)]);
+            // The bytes before this block may be shifted too.
+            putBackAll();
+            return Fail(TransferResult::ReplyUnexpected, start);
         }
         if (r.Result == TransferResult::Interrupted)
             g.Flush();
         if (r.Result != TransferResult::Done)
             return r;
     }
+    // Nothing may be left over. A stray byte anywhere leaves one byte too
+    // many in the stream: the true last reply of its block follows it, and
+    // every reply after that lands one place late, to the very end, where
+    // one listen finds it. It costs one wait a read, not one a block.
+    if (g.ReadWithin(kStrayListenMs) > 0) {
+        putBackAll();
+        return Fail(TransferResult::ReplyUnexpected, start);
+    }
     // Done only once the last stop is out.
     if (!g.Flush())
-        return Fail(TransferResult::SendFailed, c.Size);
+        return Fail(TransferResult::SendFailed, end);
     return {};
 }
-
-TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress);
-
-}  // namespace
-
-TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress)
-{
-    TransferOutcome r = ReadBlocks(g, c, image, progress);
-    // An interrupt refuses a block's start.
-    if (r.Result == TransferResult::SendFailed && g.Interrupted())
-        r.Result = TransferResult::Interrupted;
-    return r;
-}
-
-TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress)
-{
-    TransferOutcome r = WriteImage(g, c, pageWrite, image, progress);
-    // An interrupt refuses the next start: the page or byte before it is
-    // whole, with its write cycle.
-    if (r.Result == TransferResult::SendFailed && g.Interrupted())
-        r.Result = TransferResult::Interrupted;
-    return r;
-}
-
-namespace {
 
 TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress)
 {
@@ -298,3 +283,27 @@ TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByt
 }
 
 }  // namespace
+
+TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress)
+{
+    return ReadRange(g, c, image, 0, c.Size, progress);
+}
+
+TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress)
+{
+    TransferOutcome r = ReadSpan(g, c, image, start, start + count, progress);
+    // An interrupt refuses a block's start.
+    if (r.Result == TransferResult::SendFailed && g.Interrupted())
+        r.Result = TransferResult::Interrupted;
+    return r;
+}
+
+TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress)
+{
+    TransferOutcome r = WriteImage(g, c, pageWrite, image, progress);
+    // An interrupt refuses the next start: the page or byte before it is
+    // whole, with its write cycle.
+    if (r.Result == TransferResult::SendFailed && g.Interrupted())
+        r.Result = TransferResult::Interrupted;
+    return r;
+}

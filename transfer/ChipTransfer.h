@@ -32,8 +32,9 @@ QString TransferCause(TransferResult r, const QString& lineText);
 namespace ChipAddress {
 // The write address of block b, 0 for the X24C01 (it has none).
 uint8_t Write(const chip& c, int block);
-// The read address of block b; for the X24C01 word address 0 with the read bit.
-uint8_t Read(const chip& c, int block);
+// The read address of block b; for the X24C01 the word address the read
+// starts at (`offset`), shifted, with the read bit.
+uint8_t Read(const chip& c, int block, unsigned offset = 0);
 }  // namespace ChipAddress
 
 // Transfers report the address they have reached (bytes read, or taken
@@ -46,8 +47,10 @@ uint8_t Read(const chip& c, int block);
 // right stay in the image: with one command at a time, all that came before
 // the failure; with several in flight, those up to the last whole stretch
 // of 1024 (a lost reply shifts the ones after it). When a byte came that
-// nothing asked for, the whole block is put back as it was.
+// nothing asked for, everything the read set is put back as it was.
 TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress);
+// The same for `count` bytes from `start` only; a stray byte puts back all of them.
+TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress);
 
 // Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
 // bytes when pageWrite, else byte by byte; waits for the chip's write cycle

@@ -221,7 +221,7 @@ TEST(Transfer, DelayFollowsEveryCommand)
 // A missing reply or a byte nobody asked for ends a read with an error,
 // and the page keeps only bytes known to be in their places: one command
 // at a time, everything before the failure; with several in flight, up to
-// the last whole stretch of 1024; after a stray byte, nothing of its block.
+// the last whole stretch of 1024; after a stray byte, nothing of the read.
 TEST(Transfer, ReadFailuresKeepOnlyWhatIsSurelyRead)
 {
     struct Case {
@@ -241,7 +241,7 @@ TEST(Transfer, ReadFailuresKeepOnlyWhatIsSurelyRead)
         {"AT24C04", 32, 300, 0, TransferResult::ReplyMissing, 256, 256},
         {"AT24C02", 1, 0, 100, TransferResult::ReplyUnexpected, 0, 0},
         {"AT24C02", 32, 0, 100, TransferResult::ReplyUnexpected, 0, 0},
-        {"AT24C04", 1, 0, 300, TransferResult::ReplyUnexpected, 256, 256},
+        {"AT24C04", 1, 0, 300, TransferResult::ReplyUnexpected, 0, 0}, // a stray byte puts back the whole read
         {"AT24C04", 32, 0, 255, TransferResult::ReplyUnexpected, 0, 0}, // after the block's last reply
         {"AT24C512", 32, 0, 40000, TransferResult::ReplyUnexpected, 0, 0},
     };
@@ -352,6 +352,35 @@ TEST(Transfer, LineErrorsCatchFaultsThatCancelInTheCount)
             for (int n = 0; n < size; ++n)
                 ASSERT_EQ(got[size_t(n)], n < c.kept ? image[size_t(n)] : 0x11) << n;
         }
+    }
+}
+
+// A range is read from its first address on, across blocks, and nothing
+// outside it is touched; one listen for a stray byte ends the whole read.
+TEST(Transfer, ReadRangeReadsJustThoseBytes)
+{
+    struct Case {
+        const char* chip;
+        int start, count;
+    };
+    for (const Case& c : {Case{"AT24C04", 250, 20}, Case{"SDA2546", 3, 300}, Case{"X24C01", 17, 9}, Case{"AT24C512", 40000, 300},
+                          Case{"PCF8598-C2", 0, 1024}, Case{"AT24C16A", 2047, 1}}) {
+        SCOPED_TRACE(c.chip);
+        Rig rig(Chip(c.chip));
+        const int size = rig.c.Size;
+        const auto image = RandomBytes(size, 7);
+        rig.sim.Chip().Memory = image;
+        FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
+        std::vector<int> progress;
+        PageImage onPage(rig.page, size);
+        const TransferOutcome r = ReadRange(rig.gateway, rig.c, onPage, c.start, c.count, [&](int a) { progress.push_back(a); });
+        EXPECT_EQ(r.Result, TransferResult::Done);
+        const auto got = PageBytes(rig.page, size);
+        for (int n = 0; n < size; ++n)
+            ASSERT_EQ(got[size_t(n)], n >= c.start && n < c.start + c.count ? image[size_t(n)] : 0x11) << n;
+        ASSERT_EQ(progress.size(), size_t(c.count));
+        EXPECT_EQ(progress.front(), c.start);
+        EXPECT_EQ(progress.back(), c.start + c.count - 1);
     }
 }
 
