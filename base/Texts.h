@@ -61,6 +61,19 @@ inline constexpr const char* CauseStray = QT_TRANSLATE_NOOP("Texts", "лишни
 inline constexpr const char* CauseLineError = QT_TRANSLATE_NOOP("Texts", "ошибка на линии (кадр, чётность или переполнение)");
 inline constexpr const char* CauseEscape = QT_TRANSLATE_NOOP("Texts", "прервано клавишей Esc");
 
+// The likely cause, where what the chip gave shows it. %a1 is the chip it
+// looks like, %a2 the chip chosen (in English with their articles); %1 a block.
+inline constexpr const char* HintNotTaken = QT_TRANSLATE_NOOP(
+    "Texts", "микросхема не приняла запись: она защищена от записи (вывод WP в высоком уровне) или не отвечает");
+inline constexpr const char* HintAllFF =
+    QT_TRANSLATE_NOOP("Texts", "все байты читаются как FF: микросхема не отвечает или она чистая");
+inline constexpr const char* HintMirror =
+    QT_TRANSLATE_NOOP("Texts", "верхняя половина повторяет нижнюю: микросхема похожа на %a1, а не на %a2");
+inline constexpr const char* HintBlocksFF =
+    QT_TRANSLATE_NOOP("Texts", "начиная с блока %1 все блоки читаются как FF: микросхема похожа на %a1, а не на %a2");
+inline constexpr const char* HintSingleBits =
+    QT_TRANSLATE_NOOP("Texts", "отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды");
+
 // The status line after a file was opened (file name; a count of bytes).
 inline constexpr const char* LoadStopped = QT_TRANSLATE_NOOP("Texts", "%1: загрузка остановлена на строке %2: %3");
 inline constexpr const char* FileBeyondChip = QT_TRANSLATE_NOOP("Texts", "%1: файл больше микросхемы, %n байт за её концом не загружены");

@@ -12,7 +12,9 @@
 #include "link/PortName.h"
 #include "link/SerialLink.h"
 #include "transfer/ChipTransfer.h"
+#include "transfer/ChipChanges.h"
 #include "transfer/ChipVerify.h"
+#include "transfer/Diagnosis.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -21,7 +23,10 @@
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <string>
+#include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 volatile std::sig_atomic_t CliInterrupt = 0;
 
@@ -44,7 +49,7 @@ class Bar {
 public:
     explicit Bar(const char* what) : what_(what), on_(isatty(2)) { timer_.start(); }
     // The next stage, with its own label and estimate.
-    void Restart(const char* what)
+    void Restart(const std::string& what)
     {
         what_ = what;
         last_ = -1;
@@ -76,12 +81,12 @@ private:
             bar[i] = i < fill ? '#' : '.';
         bar[30] = '\0';
         if (left >= 0)
-            std::fprintf(stderr, "\r%s [%s] %3d%%  %llds left ", what_, bar, percent, (long long)left);
+            std::fprintf(stderr, "\r%s [%s] %3d%%  %llds left ", what_.c_str(), bar, percent, (long long)left);
         else
-            std::fprintf(stderr, "\r%s [%s] %3d%% ", what_, bar, percent);
+            std::fprintf(stderr, "\r%s [%s] %3d%% ", what_.c_str(), bar, percent);
         std::fflush(stderr);
     }
-    const char* what_;
+    std::string what_;
     bool on_;
     bool shown_ = false;
     int last_ = -1;
@@ -187,85 +192,206 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
     return true;
 }
 
-// Lists where the chip and the file differ.
-int Mismatch(const Options& o, const QString& file, const QByteArray& want, const VerifyOutcome& v, const char* after)
+// Says where the chip and the file differ: every difference on standard
+// output (so it can be saved) when `all`, else the first few on standard
+// error; then the count, the first address and, where the bytes show it,
+// the likely cause.
+int Mismatch(const Options& o, const QString& file, const QByteArray& want, const VerifyOutcome& v, const char* after,
+             bool all, const QByteArray* before = nullptr)
 {
-    for (int n : v.First)
-        std::fprintf(stderr, "%s: chip %02X, file %02X\n", qPrintable(Hex4(n)), uint8_t(v.Chip[n]), uint8_t(want[n]));
+    const chip& c = o.Chip->Row;
+    if (all) {
+        for (int n = 0; n < v.Chip.size() && n < want.size(); ++n)
+            if (v.Chip[n] != want[n])
+                std::printf("%s: chip %02X, file %02X\n", qPrintable(Hex4(n)), uint8_t(v.Chip[n]), uint8_t(want[n]));
+        std::fflush(stdout);
+    } else {
+        for (int n : v.First)
+            std::fprintf(stderr, "%s: chip %02X, file %02X\n", qPrintable(Hex4(n)), uint8_t(v.Chip[n]), uint8_t(want[n]));
+    }
     Err(QStringLiteral("burnwick-cli: %1the %2 does not hold %3: %4 byte%5 differ%6, the first at address %7")
-            .arg(QLatin1String(after), QString::fromStdString(o.Chip->Row.Name), file)
+            .arg(QLatin1String(after), QString::fromStdString(c.Name), file)
             .arg(v.Differ)
             .arg(v.Differ == 1 ? "" : "s")
             .arg(v.Differ == 1 ? "s" : "")
             .arg(Hex0x(v.FirstDiffer())));
+    const QString hint = v.Chip.size() == c.Size ? DifferenceHint(c, v.Chip, want, before) : QString();
+    if (!hint.isEmpty())
+        Err(QStringLiteral("burnwick-cli: likely cause: ") + hint);
     return kMismatch;
 }
 
 // A file that could not be saved after a whole read would waste it: its
 // folder must be there and writable, or the file itself writable in place.
-bool OutputWritable(const QByteArray& name)
+bool OutputWritable(const QByteArray& name, const char* consequence = "nothing was read")
 {
     const int slash = name.lastIndexOf('/');
     const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
     const QString shown = QFile::decodeName(name);
     if (::access(dir.constData(), F_OK) != 0) {
-        Err(QStringLiteral("burnwick-cli: %1: the folder %2 does not exist; nothing was read")
-                .arg(shown, QFile::decodeName(dir)));
+        Err(QStringLiteral("burnwick-cli: %1: the folder %2 does not exist; %3")
+                .arg(shown, QFile::decodeName(dir), QLatin1String(consequence)));
         return false;
     }
     if (::access(dir.constData(), W_OK | X_OK) != 0) {
         const int e = errno;
         if (::access(name.constData(), W_OK) != 0) {
-            Err(QStringLiteral("burnwick-cli: %1: cannot write in %2 (%3); nothing was read")
-                    .arg(shown, QFile::decodeName(dir), QString::fromLocal8Bit(std::strerror(e))));
+            Err(QStringLiteral("burnwick-cli: %1: cannot write in %2 (%3); %4")
+                    .arg(shown, QFile::decodeName(dir), QString::fromLocal8Bit(std::strerror(e)), QLatin1String(consequence)));
             return false;
         }
     }
     return true;
 }
 
+// Where the passes of a read disagree: each unstable address with the
+// values seen, one a line on standard output.
+int Unstable(const std::vector<BufferImage>& passes, const chip& c)
+{
+    int count = 0;
+    for (int n = 0; n < c.Size; ++n) {
+        QByteArray seen;
+        for (const BufferImage& p : passes)
+            if (!seen.contains(p.Data()[n]))
+                seen.append(p.Data()[n]);
+        if (seen.size() < 2)
+            continue;
+        ++count;
+        QString line = Hex4(n) + QLatin1Char(':');
+        for (char v : seen)
+            line += QStringLiteral(" %1").arg(uint8_t(v), 2, 16, QLatin1Char('0')).toUpper();
+        std::printf("%s\n", qPrintable(line));
+    }
+    std::fflush(stdout);
+    return count;
+}
+
 int Read(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
     const chip& c = o.Chip->Row;
-    BufferImage image(c.Size);
+    std::vector<BufferImage> passes(size_t(o.Passes), BufferImage(c.Size));
     TransferOutcome r;
     if (!OutputWritable(name))
         return kUsage;
-    if (!OnChip(o, "read ", [&](Gateway& g, Bar& bar) { r = ReadChip(g, c, image, bar.AddressFn(c.Size)); }))
+    const bool connected = OnChip(o, "read ", [&](Gateway& g, Bar& bar) {
+        for (size_t k = 0; k < passes.size() && r.Result == TransferResult::Done; ++k) {
+            if (passes.size() > 1)
+                bar.Restart("read " + std::to_string(k + 1) + "/" + std::to_string(passes.size()));
+            r = ReadChip(g, c, passes[k], bar.AddressFn(c.Size));
+        }
+    });
+    if (!connected)
         return kFailed;
     if (r.Result != TransferResult::Done)
         return TransferFailed(c, "read", "read", r);
-    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), image, nullptr);
+    const int unstable = passes.size() > 1 ? Unstable(passes, c) : 0;
+    if (unstable) {
+        Err(QStringLiteral("burnwick-cli: the %1 reads differently from one pass to the next at %2 address%3 (listed on "
+                           "standard output); no file was written")
+                .arg(QString::fromStdString(c.Name))
+                .arg(unstable)
+                .arg(unstable == 1 ? "" : "es"));
+        Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and read again"));
+        return kMismatch;
+    }
+    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), passes.front(), nullptr);
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
         return kUsage;
     }
+    if (passes.size() > 1)
+        Err(QStringLiteral("burnwick-cli: %1 reads agree").arg(passes.size()));
+    const QString hint = ReadHint(c, passes.front().Data());
+    if (!hint.isEmpty())
+        Err(QStringLiteral("burnwick-cli: note: ") + hint);
     return kDone;
+}
+
+// A backup is never written over anything, and must be possible before the chip is touched.
+bool BackupPossible(const QByteArray& name)
+{
+    struct stat st {};
+    if (::lstat(name.constData(), &st) == 0) {
+        Err(QStringLiteral("burnwick-cli: %1 exists: a backup never replaces a file; nothing was written")
+                .arg(QFile::decodeName(name)));
+        return false;
+    }
+    return OutputWritable(name, "nothing was written");
 }
 
 int Write(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
     const chip& c = o.Chip->Row;
+    const bool pageWrite = c.PageWrite && !o.ByteWrite;
     BufferImage image(c.Size);
     if (!LoadFile(o, name, image, true))
         return kUsage;
+    const bool backup = !o.Backup.isEmpty();
+    if (backup && !BackupPossible(o.Backup))
+        return kUsage;
+    // What the chip holds first, where the write needs to know it.
+    BufferImage before(c.Size);
+    TransferOutcome firstRead;
+    FileOutcome saved;
+    ChangePlan plan;
     WriteOutcome w;
-    const bool connected = OnChip(o, "write", [&](Gateway& g, Bar& bar) {
-        w = WriteAndReadBack(g, c, c.PageWrite && !o.ByteWrite, image.Data(), o.Verify, bar.AddressFn(c.Size),
-                             [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
+    const bool connected = OnChip(o, o.Changed || backup ? "read " : "write", [&](Gateway& g, Bar& bar) {
+        if (o.Changed || backup) {
+            firstRead = ReadChip(g, c, before, bar.AddressFn(c.Size));
+            if (firstRead.Result != TransferResult::Done)
+                return;
+        }
+        // The backup is on disk before a byte goes to the chip.
+        if (backup && !(saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)), before, nullptr)).Ok)
+            return;
+        bar.Restart("write");
+        if (!o.Changed) {
+            w = WriteAndReadBack(g, c, pageWrite, image.Data(), o.Verify, bar.AddressFn(c.Size),
+                                 [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
+            return;
+        }
+        plan = PlanChanges(c, pageWrite, before.Data(), image.Data());
+        if (plan.Count == 0)
+            return;
+        w = WriteChanges(g, c, pageWrite, image.Data(), before.Data(), plan, o.Verify, bar.AddressFn(c.Size),
+                         [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
     });
     if (!connected)
         return kFailed;
-    if (w.Write.Result != TransferResult::Done)
-        return TransferFailed(c, "write", "written", w.Write);
+    if (firstRead.Result != TransferResult::Done)
+        return TransferFailed(c, "read before the write", "read", firstRead);
+    if (backup && !saved.Ok) {
+        Err(QStringLiteral("burnwick-cli: the backup could not be saved: %1; nothing was written").arg(saved.Message));
+        return kUsage;
+    }
+    if (backup)
+        Err(QStringLiteral("burnwick-cli: what the chip held before the write is in %1").arg(QFile::decodeName(o.Backup)));
+    if (o.Changed && plan.Count == 0) {
+        Err(QStringLiteral("burnwick-cli: the %1 already holds %2: nothing to write").arg(QString::fromStdString(c.Name), file));
+        return kDone;
+    }
+    if (o.Changed)
+        Err(QStringLiteral("burnwick-cli: %1 byte%2 differ%3, in %4 %5%6")
+                .arg(plan.Bytes)
+                .arg(plan.Bytes == 1 ? "" : "s")
+                .arg(plan.Bytes == 1 ? "s" : "")
+                .arg(plan.Count)
+                .arg(QLatin1String(pageWrite ? "page" : "byte"))
+                .arg(QLatin1String(plan.Count == 1 ? "" : "s")));
+    if (w.Write.Result != TransferResult::Done) {
+        const int code = TransferFailed(c, "write", "written", w.Write);
+        Err(QStringLiteral("burnwick-cli: the same write with --changed writes only what is still different"));
+        return code;
+    }
     if (!w.ReadBack)
         return kDone;
     if (w.Check.Read.Result != TransferResult::Done)
         return TransferFailed(c, "reading back after the write", "compared", w.Check.Read);
     if (w.Check.Differ)
-        return Mismatch(o, file, image.Data(), w.Check, "after the write, ");
+        return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true,
+                        o.Changed || backup ? &before.Data() : nullptr);
     return kDone;
 }
 
@@ -282,7 +408,7 @@ int Verify(const Options& o, const QByteArray& name)
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(c, "verify", "compared", v.Read);
     if (v.Differ)
-        return Mismatch(o, file, want.Data(), v, "");
+        return Mismatch(o, file, want.Data(), v, "", o.List);
     std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
     return kDone;
 }

@@ -28,6 +28,14 @@ const char* const UsageText =
     "                    (without it such a file is refused, so a short or empty file\n"
     "                    never erases the rest of a chip)\n"
     "  --ignore-checksums  take an Intel HEX file whose records do not add up\n"
+    "  --changed         write: read the chip first and write only the pages (bytes,\n"
+    "                    for a chip written byte by byte) that differ, then read back\n"
+    "                    only those; after a failed or cut-off write it finishes the job\n"
+    "  --backup FILE     write: save what the chip holds to FILE before a byte is written\n"
+    "                    (an existing FILE is never replaced)\n"
+    "  --passes N        read: read the chip N times (2..9); the file is written only when\n"
+    "                    all agree, else the unstable addresses are listed (exit 3)\n"
+    "  --list            verify: list every difference on standard output\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "A file name ending in HEX (any case) is Intel HEX; any other is a binary image.\n"
     "Start-address records (types 03 and 05) in an Intel HEX file are passed over.\n"
@@ -88,6 +96,15 @@ const std::vector<OptionRow>& OptionTable()
         {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }},
         {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }},
         {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); }},
+        {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }},
+        {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }},
+        // The file name itself is taken byte for byte (ParseArguments).
+        {"--backup", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--backup needs a file name") : QString(); }},
+        {"--passes", true,
+         [](Options& o, const QString& v) {
+             return Number(v, 2, 9, o.Passes) ? QString()
+                                              : QStringLiteral("--passes takes a whole number from 2 to 9, not '%1'").arg(v);
+         }},
     };
     return rows;
 }
@@ -144,6 +161,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
             if (i + 1 >= args.size())
                 return Usage(QStringLiteral("%1 needs a value").arg(QString::fromStdString(a)));
             value = QString::fromLocal8Bit(args[++i].c_str());
+            if (a == "--backup")
+                o.Backup = QByteArray(args[i].c_str());
         }
         const QString why = row->Set(o, value);
         if (!why.isEmpty())

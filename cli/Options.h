@@ -22,6 +22,10 @@ struct Options {
     bool Pad = false;
     bool IgnoreChecksums = false;
     bool Verify = true;
+    bool Changed = false;  // write only what differs from the chip
+    QByteArray Backup;     // write: save what the chip held here first
+    int Passes = 1;        // read: this many times, and only if all agree
+    bool List = false;     // verify: every difference
     std::string Command;           // read, write, verify, chips, convert
     std::vector<QByteArray> Files; // as the system gave them, byte for byte
 };

@@ -112,7 +112,10 @@ uint8_t Eeprom::Read(bool ack)
     (void)ack;
     if (phase_ != Phase::Reading)
         return 0xFF; // nothing drives the bus: it reads high
-    const uint8_t v = Memory[counter_];
+    uint8_t v = Memory[counter_];
+    for (uint32_t a : Unstable)
+        if (a == counter_ && (unstableReads_++ & 1))
+            v ^= 0x01;
     counter_ = (counter_ + 1) % uint32_t(chip_.Size);
     return v;
 }

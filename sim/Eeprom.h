@@ -19,6 +19,9 @@ public:
     std::vector<uint8_t> Memory;
     uint64_t WriteCycleUs = 10000;
     bool WriteProtect = false; // WP held high: data bytes are not taken
+    // Cells that read differently each time (a weak cell, a loose contact):
+    // every other read of one flips its lowest bit.
+    std::vector<uint32_t> Unstable;
 
     // Bus events. Byte() returns whether the chip acknowledged.
     void Start();
@@ -47,4 +50,5 @@ private:
     uint32_t wordHigh_ = 0;
     uint64_t busyUntil_ = 0;
     std::vector<std::pair<uint32_t, uint8_t>> pending_;
+    uint64_t unstableReads_ = 0;
 };

@@ -36,6 +36,7 @@ void Usage(FILE* to)
                  "  --ddrc V             DDRC at start (default 0x00)\n"
                  "  --write-cycle-ms MS  the chip's write cycle (default 10)\n"
                  "  --write-protect      the chip's WP pin is high: it takes no writes\n"
+                 "  --unstable ADDR      the cell at ADDR reads differently every other time (may repeat)\n"
                  "  --baud N             pace the line at N baud, 11 bits a byte, both ways\n"
                  "  --latency-us US      hold every reply back this long, as a USB adapter does\n"
                  "  --input-buffer N     the gateway's input buffer in bytes; bytes beyond it are lost\n"
@@ -80,7 +81,8 @@ int main(int argc, char** argv)
     std::string chipName = "AT24C02", image, dump, trace, sendTimes;
     unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = 10, baud = 0, noReply = 0, mute = 0, hangup = 0,
                        latencyUs = 0, inputBuffer = 0, i2cKhz = 0;
-    unsigned long long strayAfter = 0;
+    unsigned long long strayAfter = 0, unstable = 0;
+    std::vector<uint32_t> unstableCells;
     bool writeProtect = false, lineErrors = false;
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -129,6 +131,8 @@ int main(int argc, char** argv)
             number = &baud;
         else if (a == "--no-reply")
             number = &noReply;
+        else if (a == "--unstable")
+            number = &unstable;
         else if (a == "--stray-after")
             number = &strayAfter;
         else if (a == "--mute-after")
@@ -144,6 +148,8 @@ int main(int argc, char** argv)
             std::fprintf(stderr, "burnwick-gatewaysim: %s takes a number, not '%s'\n", a.c_str(), v);
             return 2;
         }
+        if (number == &unstable)
+            unstableCells.push_back(uint32_t(unstable));
     }
     if (portc > 0xFF || ddrc > 0xFF) {
         std::fprintf(stderr, "burnwick-gatewaysim: PORTC and DDRC are bytes (0..255)\n");
@@ -157,6 +163,13 @@ int main(int argc, char** argv)
     auto chipModel = std::make_unique<Eeprom>(row->Row);
     chipModel->WriteCycleUs = cycleMs * 1000;
     chipModel->WriteProtect = writeProtect;
+    for (uint32_t cell : unstableCells) {
+        if (cell >= uint32_t(row->Row.Size)) {
+            std::fprintf(stderr, "burnwick-gatewaysim: --unstable %u lies past the %s\n", cell, row->Row.Name.c_str());
+            return 2;
+        }
+    }
+    chipModel->Unstable = unstableCells;
     if (!image.empty()) {
         std::ifstream f(image, std::ios::binary);
         if (!f) {

@@ -224,8 +224,10 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
     return {};
 }
 
-TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress)
+TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
+                           const std::vector<bool>& only)
 {
+    auto skip = [&](int unit) { return !only.empty() && !only[size_t(unit)]; };
     // The X24C01 has no device address: the word address, shifted, comes first.
     const bool x24c01 = ChipCatalogue::FamilyOf(c) == ChipFamily::X24C01;
     auto take = [&](int n) {
@@ -239,6 +241,8 @@ TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByt
         const unsigned r = c.AddrBytes == 2 ? 65536u : 256u;
         const int cycle = ChipCatalogue::FamilyOf(c) == ChipFamily::Pcf ? PcfPageCycleMs : WriteCycleMs;
         for (int k = 0; k < c.Size / p; ++k) {
+            if (skip(k))
+                continue;
             const unsigned a = unsigned(k * p);
             const TransferOutcome failed = Fail(TransferResult::SendFailed, int(a));
             if (!g.Command(Cmd::Start))
@@ -266,6 +270,8 @@ TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByt
     for (int b = 0; b < c.Blocks; ++b) {
         for (int j = 0; j < blockSize; ++j) {
             const int n = b * blockSize + j;
+            if (skip(n))
+                continue;
             const TransferOutcome failed = Fail(TransferResult::SendFailed, n);
             if (!g.Command(Cmd::Start))
                 return failed;
@@ -298,9 +304,10 @@ TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start
     return r;
 }
 
-TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress)
+TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
+                          const std::vector<bool>& only)
 {
-    TransferOutcome r = WriteImage(g, c, pageWrite, image, progress);
+    TransferOutcome r = WriteImage(g, c, pageWrite, image, progress, only);
     // An interrupt refuses the next start: the page or byte before it is
     // whole, with its write cycle.
     if (r.Result == TransferResult::SendFailed && g.Interrupted())

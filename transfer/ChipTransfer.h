@@ -3,6 +3,8 @@
 #include "base/Progress.h"
 #include "chips/chip.h"
 #include "link/Gateway.h"
+
+#include <vector>
 #include "base/ByteImage.h"
 
 enum class TransferResult {
@@ -54,8 +56,10 @@ TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start
 
 // Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
 // bytes when pageWrite, else byte by byte; waits for the chip's write cycle
-// after every transfer.
-TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress);
+// after every transfer. With `only` (a flag for each page, or each byte),
+// just the pages or bytes flagged.
+TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
+                          const std::vector<bool>& only = {});
 
 // Write-cycle waits in milliseconds.
 inline constexpr int WriteCycleMs = 11;

@@ -247,6 +247,26 @@ of the program from the site</translation>
             <numerusform>%1: the file is larger than the chip; %n bytes beyond its end were not loaded</numerusform>
         </translation>
     </message>
+    <message>
+        <source>микросхема не приняла запись: она защищена от записи (вывод WP в высоком уровне) или не отвечает</source>
+        <translation>the chip did not take the write: it is write-protected (WP pin high) or not answering</translation>
+    </message>
+    <message>
+        <source>все байты читаются как FF: микросхема не отвечает или она чистая</source>
+        <translation>every byte reads FF: no chip is answering, or the chip is blank</translation>
+    </message>
+    <message>
+        <source>верхняя половина повторяет нижнюю: микросхема похожа на %a1, а не на %a2</source>
+        <translation>the upper half repeats the lower: the chip looks like %a1, not %a2</translation>
+    </message>
+    <message>
+        <source>начиная с блока %1 все блоки читаются как FF: микросхема похожа на %a1, а не на %a2</source>
+        <translation>every block from block %1 on reads FF: the chip looks like %a1, not %a2</translation>
+    </message>
+    <message>
+        <source>отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды</source>
+        <translation>single bits differ: a loose contact or a weak chip; read it twice</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

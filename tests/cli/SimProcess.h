@@ -31,6 +31,7 @@ inline QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reint
 struct Result {
     int code;
     QString err;
+    QString out;
 };
 
 inline Result Cli(const QStringList& args)
@@ -38,7 +39,8 @@ inline Result Cli(const QStringList& args)
     QProcess p;
     p.start(QStringLiteral(BURNWICK_CLI), args);
     p.waitForFinished(600000);
-    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError())};
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
+            QString::fromUtf8(p.readAllStandardOutput())};
 }
 
 // The gateways and their lines' speeds.

@@ -1,0 +1,148 @@
+// The safety net of burnwick-cli on a paced line, at both gateway speeds:
+// writing only what changed, backups, reads that must agree, and failures
+// that name their likely cause. The simulator supplies the faults.
+#include "SimProcess.h"
+
+namespace {
+
+class SafetyNet : public ::testing::TestWithParam<SimLine> {
+protected:
+    QStringList On(const Sim& sim, const char* chip) const
+    {
+        return {QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QLatin1String(chip), QStringLiteral("--gateway"),
+                QLatin1String(GetParam().model)};
+    }
+    QTemporaryDir dir;
+    QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
+};
+
+// The 5th field of the simulator's summary: data bytes that reached the memory.
+int BytesWritten(const QString& summary)
+{
+    const int at = summary.indexOf(QStringLiteral(" bytes written"));
+    return at < 0 ? -1 : summary.left(at).section(QLatin1Char(' '), -1).toInt();
+}
+
+}  // namespace
+
+// A change of three pages writes three pages, after the old contents are
+// safely in the backup; run again, it has nothing to write; a backup never
+// replaces a file.
+TEST_P(SafetyNet, WritesOnlyWhatChangedAfterTheBackup)
+{
+    const auto old = RandomBytes(8192, 40);
+    auto next = old;
+    for (int a : {0, 33, 8191})
+        next[size_t(a)] ^= 0x5A;
+    WriteFile(Path("old.bin"), Bytes(old));
+    WriteFile(Path("next.bin"), Bytes(next));
+    {
+        Sim sim(QStringLiteral("AT24C64"), Path("old.bin"), Path("dump.bin"), {}, GetParam());
+        const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("--backup") << Path("backup.hex")
+                                                << QStringLiteral("write") << Path("next.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("3 bytes differ, in 3 pages"))) << r.err.toStdString();
+        const QString summary = sim.Stop();
+        ExpectNothingLost(summary);
+        EXPECT_EQ(BytesWritten(summary), 3 * 32) << summary.toStdString();
+        EXPECT_EQ(ReadFile(Path("dump.bin")), Bytes(next));
+        BufferImage backup(8192);
+        ASSERT_TRUE(LoadImageFile(Path("backup.hex"), FileKind::IntelHex, backup, nullptr).Ok);
+        EXPECT_EQ(backup.Data(), Bytes(old));
+    }
+    Sim sim(QStringLiteral("AT24C64"), Path("dump.bin"), Path("dump2.bin"), {}, GetParam());
+    Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("write") << Path("next.bin"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("already holds"))) << r.err.toStdString();
+    // The backup is there already: refused before the chip is touched.
+    r = Cli(On(sim, "AT24C64") << QStringLiteral("--backup") << Path("backup.hex") << QStringLiteral("write") << Path("old.bin"));
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("a backup never replaces a file"))) << r.err.toStdString();
+    const QString summary = sim.Stop();
+    EXPECT_EQ(BytesWritten(summary), 0) << summary.toStdString();
+}
+
+// A write cut off by a hang-up says that --changed finishes it, and it does.
+TEST_P(SafetyNet, AWriteCutOffIsFinishedByWritingWhatChanged)
+{
+    const auto image = RandomBytes(8192, 41);
+    WriteFile(Path("image.bin"), Bytes(image));
+    {
+        Sim sim(QStringLiteral("AT24C64"), QString(), Path("dump.bin"), {QStringLiteral("--hangup-after"), QStringLiteral("2000")}, GetParam());
+        const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("write") << Path("image.bin"));
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("--changed writes only what is still different"))) << r.err.toStdString();
+    }
+    ASSERT_NE(ReadFile(Path("dump.bin")), Bytes(image));
+    Sim sim(QStringLiteral("AT24C64"), Path("dump.bin"), Path("dump2.bin"), {}, GetParam());
+    const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("write") << Path("image.bin"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    const QString summary = sim.Stop();
+    ExpectNothingLost(summary);
+    EXPECT_LT(BytesWritten(summary), 8192);
+    EXPECT_EQ(ReadFile(Path("dump2.bin")), Bytes(image));
+}
+
+// Reads that must agree: an unstable cell is listed with the values seen and
+// no file is written; a stable chip read twice gives its file.
+TEST_P(SafetyNet, ReadsMustAgree)
+{
+    const auto image = RandomBytes(256, 42);
+    WriteFile(Path("chip.bin"), Bytes(image));
+    {
+        Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("d.bin"), {QStringLiteral("--unstable"), QStringLiteral("0x40")}, GetParam());
+        const Result r = Cli(On(sim, "AT24C02") << QStringLiteral("--passes") << QStringLiteral("2") << QStringLiteral("read") << Path("r.bin"));
+        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+        const uint8_t v = image[0x40];
+        EXPECT_EQ(r.out, QStringLiteral("0040: %1 %2\n").arg(v, 2, 16, QLatin1Char('0')).arg(v ^ 1, 2, 16, QLatin1Char('0')).toUpper());
+        EXPECT_TRUE(r.err.contains(QStringLiteral("re-seat the chip and read again"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("r.bin")));
+    }
+    Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("d.bin"), {}, GetParam());
+    const Result r = Cli(On(sim, "AT24C02") << QStringLiteral("--passes") << QStringLiteral("3") << QStringLiteral("read") << Path("r.bin"));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(Path("r.bin")), Bytes(image));
+}
+
+// Failures name their likely cause: a write-protected chip, an absent chip,
+// a chip half the size chosen; verify --list gives every difference.
+TEST_P(SafetyNet, FailuresNameTheirLikelyCause)
+{
+    const auto image = RandomBytes(512, 43);
+    WriteFile(Path("image.bin"), Bytes(image));
+    WriteFile(Path("old.bin"), Bytes(RandomBytes(512, 44)));
+    {
+        Sim sim(QStringLiteral("AT24C04"), Path("old.bin"), Path("d.bin"), {QStringLiteral("--write-protect")}, GetParam());
+        const Result r = Cli(On(sim, "AT24C04") << QStringLiteral("--changed") << QStringLiteral("write") << Path("image.bin"));
+        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("likely cause: the chip did not take the write: it is write-protected (WP pin high) "
+                                                  "or not answering")))
+            << r.err.toStdString();
+        // Every difference, one a line, on standard output.
+        int differ = 0;
+        const QByteArray old = ReadFile(Path("old.bin"));
+        for (int n = 0; n < 512; ++n)
+            differ += uint8_t(old[n]) != image[size_t(n)];
+        EXPECT_EQ(r.out.count(QLatin1Char('\n')), differ);
+    }
+    {
+        // A chip of half the size: its address wraps, and the upper half mirrors the lower.
+        WriteFile(Path("half.bin"), Bytes(RandomBytes(32768, 45)));
+        Sim sim(QStringLiteral("AT24C256"), Path("half.bin"), Path("d.bin"), {}, GetParam());
+        Result r = Cli(On(sim, "AT24C512") << QStringLiteral("read") << Path("r.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("note: the upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512")))
+            << r.err.toStdString();
+    }
+    // No chip: the gateway reads FF from an empty bus.
+    WriteFile(Path("ff.bin"), QByteArray(512, '\xFF'));
+    Sim sim(QStringLiteral("AT24C04"), Path("ff.bin"), Path("d.bin"), {}, GetParam());
+    const Result r = Cli(On(sim, "AT24C04") << QStringLiteral("--list") << QStringLiteral("verify") << Path("image.bin"));
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("likely cause: every byte reads FF: no chip is answering, or the chip is blank")))
+        << r.err.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 512 - int(std::count(image.begin(), image.end(), 0xFF)));
+}
+
+INSTANTIATE_TEST_SUITE_P(Gateways, SafetyNet, ::testing::Values(kZt2295, kZt2271),
+                         [](const ::testing::TestParamInfo<SimLine>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
