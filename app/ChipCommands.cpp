@@ -7,12 +7,18 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "link/Gateway.h"
+#include "files/ImageFiles.h"
+#include "transfer/ChipChanges.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
+#include "transfer/Diagnosis.h"
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
 #include <QCheckBox>
+#include <QDateTime>
+#include <QDir>
+#include <QStandardPaths>
 #include <QStringList>
 
 namespace ChipCommands {
@@ -48,6 +54,12 @@ void End(TForm1& f, Prompter& p, ProgressScope& progress, const TransferOutcome&
     f.FocusPageAfterError();
 }
 
+// A box's text with the likely cause after it, where there is one.
+QString WithHint(const QString& text, const QString& hint)
+{
+    return hint.isEmpty() ? text : text + QStringLiteral("\n\n") + hint;
+}
+
 // A page that does not read whole is refused before anything is sent.
 bool PageReadsWhole(TForm1& f, Prompter& p)
 {
@@ -68,9 +80,13 @@ void Read(TForm1& f, Prompter& p)
     ProgressScope progress(f);
     Gateway gateway(f.Port, f.DelayMs);
     gateway.Interrupt = progress.Escape();
+    f.CurrentView()->SetMarks({});
     // Each byte shows in the page as it arrives.
     PageImage page(f.CurrentPage(), f.Chip.Size);
     const TransferOutcome r = ReadChip(gateway, f.Chip, page, progress.AddressFn(f.Chip.Size));
+    // What the bytes show of the chip (a smaller one than chosen, say).
+    if (r.Result == TransferResult::Done)
+        f.SetStatusNote(ReadHint(f.Chip, page.Bytes()));
     End(f, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
 }
 
@@ -97,7 +113,9 @@ void Write(TForm1& f, Prompter& p)
         return;
     }
     if (w.Check.Read.Result == TransferResult::Done && w.Check.Differ) {
-        p.Message(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())), Tr8(Texts::TitleError));
+        p.Message(WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
+                           DifferenceHint(f.Chip, w.Check.Chip, image)),
+                  Tr8(Texts::TitleError));
         progress.Free();
         return;
     }
@@ -131,7 +149,107 @@ void Verify(TForm1& f, Prompter& p)
         first << Hex4(v.First[k]);
     if (v.Differ > int(first.size()))
         first << QStringLiteral("...");
-    p.Message(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))), Tr8(Texts::TitleError));
+    p.Message(WithHint(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))),
+                       DifferenceHint(f.Chip, v.Chip, PageImage(page, f.Chip.Size).Bytes())),
+              Tr8(Texts::TitleError));
+}
+
+void ReadTwice(TForm1& f, Prompter& p)
+{
+    if (!f.PortOpen())
+        return;
+    f.SetStatusNote(QString());
+    const int size = f.Chip.Size;
+    f.CurrentView()->SetMarks({});
+    ProgressScope progress(f);
+    Gateway gateway(f.Port, f.DelayMs);
+    gateway.Interrupt = progress.Escape();
+    PageImage page(f.CurrentPage(), size);
+    TransferOutcome r = ReadChip(gateway, f.Chip, page, [&](int a) { progress.Set(a * 50 / size); });
+    BufferImage second(size);
+    if (r.Result == TransferResult::Done)
+        r = ReadChip(gateway, f.Chip, second, [&](int a) { progress.Set(50 + a * 50 / size); });
+    if (r.Result != TransferResult::Done) {
+        End(f, p, progress, r, nullptr, Texts::ReadStoppedAt);
+        return;
+    }
+    progress.Free();
+    const QByteArray first = page.Bytes();
+    const ImageDifference d = CompareImages(first, second.Data(), size, 1);
+    std::vector<bool> unstable(size_t(size), false);
+    for (int n = 0; n < size; ++n)
+        unstable[size_t(n)] = first[n] != second.Data()[n];
+    f.CurrentView()->SetMarks(std::move(unstable));
+    const QString said = d.Count == 0 ? Tr8(Texts::ReadTwiceSame) : TrN(Texts::ReadTwiceUnstable, d.Count).arg(Hex4(d.FirstAt()));
+    f.SetStatusNote(said);
+    p.Message(said, Tr8(d.Count == 0 ? Texts::TitleOk : Texts::TitleError));
+}
+
+void WriteChanges(TForm1& f, Prompter& p)
+{
+    if (!f.PortOpen() || !PageReadsWhole(f, p))
+        return;
+    f.SetStatusNote(QString());
+    const chip& c = f.Chip;
+    const bool pageWrite = f.CheckBox2->isChecked();
+    HexPage& page = f.CurrentPage();
+    const QByteArray image = PageImage(page, c.Size).Bytes();
+    Gateway gateway(f.Port, f.DelayMs);
+    BufferImage before(c.Size);
+    {
+        ProgressScope progress(f);
+        gateway.Interrupt = progress.Escape();
+        const TransferOutcome r = ReadChip(gateway, c, before, progress.AddressFn(c.Size));
+        if (r.Result != TransferResult::Done) {
+            End(f, p, progress, r, nullptr, Texts::ReadStoppedAt);
+            return;
+        }
+    }
+    const ChangePlan plan = PlanChanges(c, pageWrite, before.Data(), image);
+    if (plan.Count == 0) {
+        p.Message(Tr8(Texts::NothingToWrite), Tr8(Texts::TitleOk));
+        return;
+    }
+    QString differ = TrN(Texts::BytesDiffer, plan.Bytes);
+    if (pageWrite)
+        differ += QLatin1Char(' ') + TrN(Texts::InPages, plan.Count);
+    if (!p.AskYesNo(&f, Tr8(Texts::WriteChangesQuestion).arg(differ), Tr8(Texts::TitleOk)))
+        return;
+    // What the chip holds is on disk before a byte of it is written.
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+    QString name = QString::fromStdString(c.Name).replace(QLatin1Char('/'), QLatin1Char('-'));
+    const QString backup = QStringLiteral("%1/%2-%3.bin").arg(folder, name, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+    const FileOutcome saved = QDir().mkpath(folder) ? SaveImageFile(backup, FileKind::Binary, before, nullptr)
+                                                    : FileOutcome{false, true, folder};
+    if (!saved.Ok) {
+        p.Message(Tr8(Texts::BackupFailed).arg(saved.Message), Tr8(Texts::TitleError));
+        return;
+    }
+    ProgressScope progress(f);
+    gateway.Interrupt = progress.Escape();
+    const ProgressFn writing = [&](int n) {
+        page.SetSelStart(HexPage::HexPos(n));
+        progress.Set(n * 100 / c.Size);
+    };
+    const WriteOutcome w = ::WriteChanges(gateway, c, pageWrite, image, before.Data(), plan, true, writing, nullptr,
+                                          progress.AddressFn(c.Size));
+    if (w.Write.Result != TransferResult::Done) {
+        End(f, p, progress, w.Write, nullptr, Texts::WriteStoppedAt);
+        return;
+    }
+    if (w.Check.Read.Result == TransferResult::Done && w.Check.Differ) {
+        p.Message(WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
+                           DifferenceHint(c, w.Check.Chip, image, &before.Data())),
+                  Tr8(Texts::TitleError));
+        progress.Free();
+        return;
+    }
+    if (w.Check.Read.Result != TransferResult::Done) {
+        End(f, p, progress, w.Check.Read, nullptr, Texts::ReadBackStoppedAt);
+        return;
+    }
+    progress.Free();
+    p.Message(Tr8(Texts::WriteDoneBackup).arg(QDir::toNativeSeparators(backup)), Tr8(Texts::TitleOk));
 }
 
 }  // namespace ChipCommands

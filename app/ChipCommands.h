@@ -16,5 +16,11 @@ void Read(TForm1& form, Prompter& prompter);
 void Write(TForm1& form, Prompter& prompter);
 // The chip compared with the current page, which is not changed.
 void Verify(TForm1& form, Prompter& prompter);
+// The chip read twice into the current page; the bytes that read
+// differently are marked, and counted in the status line.
+void ReadTwice(TForm1& form, Prompter& prompter);
+// Only what differs between the chip and the current page is written, after
+// asking, once the chip's contents are kept in a backup file; then read back.
+void WriteChanges(TForm1& form, Prompter& prompter);
 
 }  // namespace ChipCommands

@@ -226,6 +226,8 @@ void TForm1::SetConnectedButtons(bool connected)
     Button3->setEnabled(!connected);
     Button4->setEnabled(connected);
     VerifyChip1->setEnabled(connected);
+    ReadChipTwice1->setEnabled(connected);
+    WriteChanges1->setEnabled(connected);
 }
 
 void TForm1::SetPagesVisible(bool visible)
@@ -332,6 +334,8 @@ void TForm1::ClosePort()
 
 void TForm1::ResetPages()
 {
+    for (HexPageView* v : {RichEdit1, RichEdit2, RichEdit3})
+        v->SetMarks({});
     ComparePagesWith(-1); // the pages it compared are gone
     SetPagesVisible(false);
     {
@@ -392,6 +396,10 @@ void TForm1::Save2Click() { FileCommands::Save(*this, prompter_); }
 // ---- Checking the chip and the pages ----
 
 void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, prompter_); }
+
+void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, prompter_); }
+
+void TForm1::WriteChanges1Click() { ChipCommands::WriteChanges(*this, prompter_); }
 
 void TForm1::ComparePagesWith(int other)
 {

@@ -74,6 +74,20 @@ inline constexpr const char* HintBlocksFF =
 inline constexpr const char* HintSingleBits =
     QT_TRANSLATE_NOOP("Texts", "отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды");
 
+// Read Chip Twice: the status line (and its box).
+inline constexpr const char* ReadTwiceSame = QT_TRANSLATE_NOOP("Texts", "Прочитано дважды: оба чтения совпадают");
+inline constexpr const char* ReadTwiceUnstable =
+    QT_TRANSLATE_NOOP("Texts", "Прочитано дважды: %n байт читаются по-разному, первый по адресу %1");
+// Write Changes.
+inline constexpr const char* BytesDiffer = QT_TRANSLATE_NOOP("Texts", "%n байт отличаются");
+inline constexpr const char* InPages = QT_TRANSLATE_NOOP("Texts", "в %n страницах");
+inline constexpr const char* WriteChangesQuestion = QT_TRANSLATE_NOOP("Texts", "В микросхеме %1. Записать их?");
+inline constexpr const char* NothingToWrite = QT_TRANSLATE_NOOP("Texts", "Микросхема уже содержит страницу: записывать нечего.");
+inline constexpr const char* BackupFailed =
+    QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить прежнее содержимое микросхемы (%1). Ничего не записано.");
+inline constexpr const char* WriteDoneBackup =
+    QT_TRANSLATE_NOOP("Texts", "Запись завершена. Прежнее содержимое микросхемы сохранено в файле %1");
+
 // The status line after a file was opened (file name; a count of bytes).
 inline constexpr const char* LoadStopped = QT_TRANSLATE_NOOP("Texts", "%1: загрузка остановлена на строке %2: %3");
 inline constexpr const char* FileBeyondChip = QT_TRANSLATE_NOOP("Texts", "%1: файл больше микросхемы, %n байт за её концом не загружены");

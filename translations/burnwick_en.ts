@@ -267,6 +267,47 @@ of the program from the site</translation>
         <source>отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды</source>
         <translation>single bits differ: a loose contact or a weak chip; read it twice</translation>
     </message>
+    <message>
+        <source>Прочитано дважды: оба чтения совпадают</source>
+        <translation>Read twice: both reads agree</translation>
+    </message>
+    <message>
+        <source>В микросхеме %1. Записать их?</source>
+        <translation>In the chip %1. Write them?</translation>
+    </message>
+    <message>
+        <source>Микросхема уже содержит страницу: записывать нечего.</source>
+        <translation>The chip already holds the page: nothing to write.</translation>
+    </message>
+    <message>
+        <source>Не удалось сохранить прежнее содержимое микросхемы (%1). Ничего не записано.</source>
+        <translation>What the chip holds could not be saved (%1). Nothing was written.</translation>
+    </message>
+    <message>
+        <source>Запись завершена. Прежнее содержимое микросхемы сохранено в файле %1</source>
+        <translation>Write complete. What the chip held before is saved in %1</translation>
+    </message>
+    <message numerus="yes">
+        <source>Прочитано дважды: %n байт читаются по-разному, первый по адресу %1</source>
+        <translation>
+            <numerusform>Read twice: %n byte reads differently, at address %1</numerusform>
+            <numerusform>Read twice: %n bytes read differently, the first at address %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n байт отличаются</source>
+        <translation>
+            <numerusform>%n byte differs</numerusform>
+            <numerusform>%n bytes differ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>в %n страницах</source>
+        <translation>
+            <numerusform>in %n page</numerusform>
+            <numerusform>in %n pages</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -35,5 +35,29 @@
             <numerusform>%1: файл больше микросхемы, %n байт за её концом не загружены</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Прочитано дважды: %n байт читаются по-разному, первый по адресу %1</source>
+        <translation>
+            <numerusform>Прочитано дважды: %n байт читается по-разному, по адресу %1</numerusform>
+            <numerusform>Прочитано дважды: %n байта читаются по-разному, первый по адресу %1</numerusform>
+            <numerusform>Прочитано дважды: %n байт читаются по-разному, первый по адресу %1</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n байт отличаются</source>
+        <translation>
+            <numerusform>%n байт отличается</numerusform>
+            <numerusform>%n байта отличаются</numerusform>
+            <numerusform>%n байт отличаются</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>в %n страницах</source>
+        <translation>
+            <numerusform>в %n странице</numerusform>
+            <numerusform>в %n страницах</numerusform>
+            <numerusform>в %n страницах</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -109,6 +109,12 @@ void HexPageView::PageChanged()
         OnPageChanged();
 }
 
+void HexPageView::SetMarks(std::vector<bool> marks)
+{
+    marks_ = std::move(marks);
+    viewport()->update();
+}
+
 void HexPageView::SetCompare(const HexPage* other, int size)
 {
     compare_ = other;
@@ -173,10 +179,11 @@ void HexPageView::paintEvent(QPaintEvent*)
         const int base = line * HexPage::LineLen;
         const int y = row * lineHeight_;
         const int end = qMin(base + HexPage::LineChars, int(text.size()));
-        if (compare_) {
+        if (compare_ || !marks_.empty()) {
             for (int k = 0; k < HexPage::BytesPerLine; ++k) {
                 const int n = line * HexPage::BytesPerLine + k;
-                if (n >= compareSize_ || !BytesDiffer(page_, *compare_, n))
+                const bool differs = compare_ && n < compareSize_ && BytesDiffer(page_, *compare_, n);
+                if (!differs && !Marked(n))
                     continue;
                 painter.fillRect(QRect(margin_ + (6 + 3 * k) * charWidth_, y, 2 * charWidth_, lineHeight_), DifferColour());
                 painter.fillRect(QRect(margin_ + (36 + k) * charWidth_, y, charWidth_, lineHeight_), DifferColour());

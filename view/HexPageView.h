@@ -5,6 +5,7 @@
 #include <QAbstractScrollArea>
 
 #include <functional>
+#include <vector>
 
 // Shows a HexPage and turns keys into calls of the page's key handlers.
 // It paints only the rows in view and keeps no copy of the text. No paste,
@@ -33,6 +34,10 @@ public:
     // nullptr turns the marks off. Only the rows in view are looked at.
     void SetCompare(const HexPage* other, int size);
     const HexPage* CompareWith() const { return compare_; }
+    // Marks the bytes flagged (unstable ones, say) as differing bytes are
+    // marked; an empty list turns the marks off.
+    void SetMarks(std::vector<bool> marks);
+    bool Marked(int n) const { return n >= 0 && size_t(n) < marks_.size() && marks_[size_t(n)]; }
     static QColor DifferColour();
     // Told after every change of the page, once the view has taken it.
     std::function<void()> OnPageChanged;
@@ -65,5 +70,6 @@ private:
     int margin_ = 3;
     int knownLength_ = -1;
     const HexPage* compare_ = nullptr;
+    std::vector<bool> marks_;
     int compareSize_ = 0;
 };

@@ -298,3 +298,109 @@ TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
     EXPECT_TRUE(Disconnected(f));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
 }
+
+// Read Chip Twice: the bytes that read differently are marked and counted.
+TEST_F(Form, ReadChipTwiceMarksTheUnstableBytes)
+{
+    PtyRig rig;
+    const auto image = RandomBytes(256, 50);
+    rig.sim.Chip().Memory = image;
+    rig.sim.Chip().Unstable = {0x40};
+    rig.Start();
+    TForm1 f(prompter);
+    ConnectTo(f, rig);
+    f.ReadChipTwice1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(f.StaticText1->text(), U("Прочитано дважды: 1 байт читается по-разному, по адресу 0040"));
+    EXPECT_TRUE(f.RichEdit1->Marked(0x40));
+    EXPECT_FALSE(f.RichEdit1->Marked(0x3F) || f.RichEdit1->Marked(0x41));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256)[0x41], image[0x41]);
+    // A stable chip: both reads agree, nothing is marked.
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.Chip().Unstable.clear();
+    }
+    prompter.boxes.clear();
+    f.ReadChipTwice1->trigger();
+    EXPECT_EQ(f.StaticText1->text(), U(Texts::ReadTwiceSame));
+    EXPECT_FALSE(f.RichEdit1->Marked(0x40));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+}
+
+// Write Changes: it asks with the count, keeps what the chip held in a
+// backup file, writes only the pages that differ, reads them back, and the
+// last box names the backup. No writes nothing.
+TEST_F(Form, WriteChangesKeepsABackupAndWritesOnlyWhatDiffers)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    PtyRig rig;
+    const auto old = RandomBytes(256, 51);
+    rig.sim.Chip().Memory = old;
+    rig.Start();
+    TForm1 f(prompter);
+    ConnectTo(f, rig);
+    auto next = old;
+    next[3] ^= 0xFF;
+    next[200] ^= 0x01;
+    FillPage(f.Pages[0], next);
+    prompter.confirmAnswers = {false};
+    f.WriteChanges1->trigger();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U("В микросхеме 2 байта отличаются в 2 страницах. Записать их?"));
+    EXPECT_EQ(rig.Memory(), old);
+    EXPECT_TRUE(prompter.boxes.empty());
+
+    prompter.confirmAnswers = {true};
+    f.WriteChanges1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    const QString prefix = U("Запись завершена. Прежнее содержимое микросхемы сохранено в файле ");
+    ASSERT_TRUE(prompter.boxes[0].text.startsWith(prefix)) << prompter.boxes[0].text.toStdString();
+    const QString backup = QDir::fromNativeSeparators(prompter.boxes[0].text.mid(int(prefix.size())));
+    EXPECT_TRUE(backup.startsWith(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation))) << backup.toStdString();
+    EXPECT_EQ(ReadFile(backup), QByteArray(reinterpret_cast<const char*>(old.data()), 256));
+    EXPECT_EQ(rig.Memory(), next);
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        EXPECT_EQ(rig.sim.Chip().WrittenBytes, 2u * 8u); // two pages of eight
+    }
+    QFile::remove(backup);
+
+    // Nothing differs now.
+    prompter.boxes.clear();
+    f.WriteChanges1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::NothingToWrite));
+}
+
+// What the bytes show names the likely cause: a chip half the size chosen
+// after a read, a write-protected chip after Write Changes.
+TEST_F(Form, TheLikelyCauseIsNamed)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    PtyRig rig("AT24C256");
+    rig.sim.Chip().Memory = RandomBytes(32768, 52);
+    rig.Start();
+    TForm1 f(prompter);
+    f.AT24C5121Click();
+    ConnectTo(f, rig);
+    f.Button1Click();
+    EXPECT_EQ(f.StaticText1->text(), U("верхняя половина повторяет нижнюю: микросхема похожа на AT24C256, а не на AT24C512"));
+
+    PtyRig wp;
+    const auto old = RandomBytes(256, 53);
+    wp.sim.Chip().Memory = old;
+    wp.sim.Chip().WriteProtect = true;
+    wp.Start();
+    f.N24C021Click();
+    ConnectTo(f, wp);
+    auto next = old;
+    next[9] ^= 0x10;
+    FillPage(f.Pages[0], next);
+    prompter.boxes.clear();
+    prompter.confirmAnswers = {true};
+    f.WriteChanges1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.endsWith(U("\n\n") + U(Texts::HintNotTaken))) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(wp.Memory(), old);
+}
