@@ -282,7 +282,9 @@ TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
     f.Pages[0].SetCaret(0);
     f.VerifyChip1->trigger();
     ASSERT_EQ(prompter.boxes.size(), 2u);
-    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0."));
+    // Single bits differ here and there: the box says what that likely means.
+    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0.\n\n")
+                                          + U(Texts::HintSingleBits));
     EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x42));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
     EXPECT_TRUE(Connected(f));
