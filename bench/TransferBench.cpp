@@ -7,6 +7,7 @@
 #include "link/SerialLink.h"
 #include "sim/PtyGateway.h"
 #include "sim/WireTapPreload.h"
+#include "transfer/ChipChanges.h"
 #include "transfer/ChipTransfer.h"
 #include "view/BlankPages.h"
 #include "view/PageImage.h"
@@ -16,6 +17,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <string>
 
@@ -141,6 +143,56 @@ static void BM_PageWriteAT24C512_250000(benchmark::State& state)
     SetRatio(state, "x_over_floor", 512 * (0.011 + 264 * kByteS));
 }
 BENCHMARK(BM_PageWriteAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// Writing an image that differs from the chip in four pages, paced at
+// 250000 baud behind an adapter with a 10 ms chip: with --changed (read the
+// chip, write the four pages, read them back) against one read of the chip,
+// and the whole write with its read-back beside it.
+static void BM_WriteChangedAT24C512_250000(benchmark::State& state)
+{
+    Line line(250000, 1000);
+    Gateway g(line.link, 0);
+    const chip& c = At24c512();
+    BufferImage first(65536);
+    const auto readStart = std::chrono::steady_clock::now();
+    if (ReadChip(g, c, first, nullptr).Result != TransferResult::Done)
+        state.SkipWithError("read failed");
+    const double readS = std::chrono::duration<double>(std::chrono::steady_clock::now() - readStart).count();
+    QByteArray image = first.Data();
+    int round = 0;
+    for (auto _ : state) {
+        for (int page : {3, 100, 300, 511})
+            image[page * 128 + round % 128] = char(image[page * 128 + round % 128] ^ 0x5A);
+        ++round;
+        BufferImage before(65536);
+        if (ReadChip(g, c, before, nullptr).Result != TransferResult::Done)
+            state.SkipWithError("read failed");
+        const ChangePlan plan = PlanChanges(c, true, before.Data(), image);
+        if (plan.Count != 4)
+            state.SkipWithError("not four pages");
+        const WriteOutcome w = WriteChanges(g, c, true, image, before.Data(), plan, true, nullptr, nullptr, nullptr);
+        if (w.Write.Result != TransferResult::Done || w.Check.Differ)
+            state.SkipWithError("write failed");
+    }
+    line.Check(state);
+    SetRatio(state, "x_over_read", readS);
+}
+BENCHMARK(BM_WriteChangedAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+static void BM_WriteAndReadBackAT24C512_250000(benchmark::State& state)
+{
+    Line line(250000, 1000);
+    Gateway g(line.link, 0);
+    const QByteArray image = BufferImage(65536, 0x3C).Data();
+    for (auto _ : state) {
+        const WriteOutcome w = WriteAndReadBack(g, At24c512(), true, image, true, nullptr, nullptr, nullptr);
+        if (w.Write.Result != TransferResult::Done || w.Check.Differ)
+            state.SkipWithError("write failed");
+    }
+    line.Check(state);
+    SetRatio(state, "x_over_floor", 512 * (0.011 + 264 * kByteS) + 65536 * 2 * kByteS);
+}
+BENCHMARK(BM_WriteAndReadBackAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 int main(int argc, char** argv)
 {
