@@ -190,7 +190,8 @@ static void BM_WriteAndReadBackAT24C512_250000(benchmark::State& state)
             state.SkipWithError("write failed");
     }
     line.Check(state);
-    SetRatio(state, "x_over_floor", 512 * (0.011 + 264 * kByteS) + 65536 * 2 * kByteS);
+    // The write's floor and the read's: the line carries both ways at once.
+    SetRatio(state, "x_over_floor", 512 * (0.011 + 264 * kByteS) + 65536 * kByteS);
 }
 BENCHMARK(BM_WriteAndReadBackAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
