@@ -7,6 +7,8 @@
 #include "app/PageComparison.h"
 #include "app/ProgressScope.h"
 #include "base/Addresses.h"
+#include "base/Checksums.h"
+#include "view/PageImage.h"
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
 #include "base/Texts.h"
@@ -136,6 +138,7 @@ void TForm1::BuildControls()
     TrackBar1 = ui_->TrackBar1;
     PageControl1 = ui_->PageControl1;
     StaticText1 = ui_->StaticText1;
+    ChecksumText1 = ui_->ChecksumText1;
 
     QFont f13 = font();
     f13.setPixelSize(13);
@@ -172,14 +175,20 @@ void TForm1::BuildControls()
         view->setObjectName(QStringLiteral("RichEdit%1").arg(i + 1));
         view->setGeometry(0, 0, 393, 233);
         view->OnKey = [this](int vk, bool shift, int ch) { Guard([&] { PageKey(vk, shift, ch); }); };
-        view->OnPageChanged = [this] { comparison_->PageChanged(); };
+        view->OnPageChanged = [this] {
+            comparison_->PageChanged();
+            ChecksumsChanged();
+        };
         *views[i] = view;
     }
     comparison_ = new PageComparison(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
     PageControl1->setCurrentIndex(0);
-    connect(PageControl1, &QTabWidget::currentChanged, this, [this] { UpdateCompareActions(); });
+    connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        UpdateCompareActions();
+        ChecksumsChanged();
+    });
 
     auto click = [this](QPushButton* b, Handler h) {
         connect(b, &QPushButton::clicked, this, [this, h] { Guard([this, h] { (this->*h)(); }); });
@@ -435,6 +444,28 @@ void TForm1::UpdateStatusLine()
         StaticText1->setText(comparison_->StatusText());
     else
         StaticText1->setText(statusNote_.isEmpty() ? FileName : statusNote_);
+    // The line is narrow: all of it shows on hover.
+    StaticText1->setToolTip(StaticText1->text());
+}
+
+void TForm1::ChecksumsChanged()
+{
+    if (checksumsPending_)
+        return;
+    checksumsPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        checksumsPending_ = false;
+        UpdateChecksums();
+    });
+}
+
+void TForm1::UpdateChecksums()
+{
+    const QByteArray bytes = PageImage(CurrentPage(), Chip.Size).Bytes();
+    ChecksumText1->setText(QStringLiteral("CRC %1  Σ %2")
+                               .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
+                               .arg(Sum16(bytes), 4, 16, QLatin1Char('0'))
+                               .toUpper());
 }
 
 void TForm1::FocusPageAfterError()

@@ -72,6 +72,7 @@ public:
     std::array<HexPage, 3> Pages;
     HexPageView *RichEdit1, *RichEdit2, *RichEdit3;
     QLabel* StaticText1;
+    QLabel* ChecksumText1; // the current page's CRC-32 and 16-bit sum
 
     TAboutBox* AboutBox = nullptr;
     TLBar* LBar = nullptr; // the progress window of the operation under way
@@ -162,6 +163,10 @@ private:
     // The status line: the comparison while there is one, else the note or the file name.
     void UpdateStatusLine();
     void UpdateCompareActions();
+    // The checksums of the current page, once the changes of the moment are done.
+    void ChecksumsChanged();
+    void UpdateChecksums();
+    bool checksumsPending_ = false;
 
     void BuildMenus();
     void BuildControls();

@@ -5,6 +5,7 @@
 
 #include "base/Addresses.h"
 #include "base/ByteImage.h"
+#include "base/Checksums.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "files/ImageFiles.h"
@@ -18,6 +19,7 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <qplatformdefs.h>
 
 #include <algorithm>
 #include <cerrno>
@@ -36,6 +38,16 @@ QString g_lineError; // the line's reason for the last transfer's failure
 QString g_device;    // the device the port names, for messages
 
 void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
+
+// The checksums of a chip's bytes, as the messages give them.
+QString Checksums(const QByteArray& bytes)
+{
+    return QStringLiteral("CRC-32 %1, sum %2")
+        .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
+        .arg(Sum16(bytes), 4, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("SUM"), QLatin1String("sum"));
+}
 
 // The port as a message names it: its text, and the device if that differs.
 QString PortShown(const QString& port)
@@ -302,6 +314,7 @@ int Read(const Options& o, const QByteArray& name)
     }
     if (passes.size() > 1)
         Err(QStringLiteral("burnwick-cli: %1 reads agree").arg(passes.size()));
+    Err(QStringLiteral("burnwick-cli: the chip: ") + Checksums(passes.front().Data()));
     const QString hint = ReadHint(c, passes.front().Data());
     if (!hint.isEmpty())
         Err(QStringLiteral("burnwick-cli: note: ") + hint);
@@ -410,6 +423,59 @@ int Verify(const Options& o, const QByteArray& name)
     if (v.Differ)
         return Mismatch(o, file, want.Data(), v, "", o.List);
     std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
+    Err(QStringLiteral("burnwick-cli: the chip: ") + Checksums(v.Chip));
+    return kDone;
+}
+
+// The image a file gives: a binary file as it is; an Intel HEX file as an
+// image of the chip's size with --chip, else up to the last byte a record
+// writes; FF where no record writes. False with the message printed.
+bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
+{
+    const QString file = QFile::decodeName(name);
+    const FileKind kind = KindByName(file);
+    if (kind == FileKind::Binary) {
+        QFile f(file);
+        QT_STATBUF st;
+        if (QT_STAT(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxImageFileBytes || !f.open(QIODevice::ReadOnly)) {
+            Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, Tr8(Texts::CannotOpenFile).arg(file)));
+            return false;
+        }
+        image = f.readAll();
+        return true;
+    }
+    const int size = o.ChipGiven ? o.Chip->Row.Size : 65536;
+    // Loaded over FF and over 00: the bytes a record writes are the same in both.
+    BufferImage ff(size, 0xFF), zero(size, 0x00);
+    for (BufferImage* b : {&ff, &zero}) {
+        const FileOutcome r = LoadImageFileNamed(name, kind, *b, nullptr, [&](int) { return o.IgnoreChecksums; }, true);
+        if (!r.Ok) {
+            Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, r.Message));
+            return false;
+        }
+        if (r.Beyond > 0 && !o.ChipGiven) {
+            Err(QStringLiteral("burnwick-cli: %1 has records past 64 KiB; --chip says how much of it is the image").arg(file));
+            return false;
+        }
+    }
+    int end = size;
+    if (!o.ChipGiven) {
+        while (end > 0 && ff.Data()[end - 1] != zero.Data()[end - 1])
+            --end;
+    }
+    image = ff.Data().left(end);
+    return true;
+}
+
+int Sum(const Options& o)
+{
+    for (const QByteArray& name : o.Files) {
+        QByteArray image;
+        if (!ImageOfFile(o, name, image))
+            return kUsage;
+        std::printf("%s: %lld bytes, %s\n", QFile::decodeName(name).toUtf8().constData(), (long long)image.size(),
+                    Checksums(image).toUtf8().constData());
+    }
     return kDone;
 }
 
@@ -445,6 +511,8 @@ int RunCommand(const Options& o)
     const QByteArray f2 = o.Files.size() > 1 ? o.Files[1] : QByteArray();
     if (o.Command == "chips")
         return Chips();
+    if (o.Command == "sum")
+        return Sum(o);
     if (o.Command == "convert")
         return Convert(o, f1, f2);
     if (o.Command == "write")

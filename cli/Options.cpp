@@ -10,6 +10,9 @@ const char* const UsageText =
     "  burnwick-cli [options] write FILE     write FILE into the chip\n"
     "  burnwick-cli [options] verify FILE    compare the chip with FILE\n"
     "  burnwick-cli chips                    list the chips\n"
+    "  burnwick-cli [--chip NAME] sum FILE...  each image's size, CRC-32 (as zlib) and 16-bit sum;\n"
+    "                                        with --chip an Intel HEX file is an image of the chip's\n"
+    "                                        size, FF where no record writes\n"
     "  burnwick-cli [--chip NAME] [--truncate] convert IN OUT\n"
     "                                        binary to Intel HEX or back, by the names' endings\n"
     "  burnwick-cli --help | --version\n"
@@ -76,6 +79,7 @@ const std::vector<OptionRow>& OptionTable()
          }},
         {"--chip", true,
          [](Options& o, const QString& v) {
+             o.ChipGiven = true;
              o.Chip = ChipCatalogue::FindByName(v.toStdString());
              return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
          }},
@@ -113,8 +117,10 @@ const std::vector<OptionRow>& OptionTable()
 struct CommandRow {
     const char* Name;
     size_t Files;
+    bool More; // and any number after them
 };
-constexpr CommandRow kCommands[] = {{"read", 1}, {"write", 1}, {"verify", 1}, {"chips", 0}, {"convert", 2}};
+constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
+                                    {"chips", 0, false}, {"convert", 2, false}, {"sum", 1, true}};
 
 ParsedArguments Usage(const QString& why)
 {
@@ -177,9 +183,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
             command = &c;
     if (!command)
         return Usage(QStringLiteral("unknown command '%1'").arg(QString::fromStdString(o.Command)));
-    if (words.size() != command->Files + 1)
-        return Usage(QStringLiteral("%1 takes %2 file name%3")
-                         .arg(QString::fromStdString(o.Command))
+    if (command->More ? words.size() < command->Files + 1 : words.size() != command->Files + 1)
+        return Usage(QStringLiteral("%1 takes %2%3 file name%4")
+                         .arg(QString::fromStdString(o.Command), QLatin1String(command->More ? "at least " : ""))
                          .arg(command->Files)
                          .arg(command->Files == 1 ? "" : "s"));
     for (size_t k = 1; k < words.size(); ++k) {

@@ -15,6 +15,7 @@ struct Options {
     QString Port = QStringLiteral("COM1");
     const GatewayModel* Gateway = &GatewayModels::Default();
     const CatalogueRow* Chip = &ChipCatalogue::Default();
+    bool ChipGiven = false;
     int DelayMs = 0;
     int Window = Gateway::DefaultReadWindow;
     bool ByteWrite = false;
@@ -26,7 +27,7 @@ struct Options {
     QByteArray Backup;     // write: save what the chip held here first
     int Passes = 1;        // read: this many times, and only if all agree
     bool List = false;     // verify: every difference
-    std::string Command;           // read, write, verify, chips, convert
+    std::string Command;           // read, write, verify, chips, convert, sum
     std::vector<QByteArray> Files; // as the system gave them, byte for byte
 };
 

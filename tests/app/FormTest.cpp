@@ -376,3 +376,54 @@ TEST_F(Form, TheSystemLanguageChoosesTheTexts)
         EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardOutput().toStdString();
     }
 }
+
+namespace {
+
+// zlib's CRC-32 and the 16-bit sum of a file's bytes, as Python computes them.
+QString ZlibChecksums(const QByteArray& bytes)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("bytes.bin"));
+    WriteFile(file, bytes);
+    QProcess p;
+    p.start(QStringLiteral("python3"), {QStringLiteral("-c"),
+                                        QStringLiteral("import sys, zlib\n"
+                                                       "d = open(sys.argv[1], 'rb').read()\n"
+                                                       "print('CRC %08X  \\u03a3 %04X' % (zlib.crc32(d), sum(d) & 0xFFFF))"),
+                                        file});
+    p.waitForFinished(30000);
+    return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
+}
+
+}  // namespace
+
+// The field at the right of the status line: the current page's CRC-32 (as
+// zlib computes it) and 16-bit sum, on every chip size, after every change.
+TEST_F(Form, ChecksumsOfThePageMatchZlib)
+{
+    TForm1 f(prompter);
+    int lastSize = 0;
+    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
+        if (row.Row.Size == lastSize)
+            continue;
+        lastSize = row.Row.Size;
+        SCOPED_TRACE(row.Row.Name);
+        f.SelectChip(row);
+        const auto bytes = RandomBytes(row.Row.Size, uint32_t(row.Row.Size));
+        FillPage(f.Pages[0], bytes);
+        QApplication::processEvents();
+        const QString want = ZlibChecksums(QByteArray(reinterpret_cast<const char*>(bytes.data()), int(bytes.size())));
+        ASSERT_FALSE(want.isEmpty());
+        EXPECT_EQ(f.ChecksumText1->text(), want);
+    }
+    // A typed digit changes them; the other pages' bytes do not count.
+    const QString before = f.ChecksumText1->text();
+    f.RichEdit1->setFocus();
+    f.Pages[0].SetCaret(6);
+    QTest::keyClicks(f.RichEdit1, QStringLiteral("0"));
+    QApplication::processEvents();
+    EXPECT_NE(f.ChecksumText1->text(), before);
+    f.PageControl1->setCurrentIndex(1);
+    QApplication::processEvents();
+    EXPECT_EQ(f.ChecksumText1->text(), ZlibChecksums(QByteArray(f.Chip.Size, '\xFF')));
+}

@@ -1,5 +1,6 @@
 // burnwick-cli end to end against burnwick-gatewaysim on its pseudo-terminal.
 #include "SimProcess.h"
+#include "chips/ChipCatalogue.h"
 
 class CliOnLine : public ::testing::TestWithParam<SimLine> {};
 
@@ -471,4 +472,51 @@ TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)
         ASSERT_EQ(Cli({QStringLiteral("--chip"), QLatin1String(chip), QStringLiteral("convert"), hex, back}).code, 0);
         EXPECT_EQ(ReadFile(back), Bytes(image));
     }
+}
+
+// sum: each image's size, CRC-32 and 16-bit sum, as zlib and a plain sum give
+// them, for a binary file and the same image as Intel HEX, on every chip
+// size; read and verify give the chip's.
+TEST(Cli, SumAgreesWithZlib)
+{
+    QTemporaryDir dir;
+    QStringList files;
+    int lastSize = 0;
+    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
+        if (row.Row.Size == lastSize)
+            continue;
+        lastSize = row.Row.Size;
+        const QString bin = dir.filePath(QStringLiteral("%1.bin").arg(row.Row.Size));
+        WriteFile(bin, Bytes(RandomBytes(row.Row.Size, uint32_t(row.Row.Size) + 1)));
+        const QString hex = dir.filePath(QStringLiteral("%1.hex").arg(row.Row.Size));
+        ASSERT_EQ(Cli({QStringLiteral("--chip"), QString::fromStdString(row.Row.Name), QStringLiteral("convert"), bin, hex}).code, 0);
+        files << bin << hex;
+    }
+    const Result r = Cli(QStringList{QStringLiteral("sum")} + files);
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    QProcess py;
+    py.start(QStringLiteral("python3"),
+             QStringList{QStringLiteral("-c"), QStringLiteral("import sys, zlib\n"
+                                                              "for f in sys.argv[1:]:\n"
+                                                              "    d = open(f.replace('.hex', '.bin'), 'rb').read()\n"
+                                                              "    print('%s: %d bytes, CRC-32 %08X, sum %04X' % (f, len(d), zlib.crc32(d), sum(d) & 0xFFFF))")}
+                 + files);
+    ASSERT_TRUE(py.waitForFinished(30000));
+    EXPECT_EQ(r.out, QString::fromUtf8(py.readAllStandardOutput()));
+
+    // With --chip a HEX file is an image of the chip's size, FF where no record writes.
+    WriteFile(dir.filePath(QStringLiteral("one.hex")), QByteArray(":0100000011EE\r\n:00000001FF"));
+    const Result one = Cli({QStringLiteral("--chip"), QStringLiteral("AT24C02"), QStringLiteral("sum"), dir.filePath(QStringLiteral("one.hex"))});
+    QByteArray image(256, '\xFF');
+    image[0] = 0x11;
+    WriteFile(dir.filePath(QStringLiteral("one.bin")), image);
+    const Result same = Cli({QStringLiteral("sum"), dir.filePath(QStringLiteral("one.bin"))});
+    EXPECT_EQ(one.out.section(QLatin1Char(':'), 1), same.out.section(QLatin1Char(':'), 1));
+
+    Sim sim(QStringLiteral("AT24C02"), dir.filePath(QStringLiteral("256.bin")), dir.filePath(QStringLiteral("d.bin")));
+    const Result read = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("r.bin"))});
+    EXPECT_EQ(read.code, 0) << read.err.toStdString();
+    const Result file = Cli({QStringLiteral("sum"), dir.filePath(QStringLiteral("r.bin"))});
+    EXPECT_TRUE(read.err.contains(QStringLiteral("the chip: ") + file.out.section(QStringLiteral("bytes, "), 1).trimmed()))
+        << read.err.toStdString() << file.out.toStdString();
 }

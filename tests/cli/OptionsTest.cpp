@@ -63,6 +63,7 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"read"}, "read takes 1 file name"},
         {{"convert", "a"}, "convert takes 2 file names"},
         {{"chips", "a"}, "chips takes 0 file names"},
+        {{"sum"}, "sum takes at least 1 file name"},
         {{"read", ""}, "an empty file name"},
         {{"read", "x", "--foo"}, "unknown option --foo"},
         {{"read", "x", "--port"}, "--port needs a value"},
