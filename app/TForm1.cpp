@@ -139,6 +139,15 @@ void TForm1::BuildControls()
     PageControl1 = ui_->PageControl1;
     StaticText1 = ui_->StaticText1;
     ChecksumText1 = ui_->ChecksumText1;
+    {
+        // The checksums take what their text needs at the right; the status
+        // line keeps the rest.
+        const QRect line = StaticText1->geometry();
+        const int right = ChecksumText1->geometry().right();
+        const int width = ChecksumText1->fontMetrics().horizontalAdvance(QStringLiteral("CRC FFFFFFFF \u03a3 FFFF")) + 13;
+        ChecksumText1->setGeometry(right + 1 - width, line.top(), width, line.height());
+        StaticText1->setGeometry(line.left(), line.top(), ChecksumText1->x() - 2 - line.left(), line.height());
+    }
 
     QFont f13 = font();
     f13.setPixelSize(13);
@@ -462,7 +471,7 @@ void TForm1::ChecksumsChanged()
 void TForm1::UpdateChecksums()
 {
     const QByteArray bytes = PageImage(CurrentPage(), Chip.Size).Bytes();
-    ChecksumText1->setText(QStringLiteral("CRC %1  Σ %2")
+    ChecksumText1->setText(QStringLiteral("CRC %1 Σ %2")
                                .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
                                .arg(Sum16(bytes), 4, 16, QLatin1Char('0'))
                                .toUpper());

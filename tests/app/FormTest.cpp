@@ -389,7 +389,7 @@ QString ZlibChecksums(const QByteArray& bytes)
     p.start(QStringLiteral("python3"), {QStringLiteral("-c"),
                                         QStringLiteral("import sys, zlib\n"
                                                        "d = open(sys.argv[1], 'rb').read()\n"
-                                                       "print('CRC %08X  \\u03a3 %04X' % (zlib.crc32(d), sum(d) & 0xFFFF))"),
+                                                       "print('CRC %08X \\u03a3 %04X' % (zlib.crc32(d), sum(d) & 0xFFFF))"),
                                         file});
     p.waitForFinished(30000);
     return QString::fromUtf8(p.readAllStandardOutput()).trimmed();
