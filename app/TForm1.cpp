@@ -4,6 +4,7 @@
 #include "app/BuildSettings.h"
 #include "app/ChipCommands.h"
 #include "app/FileCommands.h"
+#include "app/FindCommands.h"
 #include "app/PageComparison.h"
 #include "app/ProgressScope.h"
 #include "base/Addresses.h"
@@ -418,6 +419,16 @@ void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, prompter_); }
 void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, prompter_); }
 
 void TForm1::WriteChanges1Click() { ChipCommands::WriteChanges(*this, prompter_); }
+
+// ---- Finding one's way in a page ----
+
+void TForm1::GoToAddress1Click() { FindCommands::GoTo(*this); }
+
+void TForm1::Find1Click() { FindCommands::Find(*this); }
+
+void TForm1::FindNext1Click() { FindCommands::FindAgain(*this, true); }
+
+void TForm1::FindPrevious1Click() { FindCommands::FindAgain(*this, false); }
 
 void TForm1::ComparePagesWith(int other)
 {

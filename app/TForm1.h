@@ -54,6 +54,8 @@ public:
     QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
     QAction *Open1, *Save2, *Save1, *N5, *Exit1, *ZT22711, *ZT22951, *About1;
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
+    QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
+    QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
 
@@ -100,6 +102,10 @@ public:
     void VerifyChip1Click();
     void ReadChipTwice1Click();
     void WriteChanges1Click();
+    void GoToAddress1Click();
+    void Find1Click();
+    void FindNext1Click();
+    void FindPrevious1Click();
     // Marks where the current page and page `other` (0..2) differ; -1 ends it.
     void ComparePagesWith(int other);
     // The pages compared (0..2), or -1 each when there is no comparison.

@@ -80,6 +80,18 @@ void TForm1::BuildMenus()
         CompareWith[size_t(i)] = a;
     }
     CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
+
+    // Finding one's way in a page: beside the page's keys, never editing.
+    Edit2 = bar->addMenu(QStringLiteral("&Edit"));
+    Edit2->setObjectName(QStringLiteral("Edit2"));
+    GoToAddress1 = action(Edit2, QStringLiteral("&Go to Address..."), "GoToAddress1", &TForm1::GoToAddress1Click);
+    GoToAddress1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_G));
+    Find1 = action(Edit2, QStringLiteral("&Find..."), "Find1", &TForm1::Find1Click);
+    Find1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_F));
+    FindNext1 = action(Edit2, QStringLiteral("Find &Next"), "FindNext1", &TForm1::FindNext1Click);
+    FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
+    FindPrevious1 = action(Edit2, QStringLiteral("Find &Previous"), "FindPrevious1", &TForm1::FindPrevious1Click);
+    FindPrevious1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
     CompareOff1->setObjectName(QStringLiteral("CompareOff1"));
     connect(CompareOff1, &QAction::triggered, this, [this] { Guard([this] { ComparePagesWith(-1); }); });
 }

@@ -88,6 +88,15 @@ inline constexpr const char* BackupFailed =
 inline constexpr const char* WriteDoneBackup =
     QT_TRANSLATE_NOOP("Texts", "Запись завершена. Прежнее содержимое микросхемы сохранено в файле %1");
 
+// Go to Address and Find (the chip's last address in hex; the pattern typed).
+inline constexpr const char* NotAnAddress = QT_TRANSLATE_NOOP("Texts", "Введите адрес шестнадцатеричными цифрами, например 1F00");
+inline constexpr const char* AddressPastEnd = QT_TRANSLATE_NOOP("Texts", "Адрес вне микросхемы: допустимы адреса от 0000 до %1");
+inline constexpr const char* NotAPattern =
+    QT_TRANSLATE_NOOP("Texts", "Введите байты шестнадцатеричными цифрами (?? — любой байт) или отметьте «Text» и введите текст");
+inline constexpr const char* FoundAt = QT_TRANSLATE_NOOP("Texts", "Найдено по адресу %1");
+inline constexpr const char* FoundWrapped = QT_TRANSLATE_NOOP("Texts", "Найдено по адресу %1, поиск прошёл через конец микросхемы");
+inline constexpr const char* NotFound = QT_TRANSLATE_NOOP("Texts", "Не найдено: %1");
+
 // The status line after a file was opened (file name; a count of bytes).
 inline constexpr const char* LoadStopped = QT_TRANSLATE_NOOP("Texts", "%1: загрузка остановлена на строке %2: %3");
 inline constexpr const char* FileBeyondChip = QT_TRANSLATE_NOOP("Texts", "%1: файл больше микросхемы, %n байт за её концом не загружены");

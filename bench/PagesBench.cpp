@@ -2,6 +2,8 @@
 #include "view/BlankPages.h"
 #include "view/PageEditor.h"
 
+#include "base/FindBytes.h"
+
 #include <benchmark/benchmark.h>
 
 static void BM_ResetPagesAT24C512(benchmark::State& state)
@@ -30,3 +32,18 @@ static void BM_TypeDigit(benchmark::State& state)
     }
 }
 BENCHMARK(BM_TypeDigit)->Arg(0)->Arg(8191);
+
+// Find over a 65536-byte image: a pattern that is nowhere, the whole way round.
+static void BM_Find64K(benchmark::State& state)
+{
+    QByteArray image(65536, '\x00');
+    for (int n = 0; n < image.size(); ++n)
+        image[n] = char(n * 7);
+    BytePattern p;
+    ParseHexPattern(QStringLiteral("DE AD ?? EF"), p);
+    for (auto _ : state) {
+        bool wrapped = false;
+        benchmark::DoNotOptimize(FindPattern(image, p, 1000, true, wrapped));
+    }
+}
+BENCHMARK(BM_Find64K)->Unit(benchmark::kMicrosecond);

@@ -308,6 +308,30 @@ of the program from the site</translation>
             <numerusform>in %n pages</numerusform>
         </translation>
     </message>
+    <message>
+        <source>Введите адрес шестнадцатеричными цифрами, например 1F00</source>
+        <translation>Type the address in hex digits, 1F00 for example</translation>
+    </message>
+    <message>
+        <source>Адрес вне микросхемы: допустимы адреса от 0000 до %1</source>
+        <translation>The address lies outside the chip: from 0000 to %1</translation>
+    </message>
+    <message>
+        <source>Введите байты шестнадцатеричными цифрами (?? — любой байт) или отметьте «Text» и введите текст</source>
+        <translation>Type bytes in hex digits (?? for any byte), or tick Text and type text</translation>
+    </message>
+    <message>
+        <source>Найдено по адресу %1</source>
+        <translation>Found at address %1</translation>
+    </message>
+    <message>
+        <source>Найдено по адресу %1, поиск прошёл через конец микросхемы</source>
+        <translation>Found at address %1, past the end of the chip</translation>
+    </message>
+    <message>
+        <source>Не найдено: %1</source>
+        <translation>Not found: %1</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -4,7 +4,13 @@
 #include "support/ScriptedPrompter.h"
 #include "view/HexPageView.h"
 
+#include "base/Texts.h"
+
 #include <QApplication>
+#include <QCheckBox>
+#include <QDialog>
+#include <QLabel>
+#include <QLineEdit>
 #include <QDir>
 #include <QKeyEvent>
 #include <QScrollBar>
@@ -14,6 +20,8 @@
 #include <gtest/gtest.h>
 
 namespace {
+
+QString U(const char* s) { return QString::fromUtf8(s); }
 
 class PageView : public ::testing::Test {
 protected:
@@ -195,4 +203,91 @@ TEST_F(PageView, ClicksLandOnTheDigitsAsDrawn)
     EXPECT_GE(left, view->CellRect(36).left() - 1);
     EXPECT_LE(right, view->CellRect(43).right() + 1);
     EXPECT_GE(right, view->CellRect(43).left());
+}
+
+namespace {
+
+// The window's box of that name, once shown.
+QDialog* Box(TForm1& f, const char* name)
+{
+    QDialog* box = f.findChild<QDialog*>(QLatin1String(name));
+    return box && box->isVisible() ? box : nullptr;
+}
+
+}  // namespace
+
+// Go to Address through keys: Ctrl+G, an address, Return; one past the chip
+// is refused in the box with the range and nothing moves; after Escape the
+// keys go to the page.
+TEST_F(PageView, GoToAddressThroughKeys)
+{
+    HexPage& page = form->Pages[0];
+    const int caret = page.Caret();
+    QTest::keyClick(form->RichEdit1, Qt::Key_G, Qt::ControlModifier);
+    QDialog* box = Box(*form, "GoToBox");
+    ASSERT_TRUE(box);
+    auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    QTest::keyClicks(line, QStringLiteral("100"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_TRUE(box->isVisible());
+    EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("Message"))->text(), U(Texts::AddressPastEnd).arg(QStringLiteral("00FF")));
+    EXPECT_EQ(page.Caret(), caret);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("0x3a"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_FALSE(box->isVisible());
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x3A));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
+    uint8_t v = 0;
+    ASSERT_TRUE(page.ReadByte(0x3A, v));
+    EXPECT_EQ(v, 0x12);
+}
+
+// Find through keys: Ctrl+F, hex bytes with ??, Return finds the next match;
+// F3 and Shift+F3 go on; at the end it wraps and says so; text finds text;
+// nothing found moves nothing; Escape gives the keys to the page.
+TEST_F(PageView, FindThroughKeys)
+{
+    HexPage& page = form->Pages[0];
+    for (int at : {0x10, 0x80, 0xF0})
+        for (int k = 0; k < 4; ++k)
+            page.WriteByte(at + k, uint8_t("\xDE\xAD\x01\xEF"[k] + (k == 2 ? at : 0)));
+    page.WriteByte(0x40, 'O');
+    page.WriteByte(0x41, 'K');
+    page.SetCaret(HexPage::HexPos(0x20));
+    QTest::keyClick(form->RichEdit1, Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = Box(*form, "FindBox");
+    ASSERT_TRUE(box);
+    auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    QTest::keyClicks(line, QStringLiteral("DEAD ?? ef"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x80));
+    EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundAt).arg(QStringLiteral("0080")));
+    EXPECT_TRUE(form->RichEdit1->Marked(0x83) && !form->RichEdit1->Marked(0x84));
+    QTest::keyClick(line, Qt::Key_F3);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0xF0));
+    QTest::keyClick(line, Qt::Key_F3);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundWrapped).arg(QStringLiteral("0010")));
+    QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0xF0));
+    // Text, as the character column shows it.
+    box->findChild<QCheckBox*>(QStringLiteral("AsText"))->setChecked(true);
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("OK"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x40));
+    // Nothing found: said, and nothing moves.
+    line->selectAll();
+    QTest::keyClicks(line, QStringLiteral("nowhere"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x40));
+    EXPECT_EQ(form->StaticText1->text(), U(Texts::NotFound).arg(QStringLiteral("nowhere")));
+    // Escape: the next digits typed land on the found byte.
+    QTest::keyClick(line, Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("99"));
+    uint8_t v = 0;
+    ASSERT_TRUE(page.ReadByte(0x40, v));
+    EXPECT_EQ(v, 0x99);
 }

@@ -1,0 +1,186 @@
+#include "app/FindCommands.h"
+
+#include "app/TForm1.h"
+#include "base/Addresses.h"
+#include "base/FindBytes.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+#include "view/HexPageView.h"
+#include "view/PageImage.h"
+
+#include <QCheckBox>
+#include <QDialog>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// A small box beside the page: a line to type into and a line that answers.
+// Return acts; Escape closes it and the keys go back to the page.
+class SmallBox : public QDialog {
+public:
+    SmallBox(TForm1& form, const char* name, const QString& title, const QString& prompt) : QDialog(&form), form_(form)
+    {
+        setObjectName(QLatin1String(name));
+        setWindowTitle(title);
+        setModal(false);
+        auto* layout = new QVBoxLayout(this);
+        layout->addWidget(new QLabel(prompt, this));
+        Line = new QLineEdit(this);
+        Line->setObjectName(QStringLiteral("Line"));
+        layout->addWidget(Line);
+        Extra = new QVBoxLayout();
+        layout->addLayout(Extra);
+        Message = new QLabel(this);
+        Message->setObjectName(QStringLiteral("Message"));
+        Message->setWordWrap(true);
+        layout->addWidget(Message);
+        setMinimumWidth(260);
+    }
+    QLineEdit* Line;
+    QVBoxLayout* Extra;
+    QLabel* Message;
+    std::function<void()> OnReturn;
+
+protected:
+    void keyPressEvent(QKeyEvent* e) override
+    {
+        if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) {
+            if (OnReturn)
+                OnReturn();
+            return;
+        }
+        QDialog::keyPressEvent(e);
+    }
+    void done(int r) override
+    {
+        QDialog::done(r);
+        form_.CurrentView()->setFocus(Qt::OtherFocusReason);
+    }
+
+private:
+    TForm1& form_;
+};
+
+void Show(SmallBox* box)
+{
+    box->Message->clear();
+    box->show();
+    box->raise();
+    box->activateWindow();
+    box->Line->setFocus();
+    box->Line->selectAll();
+}
+
+// The byte the caret stands on (or before, between two pairs).
+int ByteAtCaret(TForm1& f)
+{
+    const int pos = f.CurrentPage().Caret();
+    const int line = pos / HexPage::LineLen, col = pos % HexPage::LineLen;
+    const int k = col >= 36 ? col - 36 : col >= 6 ? (col - 6) / 3 : 0;
+    return qBound(0, line * HexPage::BytesPerLine + qMin(k, 7), f.Chip.Size - 1);
+}
+
+void PutCaret(TForm1& f, int n)
+{
+    f.CurrentPage().SetCaret(HexPage::HexPos(n));
+    f.CurrentView()->EnsureCaretVisible();
+}
+
+// The last search, for Find Next and Find Previous.
+BytePattern g_last;
+QString g_lastText;
+
+// The window's box of that name, if it has one yet.
+SmallBox* BoxOf(TForm1& f, const char* name) { return static_cast<SmallBox*>(f.findChild<QDialog*>(QLatin1String(name))); }
+
+SmallBox* GoToBox(TForm1& f)
+{
+    if (SmallBox* box = BoxOf(f, "GoToBox"))
+        return box;
+    auto* box = new SmallBox(f, "GoToBox", QStringLiteral("Go to Address"), QStringLiteral("Address (hex):"));
+    box->OnReturn = [&f, box] {
+        QString text = box->Line->text().trimmed();
+        if (text.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+            text = text.mid(2);
+        bool ok = false;
+        const int n = text.toInt(&ok, 16);
+        if (!ok || text.isEmpty()) {
+            box->Message->setText(Tr8(Texts::NotAnAddress));
+            return;
+        }
+        if (n < 0 || n >= f.Chip.Size) {
+            box->Message->setText(Tr8(Texts::AddressPastEnd).arg(Hex4(f.Chip.Size - 1)));
+            return;
+        }
+        PutCaret(f, n);
+        box->accept();
+    };
+    return box;
+}
+
+void Search(TForm1& f, bool forward)
+{
+    const QByteArray bytes = PageImage(f.CurrentPage(), f.Chip.Size).Bytes();
+    const int caret = ByteAtCaret(f);
+    bool wrapped = false;
+    const int at = FindPattern(bytes, g_last, forward ? caret + 1 : caret, forward, wrapped);
+    QString said;
+    if (at < 0) {
+        said = Tr8(Texts::NotFound).arg(g_lastText);
+    } else {
+        PutCaret(f, at);
+        std::vector<bool> marks(size_t(f.Chip.Size), false);
+        for (int k = 0; k < g_last.Size(); ++k)
+            marks[size_t(at + k)] = true;
+        f.CurrentView()->SetMarks(std::move(marks));
+        said = Tr8(wrapped ? Texts::FoundWrapped : Texts::FoundAt).arg(Hex4(at));
+    }
+    f.SetStatusNote(said);
+    if (SmallBox* box = BoxOf(f, "FindBox"))
+        box->Message->setText(said);
+}
+
+SmallBox* FindBox(TForm1& f)
+{
+    if (SmallBox* box = BoxOf(f, "FindBox"))
+        return box;
+    auto* box = new SmallBox(f, "FindBox", QStringLiteral("Find"), QStringLiteral("Bytes (hex, ?? for any) or text:"));
+    auto* asText = new QCheckBox(QStringLiteral("Text (code page 1251)"), box);
+    asText->setObjectName(QStringLiteral("AsText"));
+    box->Extra->addWidget(asText);
+    box->OnReturn = [&f, box, asText] {
+        BytePattern p;
+        const QString text = box->Line->text();
+        const bool ok = asText->isChecked() ? ParseTextPattern(text, p) : ParseHexPattern(text, p);
+        if (!ok || p.Size() > f.Chip.Size) {
+            box->Message->setText(Tr8(Texts::NotAPattern));
+            return;
+        }
+        g_last = p;
+        g_lastText = text;
+        Search(f, true);
+    };
+    return box;
+}
+
+}  // namespace
+
+namespace FindCommands {
+
+void GoTo(TForm1& f) { Show(GoToBox(f)); }
+
+void Find(TForm1& f) { Show(FindBox(f)); }
+
+void FindAgain(TForm1& f, bool forward)
+{
+    if (g_last.Size() == 0 || g_last.Size() > f.Chip.Size) {
+        Find(f);
+        return;
+    }
+    Search(f, forward);
+}
+
+}  // namespace FindCommands
