@@ -66,10 +66,11 @@ void OpenFile(TForm1& f, Prompter& p, const QString& name)
     // it does not become the current file either (a Save would replace it).
     PageImage page(f.CurrentPage(), f.Chip.Size);
     const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
-        return p.AskYesNo(&f, Tr8(Texts::HexCorruptQuestion).arg(line), Tr8(Texts::TitleError));
+        return p.AskYesNo(&f, Tr8(IsSRecord(kind) ? Texts::SRecordCorruptQuestion : Texts::HexCorruptQuestion).arg(line),
+                          Tr8(Texts::TitleError));
     });
     // A HEX file that placed any byte leaves the caret at the start.
-    if (kind == FileKind::IntelHex && r.Covered > 0)
+    if (kind != FileKind::Binary && r.Covered > 0)
         f.CurrentPage().SetCaret(HexPage::HexPos(0));
     if (r.Declined) {
         f.FileName = before;
@@ -109,10 +110,17 @@ void SaveAs(TForm1& f, Prompter& p)
         kind = FileKind::Binary;
         if (ending != QLatin1String("BIN"))
             f.FileName += QLatin1String(".bin");
-    } else {
+    } else if (filter == 2) {
         kind = FileKind::IntelHex;
         if (ending != QLatin1String("HEX"))
             f.FileName += QLatin1String(".hex");
+    } else {
+        // An S-record name keeps its own width (.s28, .s37); any other gets .s19.
+        kind = KindByName(name);
+        if (!IsSRecord(kind)) {
+            kind = FileKind::SRecord16;
+            f.FileName += QLatin1String(".s19");
+        }
     }
     WriteImageFile(f, p, kind);
 }

@@ -27,7 +27,8 @@ bool QtPrompter::OpenFile(QWidget* owner, QString& fileName)
     QFileDialog dlg(owner);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilters({QStringLiteral("hex files (*.hex)"), QStringLiteral("binary files (*.bin)")});
+    dlg.setNameFilters({QStringLiteral("hex files (*.hex)"), QStringLiteral("binary files (*.bin)"),
+                        QStringLiteral("S-record files (*.s19 *.s28 *.s37 *.srec *.mot)"), QStringLiteral("all files (*)")});
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     fileName = dlg.selectedFiles().first();
@@ -36,18 +37,18 @@ bool QtPrompter::OpenFile(QWidget* owner, QString& fileName)
 
 bool QtPrompter::SaveFile(QWidget* owner, QString& fileName, int& filterIndex)
 {
-    const QStringList filters{QStringLiteral("*.bin"), QStringLiteral("*.hex")};
+    const QStringList filters{QStringLiteral("*.bin"), QStringLiteral("*.hex"), QStringLiteral("*.s19 *.s28 *.s37 *.srec *.mot")};
     QFileDialog dlg(owner);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilters(filters);
     dlg.setDefaultSuffix(QStringLiteral("bin"));
     QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &filters](const QString& f) {
-        dlg.setDefaultSuffix(f == filters[1] ? QStringLiteral("hex") : QStringLiteral("bin"));
+        dlg.setDefaultSuffix(f == filters[1] ? QStringLiteral("hex") : f == filters[2] ? QStringLiteral("s19") : QStringLiteral("bin"));
     });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     fileName = dlg.selectedFiles().first();
-    filterIndex = dlg.selectedNameFilter() == filters[1] ? 2 : 1;
+    filterIndex = dlg.selectedNameFilter() == filters[1] ? 2 : dlg.selectedNameFilter() == filters[2] ? 3 : 1;
     return true;
 }
 

@@ -123,6 +123,10 @@ inline constexpr const char* CannotWriteFile = QT_TRANSLATE_NOOP("Texts", "Canno
 // Intel HEX records that do not add up (the line number follows).
 inline constexpr const char* HexCorrupt =
     QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы).");
+inline constexpr const char* SRecordCorrupt = QT_TRANSLATE_NOOP(
+    "Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы или адрес за концом микросхемы).");
+inline constexpr const char* SRecordCorruptQuestion = QT_TRANSLATE_NOOP(
+    "Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы или адрес за концом микросхемы). Загрузить всё равно?");
 inline constexpr const char* HexCorruptQuestion =
     QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?");
 

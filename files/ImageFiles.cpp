@@ -3,6 +3,7 @@
 #include "base/Addresses.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
+#include "files/SRecord.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -28,7 +29,16 @@ QString NameEnding(const QString& name)
 
 FileKind KindByName(const QString& name)
 {
-    return NameEnding(name) == QLatin1String("HEX") ? FileKind::IntelHex : FileKind::Binary;
+    if (NameEnding(name) == QLatin1String("HEX"))
+        return FileKind::IntelHex;
+    const QString lower = name.toLower();
+    if (lower.endsWith(QLatin1String(".s28")))
+        return FileKind::SRecord24;
+    if (lower.endsWith(QLatin1String(".s37")))
+        return FileKind::SRecord32;
+    if (lower.endsWith(QLatin1String(".s19")) || lower.endsWith(QLatin1String(".srec")) || lower.endsWith(QLatin1String(".mot")))
+        return FileKind::SRecord16;
+    return FileKind::Binary;
 }
 
 namespace {
@@ -71,7 +81,12 @@ bool ImageWhole(const ByteImage& image, FileOutcome& r)
 
 bool WriteImage(QIODevice& f, FileKind kind, const ByteImage& image, const ProgressFn& progress)
 {
-    const QByteArray data = kind == FileKind::Binary ? image.Bytes() : SaveHexText(image, progress);
+    const QByteArray data = kind == FileKind::Binary     ? image.Bytes()
+                            : kind == FileKind::IntelHex ? SaveHexText(image, progress)
+                                                         : SaveSRecordText(image, kind == FileKind::SRecord16   ? 2
+                                                                                  : kind == FileKind::SRecord24 ? 3
+                                                                                                                : 4,
+                                                                           progress);
     return f.write(data) == data.size();
 }
 
@@ -113,16 +128,17 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& ima
     const QByteArray text = f.readAll();
     if (f.error() != QFileDevice::NoError)
         return IoFailure(Texts::CannotOpenFile, fileName, f.errorString());
-    r.CorruptLine = FirstCorruptHexLine(text, skipStartRecords);
+    const bool srec = IsSRecord(kind);
+    r.CorruptLine = srec ? FirstCorruptSRecordLine(text, chipSize) : FirstCorruptHexLine(text, skipStartRecords);
     if (r.CorruptLine && !(loadCorrupt && loadCorrupt(r.CorruptLine))) {
         r.Ok = false;
         r.Declined = true;
-        r.Message = Tr8(Texts::HexCorrupt).arg(r.CorruptLine);
+        r.Message = Tr8(srec ? Texts::SRecordCorrupt : Texts::HexCorrupt).arg(r.CorruptLine);
         return r;
     }
     HexLoadStats stats;
     stats.SkipStartRecords = skipStartRecords;
-    r.HexResult = LoadHexText(text, image, progress, &stats);
+    r.HexResult = srec ? LoadSRecordText(text, image, progress, &stats) : LoadHexText(text, image, progress, &stats);
     r.Beyond = stats.Dropped;
     r.Covered = stats.Covered;
     if (r.HexResult != HexLoadResult::Ended) {

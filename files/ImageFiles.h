@@ -11,10 +11,15 @@
 // The last three characters of a file name, a-z upper-cased ("HEX", "BIN").
 QString NameEnding(const QString& name);
 
-enum class FileKind { Binary, IntelHex };
+// Motorola S-records are written with 16-bit addresses (S1), 24 (S2) or 32
+// (S3); all three read alike.
+enum class FileKind { Binary, IntelHex, SRecord16, SRecord24, SRecord32 };
 
-// A name ending in HEX (any case) is Intel HEX; anything else is binary.
+// A name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and
+// .mot are S-records (S1 for .s19, .srec and .mot, S2 for .s28, S3 for
+// .s37); anything else is binary.
 FileKind KindByName(const QString& name);
+inline bool IsSRecord(FileKind k) { return k == FileKind::SRecord16 || k == FileKind::SRecord24 || k == FileKind::SRecord32; }
 
 struct FileOutcome {
     bool Ok = true;

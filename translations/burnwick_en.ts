@@ -332,6 +332,14 @@ of the program from the site</translation>
         <source>Не найдено: %1</source>
         <translation>Not found: %1</translation>
     </message>
+    <message>
+        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы или адрес за концом микросхемы).</source>
+        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters or an address past the chip's end).</translation>
+    </message>
+    <message>
+        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы или адрес за концом микросхемы). Загрузить всё равно?</source>
+        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters or an address past the chip's end). Load it anyway?</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -58,6 +58,20 @@ TEST_F(Form, SaveAsTakesTheKindOfItsFilter)
     f.Open1Click();
     EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
 
+    // The third filter writes S-records: .s19 added to a name without an
+    // S-record ending, a .s28 name kept with its 24-bit records.
+    prompter.saveAnswers = {{dir.filePath(QStringLiteral("image")), 3}, {dir.filePath(QStringLiteral("wide.s28")), 3}};
+    f.Save1Click();
+    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("image.s19")));
+    EXPECT_TRUE(ReadFile(f.FileName).contains("\r\nS123"));
+    f.Save1Click();
+    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("wide.s28")));
+    EXPECT_TRUE(ReadFile(f.FileName).contains("\r\nS224"));
+    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
+    prompter.openAnswers = {f.FileName};
+    f.Open1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+
     // After a chip change there is no current file: Save asks for a name.
     f.N24C021Click();
     prompter.saveAnswers.clear();

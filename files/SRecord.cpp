@@ -1,0 +1,214 @@
+#include "files/SRecord.h"
+
+namespace {
+
+int HexValue(char c)
+{
+    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
+}
+
+bool IsBlank(QByteArrayView line)
+{
+    for (char c : line)
+        if (c != ' ' && c != '\t')
+            return false;
+    return true;
+}
+
+// The byte at hex-digit pair k after "Sn" (k = 0 is the count), or -1.
+int Pair(QByteArrayView line, int k)
+{
+    const qsizetype at = 2 + 2 * qsizetype(k);
+    if (line.size() < at + 2)
+        return -1;
+    const int hi = HexValue(line[at]), lo = HexValue(line[at + 1]);
+    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
+}
+
+// Address bytes of a record type; 0 for one that carries no address we use.
+int AddressBytes(char type)
+{
+    switch (type) {
+    case '0': case '1': case '5': case '9': return 2;
+    case '2': case '6': case '8': return 3;
+    case '3': case '7': return 4;
+    default: return 0;
+    }
+}
+
+// One record, taken apart: its type, address and data; false when the line
+// is not a whole record of hex digits.
+struct Record {
+    char Type = 0;
+    uint32_t Address = 0;
+    int DataAt = 0; // pair index of the first data byte
+    int DataCount = 0;
+};
+
+bool Take(QByteArrayView line, Record& r)
+{
+    if (line.size() < 4 || (line[0] != 'S' && line[0] != 's') || line[1] < '0' || line[1] > '9')
+        return false;
+    r.Type = line[1];
+    const int count = Pair(line, 0);
+    const int width = AddressBytes(r.Type);
+    if (count < 0 || width == 0 || count < width + 1 || line.size() < 4 + 2 * qsizetype(count))
+        return false;
+    r.Address = 0;
+    for (int k = 1; k <= width; ++k) {
+        const int b = Pair(line, k);
+        if (b < 0)
+            return false;
+        r.Address = r.Address << 8 | uint32_t(b);
+    }
+    r.DataAt = 1 + width;
+    r.DataCount = count - width - 1;
+    for (int k = r.DataAt; k < r.DataAt + r.DataCount + 1; ++k)
+        if (Pair(line, k) < 0)
+            return false;
+    return true;
+}
+
+}  // namespace
+
+HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const ProgressFn& progress, HexLoadStats* stats)
+{
+    HexLoadStats local;
+    HexLoadStats& st = stats ? *stats : local;
+    st.Dropped = st.Covered = 0;
+    st.StopLine = 0;
+    const int chipSize = image.Size();
+    std::vector<bool> covered(static_cast<size_t>(chipSize));
+    qsizetype pos = 0;
+    QByteArrayView line;
+    int number = 0;
+    while (NextLine(text, pos, line)) {
+        ++number;
+        if (IsBlank(line))
+            continue;
+        Record r;
+        if (line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] == '4') {
+            st.StopLine = number;
+            return HexLoadResult::BadType;
+        }
+        if (!Take(line, r)) {
+            st.StopLine = number;
+            return HexLoadResult::BadLine;
+        }
+        if (r.Type >= '7') {
+            st.StopLine = number;
+            return HexLoadResult::Ended;
+        }
+        if (r.Type < '1' || r.Type > '3')
+            continue; // a header or a count
+        for (int k = 0; k < r.DataCount; ++k) {
+            const uint64_t a = uint64_t(r.Address) + uint64_t(k);
+            if (a >= uint64_t(chipSize)) {
+                ++st.Dropped;
+                continue;
+            }
+            const qsizetype at = 2 + 2 * qsizetype(r.DataAt + k);
+            image.SetDigits(int(a), line[at], line[at + 1]);
+            if (!covered[size_t(a)]) {
+                covered[size_t(a)] = true;
+                ++st.Covered;
+            }
+        }
+        if (progress)
+            progress(int(pos * 100 / qMax<qsizetype>(text.size(), 1)));
+    }
+    // An end record is not required: srec_cat, for one, writes none
+    // unless it is given a start address.
+    st.StopLine = number + 1;
+    return HexLoadResult::Ended;
+}
+
+int FirstCorruptSRecordLine(const QByteArray& text, int chipSize)
+{
+    qsizetype pos = 0;
+    QByteArrayView line;
+    for (int number = 1; NextLine(text, pos, line); ++number) {
+        if (IsBlank(line))
+            continue;
+        Record r;
+        if (!Take(line, r))
+            return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] != '4' && AddressBytes(line[1]) ? number : 0;
+        const int count = Pair(line, 0);
+        qsizetype end = line.size();
+        while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t'))
+            --end;
+        if (end != 4 + 2 * qsizetype(count))
+            return number;
+        unsigned sum = 0;
+        for (int k = 0; k <= count; ++k)
+            sum += unsigned(Pair(line, k));
+        if ((sum & 0xFF) != 0xFF)
+            return number;
+        if (r.Type >= '1' && r.Type <= '3' && r.DataCount > 0 && uint64_t(r.Address) + uint64_t(r.DataCount) > uint64_t(chipSize))
+            return number;
+        if (r.Type >= '7')
+            return 0; // the reader reads no further
+    }
+    return 0;
+}
+
+namespace {
+
+char Digit(int v) { return "0123456789ABCDEF"[v & 15]; }
+
+void AppendByte(QByteArray& out, unsigned v, unsigned& sum)
+{
+    out.append(Digit(int(v >> 4)));
+    out.append(Digit(int(v)));
+    sum += v & 0xFF;
+}
+
+void AppendRecord(QByteArray& out, char type, uint32_t address, int width, const char* hiLo, int pairs)
+{
+    unsigned sum = 0;
+    out.append('S');
+    out.append(type);
+    AppendByte(out, unsigned(width + pairs + 1), sum);
+    for (int k = width - 1; k >= 0; --k)
+        AppendByte(out, (address >> (8 * k)) & 0xFF, sum);
+    for (int k = 0; k < pairs; ++k) {
+        out.append(hiLo[2 * k]);
+        out.append(hiLo[2 * k + 1]);
+        sum += unsigned(HexValue(hiLo[2 * k]) * 16 + HexValue(hiLo[2 * k + 1]));
+    }
+    AppendByte(out, ~sum & 0xFF, sum);
+    out.append("\r\n", 2);
+}
+
+}  // namespace
+
+QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress)
+{
+    const int width = qBound(2, addressBytes, 4);
+    const char dataType = char('0' + width - 1); // S1, S2, S3
+    const char endType = char('0' + 11 - width); // S9, S8, S7
+    constexpr int kPerRecord = 32;
+    const int size = image.Size();
+    QByteArray out;
+    out.reserve(size / kPerRecord * (12 + 2 * kPerRecord) + 64);
+    const char header[] = "6275726E7769636B"; // "burnwick"
+    AppendRecord(out, '0', 0, 2, header, 8);
+    char digits[2 * kPerRecord];
+    int records = 0;
+    for (int a = 0; a < size; a += kPerRecord) {
+        const int n = qMin(kPerRecord, size - a);
+        for (int k = 0; k < n; ++k)
+            image.GetDigits(a + k, digits[2 * k], digits[2 * k + 1]);
+        AppendRecord(out, dataType, uint32_t(a), width, digits, n);
+        ++records;
+        if (progress && a % 1024 == 0)
+            progress(int(qint64(a) * 100 / size));
+    }
+    // The count of data records: S5 with 16 bits, S6 with 24.
+    if (records <= 0xFFFF)
+        AppendRecord(out, '5', uint32_t(records), 2, nullptr, 0);
+    else
+        AppendRecord(out, '6', uint32_t(records), 3, nullptr, 0);
+    AppendRecord(out, endType, 0, width, nullptr, 0);
+    return out;
+}

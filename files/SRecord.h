@@ -1,0 +1,25 @@
+#pragma once
+
+#include "files/IntelHex.h"
+
+// Motorola S-records (S19, S28, S37), read and written as Intel HEX is:
+// the same results and counts (HexLoadResult, HexLoadStats).
+
+// Places the data records (S1, S2, S3) into the image; S0 headers and S5/S6
+// counts are passed over; an S7, S8 or S9 record ends the file, and so does
+// its last line (the end record is optional). A line that is not a record
+// stops the load (BadLine), so does S4 (BadType). Bytes at or beyond the
+// image's size are dropped.
+HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const ProgressFn& progress,
+                              HexLoadStats* stats = nullptr);
+
+// The first line (from 1) the reader would take that is not sound: its
+// checksum or byte count does not add up, it holds something other than hex
+// digits, something follows the checksum, or its data lies past `chipSize`.
+// 0 when every record up to the end record is sound.
+int FirstCorruptSRecordLine(const QByteArray& text, int chipSize);
+
+// The image as S-records: an S0 header, 32 data bytes a record with
+// addresses of `addressBytes` (2: S1, 3: S2, 4: S3), the count record and
+// the end record that goes with the data records.
+QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress);
