@@ -2,6 +2,9 @@
 // link, gateway exchange, transfers and file routines, so it sends the same
 // bytes with the same pauses. Images are plain bytes here.
 #include "cli/Commands.h"
+#include "cli/CommandFiles.h"
+#include "cli/Messages.h"
+#include "cli/ProgressBar.h"
 
 #include "base/Addresses.h"
 #include "base/ByteImage.h"
@@ -37,17 +40,6 @@ namespace {
 QString g_lineError; // the line's reason for the last transfer's failure
 QString g_device;    // the device the port names, for messages
 
-void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
-
-// The checksums of a chip's bytes, as the messages give them.
-QString Checksums(const QByteArray& bytes)
-{
-    return QStringLiteral("CRC-32 %1, sum %2")
-        .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
-        .arg(Sum16(bytes), 4, 16, QLatin1Char('0'))
-        .toUpper()
-        .replace(QLatin1String("SUM"), QLatin1String("sum"));
-}
 
 // The port as a message names it: its text, and the device if that differs.
 QString PortShown(const QString& port)
@@ -56,54 +48,6 @@ QString PortShown(const QString& port)
     return device.isEmpty() || device == port ? port : QStringLiteral("%1 (%2)").arg(port, device);
 }
 
-// A bar on stderr with the share done and the time left, when stderr is a terminal.
-class Bar {
-public:
-    explicit Bar(const char* what) : what_(what), on_(isatty(2)) { timer_.start(); }
-    // The next stage, with its own label and estimate.
-    void Restart(const std::string& what)
-    {
-        what_ = what;
-        last_ = -1;
-        timer_.restart();
-    }
-    ~Bar()
-    {
-        if (on_ && shown_)
-            std::fputs("\r\033[K", stderr);
-    }
-    // For a transfer, which reports the address it has reached in `size` bytes.
-    ProgressFn AddressFn(int size)
-    {
-        return [this, size](int address) { Set(int(qint64(address) * 100 / size)); };
-    }
-
-private:
-    void Set(int percent)
-    {
-        if (!on_ || percent == last_)
-            return;
-        last_ = percent;
-        shown_ = true;
-        const qint64 ms = timer_.elapsed();
-        const qint64 left = percent > 0 ? ms * (100 - percent) / percent / 1000 : -1;
-        char bar[31];
-        const int fill = percent * 30 / 100;
-        for (int i = 0; i < 30; ++i)
-            bar[i] = i < fill ? '#' : '.';
-        bar[30] = '\0';
-        if (left >= 0)
-            std::fprintf(stderr, "\r%s [%s] %3d%%  %llds left ", what_.c_str(), bar, percent, (long long)left);
-        else
-            std::fprintf(stderr, "\r%s [%s] %3d%% ", what_.c_str(), bar, percent);
-        std::fflush(stderr);
-    }
-    std::string what_;
-    bool on_;
-    bool shown_ = false;
-    int last_ = -1;
-    QElapsedTimer timer_;
-};
 
 // Connects as the window's Connect does: the port, then the set-up exchange.
 bool Connect(const Options& o, SerialLink& link)
@@ -126,38 +70,6 @@ bool Connect(const Options& o, SerialLink& link)
                      unanswered ? QStringLiteral("; is a %1 connected and powered?").arg(QLatin1String(o.Gateway->Name))
                                 : QString()));
         link.Close();
-        return false;
-    }
-    return true;
-}
-
-// Loads FILE into a blank (all FF) image of the chip's size; false with the message printed.
-bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole)
-{
-    const chip& c = o.Chip->Row;
-    const QString file = QFile::decodeName(name);
-    const FileOutcome r = LoadImageFileNamed(name, KindByName(file), image, nullptr,
-                                             [&](int) { return o.IgnoreChecksums; }, true);
-    if (!r.Ok) {
-        Err(QStringLiteral("burnwick-cli: %1: %2%3")
-                .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString()));
-        return false;
-    }
-    if (r.Beyond > 0 && !o.Truncate) {
-        Err(QStringLiteral("burnwick-cli: %1 holds %2 bytes beyond the %3 bytes of the %4; "
-                           "--truncate takes its first %3 bytes")
-                .arg(file)
-                .arg(r.Beyond)
-                .arg(c.Size)
-                .arg(QString::fromStdString(c.Name)));
-        return false;
-    }
-    if (whole && r.Covered < c.Size && !o.Pad) {
-        Err(QStringLiteral("burnwick-cli: %1 gives %2 of the %3 bytes of the %4; --pad makes the rest FF")
-                .arg(file)
-                .arg(r.Covered)
-                .arg(c.Size)
-                .arg(QString::fromStdString(c.Name)));
         return false;
     }
     return true;
@@ -233,29 +145,6 @@ int Mismatch(const Options& o, const QString& file, const QByteArray& want, cons
     return kMismatch;
 }
 
-// A file that could not be saved after a whole read would waste it: its
-// folder must be there and writable, or the file itself writable in place.
-bool OutputWritable(const QByteArray& name, const char* consequence = "nothing was read")
-{
-    const int slash = name.lastIndexOf('/');
-    const QByteArray dir = slash < 0 ? QByteArray(".") : slash == 0 ? QByteArray("/") : name.left(slash);
-    const QString shown = QFile::decodeName(name);
-    if (::access(dir.constData(), F_OK) != 0) {
-        Err(QStringLiteral("burnwick-cli: %1: the folder %2 does not exist; %3")
-                .arg(shown, QFile::decodeName(dir), QLatin1String(consequence)));
-        return false;
-    }
-    if (::access(dir.constData(), W_OK | X_OK) != 0) {
-        const int e = errno;
-        if (::access(name.constData(), W_OK) != 0) {
-            Err(QStringLiteral("burnwick-cli: %1: cannot write in %2 (%3); %4")
-                    .arg(shown, QFile::decodeName(dir), QString::fromLocal8Bit(std::strerror(e)), QLatin1String(consequence)));
-            return false;
-        }
-    }
-    return true;
-}
-
 // Where the passes of a read disagree: each unstable address with the
 // values seen, one a line on standard output.
 int Unstable(const std::vector<BufferImage>& passes, const chip& c)
@@ -284,13 +173,17 @@ int Read(const Options& o, const QByteArray& name)
     const chip& c = o.Chip->Row;
     std::vector<BufferImage> passes(size_t(o.Passes), BufferImage(c.Size));
     TransferOutcome r;
+    int start = 0, end = 0;
+    if (!RangeOf(o, start, end))
+        return kUsage;
     if (!OutputWritable(name))
         return kUsage;
     const bool connected = OnChip(o, "read ", [&](Gateway& g, Bar& bar) {
         for (size_t k = 0; k < passes.size() && r.Result == TransferResult::Done; ++k) {
             if (passes.size() > 1)
                 bar.Restart("read " + std::to_string(k + 1) + "/" + std::to_string(passes.size()));
-            r = ReadChip(g, c, passes[k], bar.AddressFn(c.Size));
+            const ProgressFn percent = bar.AddressFn(end - start);
+            r = ReadRange(g, c, passes[k], start, end - start, [&percent, start](int a) { percent(a - start); });
         }
     });
     if (!connected)
@@ -307,30 +200,20 @@ int Read(const Options& o, const QByteArray& name)
         Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and read again"));
         return kMismatch;
     }
-    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), passes.front(), nullptr);
+    // With a range, the file holds just its bytes.
+    const BufferImage saved(passes.front().Data().mid(start, end - start));
+    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), saved, nullptr);
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
         return kUsage;
     }
     if (passes.size() > 1)
         Err(QStringLiteral("burnwick-cli: %1 reads agree").arg(passes.size()));
-    Err(QStringLiteral("burnwick-cli: the chip: ") + Checksums(passes.front().Data()));
-    const QString hint = ReadHint(c, passes.front().Data());
+    Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range")) + Checksums(saved.Data()));
+    const QString hint = WholeChip(o) ? ReadHint(c, passes.front().Data()) : QString();
     if (!hint.isEmpty())
         Err(QStringLiteral("burnwick-cli: note: ") + hint);
     return kDone;
-}
-
-// A backup is never written over anything, and must be possible before the chip is touched.
-bool BackupPossible(const QByteArray& name)
-{
-    struct stat st {};
-    if (::lstat(name.constData(), &st) == 0) {
-        Err(QStringLiteral("burnwick-cli: %1 exists: a backup never replaces a file; nothing was written")
-                .arg(QFile::decodeName(name)));
-        return false;
-    }
-    return OutputWritable(name, "nothing was written");
 }
 
 int Write(const Options& o, const QByteArray& name)
@@ -338,28 +221,48 @@ int Write(const Options& o, const QByteArray& name)
     const QString file = QFile::decodeName(name);
     const chip& c = o.Chip->Row;
     const bool pageWrite = c.PageWrite && !o.ByteWrite;
+    int start = 0, end = 0;
+    if (!RangeOf(o, start, end))
+        return kUsage;
+    const bool whole = WholeChip(o);
     BufferImage image(c.Size);
-    if (!LoadFile(o, name, image, true))
+    if (!LoadImageFor(o, name, start, end, image))
         return kUsage;
     const bool backup = !o.Backup.isEmpty();
     if (backup && !BackupPossible(o.Backup))
         return kUsage;
-    // What the chip holds first, where the write needs to know it.
-    BufferImage before(c.Size);
+    // What the chip holds first, where the write needs to know it (with a
+    // range, just the range's bytes; the rest stands as the image has it).
+    BufferImage before(image.Data());
     TransferOutcome firstRead;
     FileOutcome saved;
     ChangePlan plan;
+    RangePlan ranged;
     WriteOutcome w;
     const bool connected = OnChip(o, o.Changed || backup ? "read " : "write", [&](Gateway& g, Bar& bar) {
         if (o.Changed || backup) {
-            firstRead = ReadChip(g, c, before, bar.AddressFn(c.Size));
+            const ProgressFn percent = bar.AddressFn(end - start);
+            firstRead = ReadRange(g, c, before, start, end - start, [&percent, start](int a) { percent(a - start); });
             if (firstRead.Result != TransferResult::Done)
                 return;
         }
         // The backup is on disk before a byte goes to the chip.
-        if (backup && !(saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)), before, nullptr)).Ok)
+        if (backup
+            && !(saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)),
+                                            BufferImage(before.Data().mid(start, end - start)), nullptr))
+                    .Ok)
             return;
         bar.Restart("write");
+        if (!whole) {
+            ranged = PlanRange(c, pageWrite, start, end, image.Data(), o.Changed ? &before.Data() : nullptr);
+            plan.Count = ranged.PageCount + ranged.ByteCount;
+            plan.Bytes = ranged.Differ;
+            if (plan.Count == 0)
+                return;
+            w = WriteRange(g, c, ranged, image.Data(), start, end, o.Verify, before.Data(), bar.AddressFn(c.Size),
+                           [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
+            return;
+        }
         if (!o.Changed) {
             w = WriteAndReadBack(g, c, pageWrite, image.Data(), o.Verify, bar.AddressFn(c.Size),
                                  [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
@@ -385,7 +288,7 @@ int Write(const Options& o, const QByteArray& name)
         Err(QStringLiteral("burnwick-cli: the %1 already holds %2: nothing to write").arg(QString::fromStdString(c.Name), file));
         return kDone;
     }
-    if (o.Changed)
+    if (o.Changed && whole)
         Err(QStringLiteral("burnwick-cli: %1 byte%2 differ%3, in %4 %5%6")
                 .arg(plan.Bytes)
                 .arg(plan.Bytes == 1 ? "" : "s")
@@ -393,6 +296,12 @@ int Write(const Options& o, const QByteArray& name)
                 .arg(plan.Count)
                 .arg(QLatin1String(pageWrite ? "page" : "byte"))
                 .arg(QLatin1String(plan.Count == 1 ? "" : "s")));
+    if (!whole)
+        Err(QStringLiteral("burnwick-cli: %1 page%2 and %3 single byte%4 written")
+                .arg(ranged.PageCount)
+                .arg(ranged.PageCount == 1 ? "" : "s")
+                .arg(ranged.ByteCount)
+                .arg(ranged.ByteCount == 1 ? "" : "s"));
     if (w.Write.Result != TransferResult::Done) {
         const int code = TransferFailed(c, "write", "written", w.Write);
         Err(QStringLiteral("burnwick-cli: the same write with --changed writes only what is still different"));
@@ -404,7 +313,7 @@ int Write(const Options& o, const QByteArray& name)
         return TransferFailed(c, "reading back after the write", "compared", w.Check.Read);
     if (w.Check.Differ)
         return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true,
-                        o.Changed || backup ? &before.Data() : nullptr);
+                        whole && (o.Changed || backup) ? &before.Data() : nullptr);
     return kDone;
 }
 
@@ -412,70 +321,35 @@ int Verify(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
     const chip& c = o.Chip->Row;
+    int start = 0, end = 0;
+    if (!RangeOf(o, start, end))
+        return kUsage;
     BufferImage want(c.Size);
-    if (!LoadFile(o, name, want, true))
+    if (!LoadImageFor(o, name, start, end, want))
         return kUsage;
     VerifyOutcome v;
-    if (!OnChip(o, "verify", [&](Gateway& g, Bar& bar) { v = VerifyChip(g, c, want.Data(), bar.AddressFn(c.Size)); }))
+    if (!OnChip(o, "verify", [&](Gateway& g, Bar& bar) {
+            if (WholeChip(o)) {
+                v = VerifyChip(g, c, want.Data(), bar.AddressFn(c.Size));
+                return;
+            }
+            // Only the range: the rest stands as the file has it.
+            BufferImage got(want.Data());
+            const ProgressFn percent = bar.AddressFn(end - start);
+            v.Read = ReadRange(g, c, got, start, end - start, [&percent, start](int a) { percent(a - start); });
+            v.Chip = got.Data();
+            const ImageDifference d = CompareImages(v.Chip, want.Data(), c.Size, VerifyOutcome::MaxListed);
+            v.Differ = d.Count;
+            v.First = d.First;
+        }))
         return kFailed;
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(c, "verify", "compared", v.Read);
     if (v.Differ)
         return Mismatch(o, file, want.Data(), v, "", o.List);
     std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
-    Err(QStringLiteral("burnwick-cli: the chip: ") + Checksums(v.Chip));
-    return kDone;
-}
-
-// The image a file gives: a binary file as it is; an Intel HEX file as an
-// image of the chip's size with --chip, else up to the last byte a record
-// writes; FF where no record writes. False with the message printed.
-bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
-{
-    const QString file = QFile::decodeName(name);
-    const FileKind kind = KindByName(file);
-    if (kind == FileKind::Binary) {
-        QFile f(file);
-        QT_STATBUF st;
-        if (QT_STAT(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxImageFileBytes || !f.open(QIODevice::ReadOnly)) {
-            Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, Tr8(Texts::CannotOpenFile).arg(file)));
-            return false;
-        }
-        image = f.readAll();
-        return true;
-    }
-    const int size = o.ChipGiven ? o.Chip->Row.Size : 65536;
-    // Loaded over FF and over 00: the bytes a record writes are the same in both.
-    BufferImage ff(size, 0xFF), zero(size, 0x00);
-    for (BufferImage* b : {&ff, &zero}) {
-        const FileOutcome r = LoadImageFileNamed(name, kind, *b, nullptr, [&](int) { return o.IgnoreChecksums; }, true);
-        if (!r.Ok) {
-            Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, r.Message));
-            return false;
-        }
-        if (r.Beyond > 0 && !o.ChipGiven) {
-            Err(QStringLiteral("burnwick-cli: %1 has records past 64 KiB; --chip says how much of it is the image").arg(file));
-            return false;
-        }
-    }
-    int end = size;
-    if (!o.ChipGiven) {
-        while (end > 0 && ff.Data()[end - 1] != zero.Data()[end - 1])
-            --end;
-    }
-    image = ff.Data().left(end);
-    return true;
-}
-
-int Sum(const Options& o)
-{
-    for (const QByteArray& name : o.Files) {
-        QByteArray image;
-        if (!ImageOfFile(o, name, image))
-            return kUsage;
-        std::printf("%s: %lld bytes, %s\n", QFile::decodeName(name).toUtf8().constData(), (long long)image.size(),
-                    Checksums(image).toUtf8().constData());
-    }
+    Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range"))
+        + Checksums(v.Chip.mid(start, end - start)));
     return kDone;
 }
 

@@ -17,3 +17,5 @@ extern volatile std::sig_atomic_t CliInterrupt;
 
 // Runs a parsed command; returns the exit code, with every message printed.
 int RunCommand(const Options& o);
+// sum FILE...: each image's size, CRC-32 and 16-bit sum.
+int Sum(const Options& o);

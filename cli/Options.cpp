@@ -2,6 +2,8 @@
 
 #include "link/Gateway.h"
 
+#include <QRegularExpression>
+
 #include <functional>
 
 const char* const UsageText =
@@ -39,6 +41,11 @@ const char* const UsageText =
     "  --passes N        read: read the chip N times (2..9); the file is written only when\n"
     "                    all agree, else the unstable addresses are listed (exit 3)\n"
     "  --list            verify: list every difference on standard output\n"
+    "  --range START:LENGTH or START-END (inclusive)\n"
+    "                    read, write or verify only those bytes (decimal, or hex with 0x;\n"
+    "                    a number with A-F is hex too); the file holds just them\n"
+    "  --at-image        with --range, the file is chip-sized and the bytes stand at\n"
+    "                    their own addresses\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "A file name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and .mot\n"
     "are Motorola S-records (S1, S2, S3 by the name; S1 for .srec and .mot); any other\n"
@@ -59,6 +66,35 @@ bool Number(const QString& s, int lo, int hi, int& out)
     if (!ok || v < lo || v > hi)
         return false;
     out = v;
+    return true;
+}
+
+// A number of the range: decimal, or hex with 0x (or with A-F in it).
+bool RangeNumber(QString s, long long& out)
+{
+    s = s.trimmed();
+    bool ok = false;
+    if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
+        out = s.mid(2).toLongLong(&ok, 16);
+    else if (s.contains(QRegularExpression(QStringLiteral("[A-Fa-f]"))))
+        out = s.toLongLong(&ok, 16);
+    else
+        out = s.toLongLong(&ok, 10);
+    return ok && out >= 0 && out < (1LL << 32);
+}
+
+// START:LENGTH or START-END (inclusive) into [start, end).
+bool ParseRange(const QString& v, long long& start, long long& end)
+{
+    const bool byLength = v.contains(QLatin1Char(':'));
+    const QStringList parts = v.split(byLength ? QLatin1Char(':') : QLatin1Char('-'));
+    long long a = 0, b = 0;
+    if (parts.size() != 2 || !RangeNumber(parts[0], a) || !RangeNumber(parts[1], b))
+        return false;
+    if (byLength ? b < 1 : b < a)
+        return false;
+    start = a;
+    end = byLength ? a + b : b + 1;
     return true;
 }
 
@@ -104,6 +140,13 @@ const std::vector<OptionRow>& OptionTable()
         {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); }},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }},
+        {"--at-image", false, [](Options& o, const QString&) { o.AtImage = true; return QString(); }},
+        {"--range", true,
+         [](Options& o, const QString& v) {
+             return ParseRange(v, o.RangeStart, o.RangeEnd)
+                 ? QString()
+                 : QStringLiteral("--range takes START:LENGTH or START-END, in decimal or hex with 0x, not '%1'").arg(v);
+         }},
         // The file name itself is taken byte for byte (ParseArguments).
         {"--backup", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--backup needs a file name") : QString(); }},
         {"--passes", true,

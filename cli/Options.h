@@ -27,6 +27,9 @@ struct Options {
     QByteArray Backup;     // write: save what the chip held here first
     int Passes = 1;        // read: this many times, and only if all agree
     bool List = false;     // verify: every difference
+    // --range: bytes [RangeStart, RangeEnd) only; RangeEnd < 0 for the whole chip.
+    long long RangeStart = 0, RangeEnd = -1;
+    bool AtImage = false;  // the range's bytes stand at their own addresses in a chip-sized file
     std::string Command;           // read, write, verify, chips, convert, sum
     std::vector<QByteArray> Files; // as the system gave them, byte for byte
 };

@@ -144,5 +144,62 @@ TEST_P(SafetyNet, FailuresNameTheirLikelyCause)
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 512 - int(std::count(image.begin(), image.end(), 0xFF)));
 }
 
+// Address ranges: read, write and verify only those bytes, on a chip written
+// by pages (whole pages as pages, the ends byte by byte) and on one written
+// byte by byte; a range past the chip's end is refused.
+TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
+{
+    for (const char* name : {"AT24C64", "SDA2546"}) {
+        SCOPED_TRACE(name);
+        const int size = QString::fromLatin1(name) == QLatin1String("AT24C64") ? 8192 : 512;
+        const auto chipBytes = RandomBytes(size, 70);
+        WriteFile(Path("chip.bin"), Bytes(chipBytes));
+        Sim sim(QLatin1String(name), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
+        // read: the file holds just the range.
+        Result r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0xF0:40") << QStringLiteral("read") << Path("part.bin"));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(ReadFile(Path("part.bin")), Bytes(chipBytes).mid(0xF0, 40));
+        // write: 0x1D8-0x1FF from a file of its 40 bytes (on the AT24C64: 8
+        // bytes one by one, then a whole page).
+        const QByteArray part = Bytes(RandomBytes(40, 71));
+        WriteFile(Path("new.bin"), part);
+        r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0x1D8-0x1FF") << QStringLiteral("write") << Path("new.bin"));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        // --at-image: the same addresses of a chip-sized file.
+        QByteArray whole = Bytes(RandomBytes(size, 72));
+        WriteFile(Path("whole.bin"), whole);
+        r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0x10:3") << QStringLiteral("--at-image") << QStringLiteral("write")
+                              << Path("whole.bin"));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        const QString summary = sim.Stop();
+        ExpectNothingLost(summary);
+        QByteArray want = Bytes(chipBytes);
+        want.replace(0x1D8, 40, part);
+        want.replace(0x10, 3, whole.mid(0x10, 3));
+        EXPECT_EQ(ReadFile(Path("dump.bin")), want);
+        EXPECT_EQ(BytesWritten(summary), 40 + 3);
+
+        // verify: a difference outside the range does not count; inside it does.
+        WriteFile(Path("chip2.bin"), want);
+        Sim again(QLatin1String(name), Path("chip2.bin"), Path("dump2.bin"), {}, GetParam());
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("new.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        QByteArray off = part;
+        off[5] = char(off[5] ^ 1);
+        WriteFile(Path("off.bin"), off);
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("off.bin"));
+        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("the first at address 0x01DD"))) << r.err.toStdString();
+        // With --changed they combine: nothing differs in the range.
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("--changed") << QStringLiteral("write")
+                                << Path("new.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing to write"))) << r.err.toStdString();
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("%1:2").arg(size - 1) << QStringLiteral("read") << Path("x.bin"));
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("lies past the end"))) << r.err.toStdString();
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Gateways, SafetyNet, ::testing::Values(kZt2295, kZt2271),
                          [](const ::testing::TestParamInfo<SimLine>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "base/ByteImage.h"
+#include "cli/Options.h"
+
+#include <QByteArray>
+
+// Loads FILE into the image (all FF to start with: a blank chip, or a
+// range); false with the message printed. `whole`: a file short of the
+// image is refused unless --pad.
+bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole);
+
+// The bytes a command works on, [start, end): the whole chip, or --range.
+// False (with the message printed) for a range past the chip's end.
+bool RangeOf(const Options& o, int& start, int& end);
+bool WholeChip(const Options& o);
+
+// The chip-sized image a write or a verify takes: the file as the chip's
+// bytes, or, with a range, its bytes at the range's addresses (FF elsewhere).
+bool LoadImageFor(const Options& o, const QByteArray& name, int start, int end, BufferImage& image);
+
+// Whether a file can be written there: its folder must be there and
+// writable, or the file itself writable in place. Else the message, ending
+// with what was not done.
+bool OutputWritable(const QByteArray& name, const char* consequence = "nothing was read");
+
+// A backup is never written over anything, and must be possible before the
+// chip is touched.
+bool BackupPossible(const QByteArray& name);

@@ -1,0 +1,21 @@
+#pragma once
+
+// How burnwick-cli speaks: one line a message on standard error, and the
+// checksums of an image as its messages give them.
+#include "base/Checksums.h"
+
+#include <QString>
+
+#include <cstdio>
+
+inline void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
+
+// The checksums of a chip's bytes, as the messages give them.
+inline QString Checksums(const QByteArray& bytes)
+{
+    return QStringLiteral("CRC-32 %1, sum %2")
+        .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
+        .arg(Sum16(bytes), 4, 16, QLatin1Char('0'))
+        .toUpper()
+        .replace(QLatin1String("SUM"), QLatin1String("sum"));
+}
