@@ -77,6 +77,7 @@ HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const Pr
     HexLoadStats& st = stats ? *stats : local;
     st.Dropped = st.Covered = 0;
     st.StopLine = 0;
+    st.Placed.clear();
     const int chipSize = image.Size();
     std::vector<bool> covered(static_cast<size_t>(chipSize));
     qsizetype pos = 0;
@@ -112,6 +113,8 @@ HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const Pr
             if (!covered[size_t(a)]) {
                 covered[size_t(a)] = true;
                 ++st.Covered;
+                if (st.KeepPlaced)
+                    st.Placed.push_back(int(a));
             }
         }
         if (progress)

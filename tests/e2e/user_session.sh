@@ -4,7 +4,8 @@
 # pseudo-terminal. Select a chip, connect, read the chip, change a byte,
 # write the chip, verify it, save as Intel HEX; change another byte and
 # verify again (a difference), read the chip into page 2 and compare the
-# pages; then check the simulator's chip and the saved file. Screenshots of
+# pages; go to an address and type there, find those bytes and type over
+# them, write the chip; then check the simulator's chip and the saved file. Screenshots of
 # the main window, the About box, a verify result and a comparison go to DOCS.
 # The line is paced at the ZT-2295's 250000 baud and the chip takes 10 ms to
 # write; the wire tap tells the simulator when the program wrote each byte.
@@ -119,6 +120,23 @@ click 30 150
 keys alt+t 2
 import -window "$main" "$docs/compare-pages.png"
 
+# Edit > Go to Address: 1F0, Return, and the digits typed land there.
+keys ctrl+g
+wait_window '^Go to Address$' >/dev/null || fail "no Go to Address box"
+xdotool type --delay 40 "1f0"; xdotool key Return; settle
+xdotool windowfocus "$main"; xdotool type --delay 80 "a5 5a c3"; settle
+# Edit > Find from the first line: A5 5A C3 is found there; after Escape the
+# next digits typed land on its first byte.
+click 5 167
+keys ctrl+f
+wait_window '^Find$' >/dev/null || fail "no Find box"
+xdotool type --delay 40 "a5 5a c3"; xdotool key Return; settle
+xdotool key Escape; settle
+xdotool windowfocus "$main"; xdotool type --delay 80 "3c"; settle
+# Write Chip puts page 1 into the chip.
+click 116 94
+close_box OK
+
 # What the chip and the file hold.
 kill -TERM "$sim_pid"; wait "$sim_pid" 2>/dev/null || true
 grep -q " 0 writes lost, 0 bytes overflowed, 0 untimed" "$work/sim.out" || fail "the line lost bytes: $(tail -1 "$work/sim.out")"
@@ -127,12 +145,22 @@ import sys
 w = sys.argv[1]
 image = bytearray(open(w + "/image.bin", "rb").read())
 image[0] = 0x5A
+image[1] = 0x77
+image[0x1F0:0x1F3] = bytes([0x3C, 0x5A, 0xC3])
 dump = open(w + "/dump.bin", "rb").read()
-assert dump == bytes(image), "chip: %s... != %s..." % (dump[:8].hex(), bytes(image[:8]).hex())
+bad = [n for n in range(len(image)) if dump[n] != image[n]]
+assert not bad, "chip differs at %s: %s != %s" % (bad[:4], dump[bad[0]:bad[0] + 4].hex(), bytes(image[bad[0]:bad[0] + 4]).hex())
 PY
 [ -f "$work/saved.hex" ] || fail "no file saved"
 "$cli" --chip AT24C04 convert "$work/saved.hex" "$work/saved.bin" || fail "the saved file does not read as Intel HEX"
-cmp "$work/saved.bin" "$work/dump.bin" || fail "the saved file differs from the chip"
+python3 - "$work" <<'PY' || fail "the saved file differs from the chip as it was then"
+import sys
+w = sys.argv[1]
+saved = open(w + "/saved.bin", "rb").read()
+image = bytearray(open(w + "/image.bin", "rb").read())
+image[0] = 0x5A
+assert saved == bytes(image)
+PY
 [ "$(tail -c 11 "$work/saved.hex")" = ":00000001FF" ] || fail "the saved file does not end with the end record"
-echo "read, edit, write and save as Intel HEX through the real window: ok"
+echo "read, edit, write, save as Intel HEX, go to and find through the real window: ok"
 echo "1 passed, 0 failed"

@@ -6,11 +6,11 @@
 #include <cstdio>
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
-extern bool g_hexFuzzFullCheck;
+extern bool g_fuzzFullCheck;
 
 int main(int argc, char** argv)
 {
-    g_hexFuzzFullCheck = true;
+    g_fuzzFullCheck = true;
     int files = 0;
     for (int i = 1; i < argc; ++i) {
         QDirIterator it(QString::fromLocal8Bit(argv[i]), QDir::Files, QDirIterator::Subdirectories);
