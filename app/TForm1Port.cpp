@@ -1,0 +1,106 @@
+// The main window's gateway model, connection and small commands.
+#include "app/TForm1.h"
+
+#include "app/dialogs/TAboutBox.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+#include "link/Gateway.h"
+#include "link/GatewayModel.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QRadioButton>
+#include <QSlider>
+
+#include <algorithm>
+
+// The model's menu entry is marked with a star, its radio button checked.
+void TForm1::SetHardware(int kind)
+{
+    Hardware = kind;
+    const auto& models = GatewayModels::Rows();
+    if (std::none_of(models.begin(), models.end(), [kind](const GatewayModel& m) { return m.Id == kind; }))
+        return;
+    QAction* entries[GatewayModels::Count] = {ZT22711, ZT22951};
+    QRadioButton* buttons[GatewayModels::Count] = {RadioButton1, RadioButton2};
+    for (size_t i = 0; i < models.size(); ++i) {
+        entries[i]->setText(QLatin1String(models[i].Id == kind ? "* " : "   ") + QLatin1String(models[i].Name));
+        if (models[i].Id == kind)
+            buttons[i]->setChecked(true);
+    }
+}
+
+void TForm1::ZT22711Click()
+{
+    Hardware = GatewayModels::Rows()[0].Id;
+    SetHardware(Hardware);
+    Button4Click(); // as a click on Disconnect, enabled or not
+}
+
+void TForm1::ZT22951Click()
+{
+    Hardware = GatewayModels::Rows()[1].Id;
+    SetHardware(Hardware);
+    Button4Click();
+}
+
+void TForm1::Button3Click() { OpenPort(); }
+
+void TForm1::Button4Click() { ClosePort(); }
+
+void TForm1::ComboBox1Change()
+{
+    if (PortOpen())
+        ClosePort();
+}
+
+void TForm1::TrackBar1Change() { DelayMs = TrackBar1->value(); }
+
+void TForm1::Exit1Click()
+{
+    if (PortOpen())
+        ClosePort();
+    close();
+}
+
+void TForm1::About1Click()
+{
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}
+
+void TForm1::OpenPort()
+{
+    switch (Port.Open(ComboBox1->currentText(), GatewayModels::ById(Hardware))) {
+    case SerialLink::OpenResult::Ok: break;
+    case SerialLink::OpenResult::OpenFailed:
+        prompter_.Message(Tr8(Texts::PortOpenError), Tr8(Texts::TitleError));
+        FocusPageAfterError();
+        return;
+    case SerialLink::OpenResult::GetSettingsFailed:
+        prompter_.Message(Tr8(Texts::PortGetSettingsError), Tr8(Texts::TitleError));
+        FocusPageAfterError();
+        return;
+    case SerialLink::OpenResult::SetSettingsFailed:
+        prompter_.Message(Tr8(Texts::PortSetSettingsError), Tr8(Texts::TitleError));
+        FocusPageAfterError();
+        return;
+    }
+    SetConnectedButtons(true);
+    Gateway gateway(Port, DelayMs);
+    const SetupResult r = gateway.RunSetup(GatewayModels::ById(Hardware));
+    if (r != SetupResult::Ok) {
+        prompter_.Message(Tr8(SetupFailureText(r)), Tr8(Texts::TitleError));
+        ClosePort();
+        FocusPageAfterError();
+    }
+}
+
+void TForm1::ClosePort()
+{
+    Port.Close();
+    SetConnectedButtons(false);
+}
