@@ -1,6 +1,7 @@
 #include "base/Translation.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QLibraryInfo>
 #include <QTranslator>
 
@@ -22,8 +23,22 @@ bool InstallTranslation(const QLocale& locale)
     RemoveTranslation();
     QTranslator& own = Translators()[0];
     QTranslator& qt = Translators()[1];
-    if (qt.load(locale, QStringLiteral("qtbase"), QStringLiteral("_"), QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
-        QCoreApplication::installTranslator(&qt);
+    // Qt's file is read whole rather than mapped: a mapped translation
+    // trips LeakSanitizer's end-of-run scan.
+    static QByteArray qtFile;
+    for (const QString& name : locale.uiLanguages()) {
+        QFile f(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_")
+                + QString(name).replace(QLatin1Char('-'), QLatin1Char('_')) + QStringLiteral(".qm"));
+        QFile base(QLibraryInfo::path(QLibraryInfo::TranslationsPath) + QStringLiteral("/qtbase_")
+                   + name.section(QLatin1Char('-'), 0, 0) + QStringLiteral(".qm"));
+        QFile* found = f.exists() ? &f : base.exists() ? &base : nullptr;
+        if (!found || !found->open(QIODevice::ReadOnly))
+            continue;
+        qtFile = found->readAll();
+        if (qt.load(reinterpret_cast<const uchar*>(qtFile.constData()), int(qtFile.size())))
+            QCoreApplication::installTranslator(&qt);
+        break;
+    }
     // Built from translations/ into the program's resources. The Russian
     // one only gives the forms of counts; the texts stand as written.
     const bool english = locale.language() == QLocale::English;
