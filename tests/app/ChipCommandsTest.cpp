@@ -148,9 +148,7 @@ TEST_F(Form, NothingRunsInsideATransfer)
     rig.sim.Chip().Memory = image;
     rig.Start();
     TForm1 f(prompter);
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    ConnectTo(f, rig);
+    ShowAndConnect(f, rig);
     struct Case {
         const char* what;
         void (TForm1::*command)();
@@ -210,9 +208,7 @@ TEST_F(Form, EscapeStopsATransfer)
     rig.Start();
     TForm1 f(prompter);
     f.N24C641Click();
-    f.show();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    ConnectTo(f, rig);
+    ShowAndConnect(f, rig);
     struct Case {
         const char* what;
         void (TForm1::*command)();

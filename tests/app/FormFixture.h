@@ -76,6 +76,13 @@ protected:
         f.Button3Click();
         ASSERT_TRUE(Connected(f));
     }
+    // The window shown, as a user has it, and connected.
+    void ShowAndConnect(TForm1& f, PtyRig& rig)
+    {
+        f.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+        ConnectTo(f, rig);
+    }
     static bool ProgressWindowShown()
     {
         for (QWidget* w : QApplication::topLevelWidgets())
