@@ -113,8 +113,9 @@ uint8_t Eeprom::Read(bool ack)
     if (phase_ != Phase::Reading)
         return 0xFF; // nothing drives the bus: it reads high
     uint8_t v = Memory[counter_];
-    for (uint32_t a : Unstable)
-        if (a == counter_ && (unstableReads_++ & 1))
+    unstableReads_.resize(Unstable.size());
+    for (size_t k = 0; k < Unstable.size(); ++k)
+        if (Unstable[k] == counter_ && (unstableReads_[k]++ & 1))
             v ^= 0x01;
     counter_ = (counter_ + 1) % uint32_t(chip_.Size);
     return v;

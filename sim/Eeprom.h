@@ -20,7 +20,8 @@ public:
     uint64_t WriteCycleUs = 10000;
     bool WriteProtect = false; // WP held high: data bytes are not taken
     // Cells that read differently each time (a weak cell, a loose contact):
-    // every other read of one flips its lowest bit.
+    // every other read of each flips its lowest bit, each cell counting its
+    // own reads.
     std::vector<uint32_t> Unstable;
 
     // Bus events. Byte() returns whether the chip acknowledged.
@@ -50,5 +51,5 @@ private:
     uint32_t wordHigh_ = 0;
     uint64_t busyUntil_ = 0;
     std::vector<std::pair<uint32_t, uint8_t>> pending_;
-    uint64_t unstableReads_ = 0;
+    std::vector<uint64_t> unstableReads_; // reads of each cell of Unstable
 };

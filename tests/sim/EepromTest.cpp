@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 // Drives one chip as a bus master would.
@@ -142,4 +144,20 @@ TEST(Eeprom, WriteSentDuringTheWriteCycleIsLostAndCounted)
     r.chip.Byte(0x00, r.now);
     EXPECT_FALSE(r.chip.Stop(r.now));
     EXPECT_FALSE(r.chip.Busy(r.now));
+}
+
+// Every unstable cell reads differently from one whole read to the next,
+// however many there are: each keeps its own count of reads.
+TEST(Eeprom, EachUnstableCellFlipsOnItsOwn)
+{
+    for (const std::vector<uint32_t>& cells : {std::vector<uint32_t>{0x10, 0x20}, {0x10, 0x20, 0x30}}) {
+        Master m("AT24C02");
+        m.chip.Unstable = cells;
+        const Bytes first = m.Read({0xA0, 0x00}, 0xA1, 256);
+        const Bytes second = m.Read({0xA0, 0x00}, 0xA1, 256);
+        for (int n = 0; n < 256; ++n) {
+            const bool unstable = std::find(cells.begin(), cells.end(), uint32_t(n)) != cells.end();
+            EXPECT_EQ(first[size_t(n)] != second[size_t(n)], unstable) << cells.size() << " cells, at " << n;
+        }
+    }
 }
