@@ -19,9 +19,11 @@
 #include "transfer/ChipChanges.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
+#include "transfer/ProvenRead.h"
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QStringList>
 #include <qplatformdefs.h>
 
 #include <algorithm>
@@ -34,8 +36,23 @@
 #include <vector>
 
 volatile std::sig_atomic_t CliInterrupt = 0;
+std::vector<std::string> CliArguments;
 
 namespace {
+
+// A word as a shell takes it back: in single quotes unless it needs none.
+QString ShellQuoted(const std::string& word)
+{
+    const QString w = QString::fromLocal8Bit(word.c_str());
+    static const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:=,+@%");
+    bool quote = w.isEmpty();
+    for (QChar ch : w)
+        quote = quote || !plain.contains(ch);
+    if (!quote)
+        return w;
+    QString q = w;
+    return QLatin1Char('\'') + q.replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
 
 QString g_lineError; // the line's reason for the last transfer's failure
 QString g_device;    // the device the port names, for messages
@@ -75,8 +92,11 @@ bool Connect(const Options& o, SerialLink& link)
     return true;
 }
 
-// A failed transfer: what failed, where, and how far it had got.
-int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r)
+// A failed transfer: what failed, where, and how far it had got. `done`
+// says how far, where counting addresses would mislead (a write of only
+// some pages); by default, the bytes below the address reached.
+int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r,
+                   const QString& doneText = QString())
 {
     const int at = std::max(r.Address, 0);
     const bool interrupted = CliInterrupt || r.Result == TransferResult::Interrupted;
@@ -86,12 +106,12 @@ int TransferFailed(const chip& c, const char* what, const char* done, const Tran
         why = QStringLiteral(": ") + Tr8(TransferFailureText(r.Result))
             + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     }
-    Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address %4, %5 of %6 bytes %7 before it%8")
+    const QString howFar = !doneText.isEmpty()
+                               ? doneText
+                               : QStringLiteral("%1 of %2 bytes %3 before it").arg(at).arg(c.Size).arg(QLatin1String(done));
+    Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address %4, %5%6")
             .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), g_device,
-                 Hex0x(at))
-            .arg(at)
-            .arg(c.Size)
-            .arg(QLatin1String(done), why));
+                 Hex0x(at), howFar, why));
     return interrupted ? kInterrupted : kFailed;
 }
 
@@ -216,6 +236,47 @@ int Read(const Options& o, const QByteArray& name)
     return kDone;
 }
 
+// A word with its count: "1 page", "3 pages".
+QString Counted(int n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// The command that finishes a write that stopped: the same one, writing
+// only what still differs; an earlier backup already holds what the chip
+// held, and a backup never replaces a file, so it is left out.
+QString FinishingCommand()
+{
+    QStringList words{QStringLiteral("burnwick-cli")};
+    // Options may stand anywhere: --changed goes first.
+    if (std::find(CliArguments.begin(), CliArguments.end(), "--changed") == CliArguments.end())
+        words << QStringLiteral("--changed");
+    bool files = false; // after "--", every word is a file name
+    for (size_t k = 0; k < CliArguments.size(); ++k) {
+        const std::string& a = CliArguments[k];
+        if (!files && a == "--backup") {
+            ++k;
+            continue;
+        }
+        files = files || a == "--";
+        words << ShellQuoted(a);
+    }
+    return words.join(QLatin1Char(' '));
+}
+
+// The cells that kept reading differently, one a line on standard output
+// with the values seen ("0040: 3A 3B").
+void ListUnstable(const std::vector<UnstableCell>& cells)
+{
+    for (const UnstableCell& u : cells) {
+        QString line = Hex4(u.Address) + QLatin1Char(':');
+        for (char v : u.Seen)
+            line += QStringLiteral(" %1").arg(uint8_t(v), 2, 16, QLatin1Char('0')).toUpper();
+        std::printf("%s\n", qPrintable(line));
+    }
+    std::fflush(stdout);
+}
+
 int Write(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
@@ -232,18 +293,28 @@ int Write(const Options& o, const QByteArray& name)
     if (backup && !BackupPossible(o.Backup))
         return kUsage;
     // What the chip holds first, where the write needs to know it (with a
-    // range, just the range's bytes; the rest stands as the image has it).
+    // range, just the range's bytes; the rest stands as the image has it):
+    // a plan and a backup are made only from a read that is proven.
+    const bool readFirst = o.Changed || backup;
     BufferImage before(image.Data());
-    TransferOutcome firstRead;
+    ProvenReadOutcome first;
     FileOutcome saved;
     ChangePlan plan;
     RangePlan ranged;
     WriteOutcome w;
-    const bool connected = OnChip(o, o.Changed || backup ? "read " : "write", [&](Gateway& g, Bar& bar) {
-        if (o.Changed || backup) {
+    const bool connected = OnChip(o, readFirst ? "read " : "write", [&](Gateway& g, Bar& bar) {
+        if (readFirst) {
             const ProgressFn percent = bar.AddressFn(end - start);
-            firstRead = ReadRange(g, c, before, start, end - start, [&percent, start](int a) { percent(a - start); });
-            if (firstRead.Result != TransferResult::Done)
+            first = ReadProven(
+                g, c, before, start, end - start,
+                [&](int pass) {
+                    if (pass == 1)
+                        bar.Restart("read again");
+                    else if (pass > 1)
+                        bar.Restart("read what differed");
+                },
+                [&percent, start](int a) { percent(a - start); });
+            if (!first.Proven())
                 return;
         }
         // The backup is on disk before a byte goes to the chip.
@@ -255,9 +326,7 @@ int Write(const Options& o, const QByteArray& name)
         bar.Restart("write");
         if (!whole) {
             ranged = PlanRange(c, pageWrite, start, end, image.Data(), o.Changed ? &before.Data() : nullptr);
-            plan.Count = ranged.PageCount + ranged.ByteCount;
-            plan.Bytes = ranged.Differ;
-            if (plan.Count == 0)
+            if (ranged.PageCount + ranged.ByteCount == 0)
                 return;
             w = WriteRange(g, c, ranged, image.Data(), start, end, o.Verify, before.Data(), bar.AddressFn(c.Size),
                            [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
@@ -276,44 +345,73 @@ int Write(const Options& o, const QByteArray& name)
     });
     if (!connected)
         return kFailed;
-    if (firstRead.Result != TransferResult::Done)
-        return TransferFailed(c, "read before the write", "read", firstRead);
+    const QString chipName = QString::fromStdString(c.Name);
+    if (first.Read.Result != TransferResult::Done)
+        return TransferFailed(c, "read before the write", "read", first.Read);
+    if (!first.Unstable.empty()) {
+        ListUnstable(first.Unstable);
+        Err(QStringLiteral("burnwick-cli: the %1 reads differently from one read to the next at %2 (listed on standard "
+                           "output); nothing was written")
+                .arg(chipName, Counted(int(first.Unstable.size()), "address", "addresses")));
+        Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and try again"));
+        return kMismatch;
+    }
     if (backup && !saved.Ok) {
         Err(QStringLiteral("burnwick-cli: the backup could not be saved: %1; nothing was written").arg(saved.Message));
         return kUsage;
     }
     if (backup)
         Err(QStringLiteral("burnwick-cli: what the chip held before the write is in %1").arg(QFile::decodeName(o.Backup)));
-    if (o.Changed && plan.Count == 0) {
-        Err(QStringLiteral("burnwick-cli: the %1 already holds %2: nothing to write").arg(QString::fromStdString(c.Name), file));
+    const int units = whole ? plan.Count : ranged.PageCount + ranged.ByteCount;
+    if (o.Changed && units == 0) {
+        Err(QStringLiteral("burnwick-cli: the %1 already holds %2: nothing to write").arg(chipName, file));
         return kDone;
     }
-    if (o.Changed && whole)
-        Err(QStringLiteral("burnwick-cli: %1 byte%2 differ%3, in %4 %5%6")
-                .arg(plan.Bytes)
-                .arg(plan.Bytes == 1 ? "" : "s")
-                .arg(plan.Bytes == 1 ? "s" : "")
-                .arg(plan.Count)
-                .arg(QLatin1String(pageWrite ? "page" : "byte"))
-                .arg(QLatin1String(plan.Count == 1 ? "" : "s")));
-    if (!whole)
-        Err(QStringLiteral("burnwick-cli: %1 page%2 and %3 single byte%4 written")
-                .arg(ranged.PageCount)
-                .arg(ranged.PageCount == 1 ? "" : "s")
-                .arg(ranged.ByteCount)
-                .arg(ranged.ByteCount == 1 ? "" : "s"));
+    // What is to be written, in words that fit the way it is written.
+    QString what;
+    if (!whole) {
+        QStringList parts;
+        if (ranged.PageCount)
+            parts << Counted(ranged.PageCount, "page", "pages");
+        if (ranged.ByteCount)
+            parts << Counted(ranged.ByteCount, "single byte", "single bytes");
+        what = parts.join(QStringLiteral(" and "));
+    } else if (o.Changed) {
+        what = pageWrite ? Counted(plan.Count, "page", "pages") : Counted(plan.Count, "byte", "bytes");
+    }
+    if (o.Changed)
+        Err(QStringLiteral("burnwick-cli: %1 of the %2 %3 from %4: writing %5")
+                .arg(Counted(whole ? plan.Bytes : ranged.Differ, "byte", "bytes"), chipName,
+                     QLatin1String((whole ? plan.Bytes : ranged.Differ) == 1 ? "differs" : "differ"), file,
+                     whole && !pageWrite ? QStringLiteral("those bytes one by one") : what));
     if (w.Write.Result != TransferResult::Done) {
-        const int code = TransferFailed(c, "write", "written", w.Write);
-        Err(QStringLiteral("burnwick-cli: the same write with --changed writes only what is still different"));
+        QString howFar;
+        if (whole && o.Changed) {
+            // The plan's pages (or bytes) below the address reached went out whole.
+            int written = 0;
+            for (size_t k = 0; k < plan.Units.size(); ++k)
+                written += plan.Units[k] && int(k + 1) * plan.UnitSize <= std::max(w.Write.Address, 0);
+            howFar = QStringLiteral("%1 of the %2 written before it")
+                         .arg(written)
+                         .arg(pageWrite ? Counted(plan.Count, "page", "pages") : Counted(plan.Count, "byte", "bytes"));
+        } else if (!whole) {
+            howFar = QStringLiteral("part of the %1 written").arg(what);
+        }
+        const int code = TransferFailed(c, "write", "written", w.Write, howFar);
+        Err(QStringLiteral("burnwick-cli: to write what is still different: %1").arg(FinishingCommand()));
         return code;
     }
-    if (!w.ReadBack)
+    if (!w.ReadBack) {
+        Err(QStringLiteral("burnwick-cli: %1 written, not read back").arg(whole && !o.Changed ? file : what));
         return kDone;
+    }
     if (w.Check.Read.Result != TransferResult::Done)
         return TransferFailed(c, "reading back after the write", "compared", w.Check.Read);
     if (w.Check.Differ)
         return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true,
-                        whole && (o.Changed || backup) ? &before.Data() : nullptr);
+                        whole && readFirst ? &before.Data() : nullptr);
+    Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back")
+            .arg(chipName, file, what.isEmpty() ? QStringLiteral("every byte") : what));
     return kDone;
 }
 

@@ -25,7 +25,8 @@ int main(int argc, char** argv)
     sigaction(SIGINT, &sa, nullptr);
     sigaction(SIGTERM, &sa, nullptr);
 
-    const ParsedArguments p = ParseArguments(std::vector<std::string>(argv + 1, argv + argc));
+    CliArguments.assign(argv + 1, argv + argc);
+    const ParsedArguments p = ParseArguments(CliArguments);
     switch (p.What) {
     case ParsedArguments::Outcome::Help:
         std::fputs(UsageText, stdout);

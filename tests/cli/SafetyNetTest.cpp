@@ -41,7 +41,8 @@ TEST_P(SafetyNet, WritesOnlyWhatChangedAfterTheBackup)
         const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("--backup") << Path("backup.hex")
                                                 << QStringLiteral("write") << Path("next.bin"));
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("3 bytes differ, in 3 pages"))) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("3 bytes of the AT24C64 differ from %1: writing 3 pages").arg(Path("next.bin"))))
+            << r.err.toStdString();
         const QString summary = sim.Stop();
         ExpectNothingLost(summary);
         EXPECT_EQ(BytesWritten(summary), 3 * 32) << summary.toStdString();
@@ -71,7 +72,9 @@ TEST_P(SafetyNet, AWriteCutOffIsFinishedByWritingWhatChanged)
         Sim sim(QStringLiteral("AT24C64"), QString(), Path("dump.bin"), {QStringLiteral("--hangup-after"), QStringLiteral("2000")}, GetParam());
         const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("write") << Path("image.bin"));
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("--changed writes only what is still different"))) << r.err.toStdString();
+        // The command that finishes it, as it can be run again.
+        EXPECT_TRUE(r.err.contains(QStringLiteral("to write what is still different: burnwick-cli --changed --port")))
+            << r.err.toStdString();
     }
     ASSERT_NE(ReadFile(Path("dump.bin")), Bytes(image));
     Sim sim(QStringLiteral("AT24C64"), Path("dump.bin"), Path("dump2.bin"), {}, GetParam());
@@ -81,6 +84,56 @@ TEST_P(SafetyNet, AWriteCutOffIsFinishedByWritingWhatChanged)
     ExpectNothingLost(summary);
     EXPECT_LT(BytesWritten(summary), 8192);
     EXPECT_EQ(ReadFile(Path("dump2.bin")), Bytes(image));
+}
+
+// What a changed write plans from, and what a backup keeps, is a proven
+// read. On a line that counts no errors, a stray byte and a lost reply in
+// one stretch of the first read cancel in the count and shift the bytes
+// between them: the chip is read again, and the write and the backup take
+// what two reads agree on. A cell that never reads the same twice stops the
+// write before a byte is written.
+TEST_P(SafetyNet, AChangedWritePlansFromAProvenRead)
+{
+    const QStringList faults{QStringLiteral("--stray-after"), QStringLiteral("50"), QStringLiteral("--no-reply"), QStringLiteral("60")};
+    const QByteArray chipBytes = Bytes(RandomBytes(256, 46));
+    WriteFile(Path("chip.bin"), chipBytes);
+    QByteArray shifted;
+    {
+        // What a single read makes of the chip with these faults: exit 0, wrong bytes.
+        Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("d.bin"), faults, GetParam());
+        const Result r = Cli(On(sim, "AT24C02") << QStringLiteral("read") << Path("shifted.bin"));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        shifted = ReadFile(Path("shifted.bin"));
+        ASSERT_NE(shifted.mid(0x30, 8), chipBytes.mid(0x30, 8));
+    }
+    // A file the shifted read holds at 0x30-0x37, with one more change at 0xC0.
+    QByteArray image = chipBytes;
+    image.replace(0x30, 8, shifted.mid(0x30, 8));
+    image[0xC0] = char(image[0xC0] ^ 0x5A);
+    WriteFile(Path("image.bin"), image);
+    {
+        Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("dump.bin"), faults, GetParam());
+        const Result r = Cli(On(sim, "AT24C02") << QStringLiteral("--changed") << QStringLiteral("--backup") << Path("backup.bin")
+                                                << QStringLiteral("write") << Path("image.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        sim.Stop();
+        EXPECT_EQ(ReadFile(Path("dump.bin")), image);
+        EXPECT_EQ(ReadFile(Path("backup.bin")), chipBytes);
+    }
+    // Two unstable cells: listed with their values, and nothing written or backed up.
+    Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("dump2.bin"),
+            {QStringLiteral("--unstable"), QStringLiteral("0x40"), QStringLiteral("--unstable"), QStringLiteral("0x41")}, GetParam());
+    const Result r = Cli(On(sim, "AT24C02") << QStringLiteral("--changed") << QStringLiteral("--backup") << Path("backup2.bin")
+                                            << QStringLiteral("write") << Path("image.bin"));
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    const auto pair = [&](int a) {
+        const uint8_t v = uint8_t(chipBytes[a]);
+        return QStringLiteral("%1: %2 %3\n").arg(a, 4, 16, QLatin1Char('0')).arg(v, 2, 16, QLatin1Char('0')).arg(v ^ 1, 2, 16, QLatin1Char('0')).toUpper();
+    };
+    EXPECT_EQ(r.out, pair(0x40) + pair(0x41));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("reads differently from one read to the next at 2 addresses"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(Path("backup2.bin")));
+    EXPECT_EQ(BytesWritten(sim.Stop()), 0);
 }
 
 // Reads that must agree: an unstable cell is listed with the values seen and

@@ -6,6 +6,7 @@
 #include "sim/SimLink.h"
 #include "support/PageText.h"
 #include "transfer/ChipTransfer.h"
+#include "transfer/ProvenRead.h"
 #include "view/BlankPages.h"
 
 #include <gtest/gtest.h>
@@ -352,6 +353,48 @@ TEST(Transfer, LineErrorsCatchFaultsThatCancelInTheCount)
             for (int n = 0; n < size; ++n)
                 ASSERT_EQ(got[size_t(n)], n < c.kept ? image[size_t(n)] : 0x11) << n;
         }
+    }
+}
+
+// A read that plans a write must be proven: where the line counts its
+// errors one clean read is (and costs one read); where it cannot, a second
+// read finds the shifted bytes and a third settles them; a cell that flips
+// on every read is never settled and is named.
+TEST(Transfer, AProvenReadTrustsOnlyWhatItCanShow)
+{
+    struct Case {
+        const char* what;
+        bool counted;
+        uint64_t stray, noReply;
+        std::vector<uint32_t> unstable;
+        bool twice;
+        std::vector<int> named; // the unstable cells named
+    };
+    for (const Case& k : {Case{"counted, clean", true, 0, 0, {}, false, {}},
+                          Case{"not counted, a shift that cancels", false, 100, 120, {}, true, {}},
+                          Case{"not counted, two unstable cells", false, 0, 0, {0x40, 0x41}, true, {0x40, 0x41}}}) {
+        SCOPED_TRACE(k.what);
+        Rig rig(Chip("AT24C04"));
+        rig.link.CountsLineErrors = k.counted;
+        const auto image = RandomBytes(512, 7);
+        rig.sim.Chip().Memory = image;
+        rig.sim.Chip().Unstable = k.unstable;
+        rig.sim.StrayAfter = k.stray;
+        rig.sim.NoReplyAt = k.noReply;
+        BufferImage got(512, 0x11);
+        std::vector<int> passes;
+        const ProvenReadOutcome r = ReadProven(rig.gateway, rig.c, got, 0, 512, [&](int pass) { passes.push_back(pass); }, nullptr);
+        ASSERT_EQ(r.Read.Result, TransferResult::Done);
+        EXPECT_EQ(r.Twice, k.twice);
+        std::vector<int> named;
+        for (const UnstableCell& u : r.Unstable)
+            named.push_back(u.Address);
+        EXPECT_EQ(named, k.named);
+        EXPECT_EQ(r.Proven(), k.named.empty());
+        if (!k.twice)
+            EXPECT_EQ(passes, std::vector<int>{0});
+        if (r.Proven())
+            EXPECT_EQ(got.Data(), QByteArray(reinterpret_cast<const char*>(image.data()), 512));
     }
 }
 

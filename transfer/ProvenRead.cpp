@@ -1,0 +1,86 @@
+#include "transfer/ProvenRead.h"
+
+namespace {
+
+// Passes over the bytes that disagree, after the two whole reads. A cell
+// that flips from one read to the next never settles; a fault on the line
+// settles at the first pass that is clean.
+constexpr int kRereads = 4;
+
+// Runs of consecutive addresses, as [start, end).
+std::vector<std::pair<int, int>> Runs(const std::vector<int>& addresses)
+{
+    std::vector<std::pair<int, int>> runs;
+    for (int n : addresses) {
+        if (!runs.empty() && runs.back().second == n)
+            ++runs.back().second;
+        else
+            runs.push_back({n, n + 1});
+    }
+    return runs;
+}
+
+void Note(QByteArray& seen, char v)
+{
+    if (!seen.contains(v))
+        seen.append(v);
+}
+
+}  // namespace
+
+ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int start, int count,
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+{
+    ProvenReadOutcome out;
+    uint64_t errors = 0;
+    out.Twice = !g.LineErrorCount(errors);
+    if (passStarts)
+        passStarts(0);
+    out.Read = ReadRange(g, c, image, start, count, progress);
+    if (out.Read.Result != TransferResult::Done || !out.Twice)
+        return out;
+
+    BufferImage last(image.Data());
+    if (passStarts)
+        passStarts(1);
+    out.Read = ReadRange(g, c, last, start, count, progress);
+    if (out.Read.Result != TransferResult::Done)
+        return out;
+
+    // The cells the reads disagree on, with every value each gave.
+    std::vector<int> open;
+    std::vector<QByteArray> seen;
+    for (int n = start; n < start + count; ++n) {
+        if (image.Data()[n] == last.Data()[n])
+            continue;
+        open.push_back(n);
+        seen.push_back(QByteArray(1, image.Data()[n]));
+        Note(seen.back(), last.Data()[n]);
+    }
+    for (int pass = 2; !open.empty() && pass < 2 + kRereads; ++pass) {
+        if (passStarts)
+            passStarts(pass);
+        const QByteArray previous = last.Data();
+        for (const auto& [from, to] : Runs(open)) {
+            out.Read = ReadRange(g, c, last, from, to - from, progress);
+            if (out.Read.Result != TransferResult::Done)
+                return out;
+        }
+        std::vector<int> still;
+        std::vector<QByteArray> stillSeen;
+        for (size_t k = 0; k < open.size(); ++k) {
+            const int n = open[k];
+            if (last.Data()[n] == previous[n])
+                continue; // two reads in a row agree
+            still.push_back(n);
+            stillSeen.push_back(seen[k]);
+            Note(stillSeen.back(), last.Data()[n]);
+        }
+        open = std::move(still);
+        seen = std::move(stillSeen);
+    }
+    for (size_t k = 0; k < open.size(); ++k)
+        out.Unstable.push_back({open[k], seen[k]});
+    image.Data() = last.Data();
+    return out;
+}

@@ -1,0 +1,33 @@
+#pragma once
+
+#include "transfer/ChipTransfer.h"
+
+#include <QByteArray>
+
+#include <functional>
+#include <vector>
+
+// A cell that read differently every time it was read again.
+struct UnstableCell {
+    int Address = 0;
+    QByteArray Seen; // the values it gave, each once, in the order seen
+};
+
+struct ProvenReadOutcome {
+    TransferOutcome Read;           // Done when every pass read whole
+    bool Twice = false;             // the line counts no errors: the chip was read twice
+    std::vector<UnstableCell> Unstable; // cells that never read the same twice in a row
+    bool Proven() const { return Read.Result == TransferResult::Done && Unstable.empty(); }
+};
+
+// Reads `count` bytes from `start` so that what was read can be trusted to
+// plan a write from or to keep as a backup. The protocol has no checksum: a
+// stray byte and a lost reply in one stretch cancel in the count and shift
+// the bytes between them. Where the line counts its errors, one read with
+// the counts unchanged is proof (the read itself fails otherwise). Where it
+// cannot, the chip is read a second time; bytes the two reads disagree on
+// are read again until two reads in a row agree, and a cell that never does
+// is reported as unstable. `passStarts` is told each pass (0, 1, then the
+// passes over what disagreed) before it starts.
+ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int start, int count,
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress);
