@@ -12,6 +12,7 @@
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
+#include "transfer/ProvenRead.h"
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
@@ -29,8 +30,9 @@ namespace {
 // (doneText). `stoppedText` is the status line's account of where it
 // stopped and why.
 void End(TForm1& f, Prompter& p, ProgressScope& progress, const TransferOutcome& r, const char* doneText,
-         const char* stoppedText)
+         const char* stoppedText, const QString& more = QString())
 {
+    const auto withMore = [&more](const QString& text) { return more.isEmpty() ? text : text + QStringLiteral("\n\n") + more; };
     const QString at = Hex4(std::max(r.Address, 0));
     if (r.Result == TransferResult::Done) {
         progress.Free();
@@ -41,23 +43,33 @@ void End(TForm1& f, Prompter& p, ProgressScope& progress, const TransferOutcome&
         // Asked for: the line is fine and stays open.
         progress.Free();
         f.SetStatusNote(Tr8(stoppedText).arg(at, Tr8(Texts::CauseEscape)));
-        p.Message(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(f.Chip.Size), Tr8(Texts::TitleError));
+        p.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(f.Chip.Size)),
+                  Tr8(Texts::TitleError));
         f.FocusPageAfterError();
         return;
     }
     const QString cause = TransferCause(r.Result, f.Port.ErrorText());
     // A failure is shown over the progress window, which goes after it.
-    p.Message(Tr8(TransferFailureText(r.Result)), Tr8(Texts::TitleError));
+    p.Message(withMore(Tr8(TransferFailureText(r.Result))), Tr8(Texts::TitleError));
     progress.Free();
     f.ClosePort();
     f.SetStatusNote(Tr8(stoppedText).arg(at, cause));
     f.FocusPageAfterError();
 }
 
+// The likely cause as a sentence of its own: the core's texts begin in
+// lower case, to follow "likely cause: " on the command line.
+QString Sentence(QString hint)
+{
+    if (!hint.isEmpty())
+        hint[0] = hint[0].toUpper();
+    return hint;
+}
+
 // A box's text with the likely cause after it, where there is one.
 QString WithHint(const QString& text, const QString& hint)
 {
-    return hint.isEmpty() ? text : text + QStringLiteral("\n\n") + hint;
+    return hint.isEmpty() ? text : text + QStringLiteral("\n\n") + Sentence(hint);
 }
 
 // A page that does not read whole is refused before anything is sent.
@@ -86,7 +98,7 @@ void Read(TForm1& f, Prompter& p)
     const TransferOutcome r = ReadChip(gateway, f.Chip, page, progress.AddressFn(f.Chip.Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
-        f.SetStatusNote(ReadHint(f.Chip, page.Bytes()));
+        f.SetStatusNote(Sentence(ReadHint(f.Chip, page.Bytes())));
     End(f, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
 }
 
@@ -190,18 +202,32 @@ void WriteChanges(TForm1& f, Prompter& p)
     if (!f.PortOpen() || !PageReadsWhole(f, p))
         return;
     f.SetStatusNote(QString());
+    f.CurrentView()->SetMarks({});
     const chip& c = f.Chip;
     const bool pageWrite = f.CheckBox2->isChecked();
     HexPage& page = f.CurrentPage();
     const QByteArray image = PageImage(page, c.Size).Bytes();
     Gateway gateway(f.Port, f.DelayMs);
+    // The plan and the backup are made only from a read that is proven.
     BufferImage before(c.Size);
     {
         ProgressScope progress(f);
         gateway.Interrupt = progress.Escape();
-        const TransferOutcome r = ReadChip(gateway, c, before, progress.AddressFn(c.Size));
-        if (r.Result != TransferResult::Done) {
-            End(f, p, progress, r, nullptr, Texts::ReadStoppedAt);
+        const ProvenReadOutcome r = ReadProven(gateway, c, before, 0, c.Size, [&](int) { progress.Set(0); },
+                                               progress.AddressFn(c.Size));
+        if (r.Read.Result != TransferResult::Done) {
+            End(f, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
+            return;
+        }
+        if (!r.Unstable.empty()) {
+            progress.Free();
+            std::vector<bool> unstable(size_t(c.Size), false);
+            for (const UnstableCell& u : r.Unstable)
+                unstable[size_t(u.Address)] = true;
+            f.CurrentView()->SetMarks(std::move(unstable));
+            const QString said = TrN(Texts::ReadUnstable, int(r.Unstable.size())).arg(Hex4(r.Unstable.front().Address));
+            f.SetStatusNote(said);
+            p.Message(said, Tr8(Texts::TitleError));
             return;
         }
     }
@@ -210,10 +236,9 @@ void WriteChanges(TForm1& f, Prompter& p)
         p.Message(Tr8(Texts::NothingToWrite), Tr8(Texts::TitleOk));
         return;
     }
-    QString differ = TrN(Texts::BytesDiffer, plan.Bytes);
-    if (pageWrite)
-        differ += QLatin1Char(' ') + TrN(Texts::InPages, plan.Count);
-    if (!p.AskYesNo(&f, Tr8(Texts::WriteChangesQuestion).arg(differ), Tr8(Texts::TitleOk)))
+    const QString question = pageWrite ? TrN(Texts::WriteChangesQuestion, plan.Count).arg(TrN(Texts::BytesDiffer, plan.Bytes))
+                                       : TrN(Texts::WriteChangedBytesQuestion, plan.Bytes);
+    if (!p.AskYesNo(&f, question, Tr8(Texts::TitleWriteChanges)))
         return;
     // What the chip holds is on disk before a byte of it is written.
     const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
@@ -225,6 +250,8 @@ void WriteChanges(TForm1& f, Prompter& p)
         p.Message(Tr8(Texts::BackupFailed).arg(saved.Message), Tr8(Texts::TitleError));
         return;
     }
+    // Every box from here on says where the old contents are.
+    const QString kept = Tr8(Texts::BackupKept).arg(QDir::toNativeSeparators(backup));
     ProgressScope progress(f);
     gateway.Interrupt = progress.Escape();
     const ProgressFn writing = [&](int n) {
@@ -234,18 +261,19 @@ void WriteChanges(TForm1& f, Prompter& p)
     const WriteOutcome w = ::WriteChanges(gateway, c, pageWrite, image, before.Data(), plan, true, writing, nullptr,
                                           progress.AddressFn(c.Size));
     if (w.Write.Result != TransferResult::Done) {
-        End(f, p, progress, w.Write, nullptr, Texts::WriteStoppedAt);
+        End(f, p, progress, w.Write, nullptr, Texts::WriteStoppedAt, kept);
         return;
     }
     if (w.Check.Read.Result == TransferResult::Done && w.Check.Differ) {
         p.Message(WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
-                           DifferenceHint(c, w.Check.Chip, image, &before.Data())),
+                           DifferenceHint(c, w.Check.Chip, image, &before.Data()))
+                      + QStringLiteral("\n\n") + kept,
                   Tr8(Texts::TitleError));
         progress.Free();
         return;
     }
     if (w.Check.Read.Result != TransferResult::Done) {
-        End(f, p, progress, w.Check.Read, nullptr, Texts::ReadBackStoppedAt);
+        End(f, p, progress, w.Check.Read, nullptr, Texts::ReadBackStoppedAt, kept);
         return;
     }
     progress.Free();

@@ -80,8 +80,18 @@ inline constexpr const char* ReadTwiceUnstable =
     QT_TRANSLATE_NOOP("Texts", "Прочитано дважды: %n байт читаются по-разному, первый по адресу %1");
 // Write Changes.
 inline constexpr const char* BytesDiffer = QT_TRANSLATE_NOOP("Texts", "%n байт отличаются");
-inline constexpr const char* InPages = QT_TRANSLATE_NOOP("Texts", "в %n страницах");
-inline constexpr const char* WriteChangesQuestion = QT_TRANSLATE_NOOP("Texts", "В микросхеме %1. Записать их?");
+// The question asks with the pages to write (%n), or, for a chip written
+// byte by byte, with the bytes (%n); %1 is BytesDiffer.
+inline constexpr const char* WriteChangesQuestion = QT_TRANSLATE_NOOP("Texts", "В микросхеме %1 в %n страницах. Записать их?");
+inline constexpr const char* WriteChangedBytesQuestion = QT_TRANSLATE_NOOP("Texts", "В микросхеме %n байт отличаются. Записать их?");
+inline constexpr const char* TitleWriteChanges = QT_TRANSLATE_NOOP("Texts", "Write Changes");
+// The chip read differently from one read to the next before a write of
+// its changes: nothing was written (count of bytes, the first in hex).
+inline constexpr const char* ReadUnstable = QT_TRANSLATE_NOOP(
+    "Texts", "Микросхема читается неустойчиво: %n байт читаются каждый раз по-разному, первый по адресу %1. Ничего не записано: "
+             "поправьте микросхему в колодке и попробуйте снова.");
+// After a Write Changes that failed: where the chip's old contents are.
+inline constexpr const char* BackupKept = QT_TRANSLATE_NOOP("Texts", "Прежнее содержимое микросхемы сохранено в файле %1");
 inline constexpr const char* NothingToWrite = QT_TRANSLATE_NOOP("Texts", "Микросхема уже содержит страницу: записывать нечего.");
 inline constexpr const char* BackupFailed =
     QT_TRANSLATE_NOOP("Texts", "Не удалось сохранить прежнее содержимое микросхемы (%1). Ничего не записано.");

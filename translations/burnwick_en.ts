@@ -271,9 +271,34 @@ of the program from the site</translation>
         <source>Прочитано дважды: оба чтения совпадают</source>
         <translation>Read twice: both reads agree</translation>
     </message>
+    <message numerus="yes">
+        <source>В микросхеме %1 в %n страницах. Записать их?</source>
+        <translation>
+            <numerusform>In the chip, %1 in %n page. Write it?</numerusform>
+            <numerusform>In the chip, %1 in %n pages. Write them?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>В микросхеме %n байт отличаются. Записать их?</source>
+        <translation>
+            <numerusform>In the chip, %n byte differs. Write it?</numerusform>
+            <numerusform>In the chip, %n bytes differ. Write them?</numerusform>
+        </translation>
+    </message>
     <message>
-        <source>В микросхеме %1. Записать их?</source>
-        <translation>In the chip %1. Write them?</translation>
+        <source>Write Changes</source>
+        <translation>Write Changes</translation>
+    </message>
+    <message numerus="yes">
+        <source>Микросхема читается неустойчиво: %n байт читаются каждый раз по-разному, первый по адресу %1. Ничего не записано: поправьте микросхему в колодке и попробуйте снова.</source>
+        <translation>
+            <numerusform>The chip does not read the same twice: %n byte reads differently every time, at address %1. Nothing was written: re-seat the chip and try again.</numerusform>
+            <numerusform>The chip does not read the same twice: %n bytes read differently every time, the first at address %1. Nothing was written: re-seat the chip and try again.</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Прежнее содержимое микросхемы сохранено в файле %1</source>
+        <translation>What the chip held before is saved in %1</translation>
     </message>
     <message>
         <source>Микросхема уже содержит страницу: записывать нечего.</source>
@@ -299,13 +324,6 @@ of the program from the site</translation>
         <translation>
             <numerusform>%n byte differs</numerusform>
             <numerusform>%n bytes differ</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>в %n страницах</source>
-        <translation>
-            <numerusform>in %n page</numerusform>
-            <numerusform>in %n pages</numerusform>
         </translation>
     </message>
     <message>

@@ -44,19 +44,35 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>В микросхеме %1 в %n страницах. Записать их?</source>
+        <translation>
+            <numerusform>В микросхеме %1 в %n странице. Записать её?</numerusform>
+            <numerusform>В микросхеме %1 в %n страницах. Записать их?</numerusform>
+            <numerusform>В микросхеме %1 в %n страницах. Записать их?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>В микросхеме %n байт отличаются. Записать их?</source>
+        <translation>
+            <numerusform>В микросхеме %n байт отличается. Записать его?</numerusform>
+            <numerusform>В микросхеме %n байта отличаются. Записать их?</numerusform>
+            <numerusform>В микросхеме %n байт отличаются. Записать их?</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Микросхема читается неустойчиво: %n байт читаются каждый раз по-разному, первый по адресу %1. Ничего не записано: поправьте микросхему в колодке и попробуйте снова.</source>
+        <translation>
+            <numerusform>Микросхема читается неустойчиво: %n байт читается каждый раз по-разному, по адресу %1. Ничего не записано: поправьте микросхему в колодке и попробуйте снова.</numerusform>
+            <numerusform>Микросхема читается неустойчиво: %n байта читаются каждый раз по-разному, первый по адресу %1. Ничего не записано: поправьте микросхему в колодке и попробуйте снова.</numerusform>
+            <numerusform>Микросхема читается неустойчиво: %n байт читаются каждый раз по-разному, первый по адресу %1. Ничего не записано: поправьте микросхему в колодке и попробуйте снова.</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n байт отличаются</source>
         <translation>
             <numerusform>%n байт отличается</numerusform>
             <numerusform>%n байта отличаются</numerusform>
             <numerusform>%n байт отличаются</numerusform>
-        </translation>
-    </message>
-    <message numerus="yes">
-        <source>в %n страницах</source>
-        <translation>
-            <numerusform>в %n странице</numerusform>
-            <numerusform>в %n страницах</numerusform>
-            <numerusform>в %n страницах</numerusform>
         </translation>
     </message>
 </context>

@@ -346,6 +346,7 @@ TEST_F(Form, WriteChangesKeepsABackupAndWritesOnlyWhatDiffers)
     f.WriteChanges1->trigger();
     ASSERT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(prompter.questions[0], U("В микросхеме 2 байта отличаются в 2 страницах. Записать их?"));
+    EXPECT_EQ(prompter.questionTitles[0], QStringLiteral("Write Changes"));
     EXPECT_EQ(rig.Memory(), old);
     EXPECT_TRUE(prompter.boxes.empty());
 
@@ -383,7 +384,7 @@ TEST_F(Form, TheLikelyCauseIsNamed)
     f.AT24C5121Click();
     ConnectTo(f, rig);
     f.Button1Click();
-    EXPECT_EQ(f.StaticText1->text(), U("верхняя половина повторяет нижнюю: микросхема похожа на AT24C256, а не на AT24C512"));
+    EXPECT_EQ(f.StaticText1->text(), U("Верхняя половина повторяет нижнюю: микросхема похожа на AT24C256, а не на AT24C512"));
 
     PtyRig wp;
     const auto old = RandomBytes(256, 53);
@@ -399,6 +400,70 @@ TEST_F(Form, TheLikelyCauseIsNamed)
     prompter.confirmAnswers = {true};
     f.WriteChanges1->trigger();
     ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_TRUE(prompter.boxes[0].text.endsWith(U("\n\n") + U(Texts::HintNotTaken))) << prompter.boxes[0].text.toStdString();
+    // The cause as a sentence, and where the old contents are kept.
+    QString hint = U(Texts::HintNotTaken);
+    hint[0] = hint[0].toUpper();
+    const QString& box = prompter.boxes[0].text;
+    EXPECT_TRUE(box.contains(U("\n\n") + hint + U("\n\n") + U("Прежнее содержимое микросхемы сохранено в файле "))) << box.toStdString();
     EXPECT_EQ(wp.Memory(), old);
+}
+
+// Write Changes plans from a proven read: a stray byte and a lost reply that
+// cancel in the count shift the first read, and the write still leaves the
+// chip holding the page and the backup holding what the chip held. A chip
+// written byte by byte is asked about in bytes, with counts that agree with
+// their words; cells that never read the same twice stop it before a byte
+// is written, marked in the page.
+TEST_F(Form, WriteChangesTrustsOnlyAProvenRead)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    const auto old = RandomBytes(256, 54);
+    auto next = old;
+    next[0x31] ^= 0x0F;
+    {
+        PtyRig rig;
+        rig.sim.Chip().Memory = old;
+        rig.sim.StrayAfter = 50;
+        rig.sim.NoReplyAt = 60;
+        rig.Start();
+        TForm1 f(prompter);
+        ConnectTo(f, rig);
+        FillPage(f.Pages[0], next);
+        prompter.confirmAnswers = {true};
+        f.WriteChanges1->trigger();
+        ASSERT_EQ(prompter.questions.size(), 1u);
+        EXPECT_EQ(prompter.questions[0], U("В микросхеме 1 байт отличается в 1 странице. Записать её?"));
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        const QString prefix = U("Запись завершена. Прежнее содержимое микросхемы сохранено в файле ");
+        ASSERT_TRUE(prompter.boxes[0].text.startsWith(prefix)) << prompter.boxes[0].text.toStdString();
+        const QString backup = QDir::fromNativeSeparators(prompter.boxes[0].text.mid(int(prefix.size())));
+        EXPECT_EQ(ReadFile(backup), QByteArray(reinterpret_cast<const char*>(old.data()), 256));
+        QFile::remove(backup);
+        EXPECT_EQ(rig.Memory(), next);
+    }
+    PtyRig rig("SDA2526");
+    rig.sim.Chip().Memory = old;
+    rig.Start();
+    TForm1 f(prompter);
+    f.SDA25261Click();
+    ConnectTo(f, rig);
+    FillPage(f.Pages[0], next);
+    prompter.questions.clear();
+    prompter.boxes.clear();
+    prompter.confirmAnswers = {false};
+    f.WriteChanges1->trigger();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U("В микросхеме 1 байт отличается. Записать его?"));
+
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.Chip().Unstable = {0x40, 0x41};
+    }
+    prompter.questions.clear();
+    f.WriteChanges1->trigger();
+    EXPECT_TRUE(prompter.questions.empty());
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, Count(Texts::ReadUnstable, 2).arg(QStringLiteral("0040")));
+    EXPECT_TRUE(f.RichEdit1->Marked(0x40) && f.RichEdit1->Marked(0x41) && !f.RichEdit1->Marked(0x42));
+    EXPECT_EQ(rig.Memory(), old);
 }

@@ -19,6 +19,7 @@ public:
     std::vector<Box> boxes;      // Message()
     std::vector<QString> errors; // ReportException()
     std::vector<QString> questions;
+    std::vector<QString> questionTitles; // AskYesNo()'s
     std::deque<bool> confirmAnswers;
     std::deque<QString> openAnswers; // empty string: Cancel
     std::deque<std::pair<QString, int>> saveAnswers;
@@ -42,7 +43,7 @@ public:
     // AskYesNo() takes its answers from confirmAnswers as well (none: No).
     bool AskYesNo(QWidget* owner, const QString& text, const QString& title) override
     {
-        (void)title;
+        questionTitles.push_back(title);
         return Confirm(owner, text);
     }
     bool OpenFile(QWidget*, QString& fileName) override
