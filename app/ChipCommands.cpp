@@ -118,15 +118,17 @@ void Write(TForm1& f, Prompter& p)
         progress.Set(n * 100 / f.Chip.Size);
     };
     // The write is done only when the chip holds the page: it is read back.
-    const WriteOutcome w = WriteAndReadBack(gateway, f.Chip, f.CheckBox2->isChecked(), image, true, writing, nullptr,
+    const bool pageWrite = f.CheckBox2->isChecked();
+    const WriteOutcome w = WriteAndReadBack(gateway, f.Chip, pageWrite, image, true, writing, nullptr,
                                             progress.AddressFn(f.Chip.Size));
+    const WriteShape shape{pageWrite && f.Chip.PageWrite ? int(f.Chip.PageSize) : 1, 0, f.Chip.Size};
     if (w.Write.Result != TransferResult::Done) {
         End(f, p, progress, w.Write, Texts::WriteDone, Texts::WriteStoppedAt);
         return;
     }
     if (w.Check.Read.Result == TransferResult::Done && w.Check.Differ) {
         p.Message(WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
-                           DifferenceHint(f.Chip, w.Check.Chip, image)),
+                           DifferenceHint(f.Chip, w.Check.Chip, image, nullptr, &shape)),
                   Tr8(Texts::TitleError));
         progress.Free();
         return;

@@ -65,6 +65,11 @@ inline constexpr const char* CauseEscape = QT_TRANSLATE_NOOP("Texts", "прер�
 // looks like, %a2 the chip chosen (in English with their articles); %1 a block.
 inline constexpr const char* HintNotTaken = QT_TRANSLATE_NOOP(
     "Texts", "микросхема не приняла запись: она защищена от записи (вывод WP в высоком уровне) или не отвечает");
+// After a write of which no page (or byte) reads back as written, from a
+// chip that answers with bytes of its own.
+inline constexpr const char* HintNoneTaken = QT_TRANSLATE_NOOP(
+    "Texts", "микросхема отвечает, но не приняла ничего из записанного: она защищена от записи (вывод WP в высоком уровне) "
+             "или не принимает запись");
 inline constexpr const char* HintAllFF =
     QT_TRANSLATE_NOOP("Texts", "все байты читаются как FF: микросхема не отвечает или она чистая");
 inline constexpr const char* HintMirror =

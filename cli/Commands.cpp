@@ -141,7 +141,7 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
 // error; then the count, the first address and, where the bytes show it,
 // the likely cause.
 int Mismatch(const Options& o, const QString& file, const QByteArray& want, const VerifyOutcome& v, const char* after,
-             bool all, const QByteArray* before = nullptr)
+             bool all, const QByteArray* before = nullptr, const WriteShape* written = nullptr)
 {
     const chip& c = o.Chip->Row;
     if (all) {
@@ -159,7 +159,7 @@ int Mismatch(const Options& o, const QString& file, const QByteArray& want, cons
             .arg(v.Differ == 1 ? "" : "s")
             .arg(v.Differ == 1 ? "s" : "")
             .arg(Hex0x(v.FirstDiffer())));
-    const QString hint = v.Chip.size() == c.Size ? DifferenceHint(c, v.Chip, want, before) : QString();
+    const QString hint = v.Chip.size() == c.Size ? DifferenceHint(c, v.Chip, want, before, written) : QString();
     if (!hint.isEmpty())
         Err(QStringLiteral("burnwick-cli: likely cause: ") + hint);
     return kMismatch;
@@ -407,9 +407,12 @@ int Write(const Options& o, const QByteArray& name)
     }
     if (w.Check.Read.Result != TransferResult::Done)
         return TransferFailed(c, "reading back after the write", "compared", w.Check.Read);
-    if (w.Check.Differ)
+    if (w.Check.Differ) {
+        // Where nothing was read first, the shape of the write tells a chip that took none of it.
+        const WriteShape shape = whole ? WriteShape{pageWrite ? int(c.PageSize) : 1, 0, c.Size} : WriteShape{1, start, end};
         return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true,
-                        whole && readFirst ? &before.Data() : nullptr);
+                        whole && readFirst ? &before.Data() : nullptr, &shape);
+    }
     Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back")
             .arg(chipName, file, what.isEmpty() ? QStringLiteral("every byte") : what));
     return kDone;

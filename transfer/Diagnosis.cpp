@@ -4,6 +4,8 @@
 #include "base/Translation.h"
 #include "chips/ChipCatalogue.h"
 
+#include <algorithm>
+
 namespace {
 
 bool AllOf(const QByteArray& b, int from, int to, char v)
@@ -41,6 +43,23 @@ QString LooksLike(const char* text, const chip& smaller, const chip& chosen)
         .replace(QLatin1String("%a2"), QString::fromStdString(chosen.Name));
 }
 
+// Whether a write shows no sign of having been taken: of its units that
+// hold anything but FF (a blank unit proves nothing, the chip may well have
+// been blank there), at most one in sixteen reads back as written, which
+// allows for units that already held what was written.
+bool NoneTaken(const QByteArray& b, const QByteArray& want, const WriteShape& w)
+{
+    int informative = 0, taken = 0;
+    for (int u = w.Start; u < w.End; u += w.UnitSize) {
+        const int end = std::min(u + w.UnitSize, w.End);
+        if (AllOf(want, u, end, '\xFF'))
+            continue;
+        ++informative;
+        taken += b.mid(u, end - u) == want.mid(u, end - u);
+    }
+    return informative > 0 && taken * 16 <= informative;
+}
+
 }  // namespace
 
 QString ReadHint(const chip& c, const QByteArray& b)
@@ -67,7 +86,8 @@ QString ReadHint(const chip& c, const QByteArray& b)
     return QString();
 }
 
-QString DifferenceHint(const chip& c, const QByteArray& b, const QByteArray& want, const QByteArray* before)
+QString DifferenceHint(const chip& c, const QByteArray& b, const QByteArray& want, const QByteArray* before,
+                       const WriteShape* written)
 {
     if (b.size() < c.Size || want.size() < c.Size || b.left(c.Size) == want.left(c.Size))
         return QString();
@@ -80,15 +100,17 @@ QString DifferenceHint(const chip& c, const QByteArray& b, const QByteArray& wan
         return read;
     // Only single bits, here and there.
     int differ = 0;
-    for (int n = 0; n < c.Size; ++n) {
+    bool singleBits = true;
+    for (int n = 0; n < c.Size && singleBits; ++n) {
         const unsigned x = uint8_t(b[n] ^ want[n]);
         if (x == 0)
             continue;
-        if (x & (x - 1))
-            return QString();
+        singleBits = (x & (x - 1)) == 0;
         ++differ;
     }
-    if (differ > 0 && differ <= c.Size / 16)
+    if (singleBits && differ > 0 && differ <= c.Size / 16)
         return Tr8(Texts::HintSingleBits);
+    if (written && NoneTaken(b, want, *written))
+        return Tr8(Texts::HintNoneTaken);
     return QString();
 }

@@ -12,8 +12,17 @@
 // chosen), or every block from some block on reads FF (a chip of fewer blocks).
 QString ReadHint(const chip& c, const QByteArray& chipBytes);
 
+// What a write sent: bytes [Start, End), in units of UnitSize bytes (its
+// pages, or 1 for a write byte by byte).
+struct WriteShape {
+    int UnitSize = 1;
+    int Start = 0, End = 0;
+};
+
 // After a verify or a write's read-back found differences from `want`. With
 // `before` (what the chip held before a write), a chip that still holds
-// exactly that did not take the write.
+// exactly that did not take the write. Without it, `written` (the write's
+// shape) shows the same where next to no unit of the write reads back as
+// written while the chip answers with bytes of its own.
 QString DifferenceHint(const chip& c, const QByteArray& chipBytes, const QByteArray& want,
-                       const QByteArray* before = nullptr);
+                       const QByteArray* before = nullptr, const WriteShape* written = nullptr);

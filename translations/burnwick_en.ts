@@ -252,6 +252,10 @@ of the program from the site</translation>
         <translation>the chip did not take the write: it is write-protected (WP pin high) or not answering</translation>
     </message>
     <message>
+        <source>микросхема отвечает, но не приняла ничего из записанного: она защищена от записи (вывод WP в высоком уровне) или не принимает запись</source>
+        <translation>the chip answers but took none of the write: it is write-protected (WP pin high) or takes no writes</translation>
+    </message>
+    <message>
         <source>все байты читаются как FF: микросхема не отвечает или она чистая</source>
         <translation>every byte reads FF: no chip is answering, or the chip is blank</translation>
     </message>

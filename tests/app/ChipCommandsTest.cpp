@@ -279,8 +279,8 @@ TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
     f.VerifyChip1->trigger();
     ASSERT_EQ(prompter.boxes.size(), 2u);
     // Single bits differ here and there: the box says what that likely means.
-    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0.\n\n")
-                                          + U(Texts::HintSingleBits));
+    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0.\n\n"
+                                        "Отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды"));
     EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x42));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
     EXPECT_TRUE(Connected(f));
@@ -395,6 +395,17 @@ TEST_F(Form, TheLikelyCauseIsNamed)
     ConnectTo(f, wp);
     auto next = old;
     next[9] ^= 0x10;
+    FillPage(f.Pages[0], next);
+    // Write Chip reads nothing first: the read-back of another image alone
+    // shows none of it was taken.
+    FillPage(f.Pages[0], RandomBytes(256, 55));
+    prompter.boxes.clear();
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.endsWith(
+        U("\n\nМикросхема отвечает, но не приняла ничего из записанного: она защищена от записи (вывод WP в высоком уровне) "
+          "или не принимает запись")))
+        << prompter.boxes[0].text.toStdString();
     FillPage(f.Pages[0], next);
     prompter.boxes.clear();
     prompter.confirmAnswers = {true};

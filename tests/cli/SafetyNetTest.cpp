@@ -171,6 +171,12 @@ TEST_P(SafetyNet, FailuresNameTheirLikelyCause)
         EXPECT_TRUE(r.err.contains(QStringLiteral("likely cause: the chip did not take the write: it is write-protected (WP pin high) "
                                                   "or not answering")))
             << r.err.toStdString();
+        // A plain write reads nothing first: the read-back alone shows that none of it was taken.
+        const Result plain = Cli(On(sim, "AT24C04") << QStringLiteral("write") << Path("image.bin"));
+        EXPECT_EQ(plain.code, 3) << plain.err.toStdString();
+        EXPECT_TRUE(plain.err.contains(QStringLiteral("likely cause: the chip answers but took none of the write: it is write-protected "
+                                                      "(WP pin high) or takes no writes")))
+            << plain.err.toStdString();
         // Every difference, one a line, on standard output.
         int differ = 0;
         const QByteArray old = ReadFile(Path("old.bin"));

@@ -49,4 +49,31 @@ TEST(Diagnosis, WhatTheBytesShow)
     bytes[10] = char(bytes[10] ^ 0x0F);
     EXPECT_EQ(DifferenceHint(c, bytes, want), QString());
     EXPECT_EQ(DifferenceHint(c, want, want), QString());
+
+    // A write that nothing was read before: where next to none of its units
+    // reads back as written, from a chip with bytes of its own, it was not taken.
+    const QString noneTaken =
+        QStringLiteral("the chip answers but took none of the write: it is write-protected (WP pin high) or takes no writes");
+    const WriteShape pages{8, 0, 256}, single{1, 0, 256};
+    QByteArray blankTail = want; // a blank end of the image proves nothing
+    blankTail.replace(192, 64, QByteArray(64, '\xFF'));
+    QByteArray oldWithBlank = before;
+    oldWithBlank.replace(192, 64, QByteArray(64, '\xFF'));
+    QByteArray halfTaken = want; // the first half went in, then the chip stopped taking
+    halfTaken.replace(128, 128, before.mid(128, 128));
+    struct Case {
+        const char* what;
+        QByteArray got, wanted;
+        const WriteShape* shape;
+        QString hint;
+    };
+    for (const Case& k : {Case{"pages, none taken", before, want, &pages, noneTaken},
+                          Case{"bytes, none taken", before, want, &single, noneTaken},
+                          Case{"blank units aside", oldWithBlank, blankTail, &pages, noneTaken},
+                          Case{"half taken", halfTaken, want, &pages, QString()},
+                          Case{"no write", before, want, nullptr, QString()},
+                          Case{"all FF still says no chip", QByteArray(256, '\xFF'), want, &pages,
+                               QStringLiteral("every byte reads FF: no chip is answering, or the chip is blank")}}) {
+        EXPECT_EQ(DifferenceHint(c, k.got, k.wanted, nullptr, k.shape), k.hint) << k.what;
+    }
 }
