@@ -9,11 +9,14 @@
 #include "sim/WireTapPreload.h"
 #include "transfer/ChipChanges.h"
 #include "transfer/ChipTransfer.h"
+#include "transfer/ProvenRead.h"
 #include "view/BlankPages.h"
 #include "view/PageImage.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
+#include <QProcess>
 
 #include <benchmark/benchmark.h>
 
@@ -38,15 +41,19 @@ struct NoTap {
 };
 
 struct Line {
-    Line(int baud, uint64_t latencyUs)
+    // `counted`: the port shows the line's error counts, as a UART's does.
+    Line(int baud, uint64_t latencyUs, bool counted = false)
         : sim(std::make_unique<Eeprom>(At24c512())), pty(sim)
     {
         sim.KeepTrace = false;
         pty.Baud = baud;
         pty.LatencyUs = latencyUs;
         pty.Open();
-        if (const char* dir = std::getenv(WireTapEnv))
+        if (const char* dir = std::getenv(WireTapEnv)) {
             pty.ListenForSendTimes(dir);
+            if (counted)
+                pty.PublishLineErrors(dir);
+        }
         pty.StartThread();
         link.Open(QString::fromStdString(pty.DevicePath()), GatewayModels::Default());
         BuildBlankPages({&page}, 65536, nullptr);
@@ -145,12 +152,15 @@ static void BM_PageWriteAT24C512_250000(benchmark::State& state)
 BENCHMARK(BM_PageWriteAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 // Writing an image that differs from the chip in four pages, paced at
-// 250000 baud behind an adapter with a 10 ms chip: with --changed (read the
-// chip, write the four pages, read them back) against one read of the chip,
-// and the whole write with its read-back beside it.
+// 250000 baud behind an adapter with a 10 ms chip: with --changed (a proven
+// read of the chip, write the four pages, read them back) against one read
+// of the chip, and the whole write with its read-back beside it. Arg 1: the
+// port counts line errors, so one clean read is proof; 0: it cannot (a
+// pseudo-terminal, some adapters), so the chip is read twice.
 static void BM_WriteChangedAT24C512_250000(benchmark::State& state)
 {
-    Line line(250000, 1000);
+    const bool counted = state.range(0) == 1;
+    Line line(250000, 1000, counted);
     Gateway g(line.link, 0);
     const chip& c = At24c512();
     BufferImage first(65536);
@@ -165,8 +175,9 @@ static void BM_WriteChangedAT24C512_250000(benchmark::State& state)
             image[page * 128 + round % 128] = char(image[page * 128 + round % 128] ^ 0x5A);
         ++round;
         BufferImage before(65536);
-        if (ReadChip(g, c, before, nullptr).Result != TransferResult::Done)
-            state.SkipWithError("read failed");
+        const ProvenReadOutcome proven = ReadProven(g, c, before, 0, 65536, nullptr, nullptr);
+        if (!proven.Proven() || proven.Twice == counted)
+            state.SkipWithError("read failed, or read as often as it need not");
         const ChangePlan plan = PlanChanges(c, true, before.Data(), image);
         if (plan.Count != 4)
             state.SkipWithError("not four pages");
@@ -177,7 +188,38 @@ static void BM_WriteChangedAT24C512_250000(benchmark::State& state)
     line.Check(state);
     SetRatio(state, "x_over_read", readS);
 }
-BENCHMARK(BM_WriteChangedAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+BENCHMARK(BM_WriteChangedAT24C512_250000)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
+
+// burnwick-cli read as a user runs it, from its start to its exit, paced at
+// 250000 baud behind an adapter's 1 ms: what the process takes against the
+// line time of one command and one reply byte for every byte (88 us a
+// byte); 0.5 of it is the line's one-way limit, the rest is fixed cost:
+// starting, the set-up exchange, the end of the read.
+static void BM_CliRead_250000_1msLatency(benchmark::State& state)
+{
+    NoTap noTap;
+    const CatalogueRow& row = *ChipCatalogue::FindByName(state.range(0) == 0 ? "AT24C16A" : "AT24C64");
+    GatewaySim sim(std::make_unique<Eeprom>(row.Row));
+    sim.KeepTrace = false;
+    PtyGateway pty(sim);
+    pty.Baud = 250000;
+    pty.LatencyUs = 1000;
+    pty.Open();
+    pty.StartThread();
+    const QString out = QDir::temp().filePath(QStringLiteral("burnwick-bench-read.bin"));
+    const QStringList args{QStringLiteral("--port"), QString::fromStdString(pty.DevicePath()), QStringLiteral("--chip"),
+                           QString::fromStdString(row.Row.Name), QStringLiteral("read"), out};
+    for (auto _ : state) {
+        QProcess p;
+        p.start(QStringLiteral(BURNWICK_CLI), args);
+        if (!p.waitForFinished(60000) || p.exitCode() != 0)
+            state.SkipWithError("read failed");
+    }
+    QFile::remove(out);
+    state.SetLabel(row.Row.Name);
+    SetRatio(state, "x_over_line", row.Row.Size * 2 * kByteS);
+}
+BENCHMARK(BM_CliRead_250000_1msLatency)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
 
 static void BM_WriteAndReadBackAT24C512_250000(benchmark::State& state)
 {

@@ -1,6 +1,9 @@
 #include "link/Gateway.h"
 
+#include "base/Clock.h"
 #include "base/Texts.h"
+
+#include <algorithm>
 
 const char* SetupFailureText(SetupResult r)
 {
@@ -28,7 +31,10 @@ bool Gateway::SendPacket()
 
 bool Gateway::ReadReply()
 {
+    const uint64_t since = RealClock::NowUs();
     RxLen = link_.ReadReply(RxBuf.data(), int(RxBuf.size()));
+    if (RxLen > 0)
+        slowestReplyUs_ = std::max(slowestReplyUs_, RealClock::NowUs() - since);
     return RxLen > 0;
 }
 

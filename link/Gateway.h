@@ -63,6 +63,10 @@ public:
     bool SendPacket();
     // Waits for a reply into RxBuf; false with RxLen 0 when none came.
     bool ReadReply();
+    // The longest ReadReply has waited for a reply since the last reset, in
+    // microseconds: how late a byte on this line can come.
+    uint64_t SlowestReplyUs() const { return slowestReplyUs_; }
+    void ResetSlowestReply() { slowestReplyUs_ = 0; }
     // Takes into RxBuf what arrives within waitMs (0: what is there now).
     int ReadWithin(int waitMs);
     // The pause after a command: a gap of the delay on the wire once the
@@ -95,4 +99,5 @@ public:
 private:
     Link& link_;
     int delayMs_;
+    uint64_t slowestReplyUs_ = 0;
 };

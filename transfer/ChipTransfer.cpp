@@ -77,10 +77,13 @@ TransferOutcome Fail(TransferResult r, int address) { return TransferOutcome{r, 
 
 namespace {
 
-// How long the end of a block listens for a byte nobody asked for: a stray
-// byte ahead of a reply leaves the block's true last reply still to come,
-// at most a round trip (through a USB adapter's latency timer) later.
-constexpr int kStrayListenMs = 20;
+// How long the end of a read listens for a byte nobody asked for: a stray
+// byte ahead of a reply leaves the true last reply still to come, at most a
+// round trip later. The slowest reply of the read shows how long a round
+// trip takes on this line (a USB adapter's latency timer, 1 ms or 16 ms);
+// the listen is a few times that, and never shorter than kMinListenMs.
+constexpr int kMinListenMs = 5;
+int StrayListenMs(const Gateway& g) { return std::max(kMinListenMs, int((3 * g.SlowestReplyUs() + 999) / 1000)); }
 
 // With several read commands in flight, a reply lost on the way makes the
 // replies after it land one place early, and only the count shows it. So
@@ -182,6 +185,7 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
         for (int n = start; n < end; ++n)
             image.Set(n, before[size_t(n - start)]);
     };
+    g.ResetSlowestReply();
     for (int b = start / blockSize; b * blockSize < end; ++b) {
         const int from = std::max(start, b * blockSize);
         const int to = std::min(end, (b + 1) * blockSize);
@@ -214,7 +218,7 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
     // many in the stream: the true last reply of its block follows it, and
     // every reply after that lands one place late, to the very end, where
     // one listen finds it. It costs one wait a read, not one a block.
-    if (g.ReadWithin(kStrayListenMs) > 0) {
+    if (g.ReadWithin(StrayListenMs(g)) > 0) {
         putBackAll();
         return Fail(TransferResult::ReplyUnexpected, start);
     }
