@@ -8,7 +8,7 @@
 #include "base/Translation.h"
 #include "link/Gateway.h"
 #include "files/ImageFiles.h"
-#include "transfer/ChipChanges.h"
+#include "transfer/ChipWrite.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
@@ -21,6 +21,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <optional>
 
 namespace ChipCommands {
 
@@ -102,6 +104,45 @@ void Read(TForm1& f, Prompter& p)
     End(f, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
 }
 
+namespace {
+
+// The end of a write: its failure or interruption, the read-back's
+// differences with their likely cause, or its completion. Every box names
+// the backup, where one was made.
+void EndWrite(TForm1& f, Prompter& p, ProgressScope& progress, const WriteOutcome& w, const QByteArray& image,
+              const QString& backup = QString())
+{
+    const QString kept = backup.isEmpty() ? QString() : Tr8(Texts::BackupKept).arg(backup);
+    if (w.Step == WriteStep::Write) {
+        End(f, p, progress, w.Write, nullptr, Texts::WriteStoppedAt, kept);
+        return;
+    }
+    if (w.Step == WriteStep::ReadBack) {
+        End(f, p, progress, w.Check.Read, nullptr, Texts::ReadBackStoppedAt, kept);
+        return;
+    }
+    progress.Free();
+    if (w.Check.Differ) {
+        QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())), w.Hint(f.Chip, image));
+        p.Message(kept.isEmpty() ? text : text + QStringLiteral("\n\n") + kept, Tr8(Texts::TitleError));
+        return;
+    }
+    p.Message(backup.isEmpty() ? Tr8(Texts::WriteDone) : Tr8(Texts::WriteDoneBackup).arg(backup), Tr8(Texts::TitleOk));
+}
+
+// While a write runs, the selection follows the byte being written.
+ProgressFn Following(HexPage& page, const bool& writing, const std::function<ProgressScope*()>& progress, int size)
+{
+    return [&page, &writing, progress, size](int n) {
+        if (writing)
+            page.SetSelStart(HexPage::HexPos(n));
+        if (ProgressScope* scope = progress())
+            scope->Set(int(qint64(n) * 100 / size));
+    };
+}
+
+}  // namespace
+
 void Write(TForm1& f, Prompter& p)
 {
     if (!f.PortOpen() || !PageReadsWhole(f, p))
@@ -112,28 +153,13 @@ void Write(TForm1& f, Prompter& p)
     gateway.Interrupt = progress.Escape();
     HexPage& page = f.CurrentPage();
     const QByteArray image = PageImage(page, f.Chip.Size).Bytes();
-    // The selection follows the byte being written.
-    const ProgressFn writing = [&](int n) {
-        page.SetSelStart(HexPage::HexPos(n));
-        progress.Set(n * 100 / f.Chip.Size);
-    };
     // The write is done only when the chip holds the page: it is read back.
-    const bool pageWrite = f.CheckBox2->isChecked();
-    const WriteOutcome w = WriteAndReadBack(gateway, f.Chip, pageWrite, image, true, writing, nullptr,
-                                            progress.AddressFn(f.Chip.Size));
-    const WriteShape shape{pageWrite && f.Chip.PageWrite ? int(f.Chip.PageSize) : 1, 0, f.Chip.Size};
-    if (w.Write.Result != TransferResult::Done) {
-        End(f, p, progress, w.Write, Texts::WriteDone, Texts::WriteStoppedAt);
-        return;
-    }
-    if (w.Check.Read.Result == TransferResult::Done && w.Check.Differ) {
-        p.Message(WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
-                           DifferenceHint(f.Chip, w.Check.Chip, image, nullptr, &shape)),
-                  Tr8(Texts::TitleError));
-        progress.Free();
-        return;
-    }
-    End(f, p, progress, w.Check.Read, Texts::WriteDone, Texts::ReadBackStoppedAt);
+    bool writing = false;
+    WriteEvents events;
+    events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
+    events.Progress = Following(page, writing, [&] { return &progress; }, f.Chip.Size);
+    const WriteOutcome w = CarryOutWrite(gateway, f.Chip, WriteRequest::WholeChip(f.Chip, f.CheckBox2->isChecked()), image, events);
+    EndWrite(f, p, progress, w, image);
 }
 
 void Verify(TForm1& f, Prompter& p)
@@ -178,25 +204,24 @@ void ReadTwice(TForm1& f, Prompter& p)
     ProgressScope progress(f);
     Gateway gateway(f.Port, f.DelayMs);
     gateway.Interrupt = progress.Escape();
+    // The first pass shows in the page as it arrives.
     PageImage page(f.CurrentPage(), size);
-    TransferOutcome r = ReadChip(gateway, f.Chip, page, [&](int a) { progress.Set(a * 50 / size); });
-    BufferImage second(size);
-    if (r.Result == TransferResult::Done)
-        r = ReadChip(gateway, f.Chip, second, [&](int a) { progress.Set(50 + a * 50 / size); });
-    if (r.Result != TransferResult::Done) {
-        End(f, p, progress, r, nullptr, Texts::ReadStoppedAt);
+    int pass = 0;
+    const ProvenReadOutcome r = ReadPasses(gateway, f.Chip, page, 0, size, 2, [&](int k) { pass = k; },
+                                           [&](int a) { progress.Set(pass * 50 + a * 50 / size); });
+    if (r.Read.Result != TransferResult::Done) {
+        End(f, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
         return;
     }
     progress.Free();
-    const QByteArray first = page.Bytes();
-    const ImageDifference d = CompareImages(first, second.Data(), size, 1);
     std::vector<bool> unstable(size_t(size), false);
-    for (int n = 0; n < size; ++n)
-        unstable[size_t(n)] = first[n] != second.Data()[n];
+    for (const UnstableCell& u : r.Unstable)
+        unstable[size_t(u.Address)] = true;
     f.CurrentView()->SetMarks(std::move(unstable));
-    const QString said = d.Count == 0 ? Tr8(Texts::ReadTwiceSame) : TrN(Texts::ReadTwiceUnstable, d.Count).arg(Hex4(d.FirstAt()));
+    const QString said = r.Unstable.empty() ? Tr8(Texts::ReadTwiceSame)
+                                            : TrN(Texts::ReadTwiceUnstable, int(r.Unstable.size())).arg(Hex4(r.Unstable.front().Address));
     f.SetStatusNote(said);
-    p.Message(said, Tr8(d.Count == 0 ? Texts::TitleOk : Texts::TitleError));
+    p.Message(said, Tr8(r.Unstable.empty() ? Texts::TitleOk : Texts::TitleError));
 }
 
 void WriteChanges(TForm1& f, Prompter& p)
@@ -206,80 +231,64 @@ void WriteChanges(TForm1& f, Prompter& p)
     f.SetStatusNote(QString());
     f.CurrentView()->SetMarks({});
     const chip& c = f.Chip;
-    const bool pageWrite = f.CheckBox2->isChecked();
     HexPage& page = f.CurrentPage();
     const QByteArray image = PageImage(page, c.Size).Bytes();
     Gateway gateway(f.Port, f.DelayMs);
-    // The plan and the backup are made only from a read that is proven.
-    BufferImage before(c.Size);
-    {
-        ProgressScope progress(f);
-        gateway.Interrupt = progress.Escape();
-        const ProvenReadOutcome r = ReadProven(gateway, c, before, 0, c.Size, [&](int) { progress.Set(0); },
-                                               progress.AddressFn(c.Size));
-        if (r.Read.Result != TransferResult::Done) {
-            End(f, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
-            return;
+    // One progress window for the read, none while the question is up, one for the write.
+    std::optional<ProgressScope> progress(std::in_place, f);
+    gateway.Interrupt = progress->Escape();
+    QString kept; // the backup file, once it is on disk
+    bool writing = false;
+    WriteRequest request = WriteRequest::WholeChip(c, f.CheckBox2->isChecked());
+    request.OnlyChanges = true;
+    WriteEvents events;
+    events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
+    events.Progress = Following(page, writing, [&] { return progress ? &*progress : nullptr; }, c.Size);
+    events.Confirm = [&](const WritePlan& plan, const QByteArray& chipNow) {
+        progress.reset();
+        const QString question = plan.PageCount ? TrN(Texts::WriteChangesQuestion, plan.PageCount).arg(TrN(Texts::BytesDiffer, plan.Differ))
+                                                : TrN(Texts::WriteChangedBytesQuestion, plan.ByteCount);
+        if (!p.AskYesNo(&f, question, Tr8(Texts::TitleWriteChanges)))
+            return false;
+        // What the chip holds is on disk before a byte of it is written.
+        const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
+        const QString name = QString::fromStdString(c.Name).replace(QLatin1Char('/'), QLatin1Char('-'));
+        const QString backup = QStringLiteral("%1/%2-%3.bin")
+                                   .arg(folder, name, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
+        const FileOutcome saved = QDir().mkpath(folder) ? SaveImageFile(backup, FileKind::Binary, BufferImage(chipNow), nullptr)
+                                                        : FileOutcome{false, true, folder};
+        if (!saved.Ok) {
+            p.Message(Tr8(Texts::BackupFailed).arg(saved.Message), Tr8(Texts::TitleError));
+            return false;
         }
-        if (!r.Unstable.empty()) {
-            progress.Free();
-            std::vector<bool> unstable(size_t(c.Size), false);
-            for (const UnstableCell& u : r.Unstable)
-                unstable[size_t(u.Address)] = true;
-            f.CurrentView()->SetMarks(std::move(unstable));
-            const QString said = TrN(Texts::ReadUnstable, int(r.Unstable.size())).arg(Hex4(r.Unstable.front().Address));
-            f.SetStatusNote(said);
-            p.Message(said, Tr8(Texts::TitleError));
-            return;
-        }
-    }
-    const ChangePlan plan = PlanChanges(c, pageWrite, before.Data(), image);
-    if (plan.Count == 0) {
-        p.Message(Tr8(Texts::NothingToWrite), Tr8(Texts::TitleOk));
-        return;
-    }
-    const QString question = pageWrite ? TrN(Texts::WriteChangesQuestion, plan.Count).arg(TrN(Texts::BytesDiffer, plan.Bytes))
-                                       : TrN(Texts::WriteChangedBytesQuestion, plan.Bytes);
-    if (!p.AskYesNo(&f, question, Tr8(Texts::TitleWriteChanges)))
-        return;
-    // What the chip holds is on disk before a byte of it is written.
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
-    QString name = QString::fromStdString(c.Name).replace(QLatin1Char('/'), QLatin1Char('-'));
-    const QString backup = QStringLiteral("%1/%2-%3.bin").arg(folder, name, QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss-zzz")));
-    const FileOutcome saved = QDir().mkpath(folder) ? SaveImageFile(backup, FileKind::Binary, before, nullptr)
-                                                    : FileOutcome{false, true, folder};
-    if (!saved.Ok) {
-        p.Message(Tr8(Texts::BackupFailed).arg(saved.Message), Tr8(Texts::TitleError));
-        return;
-    }
-    // Every box from here on says where the old contents are.
-    const QString kept = Tr8(Texts::BackupKept).arg(QDir::toNativeSeparators(backup));
-    ProgressScope progress(f);
-    gateway.Interrupt = progress.Escape();
-    const ProgressFn writing = [&](int n) {
-        page.SetSelStart(HexPage::HexPos(n));
-        progress.Set(n * 100 / c.Size);
+        kept = QDir::toNativeSeparators(backup);
+        progress.emplace(f);
+        gateway.Interrupt = progress->Escape();
+        return true;
     };
-    const WriteOutcome w = ::WriteChanges(gateway, c, pageWrite, image, before.Data(), plan, true, writing, nullptr,
-                                          progress.AddressFn(c.Size));
-    if (w.Write.Result != TransferResult::Done) {
-        End(f, p, progress, w.Write, nullptr, Texts::WriteStoppedAt, kept);
+    const WriteOutcome w = CarryOutWrite(gateway, c, request, image, events);
+    if (w.Step == WriteStep::FirstRead) {
+        if (w.First.Read.Result != TransferResult::Done) {
+            End(f, p, *progress, w.First.Read, nullptr, Texts::ReadStoppedAt);
+            return;
+        }
+        // Cells that never read the same twice: marked, and nothing written.
+        progress->Free();
+        std::vector<bool> unstable(size_t(c.Size), false);
+        for (const UnstableCell& u : w.First.Unstable)
+            unstable[size_t(u.Address)] = true;
+        f.CurrentView()->SetMarks(std::move(unstable));
+        const QString said = TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(Hex4(w.First.Unstable.front().Address));
+        f.SetStatusNote(said);
+        p.Message(said, Tr8(Texts::TitleError));
         return;
     }
-    if (w.Check.Read.Result == TransferResult::Done && w.Check.Differ) {
-        p.Message(WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
-                           DifferenceHint(c, w.Check.Chip, image, &before.Data()))
-                      + QStringLiteral("\n\n") + kept,
-                  Tr8(Texts::TitleError));
-        progress.Free();
+    if (w.Step == WriteStep::Plan) {
+        if (w.Plan.Units() == 0)
+            p.Message(Tr8(Texts::NothingToWrite), Tr8(Texts::TitleOk));
         return;
     }
-    if (w.Check.Read.Result != TransferResult::Done) {
-        End(f, p, progress, w.Check.Read, nullptr, Texts::ReadBackStoppedAt, kept);
-        return;
-    }
-    progress.Free();
-    p.Message(Tr8(Texts::WriteDoneBackup).arg(QDir::toNativeSeparators(backup)), Tr8(Texts::TitleOk));
+    EndWrite(f, p, *progress, w, image, kept);
 }
 
 }  // namespace ChipCommands

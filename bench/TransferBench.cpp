@@ -7,7 +7,7 @@
 #include "link/SerialLink.h"
 #include "sim/PtyGateway.h"
 #include "sim/WireTapPreload.h"
-#include "transfer/ChipChanges.h"
+#include "transfer/ChipWrite.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ProvenRead.h"
 #include "view/BlankPages.h"
@@ -174,16 +174,11 @@ static void BM_WriteChangedAT24C512_250000(benchmark::State& state)
         for (int page : {3, 100, 300, 511})
             image[page * 128 + round % 128] = char(image[page * 128 + round % 128] ^ 0x5A);
         ++round;
-        BufferImage before(65536);
-        const ProvenReadOutcome proven = ReadProven(g, c, before, 0, 65536, nullptr, nullptr);
-        if (!proven.Proven() || proven.Twice == counted)
-            state.SkipWithError("read failed, or read as often as it need not");
-        const ChangePlan plan = PlanChanges(c, true, before.Data(), image);
-        if (plan.Count != 4)
-            state.SkipWithError("not four pages");
-        const WriteOutcome w = WriteChanges(g, c, true, image, before.Data(), plan, true, nullptr, nullptr, nullptr);
-        if (w.Write.Result != TransferResult::Done || w.Check.Differ)
-            state.SkipWithError("write failed");
+        WriteRequest request = WriteRequest::WholeChip(c, true);
+        request.OnlyChanges = true;
+        const WriteOutcome w = CarryOutWrite(g, c, request, image, {});
+        if (!w.Holds() || w.Plan.PageCount != 4 || w.First.Twice == counted)
+            state.SkipWithError("write failed, not four pages, or the chip read as often as it need not be");
     }
     line.Check(state);
     SetRatio(state, "x_over_read", readS);
@@ -227,8 +222,7 @@ static void BM_WriteAndReadBackAT24C512_250000(benchmark::State& state)
     Gateway g(line.link, 0);
     const QByteArray image = BufferImage(65536, 0x3C).Data();
     for (auto _ : state) {
-        const WriteOutcome w = WriteAndReadBack(g, At24c512(), true, image, true, nullptr, nullptr, nullptr);
-        if (w.Write.Result != TransferResult::Done || w.Check.Differ)
+        if (!CarryOutWrite(g, At24c512(), WriteRequest::WholeChip(At24c512(), true), image, {}).Holds())
             state.SkipWithError("write failed");
     }
     line.Check(state);

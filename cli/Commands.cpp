@@ -16,7 +16,7 @@
 #include "link/PortName.h"
 #include "link/SerialLink.h"
 #include "transfer/ChipTransfer.h"
-#include "transfer/ChipChanges.h"
+#include "transfer/ChipWrite.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
 #include "transfer/ProvenRead.h"
@@ -138,10 +138,9 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
 
 // Says where the chip and the file differ: every difference on standard
 // output (so it can be saved) when `all`, else the first few on standard
-// error; then the count, the first address and, where the bytes show it,
-// the likely cause.
+// error; then the count, the first address and the likely cause, `hint`.
 int Mismatch(const Options& o, const QString& file, const QByteArray& want, const VerifyOutcome& v, const char* after,
-             bool all, const QByteArray* before = nullptr, const WriteShape* written = nullptr)
+             bool all, const QString& hint)
 {
     const chip& c = o.Chip->Row;
     if (all) {
@@ -159,87 +158,75 @@ int Mismatch(const Options& o, const QString& file, const QByteArray& want, cons
             .arg(v.Differ == 1 ? "" : "s")
             .arg(v.Differ == 1 ? "s" : "")
             .arg(Hex0x(v.FirstDiffer())));
-    const QString hint = v.Chip.size() == c.Size ? DifferenceHint(c, v.Chip, want, before, written) : QString();
     if (!hint.isEmpty())
         Err(QStringLiteral("burnwick-cli: likely cause: ") + hint);
     return kMismatch;
-}
-
-// Where the passes of a read disagree: each unstable address with the
-// values seen, one a line on standard output.
-int Unstable(const std::vector<BufferImage>& passes, const chip& c)
-{
-    int count = 0;
-    for (int n = 0; n < c.Size; ++n) {
-        QByteArray seen;
-        for (const BufferImage& p : passes)
-            if (!seen.contains(p.Data()[n]))
-                seen.append(p.Data()[n]);
-        if (seen.size() < 2)
-            continue;
-        ++count;
-        QString line = Hex4(n) + QLatin1Char(':');
-        for (char v : seen)
-            line += QStringLiteral(" %1").arg(uint8_t(v), 2, 16, QLatin1Char('0')).toUpper();
-        std::printf("%s\n", qPrintable(line));
-    }
-    std::fflush(stdout);
-    return count;
-}
-
-int Read(const Options& o, const QByteArray& name)
-{
-    const QString file = QFile::decodeName(name);
-    const chip& c = o.Chip->Row;
-    std::vector<BufferImage> passes(size_t(o.Passes), BufferImage(c.Size));
-    TransferOutcome r;
-    int start = 0, end = 0;
-    if (!RangeOf(o, start, end))
-        return kUsage;
-    if (!OutputWritable(name))
-        return kUsage;
-    const bool connected = OnChip(o, "read ", [&](Gateway& g, Bar& bar) {
-        for (size_t k = 0; k < passes.size() && r.Result == TransferResult::Done; ++k) {
-            if (passes.size() > 1)
-                bar.Restart("read " + std::to_string(k + 1) + "/" + std::to_string(passes.size()));
-            const ProgressFn percent = bar.AddressFn(end - start);
-            r = ReadRange(g, c, passes[k], start, end - start, [&percent, start](int a) { percent(a - start); });
-        }
-    });
-    if (!connected)
-        return kFailed;
-    if (r.Result != TransferResult::Done)
-        return TransferFailed(c, "read", "read", r);
-    const int unstable = passes.size() > 1 ? Unstable(passes, c) : 0;
-    if (unstable) {
-        Err(QStringLiteral("burnwick-cli: the %1 reads differently from one pass to the next at %2 address%3 (listed on "
-                           "standard output); no file was written")
-                .arg(QString::fromStdString(c.Name))
-                .arg(unstable)
-                .arg(unstable == 1 ? "" : "es"));
-        Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and read again"));
-        return kMismatch;
-    }
-    // With a range, the file holds just its bytes.
-    const BufferImage saved(passes.front().Data().mid(start, end - start));
-    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), saved, nullptr);
-    if (!s.Ok) {
-        Err(QStringLiteral("burnwick-cli: ") + s.Message);
-        return kUsage;
-    }
-    if (passes.size() > 1)
-        Err(QStringLiteral("burnwick-cli: %1 reads agree").arg(passes.size()));
-    Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range")) + Checksums(saved.Data()));
-    const QString hint = WholeChip(o) ? ReadHint(c, passes.front().Data()) : QString();
-    if (!hint.isEmpty())
-        Err(QStringLiteral("burnwick-cli: note: ") + hint);
-    return kDone;
 }
 
 // A word with its count: "1 page", "3 pages".
 QString Counted(int n, const char* one, const char* many)
 {
     return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
+// The cells that read differently, one a line on standard output with the
+// values seen ("0040: 3A 3B").
+void ListUnstable(const std::vector<UnstableCell>& cells)
+{
+    for (const UnstableCell& u : cells) {
+        QString line = Hex4(u.Address) + QLatin1Char(':');
+        for (char v : u.Seen)
+            line += QStringLiteral(" %1").arg(uint8_t(v), 2, 16, QLatin1Char('0')).toUpper();
+        std::printf("%s\n", qPrintable(line));
+    }
+    std::fflush(stdout);
+}
+
+int Read(const Options& o, const QByteArray& name)
+{
+    const QString file = QFile::decodeName(name);
+    const chip& c = o.Chip->Row;
+    int start = 0, end = 0;
+    if (!RangeOf(o, start, end) || !OutputWritable(name))
+        return kUsage;
+    BufferImage image(c.Size);
+    ProvenReadOutcome r;
+    const bool connected = OnChip(o, "read ", [&](Gateway& g, Bar& bar) {
+        const ProgressFn percent = bar.AddressFn(end - start);
+        r = ReadPasses(
+            g, c, image, start, end - start, o.Passes,
+            [&](int pass) {
+                if (o.Passes > 1)
+                    bar.Restart("read " + std::to_string(pass + 1) + "/" + std::to_string(o.Passes));
+            },
+            [&percent, start](int a) { percent(a - start); });
+    });
+    if (!connected)
+        return kFailed;
+    if (r.Read.Result != TransferResult::Done)
+        return TransferFailed(c, "read", "read", r.Read);
+    if (!r.Unstable.empty()) {
+        ListUnstable(r.Unstable);
+        Err(QStringLiteral("burnwick-cli: the %1 reads differently from one pass to the next at %2 (listed on "
+                           "standard output); no file was written")
+                .arg(QString::fromStdString(c.Name), Counted(int(r.Unstable.size()), "address", "addresses")));
+        Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and read again"));
+        return kMismatch;
+    }
+    // With a range, the file holds just its bytes.
+    const BufferImage saved(image.Data().mid(start, end - start));
+    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), saved, nullptr);
+    if (!s.Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        return kUsage;
+    }
+    if (o.Passes > 1)
+        Err(QStringLiteral("burnwick-cli: %1 reads agree").arg(o.Passes));
+    Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range")) + Checksums(saved.Data()));
+    const QString hint = WholeChip(o) ? ReadHint(c, image.Data()) : QString();
+    if (!hint.isEmpty())
+        Err(QStringLiteral("burnwick-cli: note: ") + hint);
+    return kDone;
 }
 
 // The command that finishes a write that stopped: the same one, writing
@@ -264,157 +251,90 @@ QString FinishingCommand()
     return words.join(QLatin1Char(' '));
 }
 
-// The cells that kept reading differently, one a line on standard output
-// with the values seen ("0040: 3A 3B").
-void ListUnstable(const std::vector<UnstableCell>& cells)
+// What a write sends, in words that fit the way it is sent.
+QString Units(const WritePlan& p)
 {
-    for (const UnstableCell& u : cells) {
-        QString line = Hex4(u.Address) + QLatin1Char(':');
-        for (char v : u.Seen)
-            line += QStringLiteral(" %1").arg(uint8_t(v), 2, 16, QLatin1Char('0')).toUpper();
-        std::printf("%s\n", qPrintable(line));
-    }
-    std::fflush(stdout);
+    QStringList parts;
+    if (p.PageCount)
+        parts << Counted(p.PageCount, "page", "pages");
+    if (p.ByteCount)
+        parts << Counted(p.ByteCount, p.PageCount ? "single byte" : "byte", p.PageCount ? "single bytes" : "bytes");
+    return parts.join(QStringLiteral(" and "));
 }
 
 int Write(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
     const chip& c = o.Chip->Row;
-    const bool pageWrite = c.PageWrite && !o.ByteWrite;
-    int start = 0, end = 0;
-    if (!RangeOf(o, start, end))
-        return kUsage;
-    const bool whole = WholeChip(o);
+    WriteRequest request = WriteRequest::WholeChip(c, !o.ByteWrite);
     BufferImage image(c.Size);
-    if (!LoadImageFor(o, name, start, end, image))
+    if (!RangeOf(o, request.Start, request.End) || !LoadImageFor(o, name, request.Start, request.End, image)
+        || (!o.Backup.isEmpty() && !BackupPossible(o.Backup)))
         return kUsage;
-    const bool backup = !o.Backup.isEmpty();
-    if (backup && !BackupPossible(o.Backup))
-        return kUsage;
-    // What the chip holds first, where the write needs to know it (with a
-    // range, just the range's bytes; the rest stands as the image has it):
-    // a plan and a backup are made only from a read that is proven.
-    const bool readFirst = o.Changed || backup;
-    BufferImage before(image.Data());
-    ProvenReadOutcome first;
-    FileOutcome saved;
-    ChangePlan plan;
-    RangePlan ranged;
+    request.OnlyChanges = o.Changed;
+    request.Backup = !o.Backup.isEmpty();
+    request.ReadBack = o.Verify;
+    FileOutcome saved{true, false, QString()};
     WriteOutcome w;
-    const bool connected = OnChip(o, readFirst ? "read " : "write", [&](Gateway& g, Bar& bar) {
-        if (readFirst) {
-            const ProgressFn percent = bar.AddressFn(end - start);
-            first = ReadProven(
-                g, c, before, start, end - start,
-                [&](int pass) {
-                    if (pass == 1)
-                        bar.Restart("read again");
-                    else if (pass > 1)
-                        bar.Restart("read what differed");
-                },
-                [&percent, start](int a) { percent(a - start); });
-            if (!first.Proven())
-                return;
-        }
-        // The backup is on disk before a byte goes to the chip.
-        if (backup
-            && !(saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)),
-                                            BufferImage(before.Data().mid(start, end - start)), nullptr))
-                    .Ok)
-            return;
-        bar.Restart("write");
-        if (!whole) {
-            ranged = PlanRange(c, pageWrite, start, end, image.Data(), o.Changed ? &before.Data() : nullptr);
-            if (ranged.PageCount + ranged.ByteCount == 0)
-                return;
-            w = WriteRange(g, c, ranged, image.Data(), start, end, o.Verify, before.Data(), bar.AddressFn(c.Size),
-                           [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
-            return;
-        }
-        if (!o.Changed) {
-            w = WriteAndReadBack(g, c, pageWrite, image.Data(), o.Verify, bar.AddressFn(c.Size),
-                                 [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
-            return;
-        }
-        plan = PlanChanges(c, pageWrite, before.Data(), image.Data());
-        if (plan.Count == 0)
-            return;
-        w = WriteChanges(g, c, pageWrite, image.Data(), before.Data(), plan, o.Verify, bar.AddressFn(c.Size),
-                         [&] { bar.Restart("read back"); }, bar.AddressFn(c.Size));
-    });
-    if (!connected)
+    WriteEvents events;
+    events.SaveBackup = [&](const QByteArray& bytes) {
+        saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)), BufferImage(bytes), nullptr);
+        return saved.Ok;
+    };
+    if (!OnChip(o, request.ReadsFirst() ? "read " : "write", [&](Gateway& g, Bar& bar) {
+            const char* titles[] = {"read ", "read again", "read what differed"};
+            events.StepStarts = [&](WriteStep step, int pass) {
+                bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
+            };
+            events.Progress = bar.AddressFn(c.Size);
+            w = CarryOutWrite(g, c, request, image.Data(), events);
+        }))
         return kFailed;
     const QString chipName = QString::fromStdString(c.Name);
-    if (first.Read.Result != TransferResult::Done)
-        return TransferFailed(c, "read before the write", "read", first.Read);
-    if (!first.Unstable.empty()) {
-        ListUnstable(first.Unstable);
+    if (w.Step == WriteStep::FirstRead && w.First.Read.Result != TransferResult::Done)
+        return TransferFailed(c, "read before the write", "read", w.First.Read);
+    if (w.Step == WriteStep::FirstRead) {
+        ListUnstable(w.First.Unstable);
         Err(QStringLiteral("burnwick-cli: the %1 reads differently from one read to the next at %2 (listed on standard "
-                           "output); nothing was written")
-                .arg(chipName, Counted(int(first.Unstable.size()), "address", "addresses")));
-        Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and try again"));
+                           "output); nothing was written\nburnwick-cli: a loose clip or a weak cell: re-seat the chip and try again")
+                .arg(chipName, Counted(int(w.First.Unstable.size()), "address", "addresses")));
         return kMismatch;
     }
-    if (backup && !saved.Ok) {
+    if (w.Step == WriteStep::Backup) {
         Err(QStringLiteral("burnwick-cli: the backup could not be saved: %1; nothing was written").arg(saved.Message));
         return kUsage;
     }
-    if (backup)
+    if (request.Backup)
         Err(QStringLiteral("burnwick-cli: what the chip held before the write is in %1").arg(QFile::decodeName(o.Backup)));
-    const int units = whole ? plan.Count : ranged.PageCount + ranged.ByteCount;
-    if (o.Changed && units == 0) {
+    if (w.Step == WriteStep::Plan) {
         Err(QStringLiteral("burnwick-cli: the %1 already holds %2: nothing to write").arg(chipName, file));
         return kDone;
     }
-    // What is to be written, in words that fit the way it is written.
-    QString what;
-    if (!whole) {
-        QStringList parts;
-        if (ranged.PageCount)
-            parts << Counted(ranged.PageCount, "page", "pages");
-        if (ranged.ByteCount)
-            parts << Counted(ranged.ByteCount, "single byte", "single bytes");
-        what = parts.join(QStringLiteral(" and "));
-    } else if (o.Changed) {
-        what = pageWrite ? Counted(plan.Count, "page", "pages") : Counted(plan.Count, "byte", "bytes");
-    }
+    const QString what = Units(w.Plan);
     if (o.Changed)
         Err(QStringLiteral("burnwick-cli: %1 of the %2 %3 from %4: writing %5")
-                .arg(Counted(whole ? plan.Bytes : ranged.Differ, "byte", "bytes"), chipName,
-                     QLatin1String((whole ? plan.Bytes : ranged.Differ) == 1 ? "differs" : "differ"), file,
-                     whole && !pageWrite ? QStringLiteral("those bytes one by one") : what));
-    if (w.Write.Result != TransferResult::Done) {
-        QString howFar;
-        if (whole && o.Changed) {
-            // The plan's pages (or bytes) below the address reached went out whole.
-            int written = 0;
-            for (size_t k = 0; k < plan.Units.size(); ++k)
-                written += plan.Units[k] && int(k + 1) * plan.UnitSize <= std::max(w.Write.Address, 0);
-            howFar = QStringLiteral("%1 of the %2 written before it")
-                         .arg(written)
-                         .arg(pageWrite ? Counted(plan.Count, "page", "pages") : Counted(plan.Count, "byte", "bytes"));
-        } else if (!whole) {
-            howFar = QStringLiteral("part of the %1 written").arg(what);
-        }
+                .arg(Counted(w.Plan.Differ, "byte", "bytes"), chipName, QLatin1String(w.Plan.Differ == 1 ? "differs" : "differ"),
+                     file, what));
+    if (w.Step == WriteStep::Write) {
+        // A plain write of the whole chip wrote every byte below the address
+        // reached; any other, only the pages and bytes it planned.
+        const QString howFar = o.Changed || !WholeChip(o) ? QStringLiteral("%1 of the %2 written before it")
+                                                                .arg(w.Plan.UnitsBelow(std::max(w.Write.Address, 0)))
+                                                                .arg(what)
+                                                          : QString();
         const int code = TransferFailed(c, "write", "written", w.Write, howFar);
         Err(QStringLiteral("burnwick-cli: to write what is still different: %1").arg(FinishingCommand()));
         return code;
     }
     if (!w.ReadBack) {
-        Err(QStringLiteral("burnwick-cli: %1 written, not read back").arg(whole && !o.Changed ? file : what));
+        Err(QStringLiteral("burnwick-cli: %1 written, not read back").arg(what));
         return kDone;
     }
-    if (w.Check.Read.Result != TransferResult::Done)
+    if (w.Step == WriteStep::ReadBack)
         return TransferFailed(c, "reading back after the write", "compared", w.Check.Read);
-    if (w.Check.Differ) {
-        // Where nothing was read first, the shape of the write tells a chip that took none of it.
-        const WriteShape shape = whole ? WriteShape{pageWrite ? int(c.PageSize) : 1, 0, c.Size} : WriteShape{1, start, end};
-        return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true,
-                        whole && readFirst ? &before.Data() : nullptr, &shape);
-    }
-    Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back")
-            .arg(chipName, file, what.isEmpty() ? QStringLiteral("every byte") : what));
+    if (w.Check.Differ)
+        return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true, w.Hint(c, image.Data()));
+    Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back").arg(chipName, file, what));
     return kDone;
 }
 
@@ -423,32 +343,20 @@ int Verify(const Options& o, const QByteArray& name)
     const QString file = QFile::decodeName(name);
     const chip& c = o.Chip->Row;
     int start = 0, end = 0;
-    if (!RangeOf(o, start, end))
-        return kUsage;
     BufferImage want(c.Size);
-    if (!LoadImageFor(o, name, start, end, want))
+    if (!RangeOf(o, start, end) || !LoadImageFor(o, name, start, end, want))
         return kUsage;
     VerifyOutcome v;
     if (!OnChip(o, "verify", [&](Gateway& g, Bar& bar) {
-            if (WholeChip(o)) {
-                v = VerifyChip(g, c, want.Data(), bar.AddressFn(c.Size));
-                return;
-            }
-            // Only the range: the rest stands as the file has it.
-            BufferImage got(want.Data());
             const ProgressFn percent = bar.AddressFn(end - start);
-            v.Read = ReadRange(g, c, got, start, end - start, [&percent, start](int a) { percent(a - start); });
-            v.Chip = got.Data();
-            const ImageDifference d = CompareImages(v.Chip, want.Data(), c.Size, VerifyOutcome::MaxListed);
-            v.Differ = d.Count;
-            v.First = d.First;
+            v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end);
         }))
         return kFailed;
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(c, "verify", "compared", v.Read);
     if (v.Differ)
-        return Mismatch(o, file, want.Data(), v, "", o.List);
-    std::fprintf(stderr, "burnwick-cli: the chip holds %s\n", file.toUtf8().constData());
+        return Mismatch(o, file, want.Data(), v, "", o.List, DifferenceHint(c, v.Chip, want.Data()));
+    Err(QStringLiteral("burnwick-cli: the chip holds %1").arg(file));
     Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range"))
         + Checksums(v.Chip.mid(start, end - start)));
     return kDone;

@@ -16,19 +16,9 @@ struct VerifyOutcome {
     int FirstDiffer() const { return First.empty() ? -1 : First.front(); }
 };
 
-// Reads the whole chip (the same transfer as a read) and compares it with
-// `want`, c.Size bytes, which is not changed.
-VerifyOutcome VerifyChip(Gateway& g, const chip& c, const QByteArray& want, const ProgressFn& progress);
-
-struct WriteOutcome {
-    TransferOutcome Write;
-    bool ReadBack = false; // the chip was read back after the write
-    VerifyOutcome Check;   // that read and its comparison
-};
-
-// Writes the image into the chip and, with readBack, reads the chip back and
-// compares it: the one routine behind the window's Write Chip and the
-// command line's write. `readBackStarts` is told when the read-back begins.
-WriteOutcome WriteAndReadBack(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, bool readBack,
-                              const ProgressFn& writing, const std::function<void()>& readBackStarts,
-                              const ProgressFn& reading);
+// Reads bytes [start, end) of the chip (the whole chip when end < 0; the
+// same transfer as a read) and compares them with `want`, c.Size bytes,
+// which is not changed. Chip holds what was read, and outside the range
+// what `want` has.
+VerifyOutcome VerifyChip(Gateway& g, const chip& c, const QByteArray& want, const ProgressFn& progress, int start = 0,
+                         int end = -1);

@@ -84,3 +84,33 @@ ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int 
     image.Data() = last.Data();
     return out;
 }
+
+ProvenReadOutcome ReadPasses(Gateway& g, const chip& c, ByteImage& image, int start, int count, int passes,
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+{
+    ProvenReadOutcome out;
+    out.Twice = passes > 1;
+    if (passStarts)
+        passStarts(0);
+    out.Read = ReadRange(g, c, image, start, count, progress);
+    if (out.Read.Result != TransferResult::Done)
+        return out;
+    const QByteArray first = image.Bytes();
+    std::vector<QByteArray> seen(static_cast<size_t>(count));
+    for (int k = 0; k < count; ++k)
+        seen[size_t(k)] = QByteArray(1, first[start + k]);
+    for (int pass = 1; pass < passes; ++pass) {
+        if (passStarts)
+            passStarts(pass);
+        BufferImage again(first);
+        out.Read = ReadRange(g, c, again, start, count, progress);
+        if (out.Read.Result != TransferResult::Done)
+            return out;
+        for (int k = 0; k < count; ++k)
+            Note(seen[size_t(k)], again.Data()[start + k]);
+    }
+    for (int k = 0; k < count; ++k)
+        if (seen[size_t(k)].size() > 1)
+            out.Unstable.push_back({start + k, seen[size_t(k)]});
+    return out;
+}

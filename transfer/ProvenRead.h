@@ -31,3 +31,9 @@ struct ProvenReadOutcome {
 // passes over what disagreed) before it starts.
 ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int start, int count,
                              const std::function<void(int pass)>& passStarts, const ProgressFn& progress);
+
+// Reads `count` bytes from `start` `passes` times, the first pass into
+// `image` (where they show as they arrive), and names every cell that did
+// not read the same each time, with the values seen. Twice is set.
+ProvenReadOutcome ReadPasses(Gateway& g, const chip& c, ByteImage& image, int start, int count, int passes,
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress);

@@ -128,7 +128,10 @@ TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
     prompter.boxes.clear();
     f.Button2Click();
     ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_EQ(prompter.boxes[0].text, Count(Texts::WriteNotConfirmed, differ).arg(QStringLiteral("0000")));
+    // Nothing of it reads back as written: the likely cause is named.
+    EXPECT_EQ(prompter.boxes[0].text, Count(Texts::WriteNotConfirmed, differ).arg(QStringLiteral("0000"))
+                                          + U("\n\nМикросхема отвечает, но не приняла ничего из записанного: она защищена от записи "
+                                              "(вывод WP в высоком уровне) или не принимает запись"));
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(Connected(f)); // the line is fine
     EXPECT_EQ(rig.Memory(), image);
