@@ -47,8 +47,8 @@ bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool
     return true;
 }
 
-// The bytes a command works on: the whole chip, or --range. False (with the
-// message printed) for a range past the chip's end.
+// The bytes a command works on: the whole chip, or --range, which it names.
+// False (with the message printed) for a range past the chip's end.
 bool RangeOf(const Options& o, int& start, int& end)
 {
     const chip& c = o.Chip->Row;
@@ -67,6 +67,8 @@ bool RangeOf(const Options& o, int& start, int& end)
     }
     start = int(o.RangeStart);
     end = int(o.RangeEnd);
+    // Said every time: the bytes worked on should never be a guess.
+    Err(QStringLiteral("burnwick-cli: range %1-%2, %3 byte%4").arg(Hex0x(start), Hex0x(end - 1)).arg(end - start).arg(end - start == 1 ? "" : "s"));
     return true;
 }
 

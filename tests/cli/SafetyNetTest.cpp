@@ -159,6 +159,7 @@ TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
         Result r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0xF0:40") << QStringLiteral("read") << Path("part.bin"));
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(ReadFile(Path("part.bin")), Bytes(chipBytes).mid(0xF0, 40));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x00F0-0x0117, 40 bytes\n"))) << r.err.toStdString();
         // write: 0x1D8-0x1FF from a file of its 40 bytes (on the AT24C64: 8
         // bytes one by one, then a whole page).
         const QByteArray part = Bytes(RandomBytes(40, 71));
@@ -184,6 +185,10 @@ TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
         Sim again(QLatin1String(name), Path("chip2.bin"), Path("dump2.bin"), {}, GetParam());
         r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("new.bin"));
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        // Addresses as the program prints them (bare hex) mean the same bytes.
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("01D8-01FF") << QStringLiteral("verify") << Path("new.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x01D8-0x01FF, 40 bytes\n"))) << r.err.toStdString();
         QByteArray off = part;
         off[5] = char(off[5] ^ 1);
         WriteFile(Path("off.bin"), off);
@@ -195,7 +200,7 @@ TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
                                 << Path("new.bin"));
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("nothing to write"))) << r.err.toStdString();
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("%1:2").arg(size - 1) << QStringLiteral("read") << Path("x.bin"));
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("%1:2").arg(size - 1, 0, 16) << QStringLiteral("read") << Path("x.bin"));
         EXPECT_EQ(r.code, 2) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("lies past the end"))) << r.err.toStdString();
     }
