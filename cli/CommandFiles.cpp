@@ -4,6 +4,8 @@
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
 #include "files/ImageFiles.h"
 
 #include <QFile>
@@ -12,6 +14,17 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+QString LoadFailure(const QString& file, const FileOutcome& r)
+{
+    if (r.IoError)
+        return r.Message;
+    // A file that runs out before its end record has no line to name.
+    if (r.StopLine > 0 && r.HexResult != HexLoadResult::Ended && r.HexResult != HexLoadResult::NoEnd)
+        return Tr8(Texts::LoadStopped).arg(file).arg(r.StopLine).arg(r.Message);
+    return QStringLiteral("%1: %2%3")
+        .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString());
+}
 
 // Loads FILE into a blank (all FF) image of the chip's size; false with the message printed.
 bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole)
@@ -23,8 +36,7 @@ bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool
     const FileOutcome r = LoadImageFileNamed(name, KindByName(file), image, nullptr,
                                              [&](int) { return o.IgnoreChecksums; }, true);
     if (!r.Ok) {
-        Err(QStringLiteral("burnwick-cli: %1: %2%3")
-                .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString()));
+        Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
         return false;
     }
     if (r.Beyond > 0 && !o.Truncate) {

@@ -2,15 +2,21 @@
 
 #include "base/ByteImage.h"
 #include "cli/Options.h"
+#include "files/ImageFiles.h"
 
 #include <QByteArray>
+
+// What a load that failed says: an open that failed names the file and the
+// reason; a load that stopped, the line it stopped on.
+QString LoadFailure(const QString& file, const FileOutcome& r);
 
 // Loads FILE into the image (all FF to start with: a blank chip, or a
 // range); false with the message printed. `whole`: a file short of the
 // image is refused unless --pad.
 bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole);
 
-// The bytes a command works on, [start, end): the whole chip, or --range.
+// The bytes a command works on, [start, end): the whole chip, or --range
+// (named on standard error).
 // False (with the message printed) for a range past the chip's end.
 bool RangeOf(const Options& o, int& start, int& end);
 bool WholeChip(const Options& o);

@@ -197,6 +197,36 @@ TEST(Cli, UsageErrors)
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("--x"))).size(), 256);
 }
 
+// An S-record file the program will not take is named by its line, and
+// nothing is written: a record it cannot read (S4, a line that begins with a
+// space), a count that does not match, records after the end record.
+TEST(Cli, SRecordFilesAreRefusedByTheirLine)
+{
+    QTemporaryDir dir;
+    const QByteArray data = "S1070000112233444E\r\n";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"S4", data + "S4030000FC\r\n", "in.s19: the load stopped at line 2: Wrong file format!"},
+        {"a space first", data + " S9030000FC\r\n", "in.s19: the load stopped at line 2: Wrong file format!"},
+        {"count", data + "S5030002FA\r\nS9030000FC\r\n", "The file is damaged: line 2 ("},
+        {"after the end", data + "S9030000FC\r\n" + data, "The file is damaged: line 3 ("},
+    };
+    const QString in = dir.filePath(QStringLiteral("in.s19"));
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(in, c.text);
+        const Result r = Cli({QStringLiteral("convert"), in, out});
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+}
+
 // Names whose bytes are not UTF-8 name exactly those files: read, written
 // and replaced under their own bytes, never under a look-alike.
 TEST(Cli, FileNamesAreKeptByteForByte)
