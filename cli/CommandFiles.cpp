@@ -87,16 +87,46 @@ bool RangeOf(const Options& o, int& start, int& end)
 bool WholeChip(const Options& o) { return o.RangeEnd < 0; }
 
 // The image a write or a verify takes: the file as the chip's bytes, or,
-// with a range, its bytes at the range's addresses (FF elsewhere).
+// with a range, its bytes at the range's addresses (FF elsewhere). An Intel
+// HEX or S-record file carries its own addresses: its records stand at the
+// chip's, as read --range saves them, and only those in the range count.
 bool LoadImageFor(const Options& o, const QByteArray& name, int start, int end, BufferImage& image)
 {
-    if (WholeChip(o) || o.AtImage)
+    if (WholeChip(o))
+        return LoadFile(o, name, image, true);
+    const QString file = QFile::decodeName(name);
+    if (KindByName(file) != FileKind::Binary) {
+        if (!LoadFile(o, name, image, false))
+            return false;
+        // A byte a record writes is the same loaded over FF and over 00.
+        BufferImage zero(image.Size(), 0x00);
+        LoadImageFileNamed(name, KindByName(file), zero, nullptr, [](int) { return true; }, true);
+        int covered = 0;
+        for (int n = start; n < end; ++n)
+            covered += image.Data()[n] == zero.Data()[n];
+        if (covered < end - start && !o.Pad) {
+            Err(QStringLiteral("burnwick-cli: %1 gives %2 of the %3 bytes of the range %4-%5 (its records stand at the "
+                               "chip's addresses); --pad makes the rest FF")
+                    .arg(file)
+                    .arg(covered)
+                    .arg(end - start)
+                    .arg(Hex0x(start), Hex0x(end - 1)));
+            return false;
+        }
+        return true;
+    }
+    if (o.AtImage)
         return LoadFile(o, name, image, true);
     BufferImage part(end - start);
     if (!LoadFile(o, name, part, true))
         return false;
     image.Data().replace(start, end - start, part.Data());
     return true;
+}
+
+FileOutcome SaveRange(const QByteArray& name, const QByteArray& chip, int start, int end)
+{
+    return SaveImageFileNamed(name, KindByName(QFile::decodeName(name)), BufferImage(chip.mid(start, end - start)), nullptr, start);
 }
 
 // A file that could not be saved after a whole read would waste it: its

@@ -23,7 +23,14 @@ bool WholeChip(const Options& o);
 
 // The chip-sized image a write or a verify takes: the file as the chip's
 // bytes, or, with a range, its bytes at the range's addresses (FF elsewhere).
+// With a range, an Intel HEX or S-record file's records stand at the chip's
+// addresses (as SaveRange writes them); a binary file holds just the range,
+// or with --at-image the whole chip.
 bool LoadImageFor(const Options& o, const QByteArray& name, int start, int end, BufferImage& image);
+
+// Saves the chip's bytes [start, end) into FILE; an Intel HEX or S-record
+// file keeps their addresses, so it writes back to the same place.
+FileOutcome SaveRange(const QByteArray& name, const QByteArray& chip, int start, int end);
 
 // Whether a file can be written there: its folder must be there and
 // writable, or the file itself writable in place. Else the message, ending

@@ -200,11 +200,11 @@ int Read(const Options& o, const QByteArray& name)
         Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and read again"));
         return kMismatch;
     }
-    // With a range, the file holds just its bytes.
+    // With a range, the file holds just its bytes (at their addresses, where it has any).
     const BufferImage saved(passes.front().Data().mid(start, end - start));
-    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), saved, nullptr);
+    const FileOutcome s = SaveRange(name, passes.front().Data(), start, end);
     if (!s.Ok) {
-        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        Err(QStringLiteral("burnwick-cli: %1; the chip was read, but the file was not saved").arg(s.Message));
         return kUsage;
     }
     if (passes.size() > 1)
@@ -248,9 +248,7 @@ int Write(const Options& o, const QByteArray& name)
         }
         // The backup is on disk before a byte goes to the chip.
         if (backup
-            && !(saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)),
-                                            BufferImage(before.Data().mid(start, end - start)), nullptr))
-                    .Ok)
+            && !(saved = SaveRange(o.Backup, before.Data(), start, end)).Ok)
             return;
         bar.Restart("write");
         if (!whole) {

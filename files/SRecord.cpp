@@ -197,7 +197,7 @@ void AppendRecord(QByteArray& out, char type, uint32_t address, int width, const
 
 }  // namespace
 
-QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress)
+QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress, int baseAddress)
 {
     const int width = qBound(2, addressBytes, 4);
     const char dataType = char('0' + width - 1); // S1, S2, S3
@@ -214,7 +214,7 @@ QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const Progr
         const int n = qMin(kPerRecord, size - a);
         for (int k = 0; k < n; ++k)
             image.GetDigits(a + k, digits[2 * k], digits[2 * k + 1]);
-        AppendRecord(out, dataType, uint32_t(a), width, digits, n);
+        AppendRecord(out, dataType, uint32_t(baseAddress + a), width, digits, n);
         ++records;
         if (progress && a % 1024 == 0)
             progress(int(qint64(a) * 100 / size));

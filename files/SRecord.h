@@ -23,5 +23,6 @@ int FirstCorruptSRecordLine(const QByteArray& text, int chipSize);
 
 // The image as S-records: an S0 header, 32 data bytes a record with
 // addresses of `addressBytes` (2: S1, 3: S2, 4: S3), the count record and
-// the end record that goes with the data records.
-QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress);
+// the end record that goes with the data records. The image's first byte
+// stands at `baseAddress`.
+QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress, int baseAddress = 0);

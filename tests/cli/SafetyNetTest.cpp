@@ -206,5 +206,44 @@ TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
     }
 }
 
+// A range saved as Intel HEX or S-records carries the chip's addresses, and
+// a write or a verify of the same range takes the records at those
+// addresses: the file goes back where it came from. A binary file has no
+// addresses and holds just the range.
+TEST_P(SafetyNet, ARangeSavedWithItsAddressesWritesBackToItsPlace)
+{
+    const auto chipBytes = RandomBytes(8192, 73);
+    WriteFile(Path("chip.bin"), Bytes(chipBytes));
+    const QByteArray range = Bytes(chipBytes).mid(0x1D8, 40);
+    for (const char* name : {"part.hex", "part.s19"}) {
+        SCOPED_TRACE(name);
+        {
+            Sim sim(QStringLiteral("AT24C64"), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
+            const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8:40") << QStringLiteral("read") << Path(name));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        }
+        BufferImage saved(8192);
+        ASSERT_TRUE(LoadImageFile(Path(name), KindByName(Path(name)), saved, nullptr).Ok);
+        QByteArray want(8192, '\xFF');
+        want.replace(0x1D8, 40, range);
+        EXPECT_EQ(saved.Data(), want);
+
+        // Into a blank chip, at the same addresses; then verified there.
+        Sim blank(QStringLiteral("AT24C64"), QString(), Path("dump.bin"), {}, GetParam());
+        Result r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8:40") << QStringLiteral("write") << Path(name));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8-01FF") << QStringLiteral("verify") << Path(name));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        // A range the file does not give is refused, and nothing is written.
+        r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("0:40") << QStringLiteral("write") << Path(name));
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("gives 0 of the 40 bytes of the range 0x0000-0x0027"))) << r.err.toStdString();
+        const QString summary = blank.Stop();
+        ExpectNothingLost(summary);
+        EXPECT_EQ(BytesWritten(summary), 40);
+        EXPECT_EQ(ReadFile(Path("dump.bin")), want);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(Gateways, SafetyNet, ::testing::Values(kZt2295, kZt2271),
                          [](const ::testing::TestParamInfo<SimLine>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
