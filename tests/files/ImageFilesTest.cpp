@@ -249,8 +249,9 @@ TEST(ImageFiles, ASaveCutShortByTheSystemNamesItsReason)
         const FileOutcome& r = results[k];
         EXPECT_FALSE(r.Ok);
         EXPECT_TRUE(r.IoError);
-        EXPECT_EQ(r.Message, QStringLiteral("Cannot write file %1 (%2)")
-                                 .arg(QFile::decodeName(cases[k].name), QString::fromLocal8Bit(std::strerror(EFBIG))));
+        EXPECT_EQ(r.Message.toStdString(), QStringLiteral("Cannot write file %1 (%2)")
+                                               .arg(QFile::decodeName(cases[k].name), QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                               .toStdString());
     }
     // Nothing half-written is left: the files that were there are as they were.
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
