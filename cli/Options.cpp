@@ -19,10 +19,11 @@ const char* const UsageText =
     "                                        between binary, Intel HEX and S-records, by the\n"
     "                                        names' endings\n"
     "  burnwick-cli --help | --version\n"
-    "options:\n"
+    "options (--port, --gateway, --delay, --window and --range are for read, write and\n"
+    "verify; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1)\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
-    "  --chip NAME       chip (default AT24C02)\n"
+    "  --chip NAME       chip (default AT24C02); for every command but chips\n"
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
     "  --window N        read commands in flight while reading, 1..128 (default 32;\n"
     "                    1 is one at a time, as any --delay above 0 also makes it)\n"
@@ -33,8 +34,10 @@ const char* const UsageText =
     "                    bytes only\n"
     "  --pad             write or verify a file smaller than the chip: the rest is FF\n"
     "                    (without it such a file is refused, so a short or empty file\n"
-    "                    never erases the rest of a chip)\n"
-    "  --ignore-checksums  take an Intel HEX or S-record file whose records do not add up\n"
+    "                    never erases the rest of a chip); convert takes it, and always\n"
+    "                    makes the rest FF\n"
+    "  --ignore-checksums  write, verify, convert or sum: take an Intel HEX or S-record\n"
+    "                    file whose records do not add up\n"
     "  --changed         write: read the chip first and write only the pages (bytes,\n"
     "                    for a chip written byte by byte) that differ, then read back\n"
     "                    only those; after a failed or cut-off write it finishes the job\n"
@@ -155,7 +158,8 @@ const std::vector<OptionRow>& OptionTable()
         {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
         {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert"},
         {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }, "write verify convert"},
-        {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); }, "write verify convert sum"},
+        {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); },
+         "write verify convert sum"},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
         {"--at-image", false, [](Options& o, const QString&) { o.AtImage = true; return QString(); }, "write verify"},
@@ -167,7 +171,8 @@ const std::vector<OptionRow>& OptionTable()
                                    "a length in decimal or hex with 0x, not '%1'").arg(v);
          }, kChipCommands},
         // The file name itself is taken byte for byte (ParseArguments).
-        {"--backup", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--backup needs a file name") : QString(); }, "write"},
+        {"--backup", true,
+         [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--backup needs a file name") : QString(); }, "write"},
         {"--passes", true,
          [](Options& o, const QString& v) {
              return Number(v, 2, 9, o.Passes) ? QString()

@@ -4,8 +4,6 @@
 #include "cli/Messages.h"
 
 #include "base/ByteImage.h"
-#include "base/Texts.h"
-#include "base/Translation.h"
 #include "files/ImageFiles.h"
 
 #include <QFile>

@@ -203,7 +203,8 @@ QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress, int b
         // The last record of an image whose size is not a multiple of 16 is shorter.
         const int n = qMin(16, size - from);
         const int a = baseAddress + from;
-        const char rec[9] = {':', HexDigit(n >> 4), HexDigit(n), HexDigit(a >> 12), HexDigit(a >> 8), HexDigit(a >> 4), HexDigit(a), '0', '0'};
+        const char rec[9] = {':', HexDigit(n >> 4), HexDigit(n), HexDigit(a >> 12), HexDigit(a >> 8),
+                             HexDigit(a >> 4), HexDigit(a), '0', '0'};
         out.append(rec, 9);
         uint8_t sum = uint8_t(n + ((a >> 8) & 0xFF) + (a & 0xFF));
         for (int k = from; k < from + n; ++k) {
