@@ -4,6 +4,8 @@
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
 #include "files/ImageFiles.h"
 
 #include <QFile>
@@ -12,6 +14,17 @@
 #include <cstring>
 #include <sys/stat.h>
 #include <unistd.h>
+
+QString LoadFailure(const QString& file, const FileOutcome& r)
+{
+    if (r.IoError)
+        return r.Message;
+    // A file that runs out before its end record has no line to name.
+    if (r.StopLine > 0 && r.HexResult != HexLoadResult::Ended && r.HexResult != HexLoadResult::NoEnd)
+        return Tr8(Texts::LoadStopped).arg(file).arg(r.StopLine).arg(r.Message);
+    return QStringLiteral("%1: %2%3")
+        .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString());
+}
 
 // Loads FILE into a blank (all FF) image of the chip's size; false with the message printed.
 bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole)
@@ -23,8 +36,7 @@ bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool
     const FileOutcome r = LoadImageFileNamed(name, KindByName(file), image, nullptr,
                                              [&](int) { return o.IgnoreChecksums; }, true);
     if (!r.Ok) {
-        Err(QStringLiteral("burnwick-cli: %1: %2%3")
-                .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString()));
+        Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
         return false;
     }
     if (r.Beyond > 0 && !o.Truncate) {
@@ -47,8 +59,8 @@ bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool
     return true;
 }
 
-// The bytes a command works on: the whole chip, or --range. False (with the
-// message printed) for a range past the chip's end.
+// The bytes a command works on: the whole chip, or --range, which it names.
+// False (with the message printed) for a range past the chip's end.
 bool RangeOf(const Options& o, int& start, int& end)
 {
     const chip& c = o.Chip->Row;
@@ -67,22 +79,57 @@ bool RangeOf(const Options& o, int& start, int& end)
     }
     start = int(o.RangeStart);
     end = int(o.RangeEnd);
+    // Said every time: the bytes worked on should never be a guess.
+    Err(QStringLiteral("burnwick-cli: range %1-%2, %3 byte%4")
+            .arg(Hex0x(start), Hex0x(end - 1))
+            .arg(end - start)
+            .arg(end - start == 1 ? "" : "s"));
     return true;
 }
 
 bool WholeChip(const Options& o) { return o.RangeEnd < 0; }
 
 // The image a write or a verify takes: the file as the chip's bytes, or,
-// with a range, its bytes at the range's addresses (FF elsewhere).
+// with a range, its bytes at the range's addresses (FF elsewhere). An Intel
+// HEX or S-record file carries its own addresses: its records stand at the
+// chip's, as read --range saves them, and only those in the range count.
 bool LoadImageFor(const Options& o, const QByteArray& name, int start, int end, BufferImage& image)
 {
-    if (WholeChip(o) || o.AtImage)
+    if (WholeChip(o))
+        return LoadFile(o, name, image, true);
+    const QString file = QFile::decodeName(name);
+    if (KindByName(file) != FileKind::Binary) {
+        if (!LoadFile(o, name, image, false))
+            return false;
+        // A byte a record writes is the same loaded over FF and over 00.
+        BufferImage zero(image.Size(), 0x00);
+        LoadImageFileNamed(name, KindByName(file), zero, nullptr, [](int) { return true; }, true);
+        int covered = 0;
+        for (int n = start; n < end; ++n)
+            covered += image.Data()[n] == zero.Data()[n];
+        if (covered < end - start && !o.Pad) {
+            Err(QStringLiteral("burnwick-cli: %1 gives %2 of the %3 bytes of the range %4-%5 (its records stand at the "
+                               "chip's addresses); --pad makes the rest FF")
+                    .arg(file)
+                    .arg(covered)
+                    .arg(end - start)
+                    .arg(Hex0x(start), Hex0x(end - 1)));
+            return false;
+        }
+        return true;
+    }
+    if (o.AtImage)
         return LoadFile(o, name, image, true);
     BufferImage part(end - start);
     if (!LoadFile(o, name, part, true))
         return false;
     image.Data().replace(start, end - start, part.Data());
     return true;
+}
+
+FileOutcome SaveRange(const QByteArray& name, const QByteArray& chip, int start, int end)
+{
+    return SaveImageFileNamed(name, KindByName(QFile::decodeName(name)), BufferImage(chip.mid(start, end - start)), nullptr, start);
 }
 
 // A file that could not be saved after a whole read would waste it: its

@@ -213,11 +213,11 @@ int Read(const Options& o, const QByteArray& name)
         Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and read again"));
         return kMismatch;
     }
-    // With a range, the file holds just its bytes.
+    // With a range, the file holds just its bytes (at their addresses, where it has any).
     const BufferImage saved(image.Data().mid(start, end - start));
-    const FileOutcome s = SaveImageFileNamed(name, KindByName(file), saved, nullptr);
+    const FileOutcome s = SaveRange(name, image.Data(), start, end);
     if (!s.Ok) {
-        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        Err(QStringLiteral("burnwick-cli: %1; the chip was read, but the file was not saved").arg(s.Message));
         return kUsage;
     }
     if (o.Passes > 1)
@@ -278,7 +278,8 @@ int Write(const Options& o, const QByteArray& name)
     WriteOutcome w;
     WriteEvents events;
     events.SaveBackup = [&](const QByteArray& bytes) {
-        saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)), BufferImage(bytes), nullptr);
+        // A backup of a range keeps its addresses where the file has any.
+        saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)), BufferImage(bytes), nullptr, request.Start);
         return saved.Ok;
     };
     if (!OnChip(o, request.ReadsFirst() ? "read " : "write", [&](Gateway& g, Bar& bar) {

@@ -13,26 +13,31 @@ const char* const UsageText =
     "  burnwick-cli [options] verify FILE    compare the chip with FILE\n"
     "  burnwick-cli chips                    list the chips\n"
     "  burnwick-cli [--chip NAME] sum FILE...  each image's size, CRC-32 (as zlib) and 16-bit sum;\n"
-    "                                        with --chip an Intel HEX file is an image of the chip's\n"
-    "                                        size, FF where no record writes\n"
+    "                                        with --chip an Intel HEX or S-record file is an image\n"
+    "                                        of the chip's size, FF where no record writes\n"
     "  burnwick-cli [--chip NAME] [--truncate] convert IN OUT\n"
-    "                                        binary to Intel HEX or back, by the names' endings\n"
+    "                                        between binary, Intel HEX and S-records, by the\n"
+    "                                        names' endings\n"
     "  burnwick-cli --help | --version\n"
-    "options:\n"
+    "options (--port, --gateway, --delay, --window and --range are for read, write and\n"
+    "verify; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1)\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
-    "  --chip NAME       chip (default AT24C02)\n"
+    "  --chip NAME       chip (default AT24C02); for every command but chips\n"
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
     "  --window N        read commands in flight while reading, 1..128 (default 32;\n"
     "                    1 is one at a time, as any --delay above 0 also makes it)\n"
     "  --byte-write      write byte by byte even where the chip takes pages\n"
     "  --no-verify       write without reading the chip back (by default a write\n"
     "                    is read back and compared, and only a match exits 0)\n"
-    "  --truncate        write or convert a file larger than the chip: its first bytes only\n"
+    "  --truncate        write, verify or convert a file larger than the chip: its first\n"
+    "                    bytes only\n"
     "  --pad             write or verify a file smaller than the chip: the rest is FF\n"
     "                    (without it such a file is refused, so a short or empty file\n"
-    "                    never erases the rest of a chip)\n"
-    "  --ignore-checksums  take an Intel HEX file whose records do not add up\n"
+    "                    never erases the rest of a chip); convert takes it, and always\n"
+    "                    makes the rest FF\n"
+    "  --ignore-checksums  write, verify, convert or sum: take an Intel HEX or S-record\n"
+    "                    file whose records do not add up\n"
     "  --changed         write: read the chip first and write only the pages (bytes,\n"
     "                    for a chip written byte by byte) that differ, then read back\n"
     "                    only those; after a failed or cut-off write it finishes the job\n"
@@ -42,11 +47,15 @@ const char* const UsageText =
     "                    all agree, else the unstable addresses are listed (exit 3)\n"
     "  --list            verify: list every difference on standard output\n"
     "  --range START:LENGTH or START-END (inclusive)\n"
-    "                    read, write or verify only those bytes (decimal, or hex with 0x;\n"
-    "                    a number with A-F is hex too); the file holds just them\n"
-    "  --at-image        with --range, the file is chip-sized and the bytes stand at\n"
-    "                    their own addresses\n"
+    "                    read, write or verify only those bytes; START and END are hex\n"
+    "                    addresses, as the program shows them (0040 or 0x0040), LENGTH\n"
+    "                    a count (decimal, or hex with 0x); the file holds just them, an\n"
+    "                    Intel HEX or S-record file at the chip's addresses (read saves\n"
+    "                    them there, write and verify take them from there)\n"
+    "  --at-image        write or verify with --range: the binary file is chip-sized and\n"
+    "                    the range's bytes stand at their own addresses in it\n"
     "  --                the next argument is a file name, even if it starts with -\n"
+    "An option given to a command it is not for is a usage error.\n"
     "A file name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and .mot\n"
     "are Motorola S-records (S1, S2, S3 by the name; S1 for .srec and .mot); any other\n"
     "name is a binary image.\n"
@@ -69,18 +78,25 @@ bool Number(const QString& s, int lo, int hi, int& out)
     return true;
 }
 
-// A number of the range: decimal, or hex with 0x (or with A-F in it).
-bool RangeNumber(QString s, long long& out)
+// An address of the range: hex, as the program shows addresses (0040, or
+// 0x0040), so an address copied from a message means the same byte.
+bool RangeAddress(const QString& s, long long& out)
 {
-    s = s.trimmed();
+    static const QRegularExpression hex(QStringLiteral("^(0[xX])?([0-9A-Fa-f]{1,8})$"));
+    const QRegularExpressionMatch m = hex.match(s.trimmed());
     bool ok = false;
-    if (s.startsWith(QLatin1String("0x"), Qt::CaseInsensitive))
-        out = s.mid(2).toLongLong(&ok, 16);
-    else if (s.contains(QRegularExpression(QStringLiteral("[A-Fa-f]"))))
-        out = s.toLongLong(&ok, 16);
-    else
-        out = s.toLongLong(&ok, 10);
-    return ok && out >= 0 && out < (1LL << 32);
+    out = m.hasMatch() ? m.captured(2).toLongLong(&ok, 16) : -1;
+    return ok;
+}
+
+// A length is a count: decimal, or hex with 0x.
+bool RangeLength(const QString& s, long long& out)
+{
+    static const QRegularExpression count(QStringLiteral("^(?:0[xX]([0-9A-Fa-f]{1,8})|([0-9]{1,10}))$"));
+    const QRegularExpressionMatch m = count.match(s.trimmed());
+    bool ok = false;
+    out = !m.hasMatch() ? -1 : m.capturedLength(1) ? m.captured(1).toLongLong(&ok, 16) : m.captured(2).toLongLong(&ok, 10);
+    return ok && out < (1LL << 32);
 }
 
 // START:LENGTH or START-END (inclusive) into [start, end).
@@ -89,7 +105,7 @@ bool ParseRange(const QString& v, long long& start, long long& end)
     const bool byLength = v.contains(QLatin1Char(':'));
     const QStringList parts = v.split(byLength ? QLatin1Char(':') : QLatin1Char('-'));
     long long a = 0, b = 0;
-    if (parts.size() != 2 || !RangeNumber(parts[0], a) || !RangeNumber(parts[1], b))
+    if (parts.size() != 2 || !RangeAddress(parts[0], a) || !(byLength ? RangeLength(parts[1], b) : RangeAddress(parts[1], b)))
         return false;
     if (byLength ? b < 1 : b < a)
         return false;
@@ -98,62 +114,70 @@ bool ParseRange(const QString& v, long long& start, long long& end)
     return true;
 }
 
-// One option: its name, whether a value follows, and what it sets (an
-// error text when the value will not do).
+// The commands an option means something to; given to any other it is a
+// usage error, not passed over: the user meant it to do something.
+constexpr const char* kChipCommands = "read write verify";
+
+// One option: its name, whether a value follows, what it sets (an error
+// text when the value will not do), and the commands it is for.
 struct OptionRow {
     const char* Name;
     bool TakesValue;
     std::function<QString(Options&, const QString&)> Set;
+    const char* For;
 };
 
 const std::vector<OptionRow>& OptionTable()
 {
     static const std::vector<OptionRow> rows = {
-        {"--port", true, [](Options& o, const QString& v) { o.Port = v; return QString(); }},
+        {"--port", true, [](Options& o, const QString& v) { o.Port = v; return QString(); }, kChipCommands},
         {"--gateway", true,
          [](Options& o, const QString& v) {
              o.Gateway = GatewayModels::FindByName(v.toStdString());
              return o.Gateway ? QString() : QStringLiteral("unknown gateway '%1': ZT-2271 or ZT-2295").arg(v);
-         }},
+         }, kChipCommands},
         {"--chip", true,
          [](Options& o, const QString& v) {
              o.ChipGiven = true;
              o.Chip = ChipCatalogue::FindByName(v.toStdString());
              return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
-         }},
+         }, "read write verify convert sum"},
         {"--delay", true,
          [](Options& o, const QString& v) {
              return Number(v, 0, 10, o.DelayMs)
                  ? QString()
                  : QStringLiteral("--delay takes a whole number of milliseconds from 0 to 10, not '%1'").arg(v);
-         }},
+         }, kChipCommands},
         {"--window", true,
          [](Options& o, const QString& v) {
              return Number(v, 1, Gateway::MaxReadWindow, o.Window)
                  ? QString()
                  : QStringLiteral("--window takes a whole number from 1 to %1, not '%2'").arg(Gateway::MaxReadWindow).arg(v);
-         }},
-        {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }},
-        {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }},
-        {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }},
-        {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }},
-        {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); }},
-        {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }},
-        {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }},
-        {"--at-image", false, [](Options& o, const QString&) { o.AtImage = true; return QString(); }},
+         }, kChipCommands},
+        {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }, "write"},
+        {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
+        {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert"},
+        {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }, "write verify convert"},
+        {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); },
+         "write verify convert sum"},
+        {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
+        {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
+        {"--at-image", false, [](Options& o, const QString&) { o.AtImage = true; return QString(); }, "write verify"},
         {"--range", true,
          [](Options& o, const QString& v) {
              return ParseRange(v, o.RangeStart, o.RangeEnd)
                  ? QString()
-                 : QStringLiteral("--range takes START:LENGTH or START-END, in decimal or hex with 0x, not '%1'").arg(v);
-         }},
+                 : QStringLiteral("--range takes START:LENGTH or START-END: addresses in hex (0040 or 0x0040), "
+                                   "a length in decimal or hex with 0x, not '%1'").arg(v);
+         }, kChipCommands},
         // The file name itself is taken byte for byte (ParseArguments).
-        {"--backup", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--backup needs a file name") : QString(); }},
+        {"--backup", true,
+         [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--backup needs a file name") : QString(); }, "write"},
         {"--passes", true,
          [](Options& o, const QString& v) {
              return Number(v, 2, 9, o.Passes) ? QString()
                                               : QStringLiteral("--passes takes a whole number from 2 to 9, not '%1'").arg(v);
-         }},
+         }, "read"},
     };
     return rows;
 }
@@ -182,6 +206,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
     ParsedArguments p;
     Options& o = p.Opts;
     std::vector<std::string> words;
+    std::vector<const OptionRow*> given;
     bool optionsEnded = false;
     for (size_t i = 0; i < args.size(); ++i) {
         const std::string& a = args[i];
@@ -218,6 +243,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
         const QString why = row->Set(o, value);
         if (!why.isEmpty())
             return Usage(why);
+        given.push_back(row);
     }
     if (words.empty())
         return Usage(QStringLiteral("no command"));
@@ -233,6 +259,18 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
                          .arg(QString::fromStdString(o.Command), QLatin1String(command->More ? "at least " : ""))
                          .arg(command->Files)
                          .arg(command->Files == 1 ? "" : "s"));
+    for (const OptionRow* r : given) {
+        const QStringList commands = QString::fromLatin1(r->For).split(QLatin1Char(' '));
+        if (commands.contains(QString::fromStdString(o.Command)))
+            continue;
+        QString list = commands.join(QLatin1String(", "));
+        if (commands.size() > 1)
+            list.replace(list.lastIndexOf(QLatin1String(", ")), 2, QLatin1String(" and "));
+        return Usage(QStringLiteral("%1 does not apply to %2: it is for %3")
+                         .arg(QLatin1String(r->Name), QString::fromStdString(o.Command), list));
+    }
+    if (o.AtImage && o.RangeEnd < 0)
+        return Usage(QStringLiteral("--at-image needs --range: it says where the range's bytes stand in the file"));
     for (size_t k = 1; k < words.size(); ++k) {
         if (words[k].empty())
             return Usage(QStringLiteral("an empty file name"));

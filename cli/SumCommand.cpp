@@ -1,10 +1,9 @@
 // burnwick-cli sum: the checksums of image files.
+#include "cli/CommandFiles.h"
 #include "cli/Commands.h"
 #include "cli/Messages.h"
 
 #include "base/ByteImage.h"
-#include "base/Texts.h"
-#include "base/Translation.h"
 #include "files/ImageFiles.h"
 
 #include <QFile>
@@ -14,21 +13,26 @@
 
 namespace {
 
-// The image a file gives: a binary file as it is; an Intel HEX file as an
-// image of the chip's size with --chip, else up to the last byte a record
-// writes; FF where no record writes. False with the message printed.
+// The image a file gives: a binary file as it is; an Intel HEX or S-record
+// file as an image of the chip's size with --chip, else up to the last byte a
+// record writes; FF where no record writes. False with the message printed.
 bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
 {
     const QString file = QFile::decodeName(name);
     const FileKind kind = KindByName(file);
     if (kind == FileKind::Binary) {
-        QFile f(file);
+        // The file's own size; a folder, a pipe or a file too large is refused with its reason.
         QT_STATBUF st;
-        if (QT_STAT(name.constData(), &st) != 0 || !S_ISREG(st.st_mode) || st.st_size > MaxImageFileBytes || !f.open(QIODevice::ReadOnly)) {
-            Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, Tr8(Texts::CannotOpenFile).arg(file)));
+        const int size = QT_STAT(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && qint64(st.st_size) <= MaxImageFileBytes
+                           ? int(st.st_size)
+                           : 0;
+        BufferImage bytes(size);
+        const FileOutcome r = LoadImageFileNamed(name, kind, bytes, nullptr);
+        if (!r.Ok) {
+            Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
             return false;
         }
-        image = f.readAll();
+        image = bytes.Data();
         return true;
     }
     const int size = o.ChipGiven ? o.Chip->Row.Size : 65536;
@@ -37,7 +41,7 @@ bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
     for (BufferImage* b : {&ff, &zero}) {
         const FileOutcome r = LoadImageFileNamed(name, kind, *b, nullptr, [&](int) { return o.IgnoreChecksums; }, true);
         if (!r.Ok) {
-            Err(QStringLiteral("burnwick-cli: %1: %2").arg(file, r.Message));
+            Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
             return false;
         }
         if (r.Beyond > 0 && !o.ChipGiven) {
@@ -58,12 +62,18 @@ bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
 
 int Sum(const Options& o)
 {
+    // Each file is summed or refused on its own: one that cannot be read
+    // does not hide the others.
+    bool failed = false;
     for (const QByteArray& name : o.Files) {
         QByteArray image;
-        if (!ImageOfFile(o, name, image))
-            return kUsage;
+        if (!ImageOfFile(o, name, image)) {
+            failed = true;
+            continue;
+        }
         std::printf("%s: %lld bytes, %s\n", QFile::decodeName(name).toUtf8().constData(), (long long)image.size(),
                     Checksums(image).toUtf8().constData());
+        std::fflush(stdout);
     }
-    return kDone;
+    return failed ? kUsage : kDone;
 }

@@ -10,9 +10,10 @@
 #include <QSaveFile>
 #include <qplatformdefs.h>
 
-#ifdef Q_OS_LINUX
 #include <cerrno>
 #include <cstring>
+
+#ifdef Q_OS_LINUX
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -79,42 +80,74 @@ bool ImageWhole(const ByteImage& image, FileOutcome& r)
     return false;
 }
 
-bool WriteImage(QIODevice& f, FileKind kind, const ByteImage& image, const ProgressFn& progress)
+bool WriteImage(QIODevice& f, FileKind kind, const ByteImage& image, const ProgressFn& progress, int baseAddress)
 {
     const QByteArray data = kind == FileKind::Binary     ? image.Bytes()
-                            : kind == FileKind::IntelHex ? SaveHexText(image, progress)
+                            : kind == FileKind::IntelHex ? SaveHexText(image, progress, baseAddress)
                                                          : SaveSRecordText(image, kind == FileKind::SRecord16   ? 2
                                                                                   : kind == FileKind::SRecord24 ? 3
                                                                                                                 : 4,
-                                                                           progress);
-    return f.write(data) == data.size();
+                                                                           progress, baseAddress);
+    // A write that fills the disk takes what fits and returns short, with no
+    // error; only the next one fails with the system's reason ("No space left
+    // on device"), which the message must carry.
+    for (qsizetype done = 0; done < data.size();) {
+        const qint64 n = f.write(data.constData() + done, data.size() - done);
+        if (n <= 0)
+            return false;
+        done += qsizetype(n);
+    }
+    return true;
 }
 
 // Writes the image into a file opened over what is there (a device, or a
 // file written in place).
-FileOutcome WriteInto(QFile& f, const QString& shown, FileKind kind, const ByteImage& image, const ProgressFn& progress)
+FileOutcome WriteInto(QFile& f, const QString& shown, FileKind kind, const ByteImage& image, const ProgressFn& progress,
+                      int baseAddress)
 {
-    if (!WriteImage(f, kind, image, progress))
+    if (!WriteImage(f, kind, image, progress, baseAddress))
         return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
     return FileOutcome{};
 }
 
 }  // namespace
 
+namespace {
+
+QString TooLarge(qint64 size)
+{
+    return QStringLiteral("%1 bytes: larger than any chip's image (at most %2 MiB is read)").arg(size).arg(MaxImageFileBytes >> 20);
+}
+
+}  // namespace
+
+QString ImageFileRefused(const QByteArray& name)
+{
+    QT_STATBUF st;
+    if (QT_STAT(name.constData(), &st) != 0)
+        return QString::fromLocal8Bit(std::strerror(errno));
+    // A pipe would block the program, a device could be endless.
+    if (S_ISDIR(st.st_mode))
+        return QStringLiteral("a folder, not a regular file");
+    if (!S_ISREG(st.st_mode))
+        return QStringLiteral("not a regular file");
+    if (qint64(st.st_size) > MaxImageFileBytes)
+        return TooLarge(qint64(st.st_size));
+    return QString();
+}
+
 FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& image, const ProgressFn& progress,
                           const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
 {
     const int chipSize = image.Size();
-    // A pipe would block the program, a device could be endless.
-    const QFileInfo info(fileName);
-    if (info.exists() && !info.isFile())
-        return IoFailure(Texts::CannotOpenFile, fileName, QStringLiteral("not a regular file"));
+    const QString refused = ImageFileRefused(QFile::encodeName(fileName));
+    if (!refused.isEmpty())
+        return IoFailure(Texts::CannotOpenFile, fileName, refused);
     QFile f(fileName);
     if (!f.open(QIODevice::ReadOnly))
         return IoFailure(Texts::CannotOpenFile, fileName, f.errorString());
     if (f.size() > MaxImageFileBytes)
-        return IoFailure(Texts::CannotOpenFile, fileName,
-                         QStringLiteral("%1 bytes: larger than any chip's image").arg(f.size()));
+        return IoFailure(Texts::CannotOpenFile, fileName, TooLarge(f.size()));
     FileOutcome r;
     if (kind == FileKind::Binary) {
         const QByteArray data = f.read(chipSize);
@@ -149,7 +182,8 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& ima
     return r;
 }
 
-FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImage& image, const ProgressFn& progress)
+FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImage& image, const ProgressFn& progress,
+                          int baseAddress)
 {
     FileOutcome r;
     if (!ImageWhole(image, r))
@@ -164,15 +198,17 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImag
         QFile device(fileName);
         if (!device.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
             return IoFailure(Texts::CannotCreateFile, fileName, device.errorString());
-        return WriteInto(device, fileName, kind, image, progress);
+        return WriteInto(device, fileName, kind, image, progress, baseAddress);
     }
     QSaveFile f(fileName);
     // In a folder the user may not write, a file the user may write is
     // written in place.
     f.setDirectWriteFallback(true);
-    if (!f.open(QIODevice::WriteOnly))
+    // Unbuffered: a failed write is then seen at the write, with its reason,
+    // not later in a flush that keeps none.
+    if (!f.open(QIODevice::WriteOnly | QIODevice::Unbuffered))
         return IoFailure(Texts::CannotCreateFile, fileName, f.errorString());
-    if (!WriteImage(f, kind, image, progress) || !f.commit()) {
+    if (!WriteImage(f, kind, image, progress, baseAddress) || !f.commit()) {
         const QString why = f.errorString();
         f.cancelWriting();
         return IoFailure(Texts::CannotWriteFile, fileName, why);
@@ -195,7 +231,7 @@ QString SystemReason() { return QString::fromLocal8Bit(std::strerror(errno)); }
 
 // Writes the image into an open descriptor (taken over), from its start.
 FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind kind, const ByteImage& image,
-                         const ProgressFn& progress)
+                         const ProgressFn& progress, int baseAddress)
 {
     QFile f;
     if (!f.open(fd, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
@@ -204,7 +240,7 @@ FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind k
     }
     if (truncate && !f.resize(0))
         return IoFailure(Texts::CannotWriteFile, shown, f.errorString());
-    return WriteInto(f, shown, kind, image, progress);
+    return WriteInto(f, shown, kind, image, progress, baseAddress);
 }
 #endif
 
@@ -232,7 +268,7 @@ FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, ByteImage&
 }
 
 FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const ByteImage& image,
-                               const ProgressFn& progress)
+                               const ProgressFn& progress, int baseAddress)
 {
     bool exact = false;
     const QString shown = Shown(name, &exact);
@@ -254,7 +290,7 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const Byte
             // A device is written into; nothing else is written to, or replaced.
             const int fd = S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? ::openat(dirFd, base.constData(), O_WRONLY | O_CLOEXEC) : -1;
             if (fd >= 0)
-                r = WriteInPlace(fd, false, shown, kind, image, progress);
+                r = WriteInPlace(fd, false, shown, kind, image, progress, baseAddress);
             else
                 r = IoFailure(Texts::CannotCreateFile, shown,
                               S_ISCHR(st.st_mode) || S_ISBLK(st.st_mode) ? SystemReason() : QStringLiteral("not a regular file"));
@@ -265,7 +301,7 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const Byte
         // can carry, which then takes the file's name.
         const QByteArray part = ".burnwick-" + QByteArray::number(qint64(::getpid())) + ".part";
         const QString partPath = QStringLiteral("/proc/self/fd/%1/").arg(dirFd) + QString::fromLatin1(part);
-        r = SaveImageFile(partPath, kind, image, progress);
+        r = SaveImageFile(partPath, kind, image, progress, baseAddress);
         if (r.Ok) {
             if (exists)
                 ::fchmodat(dirFd, part.constData(), st.st_mode & 07777, 0);
@@ -278,12 +314,12 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const Byte
             // is written in place.
             const int fd = ::openat(dirFd, base.constData(), O_WRONLY | O_CLOEXEC);
             if (fd >= 0)
-                r = WriteInPlace(fd, true, shown, kind, image, progress);
+                r = WriteInPlace(fd, true, shown, kind, image, progress, baseAddress);
         }
         r.Message.replace(partPath, shown);
         ::close(dirFd);
         return r;
     }
 #endif
-    return SaveImageFile(shown, kind, image, progress);
+    return SaveImageFile(shown, kind, image, progress, baseAddress);
 }

@@ -37,6 +37,12 @@ struct FileOutcome {
 // No image file is larger than this: a 65536-byte chip is 184 KB as Intel HEX.
 inline constexpr qint64 MaxImageFileBytes = 16 * 1024 * 1024;
 
+// Why a file (named by the system's bytes) is not read as an image: it is
+// not there or cannot be looked at (the system's reason), it is a folder or
+// something else that is not a regular file, or it is larger than
+// MaxImageFileBytes. Empty when it may be read.
+QString ImageFileRefused(const QByteArray& name);
+
 // Asked with the first unsound line of an Intel HEX file whether to load it
 // anyway; without one such a file is not loaded.
 using CorruptHexQuestion = std::function<bool(int line)>;
@@ -54,8 +60,11 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& ima
 // when the whole image has been written: a failed write leaves what was there
 // (in a folder the user cannot write, over a file the user can, the file is
 // written in place). Something that is not a regular file is never replaced:
-// a device is written into, anything else refused.
-FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImage& image, const ProgressFn& progress);
+// a device is written into, anything else refused. In an Intel HEX or
+// S-record file the image's first byte stands at `baseAddress` (a range of a
+// chip keeps the chip's addresses); a binary file has no addresses.
+FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImage& image, const ProgressFn& progress,
+                          int baseAddress = 0);
 
 // The same with the name as the system's bytes, as a command line gives it.
 // Qt carries names as text, and a name whose bytes are not UTF-8 would come
@@ -64,4 +73,4 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImag
 FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, ByteImage& image, const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
                                bool skipStartRecords = false);
 FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const ByteImage& image,
-                               const ProgressFn& progress);
+                               const ProgressFn& progress, int baseAddress = 0);

@@ -194,35 +194,32 @@ int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords)
     return 0;
 }
 
-QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress)
+QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress, int baseAddress)
 {
-    const int chipSize = image.Size();
+    const int size = image.Size();
     QByteArray out;
-    out.reserve(chipSize / 16 * 45 + 11);
-    uint8_t sum = 0;
-    char rec[9] = {':', '1', '0', 0, 0, 0, 0, '0', '0'};
-    for (int a = 0; a < chipSize; ++a) {
-        if (a % 16 == 0) {
-            rec[3] = HexDigit(a >> 12);
-            rec[4] = HexDigit(a >> 8);
-            rec[5] = HexDigit(a >> 4);
-            rec[6] = HexDigit(a);
-            out.append(rec, 9);
-            sum = uint8_t(0x10 + ((a >> 8) & 0xFF) + (a & 0xFF));
+    out.reserve(size / 16 * 45 + 56);
+    for (int from = 0; from < size; from += 16) {
+        // The last record of an image whose size is not a multiple of 16 is shorter.
+        const int n = qMin(16, size - from);
+        const int a = baseAddress + from;
+        const char rec[9] = {':', HexDigit(n >> 4), HexDigit(n), HexDigit(a >> 12), HexDigit(a >> 8),
+                             HexDigit(a >> 4), HexDigit(a), '0', '0'};
+        out.append(rec, 9);
+        uint8_t sum = uint8_t(n + ((a >> 8) & 0xFF) + (a & 0xFF));
+        for (int k = from; k < from + n; ++k) {
+            char hi = '0', lo = '0';
+            image.GetDigits(k, hi, lo);
+            out.append(hi);
+            out.append(lo);
+            sum = uint8_t(sum + HexValue(hi) * 16 + HexValue(lo));
         }
-        char hi = '0', lo = '0';
-        image.GetDigits(a, hi, lo);
-        out.append(hi);
-        out.append(lo);
-        sum = uint8_t(sum + HexValue(hi) * 16 + HexValue(lo));
-        if ((a + 1) % 16 == 0) {
-            const uint8_t check = uint8_t(0x100 - sum);
-            out.append(HexDigit(check >> 4));
-            out.append(HexDigit(check));
-            out.append("\r\n", 2);
-        }
-        if (a % 16 == 0 && progress)
-            progress(a * 100 / chipSize);
+        const uint8_t check = uint8_t(0x100 - sum);
+        out.append(HexDigit(check >> 4));
+        out.append(HexDigit(check));
+        out.append("\r\n", 2);
+        if (progress)
+            progress(from * 100 / size);
     }
     out.append(":00000001FF", 11);
     return out;

@@ -56,5 +56,7 @@ int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords = false);
 // The image as Intel HEX: 16-byte data records with 16-bit offsets, CR LF
 // after each, then ":00000001FF" with no line end. Data digits are the
 // image's own (a page's as they stand). The image must hold every byte
-// (ByteImage::FirstMissing).
-QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress);
+// (ByteImage::FirstMissing). Its first byte stands at `baseAddress` (a range
+// of a chip keeps the chip's addresses); the two together reach at most
+// 0x10000.
+QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress, int baseAddress = 0);

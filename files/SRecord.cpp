@@ -130,9 +130,15 @@ int FirstCorruptSRecordLine(const QByteArray& text, int chipSize)
 {
     qsizetype pos = 0;
     QByteArrayView line;
+    uint32_t dataRecords = 0;
+    bool ended = false;
     for (int number = 1; NextLine(text, pos, line); ++number) {
         if (IsBlank(line))
             continue;
+        // Records after the end record are never read: a file cut and
+        // pasted together, whose second part would be lost without a word.
+        if (ended)
+            return number;
         Record r;
         if (!Take(line, r))
             return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] != '4' && AddressBytes(line[1]) ? number : 0;
@@ -149,8 +155,14 @@ int FirstCorruptSRecordLine(const QByteArray& text, int chipSize)
             return number;
         if (r.Type >= '1' && r.Type <= '3' && r.DataCount > 0 && uint64_t(r.Address) + uint64_t(r.DataCount) > uint64_t(chipSize))
             return number;
+        if (r.Type >= '1' && r.Type <= '3')
+            ++dataRecords;
+        // A count (S5, S6) that is not the number of data records before it:
+        // records were lost or added.
+        if ((r.Type == '5' || r.Type == '6') && r.Address != dataRecords)
+            return number;
         if (r.Type >= '7')
-            return 0; // the reader reads no further
+            ended = true;
     }
     return 0;
 }
@@ -185,7 +197,7 @@ void AppendRecord(QByteArray& out, char type, uint32_t address, int width, const
 
 }  // namespace
 
-QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress)
+QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress, int baseAddress)
 {
     const int width = qBound(2, addressBytes, 4);
     const char dataType = char('0' + width - 1); // S1, S2, S3
@@ -202,7 +214,7 @@ QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const Progr
         const int n = qMin(kPerRecord, size - a);
         for (int k = 0; k < n; ++k)
             image.GetDigits(a + k, digits[2 * k], digits[2 * k + 1]);
-        AppendRecord(out, dataType, uint32_t(a), width, digits, n);
+        AppendRecord(out, dataType, uint32_t(baseAddress + a), width, digits, n);
         ++records;
         if (progress && a % 1024 == 0)
             progress(int(qint64(a) * 100 / size));

@@ -13,13 +13,16 @@
 HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const ProgressFn& progress,
                               HexLoadStats* stats = nullptr);
 
-// The first line (from 1) the reader would take that is not sound: its
-// checksum or byte count does not add up, it holds something other than hex
-// digits, something follows the checksum, or its data lies past `chipSize`.
-// 0 when every record up to the end record is sound.
+// The first line (from 1) that is not sound: its checksum or byte count does
+// not add up, it holds something other than hex digits, something follows
+// the checksum, its data lies past `chipSize`, it is a count (S5, S6) that
+// is not the number of data records before it, or it follows the end
+// record. 0 when every line is sound. Lines the reader refuses anyway (S4,
+// a line that is not a record) are left to it.
 int FirstCorruptSRecordLine(const QByteArray& text, int chipSize);
 
 // The image as S-records: an S0 header, 32 data bytes a record with
 // addresses of `addressBytes` (2: S1, 3: S2, 4: S3), the count record and
-// the end record that goes with the data records.
-QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress);
+// the end record that goes with the data records. The image's first byte
+// stands at `baseAddress`.
+QByteArray SaveSRecordText(const ByteImage& image, int addressBytes, const ProgressFn& progress, int baseAddress = 0);

@@ -355,12 +355,12 @@ of the program from the site</translation>
         <translation>Not found: %1</translation>
     </message>
     <message>
-        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы или адрес за концом микросхемы).</source>
-        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters or an address past the chip's end).</translation>
+        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла).</source>
+        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters, an address past the chip's end, a wrong record count or a record after the end record).</translation>
     </message>
     <message>
-        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы или адрес за концом микросхемы). Загрузить всё равно?</source>
-        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters or an address past the chip's end). Load it anyway?</translation>
+        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла). Загрузить всё равно?</source>
+        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters, an address past the chip's end, a wrong record count or a record after the end record). Load it anyway?</translation>
     </message>
 </context>
 <context>

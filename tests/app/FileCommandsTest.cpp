@@ -182,6 +182,23 @@ TEST_F(Form, CorruptHexAsksBeforeLoading)
     EXPECT_EQ(f.FileName, bad);
 }
 
+// An S-record file with records after its end record asks, naming that
+// line; loaded anyway, it gives what stands before the end record.
+TEST_F(Form, RecordsAfterTheEndRecordAsk)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    const QString file = dir.filePath(QStringLiteral("joined.s19"));
+    WriteFile(file, QByteArrayLiteral("S1070000112233444E\r\nS9030000FC\r\nS1070004112233444A\r\n"));
+    prompter.openAnswers = {file};
+    prompter.confirmAnswers = {true};
+    f.Open1Click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U(Texts::SRecordCorruptQuestion).arg(3));
+    const auto got = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 8), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0xFF, 0xFF, 0xFF, 0xFF}));
+}
+
 // A file dropped onto the window opens as with Open..., with the same questions.
 TEST_F(Form, DroppedFileOpens)
 {

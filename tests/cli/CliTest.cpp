@@ -2,6 +2,10 @@
 #include "SimProcess.h"
 #include "chips/ChipCatalogue.h"
 
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
 class CliOnLine : public ::testing::TestWithParam<SimLine> {};
 
 TEST_P(CliOnLine, ReadWriteVerifyAcrossTheFamilies)
@@ -195,6 +199,36 @@ TEST(Cli, UsageErrors)
     EXPECT_EQ(Cli({QStringLiteral("--pad"), QStringLiteral("convert"), QStringLiteral("--"), dir.filePath(QStringLiteral("short.bin")), QStringLiteral("--x")}).code, 0);
     QDir::setCurrent(was);
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("--x"))).size(), 256);
+}
+
+// An S-record file the program will not take is named by its line, and
+// nothing is written: a record it cannot read (S4, a line that begins with a
+// space), a count that does not match, records after the end record.
+TEST(Cli, SRecordFilesAreRefusedByTheirLine)
+{
+    QTemporaryDir dir;
+    const QByteArray data = "S1070000112233444E\r\n";
+    struct Case {
+        const char* what;
+        QByteArray text;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"S4", data + "S4030000FC\r\n", "in.s19: the load stopped at line 2: Wrong file format!"},
+        {"a space first", data + " S9030000FC\r\n", "in.s19: the load stopped at line 2: Wrong file format!"},
+        {"count", data + "S5030002FA\r\nS9030000FC\r\n", "The file is damaged: line 2 ("},
+        {"after the end", data + "S9030000FC\r\n" + data, "The file is damaged: line 3 ("},
+    };
+    const QString in = dir.filePath(QStringLiteral("in.s19"));
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        WriteFile(in, c.text);
+        const Result r = Cli({QStringLiteral("convert"), in, out});
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
 }
 
 // Names whose bytes are not UTF-8 name exactly those files: read, written
@@ -446,6 +480,80 @@ TEST(Cli, TheReadBackHasAProgressBarOfItsOwn)
     EXPECT_GT(back, write) << shown.toStdString();
     // The read-back starts its own count from 0%.
     EXPECT_TRUE(shown.mid(back).contains(QStringLiteral("]   0%"))) << shown.toStdString();
+}
+
+// sum goes through every file it is given: each one that cannot be summed
+// is named with the reason, the rest are summed, and the exit says one failed.
+TEST(Cli, SumNamesWhyAFileIsRefusedAndGoesOn)
+{
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.bin"));
+    WriteFile(good, QByteArray(16, '\x01'));
+    const QString fifo = dir.filePath(QStringLiteral("pipe.bin"));
+    ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
+    const QString big = dir.filePath(QStringLiteral("big.bin"));
+    {
+        QFile f(big);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_TRUE(f.resize(MaxImageFileBytes + 1)); // sparse: costs no disk
+    }
+    struct Case {
+        QString file;
+        QString says;
+    };
+    const Case cases[] = {
+        {dir.filePath(QStringLiteral("missing.bin")), QStringLiteral("(No such file or directory)")},
+        {dir.path(), QStringLiteral("(a folder, not a regular file)")},
+        {fifo, QStringLiteral("(not a regular file)")},
+        {big, QStringLiteral("(16777217 bytes: larger than any chip's image (at most 16 MiB is read))")},
+    };
+    QStringList files;
+    for (const Case& c : cases)
+        files << c.file;
+    files << good;
+    const Result r = Cli(QStringList{QStringLiteral("sum")} + files);
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    for (const Case& c : cases)
+        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: Cannot open file %1 %2\n").arg(c.file, c.says))) << r.err.toStdString();
+    // The readable file is summed all the same.
+    EXPECT_TRUE(r.out.startsWith(good + QStringLiteral(": 16 bytes, CRC-32 "))) << r.out.toStdString();
+    EXPECT_EQ(r.out.count(QLatin1Char('\n')), 1) << r.out.toStdString();
+}
+
+// A disk that fills up as a file is saved: read and a backup name the
+// system's reason and leave no file. A limit on file size stands in for the
+// full disk: the kernel cuts the write short the same way, then refuses it.
+TEST(Cli, ASaveCutShortNamesTheSystemsReason)
+{
+    QTemporaryDir dir;
+    const QString chip = dir.filePath(QStringLiteral("chip.bin"));
+    WriteFile(chip, Bytes(RandomBytes(256, 25)));
+    const auto smallFiles = [] {
+        std::signal(SIGXFSZ, SIG_IGN); // kept across exec: the write fails instead of the process
+        rlimit r{};
+        ::getrlimit(RLIMIT_FSIZE, &r);
+        r.rlim_cur = 100;
+        ::setrlimit(RLIMIT_FSIZE, &r);
+    };
+    const QString tooLarge = QString::fromLocal8Bit(std::strerror(EFBIG));
+    Sim sim(QStringLiteral("AT24C02"), chip, dir.filePath(QStringLiteral("dump.bin")));
+    const QString read = dir.filePath(QStringLiteral("read.bin"));
+    Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), read}, smallFiles);
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: Cannot write file %1 (%2); the chip was read, but the file was not saved")
+                                   .arg(read, tooLarge)))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(read));
+
+    const QString backup = dir.filePath(QStringLiteral("backup.hex"));
+    r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("--backup"), backup, QStringLiteral("write"), chip}, smallFiles);
+    EXPECT_EQ(r.code, 2) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: the backup could not be saved: Cannot write file %1 (%2); nothing was written")
+                                   .arg(backup, tooLarge)))
+        << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(backup));
+    EXPECT_TRUE(sim.Stop().contains(QStringLiteral(" 0 bytes written")));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), (QStringList{QStringLiteral("chip.bin"), QStringLiteral("dump.bin")}));
 }
 
 TEST(Cli, ConvertAgreesWithTheWindowsFileRoutines)

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace {
 
 ParsedArguments Parse(std::initializer_list<const char*> args)
@@ -78,5 +80,106 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         const ParsedArguments p = ParseArguments(std::vector<std::string>(c.args.begin(), c.args.end()));
         EXPECT_EQ(p.What, ParsedArguments::Outcome::Usage) << c.says;
         EXPECT_TRUE(p.Why.contains(QLatin1String(c.says))) << p.Why.toStdString();
+    }
+}
+
+// Addresses are hex wherever the program shows them, so a range's START and
+// END are hex with or without 0x (an address copied from "0040: chip 3A"
+// means that byte); a LENGTH is a count, decimal or hex with 0x.
+TEST(CliOptions, RangeAddressesAreHexAndLengthsAreCounts)
+{
+    struct Case {
+        const char* range;
+        long long start, end; // [start, end); end 0: refused
+    };
+    const Case cases[] = {
+        {"0010-001F", 0x10, 0x20},
+        {"0040:1", 0x40, 0x41},
+        {"40:16", 0x40, 0x50},
+        {"0x40:0x10", 0x40, 0x50},
+        {"0X1d8-0x1FF", 0x1D8, 0x200},
+        {"10-10", 0x10, 0x11},
+        {"0:65536", 0, 0x10000},
+        {"FFFF:1", 0xFFFF, 0x10000},
+        {"0040:0F", 0, 0},  // a length in hex needs its 0x
+        {"0040:-1", 0, 0},
+        {"0040:0", 0, 0},
+        {"20-10", 0, 0},    // the end before the start
+        {"0x:4", 0, 0},
+        {"+10:4", 0, 0},
+        {"10", 0, 0},
+        {"10-20-30", 0, 0},
+        {"G0:4", 0, 0},
+        {"123456789:1", 0, 0},
+    };
+    for (const Case& c : cases) {
+        const ParsedArguments p = Parse({"--range", c.range, "read", "x.bin"});
+        if (c.end == 0) {
+            EXPECT_EQ(p.What, ParsedArguments::Outcome::Usage) << c.range;
+            EXPECT_TRUE(p.Why.contains(QStringLiteral("--range takes"))) << c.range << ": " << p.Why.toStdString();
+            continue;
+        }
+        ASSERT_EQ(p.What, ParsedArguments::Outcome::Run) << c.range << ": " << p.Why.toStdString();
+        EXPECT_EQ(p.Opts.RangeStart, c.start) << c.range;
+        EXPECT_EQ(p.Opts.RangeEnd, c.end) << c.range;
+    }
+}
+
+// An option given to a command it is not for is a usage error, never passed
+// over: each option against each command.
+TEST(CliOptions, AnOptionForAnotherCommandIsRefused)
+{
+    struct Row {
+        std::vector<const char*> option; // with its value
+        std::vector<const char*> forCommands;
+    };
+    const std::vector<const char*> chipCommands{"read", "write", "verify"};
+    const Row rows[] = {
+        {{"--port", "/dev/ttyUSB0"}, chipCommands},
+        {{"--gateway", "ZT-2271"}, chipCommands},
+        {{"--delay", "2"}, chipCommands},
+        {{"--window", "4"}, chipCommands},
+        {{"--range", "0:16"}, chipCommands},
+        {{"--chip", "AT24C04"}, {"read", "write", "verify", "convert", "sum"}},
+        {{"--byte-write"}, {"write"}},
+        {{"--no-verify"}, {"write"}},
+        {{"--changed"}, {"write"}},
+        {{"--backup", "b.bin"}, {"write"}},
+        {{"--passes", "2"}, {"read"}},
+        {{"--list"}, {"verify"}},
+        {{"--truncate"}, {"write", "verify", "convert"}},
+        {{"--pad"}, {"write", "verify", "convert"}},
+        {{"--ignore-checksums"}, {"write", "verify", "convert", "sum"}},
+        {{"--at-image", "--range", "0:16"}, {"write", "verify"}},
+    };
+    const std::vector<std::vector<const char*>> commands{
+        {"read", "a"}, {"write", "a"}, {"verify", "a"}, {"chips"}, {"convert", "a", "b"}, {"sum", "a", "b"}};
+    for (const Row& row : rows)
+        for (const auto& command : commands) {
+            std::vector<std::string> args(row.option.begin(), row.option.end());
+            args.insert(args.end(), command.begin(), command.end());
+            const std::string what = std::string(row.option[0]) + " with " + command[0];
+            const bool applies = std::find_if(row.forCommands.begin(), row.forCommands.end(), [&](const char* c) {
+                                     return std::string(c) == command[0];
+                                 }) != row.forCommands.end();
+            const ParsedArguments p = ParseArguments(args);
+            if (applies) {
+                EXPECT_EQ(p.What, ParsedArguments::Outcome::Run) << what << ": " << p.Why.toStdString();
+                continue;
+            }
+            EXPECT_EQ(p.What, ParsedArguments::Outcome::Usage) << what;
+            EXPECT_TRUE(p.Why.startsWith(QStringLiteral("%1 does not apply to %2: it is for ")
+                                             .arg(QLatin1String(row.option[0]), QLatin1String(command[0]))))
+                << what << ": " << p.Why.toStdString();
+        }
+    const ParsedArguments p = Parse({"--passes", "2", "verify", "a"});
+    EXPECT_EQ(p.Why, QStringLiteral("--passes does not apply to verify: it is for read"));
+    EXPECT_EQ(Parse({"--backup", "b", "read", "a"}).Why, QStringLiteral("--backup does not apply to read: it is for write"));
+    EXPECT_EQ(Parse({"--pad", "sum", "a"}).Why, QStringLiteral("--pad does not apply to sum: it is for write, verify and convert"));
+    // --at-image says where a range's bytes stand: alone it means nothing.
+    for (const char* command : {"write", "verify"}) {
+        const ParsedArguments q = Parse({"--at-image", command, "a"});
+        EXPECT_EQ(q.What, ParsedArguments::Outcome::Usage) << command;
+        EXPECT_TRUE(q.Why.startsWith(QStringLiteral("--at-image needs --range"))) << q.Why.toStdString();
     }
 }

@@ -218,6 +218,7 @@ TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
         Result r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0xF0:40") << QStringLiteral("read") << Path("part.bin"));
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(ReadFile(Path("part.bin")), Bytes(chipBytes).mid(0xF0, 40));
+        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x00F0-0x0117, 40 bytes\n"))) << r.err.toStdString();
         // write: 0x1D8-0x1FF from a file of its 40 bytes (on the AT24C64: 8
         // bytes one by one, then a whole page).
         const QByteArray part = Bytes(RandomBytes(40, 71));
@@ -243,6 +244,10 @@ TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
         Sim again(QLatin1String(name), Path("chip2.bin"), Path("dump2.bin"), {}, GetParam());
         r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("new.bin"));
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        // Addresses as the program prints them (bare hex) mean the same bytes.
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("01D8-01FF") << QStringLiteral("verify") << Path("new.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x01D8-0x01FF, 40 bytes\n"))) << r.err.toStdString();
         QByteArray off = part;
         off[5] = char(off[5] ^ 1);
         WriteFile(Path("off.bin"), off);
@@ -254,9 +259,48 @@ TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
                                 << Path("new.bin"));
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("nothing to write"))) << r.err.toStdString();
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("%1:2").arg(size - 1) << QStringLiteral("read") << Path("x.bin"));
+        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("%1:2").arg(size - 1, 0, 16) << QStringLiteral("read") << Path("x.bin"));
         EXPECT_EQ(r.code, 2) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("lies past the end"))) << r.err.toStdString();
+    }
+}
+
+// A range saved as Intel HEX or S-records carries the chip's addresses, and
+// a write or a verify of the same range takes the records at those
+// addresses: the file goes back where it came from. A binary file has no
+// addresses and holds just the range.
+TEST_P(SafetyNet, ARangeSavedWithItsAddressesWritesBackToItsPlace)
+{
+    const auto chipBytes = RandomBytes(8192, 73);
+    WriteFile(Path("chip.bin"), Bytes(chipBytes));
+    const QByteArray range = Bytes(chipBytes).mid(0x1D8, 40);
+    for (const char* name : {"part.hex", "part.s19"}) {
+        SCOPED_TRACE(name);
+        {
+            Sim sim(QStringLiteral("AT24C64"), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
+            const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8:40") << QStringLiteral("read") << Path(name));
+            ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        }
+        BufferImage saved(8192);
+        ASSERT_TRUE(LoadImageFile(Path(name), KindByName(Path(name)), saved, nullptr).Ok);
+        QByteArray want(8192, '\xFF');
+        want.replace(0x1D8, 40, range);
+        EXPECT_EQ(saved.Data(), want);
+
+        // Into a blank chip, at the same addresses; then verified there.
+        Sim blank(QStringLiteral("AT24C64"), QString(), Path("dump.bin"), {}, GetParam());
+        Result r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8:40") << QStringLiteral("write") << Path(name));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8-01FF") << QStringLiteral("verify") << Path(name));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        // A range the file does not give is refused, and nothing is written.
+        r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("0:40") << QStringLiteral("write") << Path(name));
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("gives 0 of the 40 bytes of the range 0x0000-0x0027"))) << r.err.toStdString();
+        const QString summary = blank.Stop();
+        ExpectNothingLost(summary);
+        EXPECT_EQ(BytesWritten(summary), 40);
+        EXPECT_EQ(ReadFile(Path("dump.bin")), want);
     }
 }
 

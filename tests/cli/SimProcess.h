@@ -17,6 +17,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -34,9 +35,12 @@ struct Result {
     QString out;
 };
 
-inline Result Cli(const QStringList& args)
+// `inChild` runs in the program's process before it starts (a limit to set).
+inline Result Cli(const QStringList& args, const std::function<void()>& inChild = nullptr)
 {
     QProcess p;
+    if (inChild)
+        p.setChildProcessModifier(inChild);
     p.start(QStringLiteral(BURNWICK_CLI), args);
     p.waitForFinished(600000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),

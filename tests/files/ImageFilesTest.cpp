@@ -1,15 +1,23 @@
 #include "support/OnPages.h"
 #include "files/ImageFiles.h"
+#include "files/SRecord.h"
 #include "support/Files.h"
 #include "support/PageText.h"
 #include "view/BlankPages.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+
+#include <sys/resource.h>
 
 namespace {
 
@@ -206,4 +214,78 @@ TEST(ImageFiles, AWriteThatRunsOutOfSpaceIsReportedAndKeepsTheOldFile)
     EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Cannot write file %1 (").arg(path))) << r.Message.toStdString();
     EXPECT_EQ(ReadFile(path), QByteArray("old contents"));
     QProcess::execute(QStringLiteral("umount"), {dir.path()});
+}
+
+// A disk that fills up part way through a save: the system takes what fits
+// and refuses the rest. A limit on file size does the same without a small
+// file system (the kernel's reason is then "File too large"); the message
+// must carry the system's reason, not "Unknown error", and the old file stays.
+TEST(ImageFiles, ASaveCutShortByTheSystemNamesItsReason)
+{
+    QTemporaryDir dir;
+    const BufferImage image(65536, 0x5A);
+    struct Case {
+        FileKind kind;
+        QByteArray name; // as the system's bytes; the second is not UTF-8
+    };
+    const QByteArray folder = QFile::encodeName(dir.path()) + '/';
+    const Case cases[] = {{FileKind::Binary, folder + "image.bin"},
+                          {FileKind::IntelHex, folder + "image.hex"},
+                          {FileKind::SRecord16, folder + "image-\xE9.s19"}};
+    WriteFile(dir.filePath(QStringLiteral("image.bin")), "old");
+    WriteFile(dir.filePath(QStringLiteral("image.hex")), "old");
+    const auto ignored = std::signal(SIGXFSZ, SIG_IGN); // else the kernel ends the process
+    rlimit was{};
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &was), 0);
+    rlimit small = was;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<FileOutcome> results;
+    for (const Case& c : cases)
+        results.push_back(SaveImageFileNamed(c.name, c.kind, image, nullptr));
+    ::setrlimit(RLIMIT_FSIZE, &was);
+    std::signal(SIGXFSZ, ignored);
+    for (size_t k = 0; k < results.size(); ++k) {
+        const FileOutcome& r = results[k];
+        EXPECT_FALSE(r.Ok);
+        EXPECT_TRUE(r.IoError);
+        EXPECT_EQ(r.Message.toStdString(), QStringLiteral("Cannot write file %1 (%2)")
+                                               .arg(QFile::decodeName(cases[k].name), QString::fromLocal8Bit(std::strerror(EFBIG)))
+                                               .toStdString());
+    }
+    // Nothing half-written is left: the files that were there are as they were.
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+              (QStringList{QStringLiteral("image.bin"), QStringLiteral("image.hex")}));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("image.bin"))), QByteArray("old"));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("image.hex"))), QByteArray("old"));
+}
+
+// A range of a chip saved as Intel HEX or S-records keeps the chip's
+// addresses, in sound records also where it ends inside a record, so the
+// file opens back to the same place.
+TEST(ImageFiles, ARangeSavedAsRecordsKeepsItsAddresses)
+{
+    QTemporaryDir dir;
+    struct Range {
+        int start, size;
+    };
+    for (const Range& range : {Range{0, 256}, Range{0x100, 0x20}, Range{0xF0, 40}, Range{0x1D8, 1}, Range{0xFFF8, 8}, Range{0x10, 0xFFF0}}) {
+        QByteArray bytes(range.size, '\0');
+        for (int n = 0; n < range.size; ++n)
+            bytes[n] = char(n * 7 + 3);
+        for (const char* name : {"part.hex", "part.s19", "part.s28", "part.s37"}) {
+            SCOPED_TRACE(std::string(name) + " at " + std::to_string(range.start) + ", " + std::to_string(range.size) + " bytes");
+            const QString file = dir.filePath(QLatin1String(name));
+            ASSERT_TRUE(SaveImageFile(file, KindByName(file), BufferImage(bytes), nullptr, range.start).Ok);
+            const QByteArray text = ReadFile(file);
+            EXPECT_EQ(KindByName(file) == FileKind::IntelHex ? FirstCorruptHexLine(text) : FirstCorruptSRecordLine(text, 65536), 0);
+            BufferImage chip(65536);
+            const FileOutcome r = LoadImageFile(file, KindByName(file), chip, nullptr);
+            ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+            EXPECT_EQ(r.Covered, range.size);
+            QByteArray want(65536, '\xFF');
+            want.replace(range.start, range.size, bytes);
+            EXPECT_EQ(chip.Data(), want);
+        }
+    }
 }

@@ -76,7 +76,16 @@ TEST(SRecord, CorruptRecordsAreNamedByTheirLine)
         {"junk after the checksum", "S1070000112233444Exx\r\n", 1},
         {"not hex", "S10700001122G3444E\r\n", 1},
         {"past the chip", "S10700FE1122334450\r\n", 1},
-        {"after the end record nothing is read", "S9030000FC\r\nS1070000112233444F\r\n", 0},
+        // Records after the end record would be lost without a word; blank lines are not records.
+        {"a record after the end record", "S1070000112233444E\r\nS9030000FC\r\nS1070000112233444E\r\n", 3},
+        {"anything after the end record", "S804000000FB\r\nxx\r\n", 2},
+        {"blank lines after the end record", "S70500000000FA\r\n\r\n  \r\n", 0},
+        // The count of data records must be the number before it.
+        {"count too high", "S1070000112233444E\r\nS5030002FA\r\n", 2},
+        {"count too low", "S1070000112233444E\r\nS1070004112233444A\r\nS5030001FB\r\nS9030000FC\r\n", 3},
+        {"count of none", "S5030000FC\r\n", 0},
+        {"24-bit count", "S1070000112233444E\r\nS1070004112233444A\r\nS604000002F9\r\n", 0},
+        {"24-bit count too high", "S1070000112233444E\r\nS604000003F8\r\n", 2},
     };
     for (const Case& c : cases)
         EXPECT_EQ(FirstCorruptSRecordLine(c.text, 256), c.line) << c.what;
