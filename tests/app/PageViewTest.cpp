@@ -17,6 +17,8 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -203,6 +205,74 @@ TEST_F(PageView, ClicksLandOnTheDigitsAsDrawn)
     EXPECT_GE(left, view->CellRect(36).left() - 1);
     EXPECT_LE(right, view->CellRect(43).right() + 1);
     EXPECT_GE(right, view->CellRect(43).left());
+}
+
+// A page is a grid of cells, not a text with gaps: a click on either half
+// of a digit, as drawn, puts the caret on that digit, and the digit typed
+// next replaces it and nothing else. A click on the space between two pairs
+// is the next byte's first digit, one on a character that character; the
+// address is the line's first byte, past the line's end its last character.
+TEST_F(PageView, AClickOnEitherHalfOfACellTypesIntoThatCell)
+{
+    HexPageView* view = form->RichEdit1;
+    HexPage& page = form->Pages[0];
+    // Sixteen different digits, none of them E, each drawn apart from the next.
+    const std::vector<uint8_t> line = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xF0};
+    std::vector<uint8_t> before(256, 0xFF);
+    std::copy(line.begin(), line.end(), before.begin());
+    FillPage(page, before);
+    page.SetCaret(HexPage::HexPos(40)); // the caret's bar away from line 0
+    const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int cw = view->CharWidth();
+    const int y = view->LineHeight() / 2;
+    // The ink of each digit, between the colon and the bar.
+    std::vector<std::pair<int, int>> digits;
+    std::string seen;
+    for (const auto& run : InkRuns(image, 0, view->LineHeight(), 1)) {
+        seen += std::to_string(run.first) + "-" + std::to_string(run.second) + " ";
+        if (run.first > view->CellRect(5).right() && run.second < view->CellRect(29).left())
+            digits.push_back(run);
+    }
+    ASSERT_EQ(digits.size(), 16u) << seen;
+
+    struct Click {
+        int x;
+        const char* key;
+        int byte;      // the byte the key must change
+        uint8_t value; // to this
+        std::string what;
+    };
+    std::vector<Click> clicks;
+    for (int d = 0; d < 16; ++d) {
+        const int n = d / 2;
+        const uint8_t typed = d % 2 == 0 ? uint8_t(0xE0 | (line[size_t(n)] & 0x0F)) : uint8_t((line[size_t(n)] & 0xF0) | 0x0E);
+        clicks.push_back({digits[size_t(d)].first, "e", n, typed, "left edge of digit " + std::to_string(d)});
+        clicks.push_back({digits[size_t(d)].second, "e", n, typed, "right edge of digit " + std::to_string(d)});
+    }
+    for (int n = 0; n < 7; ++n) {
+        const int between = (digits[size_t(2 * n + 1)].second + digits[size_t(2 * n + 2)].first) / 2;
+        clicks.push_back({between, "e", n + 1, uint8_t(0xE0 | (line[size_t(n + 1)] & 0x0F)), "space after byte " + std::to_string(n)});
+    }
+    for (int n = 0; n < 8; ++n) {
+        const QRect cell = view->CellRect(36 + n);
+        clicks.push_back({cell.left() + 1, "x", n, 'x', "left of character " + std::to_string(n)});
+        clicks.push_back({cell.right() - 1, "x", n, 'x', "right of character " + std::to_string(n)});
+    }
+    clicks.push_back({view->CellRect(1).center().x(), "e", 0, 0xE1, "address"});
+    clicks.push_back({view->CellRect(5).center().x(), "e", 0, 0xE1, "space after the colon"});
+    clicks.push_back({view->CellRect(43).right() + 2 * cw, "x", 7, 'x', "past the line's end"});
+
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what + " at x " + std::to_string(c.x));
+        FillPage(page, before);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(c.x, y));
+        QTest::keyClicks(view, QLatin1String(c.key));
+        auto want = before;
+        want[size_t(c.byte)] = c.value;
+        const auto now = PageBytes(page, 256);
+        EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + 8), std::vector<uint8_t>(want.begin(), want.begin() + 8));
+        EXPECT_TRUE(std::equal(now.begin() + 8, now.end(), want.begin() + 8)); // the other lines untouched
+    }
 }
 
 namespace {
