@@ -8,6 +8,7 @@
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
+#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -57,6 +58,10 @@ protected:
     void done(int r) override
     {
         QDialog::done(r);
+        // Without a window manager nothing makes the main window active
+        // again when the box goes, and its shortcuts (F3, Ctrl+F) would wait
+        // for a click: it is asked for explicitly.
+        form_.activateWindow();
         form_.CurrentView()->setFocus(Qt::OtherFocusReason);
     }
 

@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -360,4 +361,67 @@ TEST_F(PageView, FindThroughKeys)
     uint8_t v = 0;
     ASSERT_TRUE(page.ReadByte(0x40, v));
     EXPECT_EQ(v, 0x99);
+}
+
+namespace {
+
+// A key as a user types it: the event loop has run since the last one, and
+// the key goes to the window that has the keyboard, through its shortcuts,
+// as the platform delivers it. With no such window it goes nowhere.
+void UserKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QApplication::processEvents();
+    if (QWindow* w = QGuiApplication::focusWindow())
+        QTest::keyClick(w, key, mods);
+}
+
+void UserTypes(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        QApplication::processEvents();
+        if (QWindow* w = QGuiApplication::focusWindow())
+            QTest::keyClick(w, *c);
+    }
+}
+
+}  // namespace
+
+// Once the find box has gone (Return, then Escape), the main window has the
+// keys again, with no click on it: F3 finds the next match, Ctrl+F opens the
+// box again, and Ctrl+G the Go to box, whose Return gives them back too.
+TEST_F(PageView, TheKeysComeBackToTheWindowWhenABoxCloses)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    HexPage& page = form->Pages[0];
+    for (int at : {0x10, 0x50, 0x90})
+        page.WriteByte(at, 0xA5);
+    page.SetCaret(0);
+    UserKey(Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = Box(*form, "FindBox");
+    ASSERT_TRUE(box);
+    UserTypes("a5");
+    UserKey(Qt::Key_Return);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    UserKey(Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    UserKey(Qt::Key_F3);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x50));
+    UserKey(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(box->isVisible());
+    UserKey(Qt::Key_Escape);
+
+    // Go to closes on Return.
+    UserKey(Qt::Key_G, Qt::ControlModifier);
+    QDialog* go = Box(*form, "GoToBox");
+    ASSERT_TRUE(go);
+    UserTypes("20");
+    UserKey(Qt::Key_Return);
+    EXPECT_FALSE(go->isVisible());
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x20));
+    UserKey(Qt::Key_F3);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x50));
+    UserTypes("7");
+    uint8_t v = 0;
+    ASSERT_TRUE(page.ReadByte(0x50, v));
+    EXPECT_EQ(v, 0x75);
 }
