@@ -8,7 +8,6 @@
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
-#include <QApplication>
 #include <QCheckBox>
 #include <QDialog>
 #include <QKeyEvent>
@@ -45,6 +44,14 @@ public:
     QLabel* Message;
     std::function<void()> OnReturn;
 
+    // The answer, whole: the box grows or shrinks to the lines it takes.
+    void Say(const QString& text)
+    {
+        Message->setText(text);
+        layout()->activate();
+        resize(width(), qMax(minimumSizeHint().height(), heightForWidth(width())));
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -71,7 +78,7 @@ private:
 
 void Show(SmallBox* box)
 {
-    box->Message->clear();
+    box->Say(QString());
     box->show();
     box->raise();
     box->activateWindow();
@@ -113,11 +120,11 @@ SmallBox* GoToBox(TForm1& f)
         bool ok = false;
         const int n = text.toInt(&ok, 16);
         if (!ok || text.isEmpty()) {
-            box->Message->setText(Tr8(Texts::NotAnAddress));
+            box->Say(Tr8(Texts::NotAnAddress));
             return;
         }
         if (n < 0 || n >= f.Chip.Size) {
-            box->Message->setText(Tr8(Texts::AddressPastEnd).arg(Hex4(f.Chip.Size - 1)));
+            box->Say(Tr8(Texts::AddressPastEnd).arg(Hex4(f.Chip.Size - 1)));
             return;
         }
         PutCaret(f, n);
@@ -145,7 +152,7 @@ void Search(TForm1& f, bool forward)
     }
     f.SetStatusNote(said);
     if (SmallBox* box = BoxOf(f, "FindBox"))
-        box->Message->setText(said);
+        box->Say(said);
 }
 
 SmallBox* FindBox(TForm1& f)
@@ -161,7 +168,7 @@ SmallBox* FindBox(TForm1& f)
         const QString text = box->Line->text();
         const bool ok = asText->isChecked() ? ParseTextPattern(text, p) : ParseHexPattern(text, p);
         if (!ok || p.Size() > f.Chip.Size) {
-            box->Message->setText(Tr8(Texts::NotAPattern));
+            box->Say(Tr8(Texts::NotAPattern));
             return;
         }
         g_last = p;

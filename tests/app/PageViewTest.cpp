@@ -298,6 +298,16 @@ TEST_F(PageView, GoToAddressThroughKeys)
     QDialog* box = Box(*form, "GoToBox");
     ASSERT_TRUE(box);
     auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    // Not an address: said in two lines, both shown whole.
+    auto* message = box->findChild<QLabel*>(QStringLiteral("Message"));
+    QTest::keyClicks(line, QStringLiteral("1x"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(message->text(), U(Texts::NotAnAddress));
+    EXPECT_GE(message->heightForWidth(message->width()), 2 * message->fontMetrics().height());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_LE(message->geometry().bottom(), box->contentsRect().bottom());
+    line->clear();
     QTest::keyClicks(line, QStringLiteral("100"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_TRUE(box->isVisible());
@@ -308,6 +318,7 @@ TEST_F(PageView, GoToAddressThroughKeys)
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(page.Caret(), HexPage::HexPos(0x3A));
+    QApplication::processEvents(); // as between a user's keys
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
     uint8_t v = 0;
     ASSERT_TRUE(page.ReadByte(0x3A, v));
