@@ -166,9 +166,21 @@ SmallBox* FindBox(TForm1& f)
     box->OnReturn = [&f, box, asText] {
         BytePattern p;
         const QString text = box->Line->text();
-        const bool ok = asText->isChecked() ? ParseTextPattern(text, p) : ParseHexPattern(text, p);
-        if (!ok || p.Size() > f.Chip.Size) {
+        // Spaces are text to find, but only separators between hex bytes.
+        if (asText->isChecked() ? text.isEmpty() : text.trimmed().isEmpty()) {
+            box->Say(Tr8(Texts::NothingToFind));
+            return;
+        }
+        if (asText->isChecked() && !ParseTextPattern(text, p)) {
+            box->Say(Tr8(Texts::NotInCodePage).arg(FirstCharOutside1251(text)));
+            return;
+        }
+        if (!asText->isChecked() && !ParseHexPattern(text, p)) {
             box->Say(Tr8(Texts::NotAPattern));
+            return;
+        }
+        if (p.Size() > f.Chip.Size) { // cannot lie in the chip
+            box->Say(Tr8(Texts::NotFound).arg(text));
             return;
         }
         g_last = p;

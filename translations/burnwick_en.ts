@@ -321,6 +321,14 @@ of the program from the site</translation>
         <translation>Type bytes in hex digits (?? for any byte), or tick Text and type text</translation>
     </message>
     <message>
+        <source>Искать нечего: строка поиска пуста</source>
+        <translation>Nothing to find: the search line is empty</translation>
+    </message>
+    <message>
+        <source>Символа «%1» нет в кодовой странице 1251: в странице его не может быть</source>
+        <translation>The character “%1” is not in code page 1251, so the page cannot hold it</translation>
+    </message>
+    <message>
         <source>Найдено по адресу %1</source>
         <translation>Found at address %1</translation>
     </message>

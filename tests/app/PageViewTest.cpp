@@ -5,6 +5,7 @@
 #include "view/HexPageView.h"
 
 #include "base/Texts.h"
+#include "base/Translation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -435,4 +436,53 @@ TEST_F(PageView, TheKeysComeBackToTheWindowWhenABoxCloses)
     uint8_t v = 0;
     ASSERT_TRUE(page.ReadByte(0x50, v));
     EXPECT_EQ(v, 0x75);
+}
+
+// What the find box says when it cannot search, whole in the box however
+// many lines it takes: with Text ticked, the character the page's code page
+// has not, or that there is nothing to find; hex that is not hex.
+TEST_F(PageView, TheFindBoxSaysWhyItCannotSearch)
+{
+    struct Case {
+        bool text;
+        const char* typed;
+        QString said;
+    };
+    const Case cases[] = {
+        {true, "日", U(Texts::NotInCodePage).arg(U("日"))},
+        {true, "ok😀x", U(Texts::NotInCodePage).arg(U("😀"))},
+        {true, "Яя€ü", U(Texts::NotInCodePage).arg(U("ü"))},
+        {true, "", U(Texts::NothingToFind)},
+        {false, "  ", U(Texts::NothingToFind)},
+        {false, "DE AD G0", U(Texts::NotAPattern)},
+    };
+    QTest::keyClick(form->RichEdit1, Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = Box(*form, "FindBox");
+    ASSERT_TRUE(box);
+    auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    auto* message = box->findChild<QLabel*>(QStringLiteral("Message"));
+    auto* asText = box->findChild<QCheckBox*>(QStringLiteral("AsText"));
+    const QByteArray page = form->Pages[0].Text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        asText->setChecked(c.text);
+        line->setText(U(c.typed));
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(message->text(), c.said);
+        EXPECT_EQ(form->Pages[0].Text(), page);
+        // Shown whole: the label has the height its lines need, inside the box.
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        EXPECT_LE(message->geometry().bottom(), box->contentsRect().bottom());
+    }
+    // The hex message takes two lines at least, and shows them.
+    EXPECT_GE(message->heightForWidth(message->width()), 2 * message->fontMetrics().height());
+
+    // In English too.
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    asText->setChecked(true);
+    line->setText(U("日本"));
+    QTest::keyClick(line, Qt::Key_Return);
+    RemoveTranslation();
+    EXPECT_EQ(message->text(), U("The character “日” is not in code page 1251, so the page cannot hold it"));
 }
