@@ -148,7 +148,7 @@ void Search(TForm1& f, bool forward)
         for (int k = 0; k < g_last.Size(); ++k)
             marks[size_t(at + k)] = true;
         f.CurrentView()->SetMarks(std::move(marks));
-        said = Tr8(wrapped ? Texts::FoundWrapped : Texts::FoundAt).arg(Hex4(at));
+        said = Tr8(!wrapped ? Texts::FoundAt : forward ? Texts::FoundWrapped : Texts::FoundWrappedBack).arg(Hex4(at));
     }
     f.SetStatusNote(said);
     if (SmallBox* box = BoxOf(f, "FindBox"))

@@ -333,8 +333,12 @@ of the program from the site</translation>
         <translation>Found at address %1</translation>
     </message>
     <message>
-        <source>Найдено по адресу %1, поиск прошёл через конец микросхемы</source>
-        <translation>Found at address %1, past the end of the chip</translation>
+        <source>Найдено по адресу %1: поиск дошёл до конца микросхемы и продолжился с её начала</source>
+        <translation>Found at address %1, after going round from the end of the chip to its start</translation>
+    </message>
+    <message>
+        <source>Найдено по адресу %1: поиск дошёл до начала микросхемы и продолжился с её конца</source>
+        <translation>Found at address %1, after going round from the start of the chip to its end</translation>
     </message>
     <message>
         <source>Не найдено: %1</source>

@@ -354,6 +354,7 @@ TEST_F(PageView, FindThroughKeys)
     EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundWrapped).arg(QStringLiteral("0010")));
     QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(page.Caret(), HexPage::HexPos(0xF0));
+    EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundWrappedBack).arg(QStringLiteral("00F0")));
     // Text, as the character column shows it.
     box->findChild<QCheckBox*>(QStringLiteral("AsText"))->setChecked(true);
     line->selectAll();
@@ -485,4 +486,27 @@ TEST_F(PageView, TheFindBoxSaysWhyItCannotSearch)
     QTest::keyClick(line, Qt::Key_Return);
     RemoveTranslation();
     EXPECT_EQ(message->text(), U("The character “日” is not in code page 1251, so the page cannot hold it"));
+}
+
+// A search that went round says so, and which way: in English, past the
+// chip's end and on from its start, or (Find Previous) round its start.
+TEST_F(PageView, AFindThatWentRoundSaysSo)
+{
+    struct RemoveAtEnd {
+        ~RemoveAtEnd() { RemoveTranslation(); }
+    } restore;
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    HexPage& page = form->Pages[0];
+    page.WriteByte(0x10, 0x5A);
+    page.SetCaret(HexPage::HexPos(0x20));
+    QTest::keyClick(form->RichEdit1, Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = Box(*form, "FindBox");
+    ASSERT_TRUE(box);
+    auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    QTest::keyClicks(line, QStringLiteral("5A"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the end of the chip to its start"));
+    QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the start of the chip to its end"));
 }
