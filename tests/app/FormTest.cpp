@@ -427,3 +427,29 @@ TEST_F(Form, ChecksumsOfThePageMatchZlib)
     QApplication::processEvents();
     EXPECT_EQ(f.ChecksumText1->text(), ZlibChecksums(QByteArray(f.Chip.Size, '\xFF')));
 }
+
+// The checksum field at the right of the status line, in the window at its
+// default size, shows its text whole: the page's own checksums, and a text of
+// any one hex digit, however wide that digit is in the window's face.
+TEST_F(Form, TheChecksumFieldShowsItsTextWhole)
+{
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    QLabel* field = f.ChecksumText1;
+    ASSERT_FALSE(field->text().isEmpty());
+    // QLabel sets a framed text in from the frame by half an x.
+    const int indent = field->indent() >= 0 ? field->indent() : field->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    auto fits = [&](const QString& text) {
+        return field->fontMetrics().horizontalAdvance(text) + indent <= field->contentsRect().width();
+    };
+    EXPECT_TRUE(fits(field->text())) << field->text().toStdString();
+    for (const QChar d : QStringLiteral("0123456789ABCDEF")) {
+        const QString text = QStringLiteral("CRC %1 \u03a3 %2").arg(QString(8, d), QString(4, d));
+        EXPECT_TRUE(fits(text)) << text.toStdString();
+    }
+    // Beside the status line, inside the window.
+    EXPECT_LT(f.StaticText1->geometry().right(), field->geometry().left());
+    EXPECT_LE(field->mapTo(&f, QPoint(field->width(), 0)).x(), f.width());
+}
