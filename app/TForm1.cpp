@@ -77,7 +77,7 @@ void TForm1::showEvent(QShowEvent* e)
 }
 
 TForm1::TForm1(Prompter& prompter, QWidget* parent)
-    : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()), prompter_(prompter)
+    : QMainWindow(parent), ui_(std::make_unique<Ui::TForm1>()), windowPrompter_(prompter), prompter_(windowPrompter_)
 {
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
@@ -369,7 +369,7 @@ void TForm1::UpdateCompareActions()
 
 void TForm1::SetStatusNote(const QString& note)
 {
-    statusNote_ = note;
+    statusNote_ = CapitaliseLikelyCause(note);
     UpdateStatusLine();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/Prompter.h"
+#include "app/WindowPrompter.h"
 #include "chips/ChipCatalogue.h"
 #include "link/SerialLink.h"
 #include "transfer/ChipTransfer.h"
@@ -183,5 +184,6 @@ private:
     void Guard(const std::function<void()>& handler);
 
     std::unique_ptr<Ui::TForm1> ui_;
+    WindowPrompter windowPrompter_; // the given prompter's boxes, as the window words them
     Prompter& prompter_;
 };

@@ -278,9 +278,9 @@ TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
     f.Pages[0].SetCaret(0);
     f.VerifyChip1->trigger();
     ASSERT_EQ(prompter.boxes.size(), 2u);
-    // Single bits differ here and there: the box says what that likely means.
-    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0.\n\n")
-                                          + U(Texts::HintSingleBits));
+    // Single bits differ here and there: the box says what that likely means, in a paragraph of its own.
+    EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0.\n\n"
+                                        "Отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды"));
     EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x42));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
     EXPECT_TRUE(Connected(f));
@@ -383,7 +383,7 @@ TEST_F(Form, TheLikelyCauseIsNamed)
     f.AT24C5121Click();
     ConnectTo(f, rig);
     f.Button1Click();
-    EXPECT_EQ(f.StaticText1->text(), U("верхняя половина повторяет нижнюю: микросхема похожа на AT24C256, а не на AT24C512"));
+    EXPECT_EQ(f.StaticText1->text(), U("Верхняя половина повторяет нижнюю: микросхема похожа на AT24C256, а не на AT24C512"));
 
     PtyRig wp;
     const auto old = RandomBytes(256, 53);
@@ -399,6 +399,7 @@ TEST_F(Form, TheLikelyCauseIsNamed)
     prompter.confirmAnswers = {true};
     f.WriteChanges1->trigger();
     ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_TRUE(prompter.boxes[0].text.endsWith(U("\n\n") + U(Texts::HintNotTaken))) << prompter.boxes[0].text.toStdString();
+    EXPECT_TRUE(prompter.boxes[0].text.endsWith(U("\n\nМикросхема не приняла запись: она защищена от записи (вывод WP в высоком уровне) или не отвечает")))
+        << prompter.boxes[0].text.toStdString();
     EXPECT_EQ(wp.Memory(), old);
 }

@@ -453,3 +453,22 @@ TEST_F(Form, TheChecksumFieldShowsItsTextWhole)
     EXPECT_LT(f.StaticText1->geometry().right(), field->geometry().left());
     EXPECT_LE(field->mapTo(&f, QPoint(field->width(), 0)).x(), f.width());
 }
+
+// The likely cause begins the status line with a capital (the command line
+// puts it after "likely cause: "); a note that begins with a file name keeps
+// the name as it is.
+TEST_F(Form, TheLikelyCauseBeginsTheStatusLineWithACapital)
+{
+    RemoveTranslationAtEnd restore;
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    PtyRig rig("AT24C256");
+    rig.sim.Chip().Memory = RandomBytes(32768, 54);
+    rig.Start();
+    TForm1 f(prompter);
+    f.AT24C5121Click();
+    ConnectTo(f, rig);
+    f.Button1Click();
+    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("The upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512"));
+    f.SetStatusNote(QStringLiteral("image.hex: no end record"));
+    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("image.hex: no end record"));
+}
