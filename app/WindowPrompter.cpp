@@ -16,7 +16,7 @@ QString CapitaliseLikelyCause(const QString& text)
         paragraphs.push_back(blank + 2);
     for (const qsizetype at : paragraphs) {
         for (const char* cause : kCauses) {
-            // What the cause's text says before its first inserted part.
+            // What the cause's text says before its first placeholder.
             const QString t = Tr8(cause);
             const QString fixed = t.left(t.indexOf(QLatin1Char('%')));
             if (!fixed.isEmpty() && QStringView(out).mid(at).startsWith(fixed)) {
