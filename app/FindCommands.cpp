@@ -44,6 +44,14 @@ public:
     QLabel* Message;
     std::function<void()> OnReturn;
 
+    // The answer, whole: the box grows or shrinks to the lines it takes.
+    void Say(const QString& text)
+    {
+        Message->setText(text);
+        layout()->activate();
+        resize(width(), qMax(minimumSizeHint().height(), heightForWidth(width())));
+    }
+
 protected:
     void keyPressEvent(QKeyEvent* e) override
     {
@@ -57,6 +65,10 @@ protected:
     void done(int r) override
     {
         QDialog::done(r);
+        // Without a window manager nothing makes the main window active
+        // again when the box goes, and its shortcuts (F3, Ctrl+F) would wait
+        // for a click: it is asked for explicitly.
+        form_.activateWindow();
         form_.CurrentView()->setFocus(Qt::OtherFocusReason);
     }
 
@@ -66,7 +78,7 @@ private:
 
 void Show(SmallBox* box)
 {
-    box->Message->clear();
+    box->Say(QString());
     box->show();
     box->raise();
     box->activateWindow();
@@ -108,11 +120,11 @@ SmallBox* GoToBox(TForm1& f)
         bool ok = false;
         const int n = text.toInt(&ok, 16);
         if (!ok || text.isEmpty()) {
-            box->Message->setText(Tr8(Texts::NotAnAddress));
+            box->Say(Tr8(Texts::NotAnAddress));
             return;
         }
         if (n < 0 || n >= f.Chip.Size) {
-            box->Message->setText(Tr8(Texts::AddressPastEnd).arg(Hex4(f.Chip.Size - 1)));
+            box->Say(Tr8(Texts::AddressPastEnd).arg(Hex4(f.Chip.Size - 1)));
             return;
         }
         PutCaret(f, n);
@@ -136,11 +148,11 @@ void Search(TForm1& f, bool forward)
         for (int k = 0; k < g_last.Size(); ++k)
             marks[size_t(at + k)] = true;
         f.CurrentView()->SetMarks(std::move(marks));
-        said = Tr8(wrapped ? Texts::FoundWrapped : Texts::FoundAt).arg(Hex4(at));
+        said = Tr8(!wrapped ? Texts::FoundAt : forward ? Texts::FoundWrapped : Texts::FoundWrappedBack).arg(Hex4(at));
     }
     f.SetStatusNote(said);
     if (SmallBox* box = BoxOf(f, "FindBox"))
-        box->Message->setText(said);
+        box->Say(said);
 }
 
 SmallBox* FindBox(TForm1& f)
@@ -154,9 +166,21 @@ SmallBox* FindBox(TForm1& f)
     box->OnReturn = [&f, box, asText] {
         BytePattern p;
         const QString text = box->Line->text();
-        const bool ok = asText->isChecked() ? ParseTextPattern(text, p) : ParseHexPattern(text, p);
-        if (!ok || p.Size() > f.Chip.Size) {
-            box->Message->setText(Tr8(Texts::NotAPattern));
+        // Spaces are text to find, but only separators between hex bytes.
+        if (asText->isChecked() ? text.isEmpty() : text.trimmed().isEmpty()) {
+            box->Say(Tr8(Texts::NothingToFind));
+            return;
+        }
+        if (asText->isChecked() && !ParseTextPattern(text, p)) {
+            box->Say(Tr8(Texts::NotInCodePage).arg(FirstCharOutside1251(text)));
+            return;
+        }
+        if (!asText->isChecked() && !ParseHexPattern(text, p)) {
+            box->Say(Tr8(Texts::NotAPattern));
+            return;
+        }
+        if (p.Size() > f.Chip.Size) { // cannot lie in the chip
+            box->Say(Tr8(Texts::NotFound).arg(text));
             return;
         }
         g_last = p;

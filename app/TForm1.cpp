@@ -141,11 +141,19 @@ void TForm1::BuildControls()
     StaticText1 = ui_->StaticText1;
     ChecksumText1 = ui_->ChecksumText1;
     {
-        // The checksums take what their text needs at the right; the status
-        // line keeps the rest.
+        // The checksums take what their text needs at the right, with its
+        // widest digits (in most faces F is narrower than 0 or D) and the
+        // label's own frame and indent; the status line keeps the rest.
+        const QFontMetrics fm = ChecksumText1->fontMetrics();
+        QChar widest = QLatin1Char('0');
+        for (const QChar c : QStringLiteral("0123456789ABCDEF"))
+            if (fm.horizontalAdvance(c) > fm.horizontalAdvance(widest))
+                widest = c;
+        ChecksumText1->setText(QStringLiteral("CRC %1 \u03a3 %2").arg(QString(8, widest), QString(4, widest)));
+        const int width = ChecksumText1->sizeHint().width() + 2;
+        ChecksumText1->clear();
         const QRect line = StaticText1->geometry();
         const int right = ChecksumText1->geometry().right();
-        const int width = ChecksumText1->fontMetrics().horizontalAdvance(QStringLiteral("CRC FFFFFFFF \u03a3 FFFF")) + 13;
         ChecksumText1->setGeometry(right + 1 - width, line.top(), width, line.height());
         StaticText1->setGeometry(line.left(), line.top(), ChecksumText1->x() - 2 - line.left(), line.height());
     }

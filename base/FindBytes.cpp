@@ -51,6 +51,21 @@ bool ParseTextPattern(const QString& text, BytePattern& out)
     return true;
 }
 
+QString FirstCharOutside1251(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const QString ch = text.mid(i, pair ? 2 : 1);
+        QStringEncoder encoder("windows-1251");
+        const QByteArray b = encoder.encode(ch);
+        if (encoder.hasError() || b.size() != 1)
+            return ch;
+        if (pair)
+            ++i;
+    }
+    return QString();
+}
+
 int FindPattern(const QByteArray& in, const BytePattern& p, int from, bool forward, bool& wrapped)
 {
     wrapped = false;

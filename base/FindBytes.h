@@ -26,6 +26,9 @@ bool ParseHexPattern(const QString& text, BytePattern& out);
 // Text in code page 1251, as the character column shows it; false for a
 // character that code page has not.
 bool ParseTextPattern(const QString& text, BytePattern& out);
+// The first character of `text` that code page 1251 has not (both halves of
+// a surrogate pair), or an empty string when it has them all.
+QString FirstCharOutside1251(const QString& text);
 
 // The first match at or after `from` (forward) or before it (backward),
 // going round the end of the image once; -1 if none. `wrapped` tells

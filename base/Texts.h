@@ -108,8 +108,17 @@ inline constexpr const char* NotAnAddress = QT_TRANSLATE_NOOP("Texts", "Введ
 inline constexpr const char* AddressPastEnd = QT_TRANSLATE_NOOP("Texts", "Адрес вне микросхемы: допустимы адреса от 0000 до %1");
 inline constexpr const char* NotAPattern =
     QT_TRANSLATE_NOOP("Texts", "Введите байты шестнадцатеричными цифрами (?? — любой байт) или отметьте «Text» и введите текст");
+// Find: nothing typed; with Text ticked, a character (%1) the page's code page has not.
+inline constexpr const char* NothingToFind = QT_TRANSLATE_NOOP("Texts", "Искать нечего: строка поиска пуста");
+inline constexpr const char* NotInCodePage =
+    QT_TRANSLATE_NOOP("Texts", "Символа «%1» нет в кодовой странице 1251: в странице его не может быть");
 inline constexpr const char* FoundAt = QT_TRANSLATE_NOOP("Texts", "Найдено по адресу %1");
-inline constexpr const char* FoundWrapped = QT_TRANSLATE_NOOP("Texts", "Найдено по адресу %1, поиск прошёл через конец микросхемы");
+// Found after the search went round the chip's end to its start (Find Next),
+// or round its start to its end (Find Previous).
+inline constexpr const char* FoundWrapped =
+    QT_TRANSLATE_NOOP("Texts", "Найдено по адресу %1: поиск дошёл до конца микросхемы и продолжился с её начала");
+inline constexpr const char* FoundWrappedBack =
+    QT_TRANSLATE_NOOP("Texts", "Найдено по адресу %1: поиск дошёл до начала микросхемы и продолжился с её конца");
 inline constexpr const char* NotFound = QT_TRANSLATE_NOOP("Texts", "Не найдено: %1");
 
 // The status line after a file was opened (file name; a count of bytes).

@@ -343,12 +343,24 @@ of the program from the site</translation>
         <translation>Type bytes in hex digits (?? for any byte), or tick Text and type text</translation>
     </message>
     <message>
+        <source>Искать нечего: строка поиска пуста</source>
+        <translation>Nothing to find: the search line is empty</translation>
+    </message>
+    <message>
+        <source>Символа «%1» нет в кодовой странице 1251: в странице его не может быть</source>
+        <translation>The character “%1” is not in code page 1251, so the page cannot hold it</translation>
+    </message>
+    <message>
         <source>Найдено по адресу %1</source>
         <translation>Found at address %1</translation>
     </message>
     <message>
-        <source>Найдено по адресу %1, поиск прошёл через конец микросхемы</source>
-        <translation>Found at address %1, past the end of the chip</translation>
+        <source>Найдено по адресу %1: поиск дошёл до конца микросхемы и продолжился с её начала</source>
+        <translation>Found at address %1, after going round from the end of the chip to its start</translation>
+    </message>
+    <message>
+        <source>Найдено по адресу %1: поиск дошёл до начала микросхемы и продолжился с её конца</source>
+        <translation>Found at address %1, after going round from the start of the chip to its end</translation>
     </message>
     <message>
         <source>Не найдено: %1</source>

@@ -157,8 +157,22 @@ int HexPageView::PositionAt(const QPoint& pt) const
         return 0;
     int line = verticalScrollBar()->value() + (pt.y() < 0 ? -1 : pt.y() / lineHeight_);
     line = qBound(0, line, lines - 1);
-    int col = (pt.x() - margin_ + charWidth_ / 2) / charWidth_;
-    col = qBound(0, col, HexPage::LineChars);
+    // A grid of cells, not a text with gaps between characters: the cell
+    // under the pointer is the one typed into next, whichever half of it
+    // was clicked.
+    const int x = pt.x() - margin_;
+    const int cell = x < 0 ? -1 : x / charWidth_;
+    int col;
+    if (cell < 6)
+        col = 6; // the address: the line's first byte
+    else if (cell <= 28)
+        col = cell % 3 == 2 ? cell + 1 : cell; // a space between pairs: the next byte
+    else if (cell <= 32)
+        col = 28; // after the pairs, up to the bar: the last byte's second digit
+    else if (cell <= 35)
+        col = 36; // before the characters: the first of them
+    else
+        col = qMin(cell, HexPage::LineChars - 1); // a character, or past the line's end its last one
     return qMin(line * HexPage::LineLen + col, page_.Length());
 }
 
@@ -286,7 +300,11 @@ void HexPageView::mouseMoveEvent(QMouseEvent* e)
 {
     if (!(e->buttons() & Qt::LeftButton))
         return;
-    page_.Select(page_.Anchor(), PositionAt(e->position().toPoint()));
+    // Dragged forward onto another cell, the selection takes that cell in too.
+    int p = PositionAt(e->position().toPoint());
+    if (p > page_.Anchor())
+        p = qMin(p + 1, page_.Length());
+    page_.Select(page_.Anchor(), p);
     EnsureCaretVisible();
 }
 

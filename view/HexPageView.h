@@ -27,6 +27,7 @@ public:
     static int CharCode(const QString& text);
 
     void EnsureCaretVisible();
+    // The position a click there puts the caret on: the cell under it.
     int PositionAt(const QPoint& viewportPoint) const;
     QRect CellRect(int position) const; // in viewport coordinates
 

@@ -427,3 +427,48 @@ TEST_F(Form, ChecksumsOfThePageMatchZlib)
     QApplication::processEvents();
     EXPECT_EQ(f.ChecksumText1->text(), ZlibChecksums(QByteArray(f.Chip.Size, '\xFF')));
 }
+
+// The checksum field at the right of the status line, in the window at its
+// default size, shows its text whole: the page's own checksums, and a text of
+// any one hex digit, however wide that digit is in the window's face.
+TEST_F(Form, TheChecksumFieldShowsItsTextWhole)
+{
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    QApplication::processEvents();
+    QLabel* field = f.ChecksumText1;
+    ASSERT_FALSE(field->text().isEmpty());
+    // QLabel sets a framed text in from the frame by half an x.
+    const int indent = field->indent() >= 0 ? field->indent() : field->fontMetrics().horizontalAdvance(QLatin1Char('x')) / 2;
+    auto fits = [&](const QString& text) {
+        return field->fontMetrics().horizontalAdvance(text) + indent <= field->contentsRect().width();
+    };
+    EXPECT_TRUE(fits(field->text())) << field->text().toStdString();
+    for (const QChar d : QStringLiteral("0123456789ABCDEF")) {
+        const QString text = QStringLiteral("CRC %1 \u03a3 %2").arg(QString(8, d), QString(4, d));
+        EXPECT_TRUE(fits(text)) << text.toStdString();
+    }
+    // Beside the status line, inside the window.
+    EXPECT_LT(f.StaticText1->geometry().right(), field->geometry().left());
+    EXPECT_LE(field->mapTo(&f, QPoint(field->width(), 0)).x(), f.width());
+}
+
+// The likely cause begins the status line with a capital (the command line
+// puts it after "likely cause: "); a note that begins with a file name keeps
+// the name as it is.
+TEST_F(Form, TheLikelyCauseBeginsTheStatusLineWithACapital)
+{
+    RemoveTranslationAtEnd restore;
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    PtyRig rig("AT24C256");
+    rig.sim.Chip().Memory = RandomBytes(32768, 54);
+    rig.Start();
+    TForm1 f(prompter);
+    f.AT24C5121Click();
+    ConnectTo(f, rig);
+    f.Button1Click();
+    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("The upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512"));
+    f.SetStatusNote(QStringLiteral("image.hex: no end record"));
+    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("image.hex: no end record"));
+}

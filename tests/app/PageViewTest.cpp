@@ -5,6 +5,7 @@
 #include "view/HexPageView.h"
 
 #include "base/Texts.h"
+#include "base/Translation.h"
 
 #include <QApplication>
 #include <QCheckBox>
@@ -16,6 +17,9 @@
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
+#include <QWindow>
+
+#include <algorithm>
 
 #include <gtest/gtest.h>
 
@@ -205,6 +209,74 @@ TEST_F(PageView, ClicksLandOnTheDigitsAsDrawn)
     EXPECT_GE(right, view->CellRect(43).left());
 }
 
+// A page is a grid of cells, not a text with gaps: a click on either half
+// of a digit, as drawn, puts the caret on that digit, and the digit typed
+// next replaces it and nothing else. A click on the space between two pairs
+// is the next byte's first digit, one on a character that character; the
+// address is the line's first byte, past the line's end its last character.
+TEST_F(PageView, AClickOnEitherHalfOfACellTypesIntoThatCell)
+{
+    HexPageView* view = form->RichEdit1;
+    HexPage& page = form->Pages[0];
+    // Sixteen different digits, none of them E, each drawn apart from the next.
+    const std::vector<uint8_t> line = {0x01, 0x23, 0x45, 0x67, 0x89, 0xAB, 0xCD, 0xF0};
+    std::vector<uint8_t> before(256, 0xFF);
+    std::copy(line.begin(), line.end(), before.begin());
+    FillPage(page, before);
+    page.SetCaret(HexPage::HexPos(40)); // the caret's bar away from line 0
+    const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const int cw = view->CharWidth();
+    const int y = view->LineHeight() / 2;
+    // The ink of each digit, between the colon and the bar.
+    std::vector<std::pair<int, int>> digits;
+    std::string seen;
+    for (const auto& run : InkRuns(image, 0, view->LineHeight(), 1)) {
+        seen += std::to_string(run.first) + "-" + std::to_string(run.second) + " ";
+        if (run.first > view->CellRect(5).right() && run.second < view->CellRect(29).left())
+            digits.push_back(run);
+    }
+    ASSERT_EQ(digits.size(), 16u) << seen;
+
+    struct Click {
+        int x;
+        const char* key;
+        int byte;      // the byte the key must change
+        uint8_t value; // to this
+        std::string what;
+    };
+    std::vector<Click> clicks;
+    for (int d = 0; d < 16; ++d) {
+        const int n = d / 2;
+        const uint8_t typed = d % 2 == 0 ? uint8_t(0xE0 | (line[size_t(n)] & 0x0F)) : uint8_t((line[size_t(n)] & 0xF0) | 0x0E);
+        clicks.push_back({digits[size_t(d)].first, "e", n, typed, "left edge of digit " + std::to_string(d)});
+        clicks.push_back({digits[size_t(d)].second, "e", n, typed, "right edge of digit " + std::to_string(d)});
+    }
+    for (int n = 0; n < 7; ++n) {
+        const int between = (digits[size_t(2 * n + 1)].second + digits[size_t(2 * n + 2)].first) / 2;
+        clicks.push_back({between, "e", n + 1, uint8_t(0xE0 | (line[size_t(n + 1)] & 0x0F)), "space after byte " + std::to_string(n)});
+    }
+    for (int n = 0; n < 8; ++n) {
+        const QRect cell = view->CellRect(36 + n);
+        clicks.push_back({cell.left() + 1, "x", n, 'x', "left of character " + std::to_string(n)});
+        clicks.push_back({cell.right() - 1, "x", n, 'x', "right of character " + std::to_string(n)});
+    }
+    clicks.push_back({view->CellRect(1).center().x(), "e", 0, 0xE1, "address"});
+    clicks.push_back({view->CellRect(5).center().x(), "e", 0, 0xE1, "space after the colon"});
+    clicks.push_back({view->CellRect(43).right() + 2 * cw, "x", 7, 'x', "past the line's end"});
+
+    for (const Click& c : clicks) {
+        SCOPED_TRACE(c.what + " at x " + std::to_string(c.x));
+        FillPage(page, before);
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(c.x, y));
+        QTest::keyClicks(view, QLatin1String(c.key));
+        auto want = before;
+        want[size_t(c.byte)] = c.value;
+        const auto now = PageBytes(page, 256);
+        EXPECT_EQ(std::vector<uint8_t>(now.begin(), now.begin() + 8), std::vector<uint8_t>(want.begin(), want.begin() + 8));
+        EXPECT_TRUE(std::equal(now.begin() + 8, now.end(), want.begin() + 8)); // the other lines untouched
+    }
+}
+
 namespace {
 
 // The window's box of that name, once shown.
@@ -227,6 +299,16 @@ TEST_F(PageView, GoToAddressThroughKeys)
     QDialog* box = Box(*form, "GoToBox");
     ASSERT_TRUE(box);
     auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    // Not an address: said in two lines, both shown whole.
+    auto* message = box->findChild<QLabel*>(QStringLiteral("Message"));
+    QTest::keyClicks(line, QStringLiteral("1x"));
+    QTest::keyClick(line, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(message->text(), U(Texts::NotAnAddress));
+    EXPECT_GE(message->heightForWidth(message->width()), 2 * message->fontMetrics().height());
+    EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+    EXPECT_LE(message->geometry().bottom(), box->contentsRect().bottom());
+    line->clear();
     QTest::keyClicks(line, QStringLiteral("100"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_TRUE(box->isVisible());
@@ -237,6 +319,7 @@ TEST_F(PageView, GoToAddressThroughKeys)
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(page.Caret(), HexPage::HexPos(0x3A));
+    QApplication::processEvents(); // as between a user's keys
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
     uint8_t v = 0;
     ASSERT_TRUE(page.ReadByte(0x3A, v));
@@ -271,6 +354,7 @@ TEST_F(PageView, FindThroughKeys)
     EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundWrapped).arg(QStringLiteral("0010")));
     QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(page.Caret(), HexPage::HexPos(0xF0));
+    EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundWrappedBack).arg(QStringLiteral("00F0")));
     // Text, as the character column shows it.
     box->findChild<QCheckBox*>(QStringLiteral("AsText"))->setChecked(true);
     line->selectAll();
@@ -290,4 +374,139 @@ TEST_F(PageView, FindThroughKeys)
     uint8_t v = 0;
     ASSERT_TRUE(page.ReadByte(0x40, v));
     EXPECT_EQ(v, 0x99);
+}
+
+namespace {
+
+// A key as a user types it: the event loop has run since the last one, and
+// the key goes to the window that has the keyboard, through its shortcuts,
+// as the platform delivers it. With no such window it goes nowhere.
+void UserKey(Qt::Key key, Qt::KeyboardModifiers mods = Qt::NoModifier)
+{
+    QApplication::processEvents();
+    if (QWindow* w = QGuiApplication::focusWindow())
+        QTest::keyClick(w, key, mods);
+}
+
+void UserTypes(const char* text)
+{
+    for (const char* c = text; *c; ++c) {
+        QApplication::processEvents();
+        if (QWindow* w = QGuiApplication::focusWindow())
+            QTest::keyClick(w, *c);
+    }
+}
+
+}  // namespace
+
+// Once the find box has gone (Return, then Escape), the main window has the
+// keys again, with no click on it: F3 finds the next match, Ctrl+F opens the
+// box again, and Ctrl+G the Go to box, whose Return gives them back too.
+TEST_F(PageView, TheKeysComeBackToTheWindowWhenABoxCloses)
+{
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    HexPage& page = form->Pages[0];
+    for (int at : {0x10, 0x50, 0x90})
+        page.WriteByte(at, 0xA5);
+    page.SetCaret(0);
+    UserKey(Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = Box(*form, "FindBox");
+    ASSERT_TRUE(box);
+    UserTypes("a5");
+    UserKey(Qt::Key_Return);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    UserKey(Qt::Key_Escape);
+    EXPECT_FALSE(box->isVisible());
+    UserKey(Qt::Key_F3);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x50));
+    UserKey(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(box->isVisible());
+    UserKey(Qt::Key_Escape);
+
+    // Go to closes on Return.
+    UserKey(Qt::Key_G, Qt::ControlModifier);
+    QDialog* go = Box(*form, "GoToBox");
+    ASSERT_TRUE(go);
+    UserTypes("20");
+    UserKey(Qt::Key_Return);
+    EXPECT_FALSE(go->isVisible());
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x20));
+    UserKey(Qt::Key_F3);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x50));
+    UserTypes("7");
+    uint8_t v = 0;
+    ASSERT_TRUE(page.ReadByte(0x50, v));
+    EXPECT_EQ(v, 0x75);
+}
+
+// What the find box says when it cannot search, whole in the box however
+// many lines it takes: with Text ticked, the character the page's code page
+// has not, or that there is nothing to find; hex that is not hex.
+TEST_F(PageView, TheFindBoxSaysWhyItCannotSearch)
+{
+    struct Case {
+        bool text;
+        const char* typed;
+        QString said;
+    };
+    const Case cases[] = {
+        {true, "日", U(Texts::NotInCodePage).arg(U("日"))},
+        {true, "ok😀x", U(Texts::NotInCodePage).arg(U("😀"))},
+        {true, "Яя€ü", U(Texts::NotInCodePage).arg(U("ü"))},
+        {true, "", U(Texts::NothingToFind)},
+        {false, "  ", U(Texts::NothingToFind)},
+        {false, "DE AD G0", U(Texts::NotAPattern)},
+    };
+    QTest::keyClick(form->RichEdit1, Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = Box(*form, "FindBox");
+    ASSERT_TRUE(box);
+    auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    auto* message = box->findChild<QLabel*>(QStringLiteral("Message"));
+    auto* asText = box->findChild<QCheckBox*>(QStringLiteral("AsText"));
+    const QByteArray page = form->Pages[0].Text();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        asText->setChecked(c.text);
+        line->setText(U(c.typed));
+        QTest::keyClick(line, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_EQ(message->text(), c.said);
+        EXPECT_EQ(form->Pages[0].Text(), page);
+        // Shown whole: the label has the height its lines need, inside the box.
+        EXPECT_GE(message->height(), message->heightForWidth(message->width()));
+        EXPECT_LE(message->geometry().bottom(), box->contentsRect().bottom());
+    }
+    // The hex message takes two lines at least, and shows them.
+    EXPECT_GE(message->heightForWidth(message->width()), 2 * message->fontMetrics().height());
+
+    // In English too.
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    asText->setChecked(true);
+    line->setText(U("日本"));
+    QTest::keyClick(line, Qt::Key_Return);
+    RemoveTranslation();
+    EXPECT_EQ(message->text(), U("The character “日” is not in code page 1251, so the page cannot hold it"));
+}
+
+// A search that went round says so, and which way: in English, past the
+// chip's end and on from its start, or (Find Previous) round its start.
+TEST_F(PageView, AFindThatWentRoundSaysSo)
+{
+    struct RemoveAtEnd {
+        ~RemoveAtEnd() { RemoveTranslation(); }
+    } restore;
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    HexPage& page = form->Pages[0];
+    page.WriteByte(0x10, 0x5A);
+    page.SetCaret(HexPage::HexPos(0x20));
+    QTest::keyClick(form->RichEdit1, Qt::Key_F, Qt::ControlModifier);
+    QDialog* box = Box(*form, "FindBox");
+    ASSERT_TRUE(box);
+    auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
+    QTest::keyClicks(line, QStringLiteral("5A"));
+    QTest::keyClick(line, Qt::Key_Return);
+    EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the end of the chip to its start"));
+    QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the start of the chip to its end"));
 }

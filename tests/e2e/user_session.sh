@@ -74,9 +74,8 @@ click 44 94
 close_box OK
 import -window "$main" "$docs/main-window.png"
 
-# Change byte 0 to 5A with the keyboard: the caret to column 6 of line 0, then two digits.
+# Change byte 0 to 5A: a click on line 0's address puts the caret on its first byte, then two digits.
 click 5 167
-keys Right Right Right Right Right Right
 xdotool type --delay 80 "5a"; settle
 
 # Write Chip.
@@ -104,7 +103,7 @@ xdotool windowfocus "$about"; xdotool key Return; settle
 
 # Byte 1 changed in the page only: Verify Chip finds the difference.
 click 5 167
-keys Right Right Right Right Right Right Right Right Right
+keys Right Right Right
 xdotool type --delay 80 "77"; settle
 keys alt+t v
 box=$(wait_window '^Error$') || fail "Verify Chip found no difference"
@@ -120,19 +119,20 @@ click 30 150
 keys alt+t 2
 import -window "$main" "$docs/compare-pages.png"
 
-# Edit > Go to Address: 1F0, Return, and the digits typed land there.
+# Edit > Go to Address: 1F0, Return, and the digits typed land there: the
+# box gives the keys back to the page (no window manager here to do it).
 keys ctrl+g
 wait_window '^Go to Address$' >/dev/null || fail "no Go to Address box"
 xdotool type --delay 40 "1f0"; xdotool key Return; settle
-xdotool windowfocus "$main"; xdotool type --delay 80 "a5 5a c3"; settle
+xdotool type --delay 80 "a5 5a c3"; settle
 # Edit > Find from the first line: A5 5A C3 is found there; after Escape the
-# next digits typed land on its first byte.
+# next digits typed land on its first byte, with no click.
 click 5 167
 keys ctrl+f
 wait_window '^Find$' >/dev/null || fail "no Find box"
 xdotool type --delay 40 "a5 5a c3"; xdotool key Return; settle
 xdotool key Escape; settle
-xdotool windowfocus "$main"; xdotool type --delay 80 "3c"; settle
+xdotool type --delay 80 "3c"; settle
 # Write Chip puts page 1 into the chip.
 click 116 94
 close_box OK
