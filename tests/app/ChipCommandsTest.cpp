@@ -437,8 +437,8 @@ TEST_F(Form, WriteChangesTrustsOnlyAProvenRead)
     {
         PtyRig rig;
         rig.sim.Chip().Memory = old;
-        rig.sim.StrayAfter = 50;
-        rig.sim.NoReplyAt = 60;
+        rig.sim.NoReplyAt = 50; // lost first, so the count never runs ahead
+        rig.sim.StrayAfter = 60;
         rig.Start();
         TForm1 f(prompter);
         ConnectTo(f, rig);

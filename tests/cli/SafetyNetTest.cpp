@@ -94,7 +94,10 @@ TEST_P(SafetyNet, AWriteCutOffIsFinishedByWritingWhatChanged)
 // write before a byte is written.
 TEST_P(SafetyNet, AChangedWritePlansFromAProvenRead)
 {
-    const QStringList faults{QStringLiteral("--stray-after"), QStringLiteral("50"), QStringLiteral("--no-reply"), QStringLiteral("60")};
+    // The reply lost first, then the stray byte: the count never runs ahead
+    // of the commands sent, however the replies happen to be taken, so no
+    // read can tell on its own.
+    const QStringList faults{QStringLiteral("--no-reply"), QStringLiteral("50"), QStringLiteral("--stray-after"), QStringLiteral("60")};
     const QByteArray chipBytes = Bytes(RandomBytes(256, 46));
     WriteFile(Path("chip.bin"), chipBytes);
     QByteArray shifted;
