@@ -6,7 +6,7 @@
 // One row of the chip catalogue.
 struct chip {
     std::string Name;      // as shown in the chip-name box
-    int32_t Type = 0;      // catalogue index 0..19; transfers switch on it
+    int32_t Type = 0;      // catalogue index 0..19; what a transfer does depends on the row's family (ChipCatalogue::FamilyOf)
     int32_t Size = 0;      // bytes, a multiple of 8
     uint8_t AddrBytes = 0; // memory-address bytes after the device address
     uint8_t PageSize = 0;  // bytes in one page write

@@ -80,10 +80,7 @@ bool RangeOf(const Options& o, int& start, int& end)
     start = int(o.RangeStart);
     end = int(o.RangeEnd);
     // Said every time: the bytes worked on should never be a guess.
-    Err(QStringLiteral("burnwick-cli: range %1-%2, %3 byte%4")
-            .arg(Hex0x(start), Hex0x(end - 1))
-            .arg(end - start)
-            .arg(end - start == 1 ? "" : "s"));
+    Err(QStringLiteral("burnwick-cli: range %1-%2, %3").arg(Hex0x(start), Hex0x(end - 1), Counted(end - start, "byte", "bytes")));
     return true;
 }
 

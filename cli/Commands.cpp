@@ -27,6 +27,7 @@
 #include <qplatformdefs.h>
 
 #include <algorithm>
+#include <functional>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -152,21 +153,12 @@ int Mismatch(const Options& o, const QString& file, const QByteArray& want, cons
         for (int n : v.First)
             std::fprintf(stderr, "%s: chip %02X, file %02X\n", qPrintable(Hex4(n)), uint8_t(v.Chip[n]), uint8_t(want[n]));
     }
-    Err(QStringLiteral("burnwick-cli: %1the %2 does not hold %3: %4 byte%5 differ%6, the first at address %7")
-            .arg(QLatin1String(after), QString::fromStdString(c.Name), file)
-            .arg(v.Differ)
-            .arg(v.Differ == 1 ? "" : "s")
-            .arg(v.Differ == 1 ? "s" : "")
-            .arg(Hex0x(v.FirstDiffer())));
+    Err(QStringLiteral("burnwick-cli: %1the %2 does not hold %3: %4 %5, the first at address %6")
+            .arg(QLatin1String(after), QString::fromStdString(c.Name), file, Counted(v.Differ, "byte", "bytes"),
+                 QLatin1String(v.Differ == 1 ? "differs" : "differ"), Hex0x(v.FirstDiffer())));
     if (!hint.isEmpty())
         Err(QStringLiteral("burnwick-cli: likely cause: ") + hint);
     return kMismatch;
-}
-
-// A word with its count: "1 page", "3 pages".
-QString Counted(int n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
 }
 
 // The cells that read differently, one a line on standard output with the
@@ -391,17 +383,23 @@ int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
 
 int RunCommand(const Options& o)
 {
-    const QByteArray f1 = o.Files.size() > 0 ? o.Files[0] : QByteArray();
-    const QByteArray f2 = o.Files.size() > 1 ? o.Files[1] : QByteArray();
-    if (o.Command == "chips")
-        return Chips();
-    if (o.Command == "sum")
-        return Sum(o);
-    if (o.Command == "convert")
-        return Convert(o, f1, f2);
-    if (o.Command == "write")
-        return Write(o, f1);
-    if (o.Command == "verify")
-        return Verify(o, f1);
-    return Read(o, f1);
+    auto file = [&o](size_t k) { return k < o.Files.size() ? o.Files[k] : QByteArray(); };
+    struct Command {
+        const char* Name;
+        std::function<int()> Run;
+    };
+    const Command commands[] = {
+        {"read", [&] { return Read(o, file(0)); }},
+        {"write", [&] { return Write(o, file(0)); }},
+        {"verify", [&] { return Verify(o, file(0)); }},
+        {"chips", [] { return Chips(); }},
+        {"convert", [&] { return Convert(o, file(0), file(1)); }},
+        {"sum", [&] { return Sum(o); }},
+    };
+    for (const Command& c : commands)
+        if (o.Command == c.Name)
+            return c.Run();
+    // The arguments were parsed against the same names: this is a fault of ours, not the user's.
+    Err(QStringLiteral("burnwick-cli: unknown command '%1'").arg(QString::fromStdString(o.Command)));
+    return kUsage;
 }

@@ -10,6 +10,12 @@
 
 inline void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
 
+// A count with its word, in English: "1 page", "3 pages".
+inline QString Counted(long long n, const char* one, const char* many)
+{
+    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
+}
+
 // The checksums of a chip's bytes, as the messages give them.
 inline QString Checksums(const QByteArray& bytes)
 {

@@ -1,4 +1,5 @@
 #include "cli/Options.h"
+#include "cli/Messages.h"
 
 #include "link/Gateway.h"
 
@@ -255,10 +256,9 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
     if (!command)
         return Usage(QStringLiteral("unknown command '%1'").arg(QString::fromStdString(o.Command)));
     if (command->More ? words.size() < command->Files + 1 : words.size() != command->Files + 1)
-        return Usage(QStringLiteral("%1 takes %2%3 file name%4")
-                         .arg(QString::fromStdString(o.Command), QLatin1String(command->More ? "at least " : ""))
-                         .arg(command->Files)
-                         .arg(command->Files == 1 ? "" : "s"));
+        return Usage(QStringLiteral("%1 takes %2%3")
+                         .arg(QString::fromStdString(o.Command), QLatin1String(command->More ? "at least " : ""),
+                              Counted(command->Files, "file name", "file names")));
     for (const OptionRow* r : given) {
         const QStringList commands = QString::fromLatin1(r->For).split(QLatin1Char(' '));
         if (commands.contains(QString::fromStdString(o.Command)))

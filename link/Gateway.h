@@ -54,20 +54,16 @@ public:
     bool Interrupted() const { return Interrupt && *Interrupt; }
     int DelayMs() const { return delayMs_; }
 
-    std::array<uint8_t, 1024> TxBuf{};
-    std::array<uint8_t, 1024> RxBuf{};
-    int TxLen = 0;
-    int RxLen = 0;
-
-    // Sends the first TxLen bytes of TxBuf.
-    bool SendPacket();
-    // Waits for a reply into RxBuf; false with RxLen 0 when none came.
+    // Waits for a reply; false with no bytes when none came.
     bool ReadReply();
+    // The bytes the last ReadReply or ReadWithin took, and each of them.
+    int Replied() const { return RxLen; }
+    uint8_t Reply(int i) const { return RxBuf[size_t(i)]; }
     // The longest ReadReply has waited for a reply since the last reset, in
     // microseconds: how late a byte on this line can come.
     uint64_t SlowestReplyUs() const { return slowestReplyUs_; }
     void ResetSlowestReply() { slowestReplyUs_ = 0; }
-    // Takes into RxBuf what arrives within waitMs (0: what is there now).
+    // Takes what arrives within waitMs (0: what is there now).
     int ReadWithin(int waitMs);
     // The pause after a command: a gap of the delay on the wire once the
     // command has left. With no delay, commands follow each other at once.
@@ -97,6 +93,13 @@ public:
     bool LineErrorCount(uint64_t& count) { return link_.LineErrorCount(count); }
 
 private:
+    // Sends the first TxLen bytes of TxBuf.
+    bool SendPacket();
+
+    std::array<uint8_t, 1024> TxBuf{};
+    std::array<uint8_t, 1024> RxBuf{};
+    int TxLen = 0;
+    int RxLen = 0;
     Link& link_;
     int delayMs_;
     uint64_t slowestReplyUs_ = 0;

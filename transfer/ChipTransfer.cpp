@@ -146,13 +146,13 @@ TransferOutcome ReadBlock(Gateway& g, ByteImage& image, const ProgressFn& progre
             putBack(sure);
             return Fail(TransferResult::ReplyMissing, base + sure);
         }
-        if (g.RxLen > sent - got)
+        if (g.Replied() > sent - got)
             return Fail(TransferResult::ReplyUnexpected, base); // the caller puts the bytes back
-        for (int i = 0; i < g.RxLen; ++i) {
+        for (int i = 0; i < g.Replied(); ++i) {
             const int n = base + got++;
             if (progress)
                 progress(n);
-            image.Set(n, g.RxBuf[size_t(i)]);
+            image.Set(n, g.Reply(i));
         }
         // Each read command is one byte; those answered have left the line.
         g.NoteUnanswered(sent - got);
@@ -253,7 +253,7 @@ TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByt
                 return failed;
             if (!x24c01) {
                 const int block = int(a / r);
-                if (!g.Command(Cmd::SendByte, uint8_t((block * 2) | 0xA0))
+                if (!g.Command(Cmd::SendByte, ChipAddress::Write(c, block))
                     || !SendMemoryAddress(g, c, a % r, false))
                     return failed;
             } else if (!g.Command(Cmd::SendByte, uint8_t(a << 1))) {

@@ -12,7 +12,6 @@ struct VerifyOutcome {
     QByteArray Chip;      // what the chip holds (as far as it was read)
 
     static constexpr int MaxListed = 16;
-    bool Same() const { return Read.Result == TransferResult::Done && Differ == 0; }
     int FirstDiffer() const { return First.empty() ? -1 : First.front(); }
 };
 
