@@ -84,7 +84,7 @@ TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
         {"hang-up", {QStringLiteral("--hangup-after"), QStringLiteral("5")}, {}, 1, "at address 0x0000, 0 of 512 bytes written"},
         {"hang-up in the middle", {QStringLiteral("--hangup-after"), QStringLiteral("390")}, {}, 1, "bytes written before it: Send error"},
         // Without the read-back nothing is checked, and it says only that the bytes went out.
-        {"no verify", {QStringLiteral("--write-protect")}, {QStringLiteral("--no-verify")}, 0, ""},
+        {"no verify", {QStringLiteral("--write-protect")}, {QStringLiteral("--no-verify")}, 0, "32 pages written, not read back"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

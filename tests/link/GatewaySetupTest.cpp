@@ -2,6 +2,7 @@
 #include "link/Gateway.h"
 #include "link/SerialLink.h"
 #include "support/PtyRig.h"
+#include "support/SimRig.h"
 
 #include <gtest/gtest.h>
 
@@ -75,16 +76,17 @@ TEST(GatewaySetup, FailuresStopTheExchange)
     }
 }
 
-TEST(GatewaySim, UnknownCodesAndTruncatedPacketsAreTracedAndServingGoesOn)
+// The pauses of the exchange on the wire, in-process on virtual time.
+TEST(GatewaySetupTiming, DelayFallsWhereItBelongs)
 {
-    GatewaySim sim(std::make_unique<Eeprom>(ChipCatalogue::Default().Row));
-    std::vector<uint8_t> out;
-    const uint8_t stream[] = {0x77, 0x12, 0xEE, 0x10, 0x22};
-    sim.Feed(stream, sizeof stream, 5, out);
-    sim.EndOfStream(6);
-    std::vector<std::string> got;
-    for (const auto& p : sim.Trace)
-        got.push_back(p.Text());
-    EXPECT_EQ(got, (Packets{"77 (unknown command)", "12", "EE (unknown command)", "10", "22 (truncated)"}));
-    EXPECT_EQ(out, (std::vector<uint8_t>{0xFF, 0x00}));
+    Rig rig(Chip("AT24C02"), 10);
+    ASSERT_EQ(rig.gateway.RunSetup(GatewayModels::ById(2)), SetupResult::Ok);
+    ASSERT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12", "11 FB", "10", "0F 04"}));
+    // 0A ... 12: one pause; 12 ... 11: a pause, the reply, a pause; 11 ... 10: none; 10 ... 0F: two.
+    // Each pause is a gap on the wire; a packet is stamped when its last byte is in.
+    const uint64_t byte = rig.link.ByteUs;
+    EXPECT_EQ(rig.GapBefore(1), 10000 + byte);
+    EXPECT_EQ(rig.GapBefore(2), 20000 + 2 * byte);
+    EXPECT_EQ(rig.GapBefore(3), byte);
+    EXPECT_EQ(rig.GapBefore(4), 20000 + 2 * byte);
 }

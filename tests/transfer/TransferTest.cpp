@@ -1,13 +1,13 @@
 // Read chip and Write chip against the simulated gateway, in-process on
 // virtual time (the same transfers over a real pseudo-terminal are in
 // link_tests).
-#include "support/OnPages.h"
 #include "chips/ChipCatalogue.h"
-#include "sim/SimLink.h"
+#include "support/SimRig.h"
 #include "support/PageText.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ProvenRead.h"
 #include "view/BlankPages.h"
+#include "view/PageImage.h"
 
 #include <gtest/gtest.h>
 
@@ -15,31 +15,8 @@
 
 namespace {
 
-const chip& Chip(const char* name) { return ChipCatalogue::FindByName(name)->Row; }
-
-struct Rig {
-    explicit Rig(const chip& c, int delayMs = 0)
-        : sim(std::make_unique<Eeprom>(c)), link(sim, clock), gateway(link, delayMs), c(c)
-    {
-        BuildBlankPages({&page}, c.Size, nullptr);
-    }
-    VirtualClock clock;
-    GatewaySim sim;
-    SimLink link;
-    Gateway gateway;
-    const chip& c;
-    HexPage page;
-
-    std::vector<std::string> Packets() const
-    {
-        std::vector<std::string> out;
-        for (const TracePacket& p : sim.Trace)
-            out.push_back(p.Text());
-        return out;
-    }
-    // Microseconds between packet i and the packet before it.
-    uint64_t GapBefore(size_t i) const { return sim.Trace[i].TimeUs - sim.Trace[i - 1].TimeUs; }
-};
+std::vector<uint8_t> Vec(const BufferImage& b) { return std::vector<uint8_t>(b.Data().begin(), b.Data().end()); }
+void Fill(BufferImage& b, const std::vector<uint8_t>& v) { b.Data() = QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
 
 std::vector<std::string> Repeat(const std::string& s, int n) { return std::vector<std::string>(size_t(n), s); }
 
@@ -69,18 +46,18 @@ TEST(Transfer, EveryChipReadsAndWritesExactly)
         Rig rig(c);
         const auto image = RandomBytes(c.Size, salt++);
         rig.sim.Chip().Memory = image;
-        ASSERT_EQ(ReadChip(rig.gateway, c, rig.page, nullptr).Result, TransferResult::Done);
-        EXPECT_EQ(PageBytes(rig.page, c.Size), image);
+        ASSERT_EQ(ReadChip(rig.gateway, c, rig.image, nullptr).Result, TransferResult::Done);
+        EXPECT_EQ(Vec(rig.image), image);
 
         for (bool pageWrite : {true, false}) {
             if (pageWrite && !c.PageWrite)
                 continue;
             const auto next = RandomBytes(c.Size, salt++);
-            FillPage(rig.page, next);
-            const QByteArray textBefore = rig.page.Text();
-            ASSERT_EQ(WriteChip(rig.gateway, c, pageWrite, rig.page, nullptr).Result, TransferResult::Done);
+            Fill(rig.image, next);
+            const QByteArray before = rig.image.Data();
+            ASSERT_EQ(WriteChip(rig.gateway, c, pageWrite, rig.image.Data(), nullptr).Result, TransferResult::Done);
             EXPECT_EQ(rig.sim.Chip().Memory, next) << (pageWrite ? "page write" : "byte write");
-            EXPECT_EQ(rig.page.Text(), textBefore);
+            EXPECT_EQ(rig.image.Data(), before);
         }
         EXPECT_EQ(rig.sim.Chip().LostBytes, 0u);
         EXPECT_EQ(rig.sim.Chip().NackedBytes, 0u);
@@ -91,12 +68,12 @@ TEST(Transfer, ReadPacketTraces)
 {
     {
         Rig rig(Chip("AT24C02"));
-        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        ReadChip(rig.gateway, rig.c, rig.image, nullptr);
         EXPECT_EQ(rig.Packets(), Join({{"20", "22 A0", "22 00", "20", "22 A1"}, Repeat("23", 255), {"24", "21"}}));
     }
     {
         Rig rig(Chip("X24C01"));
-        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        ReadChip(rig.gateway, rig.c, rig.image, nullptr);
         EXPECT_EQ(rig.Packets(), Join({{"20", "22 01"}, Repeat("23", 127), {"24", "21"}}));
     }
     struct Blocks {
@@ -107,7 +84,7 @@ TEST(Transfer, ReadPacketTraces)
                             Blocks{"SDA2546", {"A2", "A3", "A6", "A7"}}}) {
         SCOPED_TRACE(b.chip);
         Rig rig(Chip(b.chip));
-        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        ReadChip(rig.gateway, rig.c, rig.image, nullptr);
         std::vector<std::string> want;
         for (size_t i = 0; i < b.devices.size(); i += 2)
             want = Join({want, {"20", "22 " + b.devices[i], "22 00", "20", "22 " + b.devices[i + 1]}, Repeat("23", 255), {"24", "21"}});
@@ -115,7 +92,7 @@ TEST(Transfer, ReadPacketTraces)
     }
     {
         Rig rig(Chip("AT24C512"));
-        ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        ReadChip(rig.gateway, rig.c, rig.image, nullptr);
         const auto p = rig.Packets();
         EXPECT_EQ(std::vector<std::string>(p.begin(), p.begin() + 7), (std::vector<std::string>{"20", "22 A0", "22 00", "22 00", "20", "22 A1", "23"}));
         EXPECT_EQ(p.size(), 6u + 65536u + 1u);
@@ -128,7 +105,7 @@ TEST(Transfer, WritePacketTraces)
 {
     {
         Rig rig(Chip("AT24C02"));
-        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        WriteChip(rig.gateway, rig.c, true, rig.image.Data(), nullptr);
         const auto p = rig.Packets();
         ASSERT_EQ(p.size(), 32u * 12u);
         for (int k = 0; k < 32; ++k) {
@@ -142,7 +119,7 @@ TEST(Transfer, WritePacketTraces)
     {
         // Page 16 of the AT24C16A goes to device A2, offset 00.
         Rig rig(Chip("AT24C16A"));
-        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        WriteChip(rig.gateway, rig.c, true, rig.image.Data(), nullptr);
         const auto p = rig.Packets();
         EXPECT_EQ(p[16 * 20 + 1], "22 A2");
         EXPECT_EQ(p[16 * 20 + 2], "22 00");
@@ -151,7 +128,7 @@ TEST(Transfer, WritePacketTraces)
     }
     {
         Rig rig(Chip("AT24C512"));
-        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        WriteChip(rig.gateway, rig.c, true, rig.image.Data(), nullptr);
         const auto p = rig.Packets();
         const size_t per = 128 + 5;
         ASSERT_EQ(p.size(), 512 * per);
@@ -164,7 +141,7 @@ TEST(Transfer, WritePacketTraces)
     }
     {
         Rig rig(Chip("PCF8598-C2"));
-        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        WriteChip(rig.gateway, rig.c, true, rig.image.Data(), nullptr);
         const auto p = rig.Packets();
         ASSERT_EQ(p.size(), 128u * 12u);
         for (int k = 0; k < 128; ++k) {
@@ -176,7 +153,7 @@ TEST(Transfer, WritePacketTraces)
     }
     {
         Rig rig(Chip("SDA2586"));
-        WriteChip(rig.gateway, rig.c, false, rig.page, nullptr);
+        WriteChip(rig.gateway, rig.c, false, rig.image.Data(), nullptr);
         const auto p = rig.Packets();
         ASSERT_EQ(p.size(), 1024u * 5u);
         for (int n : {0, 255, 256, 511, 512, 767, 768, 1023}) {
@@ -186,8 +163,8 @@ TEST(Transfer, WritePacketTraces)
     }
     {
         Rig rig(Chip("AT24C256"));
-        rig.page.WriteByte(0x1234, 0x5A);
-        WriteChip(rig.gateway, rig.c, false, rig.page, nullptr);
+        rig.image.Set(0x1234, 0x5A);
+        WriteChip(rig.gateway, rig.c, false, rig.image.Data(), nullptr);
         const auto p = rig.Packets();
         const size_t i = 0x1234 * 6;
         EXPECT_EQ(std::vector<std::string>(p.begin() + long(i), p.begin() + long(i) + 6),
@@ -198,7 +175,7 @@ TEST(Transfer, WritePacketTraces)
     {
         // The X24C01 writes its four-byte pages to the word address a << 1.
         Rig rig(Chip("X24C01"));
-        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
+        WriteChip(rig.gateway, rig.c, true, rig.image.Data(), nullptr);
         const auto p = rig.Packets();
         ASSERT_EQ(p.size(), 32u * 7u);
         EXPECT_EQ(std::vector<std::string>(p.begin() + 7, p.begin() + 14),
@@ -210,7 +187,7 @@ TEST(Transfer, DelayFollowsEveryCommand)
 {
     Rig rig(Chip("AT24C01A"), 5);
     std::vector<int> progress;
-    ReadChip(rig.gateway, rig.c, rig.page, [&](int v) { progress.push_back(v); });
+    ReadChip(rig.gateway, rig.c, rig.image, [&](int v) { progress.push_back(v); });
     for (size_t i = 1; i < rig.sim.Trace.size(); ++i)
         EXPECT_GE(rig.GapBefore(i), 5000u);
     // Progress names the address of each byte as it arrives.
@@ -254,7 +231,7 @@ TEST(Transfer, ReadFailuresKeepOnlyWhatIsSurelyRead)
         const int size = rig.c.Size;
         const auto image = RandomBytes(size, 3);
         rig.sim.Chip().Memory = image;
-        FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
+        Fill(rig.image, std::vector<uint8_t>(size_t(size), 0x11));
         rig.sim.NoReplyAt = c.noReplyAt;
         if (c.noiseAfter) {
             rig.sim.OnPacket = [&](const TracePacket& p) {
@@ -262,10 +239,10 @@ TEST(Transfer, ReadFailuresKeepOnlyWhatIsSurelyRead)
                     rig.link.Noise(0x55);
             };
         }
-        const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.page, nullptr);
+        const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.image, nullptr);
         EXPECT_EQ(r.Result, c.result);
         EXPECT_EQ(r.Address, c.address);
-        const auto got = PageBytes(rig.page, size);
+        const auto got = Vec(rig.image);
         for (int n = 0; n < size; ++n)
             ASSERT_EQ(got[size_t(n)], n < c.kept ? image[size_t(n)] : 0x11) << n;
         if (c.noReplyAt) {
@@ -296,16 +273,16 @@ TEST(Transfer, InterruptEndsAReadWithinTheRepliesUnderWay)
         const int size = rig.c.Size;
         const auto image = RandomBytes(size, 5);
         rig.sim.Chip().Memory = image;
-        FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
+        Fill(rig.image, std::vector<uint8_t>(size_t(size), 0x11));
         int reported = 0;
-        const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.page, [&](int) {
+        const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.image, [&](int) {
             if (reported++ == c.at)
                 interrupt = 1;
         });
         EXPECT_EQ(r.Result, TransferResult::Interrupted);
         EXPECT_GT(r.Address, c.at);
         EXPECT_LE(r.Address, c.at + c.window + 1);
-        const auto got = PageBytes(rig.page, size);
+        const auto got = Vec(rig.image);
         for (int n = 0; n < size; ++n)
             ASSERT_EQ(got[size_t(n)], n < r.Address ? image[size_t(n)] : 0x11) << n;
         const auto p = rig.Packets();
@@ -339,9 +316,9 @@ TEST(Transfer, LineErrorsCatchFaultsThatCancelInTheCount)
             rig.sim.Chip().Memory = image;
             rig.sim.StrayAfter = c.stray;
             rig.sim.NoReplyAt = c.noReply;
-            FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
-            const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.page, nullptr);
-            const auto got = PageBytes(rig.page, size);
+            Fill(rig.image, std::vector<uint8_t>(size_t(size), 0x11));
+            const TransferOutcome r = ReadChip(rig.gateway, rig.c, rig.image, nullptr);
+            const auto got = Vec(rig.image);
             if (!counted) {
                 // The limit of counting: it passes, with the bytes between shifted.
                 EXPECT_EQ(r.Result, TransferResult::Done);
@@ -413,12 +390,11 @@ TEST(Transfer, ReadRangeReadsJustThoseBytes)
         const int size = rig.c.Size;
         const auto image = RandomBytes(size, 7);
         rig.sim.Chip().Memory = image;
-        FillPage(rig.page, std::vector<uint8_t>(size_t(size), 0x11));
+        Fill(rig.image, std::vector<uint8_t>(size_t(size), 0x11));
         std::vector<int> progress;
-        PageImage onPage(rig.page, size);
-        const TransferOutcome r = ReadRange(rig.gateway, rig.c, onPage, c.start, c.count, [&](int a) { progress.push_back(a); });
+        const TransferOutcome r = ReadRange(rig.gateway, rig.c, rig.image, c.start, c.count, [&](int a) { progress.push_back(a); });
         EXPECT_EQ(r.Result, TransferResult::Done);
-        const auto got = PageBytes(rig.page, size);
+        const auto got = Vec(rig.image);
         for (int n = 0; n < size; ++n)
             ASSERT_EQ(got[size_t(n)], n >= c.start && n < c.start + c.count ? image[size_t(n)] : 0x11) << n;
         ASSERT_EQ(progress.size(), size_t(c.count));
@@ -432,24 +408,9 @@ TEST(Transfer, FailuresKeepWhatWasReadAndSendNoMore)
     {
         Rig rig(Chip("AT24C02"));
         rig.link.HangupAfter = 40;
-        EXPECT_EQ(WriteChip(rig.gateway, rig.c, true, rig.page, nullptr).Result, TransferResult::SendFailed);
+        EXPECT_EQ(WriteChip(rig.gateway, rig.c, true, rig.image.Data(), nullptr).Result, TransferResult::SendFailed);
         EXPECT_EQ(rig.sim.Packets, 40u);
         EXPECT_EQ(rig.Packets().back(), "22 FF"); // no stop after the failure
-    }
-    {
-        Rig rig(Chip("AT24C02"));
-        // A page whose pair does not read is refused before a write (the
-        // window asks its adapter; the write itself takes bytes).
-        rig.page.SetCharAt(HexPage::HexPos(200) + 1, ' ');
-        EXPECT_EQ(PageImage(rig.page, 256).FirstMissing(), 200);
-    }
-    {
-        // Lower-case pairs write the same bytes as upper case.
-        Rig rig(Chip("AT24C02"));
-        for (int n = 0; n < 256; ++n)
-            rig.page.WriteHexDigits(n, 'a', 'b');
-        WriteChip(rig.gateway, rig.c, true, rig.page, nullptr);
-        EXPECT_EQ(rig.sim.Chip().Memory, std::vector<uint8_t>(256, 0xAB));
     }
 }
 
@@ -469,22 +430,31 @@ TEST(Transfer, WriteCycleWaitsAreLongEnoughAndNoLonger)
         SCOPED_TRACE(std::string(c.chip) + (c.pageWrite ? " page" : " byte") + " " + std::to_string(c.cycleUs));
         Rig rig(Chip(c.chip));
         rig.sim.Chip().WriteCycleUs = c.cycleUs;
-        FillPage(rig.page, RandomBytes(rig.c.Size, 21));
-        WriteChip(rig.gateway, rig.c, c.pageWrite, rig.page, nullptr);
+        Fill(rig.image, RandomBytes(rig.c.Size, 21));
+        WriteChip(rig.gateway, rig.c, c.pageWrite, rig.image.Data(), nullptr);
         EXPECT_EQ(rig.sim.Chip().LostBytes > 0, c.lost);
     }
 }
 
-TEST(GatewaySetupTiming, DelayFallsWhereItBelongs)
+// The window's page through its one adapter: bytes read show in the page as
+// they arrive, a pair that does not read is found before a write, and pairs
+// in lower case write the same bytes as upper case.
+TEST(Transfer, ThePageAsBytes)
 {
-    Rig rig(Chip("AT24C02"), 10);
-    ASSERT_EQ(rig.gateway.RunSetup(GatewayModels::ById(2)), SetupResult::Ok);
-    ASSERT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12", "11 FB", "10", "0F 04"}));
-    // 0A ... 12: one pause; 12 ... 11: a pause, the reply, a pause; 11 ... 10: none; 10 ... 0F: two.
-    // Each pause is a gap on the wire; a packet is stamped when its last byte is in.
-    const uint64_t byte = rig.link.ByteUs;
-    EXPECT_EQ(rig.GapBefore(1), 10000 + byte);
-    EXPECT_EQ(rig.GapBefore(2), 20000 + 2 * byte);
-    EXPECT_EQ(rig.GapBefore(3), byte);
-    EXPECT_EQ(rig.GapBefore(4), 20000 + 2 * byte);
+    Rig rig(Chip("AT24C02"));
+    const auto image = RandomBytes(256, 8);
+    rig.sim.Chip().Memory = image;
+    HexPage page;
+    BuildBlankPages({&page}, 256, nullptr);
+    PageImage onPage(page, 256);
+    ASSERT_EQ(ReadChip(rig.gateway, rig.c, onPage, nullptr).Result, TransferResult::Done);
+    EXPECT_EQ(PageBytes(page, 256), image);
+
+    page.SetCharAt(HexPage::HexPos(200) + 1, ' ');
+    EXPECT_EQ(PageImage(page, 256).FirstMissing(), 200);
+
+    for (int n = 0; n < 256; ++n)
+        page.WriteHexDigits(n, 'a', 'b');
+    WriteChip(rig.gateway, rig.c, true, PageImage(page, 256).Bytes(), nullptr);
+    EXPECT_EQ(rig.sim.Chip().Memory, std::vector<uint8_t>(256, 0xAB));
 }
