@@ -408,8 +408,10 @@ TEST(Cli, LineErrorsFailAReadWhoseFaultsCancel)
     const QString chip = dir.filePath(QStringLiteral("chip.bin"));
     const auto image = RandomBytes(256, 23);
     WriteFile(chip, Bytes(image));
-    // The set-up answers two reads; the read's 100th and 120th follow.
-    const QStringList faults{QStringLiteral("--stray-after"), QStringLiteral("102"), QStringLiteral("--no-reply"), QStringLiteral("122")};
+    // The set-up answers two reads; the read's 100th and 120th follow. The
+    // reply is lost first and the stray byte comes after it, so the count
+    // never runs ahead of the commands sent, however the replies are taken.
+    const QStringList faults{QStringLiteral("--no-reply"), QStringLiteral("102"), QStringLiteral("--stray-after"), QStringLiteral("122")};
     const QString first = dir.filePath(QStringLiteral("first.bin"));
     const QString second = dir.filePath(QStringLiteral("second.bin"));
     {
