@@ -13,6 +13,7 @@
 #include "base/Translation.h"
 #include "files/ImageFiles.h"
 #include "link/Gateway.h"
+#include "link/PortList.h"
 #include "link/PortName.h"
 #include "link/SerialLink.h"
 #include "transfer/ChipTransfer.h"
@@ -75,7 +76,11 @@ bool Connect(const Options& o, SerialLink& link)
         const char* text = r == SerialLink::OpenResult::OpenFailed       ? Texts::PortOpenError
                            : r == SerialLink::OpenResult::GetSettingsFailed ? Texts::PortGetSettingsError
                                                                             : Texts::PortSetSettingsError;
-        Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), PortShown(o.Port), link.ErrorText()));
+        // Why, where it can be said in words a user can act on.
+        if (!link.OpenProblem().isEmpty())
+            Err(QStringLiteral("burnwick-cli: ") + link.OpenProblem());
+        else
+            Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), PortShown(o.Port), link.ErrorText()));
         return false;
     }
     Gateway g(link, o.DelayMs);
@@ -366,6 +371,29 @@ int Chips()
     return kDone;
 }
 
+// The serial ports the system reports, with what it knows of each.
+int Ports()
+{
+    const std::vector<PortInfo> ports = FoundPorts();
+    if (ports.empty()) {
+        Err(QStringLiteral("burnwick-cli: no serial port found"));
+        return kDone;
+    }
+    for (const PortInfo& p : ports) {
+        QStringList fields{p.Device};
+        auto add = [&](const char* what, const QString& v) {
+            if (!v.isEmpty())
+                fields << QStringLiteral("%1: %2").arg(QLatin1String(what), v);
+        };
+        add("description", p.Description);
+        add("maker", p.Maker);
+        add("serial number", p.Serial);
+        add("by id", p.ById);
+        std::printf("%s\n", fields.join(QStringLiteral("; ")).toUtf8().constData());
+    }
+    return kDone;
+}
+
 int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
 {
     BufferImage image(o.Chip->Row.Size);
@@ -393,6 +421,7 @@ int RunCommand(const Options& o)
         {"write", [&] { return Write(o, file(0)); }},
         {"verify", [&] { return Verify(o, file(0)); }},
         {"chips", [] { return Chips(); }},
+        {"ports", [] { return Ports(); }},
         {"convert", [&] { return Convert(o, file(0), file(1)); }},
         {"sum", [&] { return Sum(o); }},
     };

@@ -13,6 +13,8 @@ const char* const UsageText =
     "  burnwick-cli [options] write FILE     write FILE into the chip\n"
     "  burnwick-cli [options] verify FILE    compare the chip with FILE\n"
     "  burnwick-cli chips                    list the chips\n"
+    "  burnwick-cli ports                    list the serial ports found (device, description,\n"
+    "                                        maker, serial number, /dev/serial/by-id name)\n"
     "  burnwick-cli [--chip NAME] sum FILE...  each image's size, CRC-32 (as zlib) and 16-bit sum;\n"
     "                                        with --chip an Intel HEX or S-record file is an image\n"
     "                                        of the chip's size, FF where no record writes\n"
@@ -24,7 +26,7 @@ const char* const UsageText =
     "verify; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1)\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
-    "  --chip NAME       chip (default AT24C02); for every command but chips\n"
+    "  --chip NAME       chip (default AT24C02); for every command but chips and ports\n"
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
     "  --window N        read commands in flight while reading, 1..128 (default 32;\n"
     "                    1 is one at a time, as any --delay above 0 also makes it)\n"
@@ -190,7 +192,7 @@ struct CommandRow {
     bool More; // and any number after them
 };
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
-                                    {"chips", 0, false}, {"convert", 2, false}, {"sum", 1, true}};
+                                    {"chips", 0, false}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true}};
 
 ParsedArguments Usage(const QString& why)
 {

@@ -1,5 +1,6 @@
 #include "link/SerialLink.h"
 
+#include "link/PortAccess.h"
 #include "link/PortName.h"
 
 #include "base/Clock.h"
@@ -39,6 +40,7 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, const GatewayMo
 {
     Close();
     error_.clear();
+    problem_.clear();
     const QString device = DeviceForPortText(portText);
     if (device.isEmpty()) {
         error_ = portText.size() > MaxPortTextLength ? QStringLiteral("port name too long")
@@ -51,7 +53,17 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, const GatewayMo
         // A device that opens but is no serial port fails in reading its settings.
         const bool notATty = port_.error() == QSerialPort::UnsupportedOperationError;
         port_.close();
+        if (!notATty)
+            problem_ = PortOpenProblem(device);
         return notATty ? OpenResult::GetSettingsFailed : OpenResult::OpenFailed;
+    }
+    // Exclusive already (the lock file, TIOCEXCL); the flock tells other
+    // serial programs too that the line is taken.
+    if (!LockPort(int(port_.handle()))) {
+        port_.close();
+        problem_ = PortOpenProblem(device);
+        error_ = problem_.isEmpty() ? QStringLiteral("in use by another program") : problem_;
+        return OpenResult::OpenFailed;
     }
     const bool ok = port_.setBaudRate(model.Baud) && port_.setDataBits(QSerialPort::Data8)
         && port_.setParity(QSerialPort::NoParity) && port_.setStopBits(QSerialPort::TwoStop)

@@ -24,6 +24,10 @@ public:
     OpenResult Open(const QString& portText, const GatewayModel& model);
     // The operating system's reason for the last failure, for the command line.
     QString ErrorText() const { return error_; }
+    // After an open that failed: why, in words a user can act on (not
+    // there, not permitted, in use and by whom); empty where the system's
+    // reason is all there is.
+    QString OpenProblem() const { return problem_; }
 
     bool IsOpen() const override { return port_.isOpen(); }
     bool SendPacket(const uint8_t* data, int len) override;
@@ -47,6 +51,7 @@ private:
 
     QSerialPort port_;
     QString error_;
+    QString problem_;
     uint64_t byteNs_ = 0;
     uint64_t lineFreeNs_ = 0; // monotonic time when the last byte written will have left
 };

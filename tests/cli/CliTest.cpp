@@ -2,9 +2,13 @@
 #include "SimProcess.h"
 #include "chips/ChipCatalogue.h"
 
+#include <QStandardPaths>
+
 #include <cerrno>
 #include <csignal>
 #include <cstring>
+#include <grp.h>
+#include <sys/stat.h>
 
 class CliOnLine : public ::testing::TestWithParam<SimLine> {};
 
@@ -394,6 +398,57 @@ TEST(Cli, InterruptedReadOrVerifyEndsAtOnce)
         EXPECT_TRUE(err.contains(QStringLiteral("%1 of 65536 bytes").arg(address))) << err.toStdString();
         EXPECT_EQ(ReadFile(file), before);
     }
+}
+
+// A port that cannot be had says why and what to do, and exits 1: one that
+// another burnwick-cli is reading names that program (whose read finishes
+// byte for byte); one the user may not open names the group to join; one
+// that is not there says so.
+TEST(Cli, APortThatCannotBeHadSaysWhy)
+{
+    QTemporaryDir dir;
+    const auto image = RandomBytes(65536, 24);
+    WriteFile(dir.filePath(QStringLiteral("chip.bin")), Bytes(image));
+    Sim sim(QStringLiteral("AT24C512"), dir.filePath(QStringLiteral("chip.bin")), dir.filePath(QStringLiteral("dump.bin")));
+    QProcess first;
+    first.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C512"),
+                                               QStringLiteral("read"), dir.filePath(QStringLiteral("first.bin"))});
+    ASSERT_TRUE(first.waitForStarted());
+    ::usleep(700 * 1000);
+    Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C512"), QStringLiteral("read"),
+                    dir.filePath(QStringLiteral("second.bin"))});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1 is in use by burnwick-cli (process %2)").arg(sim.Device()).arg(first.processId())))
+        << r.err.toStdString();
+    ASSERT_TRUE(first.waitForFinished(60000));
+    EXPECT_EQ(first.exitCode(), 0) << first.readAllStandardError().toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("first.bin"))), Bytes(image));
+
+    r = Cli({QStringLiteral("--port"), QStringLiteral("/dev/ttyNOPE7"), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: no such port: /dev/ttyNOPE7; "))) << r.err.toStdString();
+
+    // A device of the group dialout, opened by a user who is not in it.
+    if (::getuid() != 0 || QStandardPaths::findExecutable(QStringLiteral("setpriv")).isEmpty())
+        GTEST_SKIP() << "needs root to run the program as another user";
+    const QByteArray device = QFile::encodeName(sim.Device());
+    const group* dialout = ::getgrnam("dialout");
+    ASSERT_NE(dialout, nullptr);
+    ASSERT_EQ(::chown(device.constData(), 0, dialout->gr_gid), 0);
+    ASSERT_EQ(::chmod(device.constData(), 0660), 0);
+    QTemporaryDir open;
+    ::chmod(QFile::encodeName(open.path()).constData(), 0777);
+    QProcess p;
+    p.start(QStringLiteral("setpriv"), {QStringLiteral("--reuid=65534"), QStringLiteral("--regid=65534"), QStringLiteral("--clear-groups"),
+                                        QStringLiteral(BURNWICK_CLI), QStringLiteral("--port"), sim.Device(), QStringLiteral("read"),
+                                        open.filePath(QStringLiteral("x.bin"))});
+    ASSERT_TRUE(p.waitForFinished(10000));
+    const QString err = QString::fromUtf8(p.readAllStandardError());
+    EXPECT_EQ(p.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("burnwick-cli: permission denied on %1: it belongs to the group dialout; join it with "
+                                            "`sudo usermod -aG dialout $USER` and log in again")
+                                 .arg(sim.Device())))
+        << err.toStdString();
 }
 
 // A stray byte and a lost reply in one stretch of replies cancel in the
