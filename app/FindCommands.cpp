@@ -7,6 +7,7 @@
 #include "base/Translation.h"
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
+#include "view/PageLayout.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -89,15 +90,12 @@ void Show(SmallBox* box)
 // The byte the caret stands on (or before, between two pairs).
 int ByteAtCaret(TForm1& f)
 {
-    const int pos = f.CurrentPage().Caret();
-    const int line = pos / HexPage::LineLen, col = pos % HexPage::LineLen;
-    const int k = col >= 36 ? col - 36 : col >= 6 ? (col - 6) / 3 : 0;
-    return qBound(0, line * HexPage::BytesPerLine + qMin(k, 7), f.Chip.Size - 1);
+    return qBound(0, PageLayout::At(f.CurrentPage().Caret()).Byte, f.Chip.Size - 1);
 }
 
 void PutCaret(TForm1& f, int n)
 {
-    f.CurrentPage().SetCaret(HexPage::HexPos(n));
+    f.CurrentPage().SetCaret(PageLayout::HexPos(n));
     f.CurrentView()->EnsureCaretVisible();
 }
 
