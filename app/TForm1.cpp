@@ -257,6 +257,15 @@ void TForm1::SetConnectedButtons(bool connected)
     WriteChanges1->setEnabled(connected);
 }
 
+// Whether the chip, where it can, is written a page at a time.
+bool TForm1::PageWriteEnabled() const { return CheckBox2->isChecked(); }
+
+void TForm1::ProgressAt(int position)
+{
+    if (OnProgress)
+        OnProgress(position);
+}
+
 void TForm1::SetPagesVisible(bool visible)
 {
     RichEdit1->setVisible(visible);
@@ -313,9 +322,9 @@ void TForm1::PageKey(int vk, bool shift, int ch) { Editor.Key(CurrentPage(), vk,
 
 // ---- Read and write the chip ----
 
-void TForm1::Button1Click() { ChipCommands::Read(*this, prompter_); }
+void TForm1::Button1Click() { ChipCommands::Read(*this, *this, prompter_); }
 
-void TForm1::Button2Click() { ChipCommands::Write(*this, prompter_); }
+void TForm1::Button2Click() { ChipCommands::Write(*this, *this, prompter_); }
 
 // ---- File commands ----
 
@@ -329,11 +338,11 @@ void TForm1::Save2Click() { FileCommands::Save(*this, prompter_); }
 
 // ---- Checking the chip and the pages ----
 
-void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, prompter_); }
+void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, *this, prompter_); }
 
-void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, prompter_); }
+void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, *this, prompter_); }
 
-void TForm1::WriteChanges1Click() { ChipCommands::WriteChanges(*this, prompter_); }
+void TForm1::WriteChanges1Click() { ChipCommands::WriteChanges(*this, *this, prompter_); }
 
 // ---- Finding one's way in a page ----
 
