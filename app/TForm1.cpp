@@ -7,36 +7,25 @@
 #include "app/FindCommands.h"
 #include "app/PageComparison.h"
 #include "app/ProgressScope.h"
-#include "base/Addresses.h"
-#include "base/Checksums.h"
-#include "view/PageImage.h"
 #include "app/dialogs/TAboutBox.h"
-#include "app/dialogs/TLBar.h"
+#include "base/Checksums.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
-#include "files/ImageFiles.h"
-#include "link/Gateway.h"
-#include "transfer/ChipTransfer.h"
-#include "transfer/ChipVerify.h"
+#include "link/GatewayModel.h"
 #include "view/BlankPages.h"
 #include "view/HexPageView.h"
-#include "view/PageCompare.h"
+#include "view/PageImage.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFrame>
-#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -45,7 +34,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -325,6 +313,24 @@ void TForm1::PageKey(int vk, bool shift, int ch) { Editor.Key(CurrentPage(), vk,
 void TForm1::Button1Click() { ChipCommands::Read(*this, *this, prompter_); }
 
 void TForm1::Button2Click() { ChipCommands::Write(*this, *this, prompter_); }
+
+// ---- Exit and About ----
+
+void TForm1::Exit1Click()
+{
+    if (PortOpen())
+        ClosePort();
+    close();
+}
+
+void TForm1::About1Click()
+{
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}
 
 // ---- File commands ----
 
