@@ -2,11 +2,14 @@
 
 #include "app/Prompter.h"
 #include "app/ProgressScope.h"
-#include "app/TForm1.h"
+#include "app/PageHost.h"
+#include "app/Programmer.h"
 #include "base/Addresses.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
+#include "chips/chip.h"
 #include "link/Gateway.h"
+#include "link/SerialLink.h"
 #include "files/ImageFiles.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipTransfer.h"
@@ -16,7 +19,6 @@
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
-#include <QCheckBox>
 #include <QDateTime>
 #include <QDir>
 #include <QStandardPaths>
@@ -31,8 +33,8 @@ namespace {
 // The end of a transfer that did not run to its end, or of one that did
 // (doneText). `stoppedText` is the status line's account of where it
 // stopped and why.
-void End(TForm1& f, Prompter& p, ProgressScope& progress, const TransferOutcome& r, const char* doneText,
-         const char* stoppedText, const QString& more = QString())
+void End(PageHost& f, Programmer& prog, Prompter& p, ProgressScope& progress, const TransferOutcome& r,
+         const char* doneText, const char* stoppedText, const QString& more = QString())
 {
     const auto withMore = [&more](const QString& text) { return more.isEmpty() ? text : text + QStringLiteral("\n\n") + more; };
     const QString at = Hex4(std::max(r.Address, 0));
@@ -45,16 +47,16 @@ void End(TForm1& f, Prompter& p, ProgressScope& progress, const TransferOutcome&
         // Asked for: the line is fine and stays open.
         progress.Free();
         f.SetStatusNote(Tr8(stoppedText).arg(at, Tr8(Texts::CauseEscape)));
-        p.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(f.Chip.Size)),
+        p.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(prog.ChosenChip().Size)),
                   Tr8(Texts::TitleError));
         f.FocusPageAfterError();
         return;
     }
-    const QString cause = TransferCause(r.Result, f.Port.ErrorText());
+    const QString cause = TransferCause(r.Result, prog.GatewayPort().ErrorText());
     // A failure is shown over the progress window, which goes after it.
     p.Message(withMore(Tr8(TransferFailureText(r.Result))), Tr8(Texts::TitleError));
     progress.Free();
-    f.ClosePort();
+    prog.ClosePort();
     f.SetStatusNote(Tr8(stoppedText).arg(at, cause));
     f.FocusPageAfterError();
 }
@@ -75,9 +77,9 @@ QString WithHint(const QString& text, const QString& hint)
 }
 
 // A page that does not read whole is refused before anything is sent.
-bool PageReadsWhole(TForm1& f, Prompter& p)
+bool PageReadsWhole(PageHost& f, Programmer& prog, Prompter& p)
 {
-    const int bad = PageImage(f.CurrentPage(), f.Chip.Size).FirstMissing();
+    const int bad = PageImage(f.CurrentPage(), prog.ChosenChip().Size).FirstMissing();
     if (bad < 0)
         return true;
     p.Message(Tr8(Texts::BadHexPair).arg(Hex4(bad)), Tr8(Texts::TitleError));
@@ -86,22 +88,22 @@ bool PageReadsWhole(TForm1& f, Prompter& p)
 
 }  // namespace
 
-void Read(TForm1& f, Prompter& p)
+void Read(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!f.PortOpen())
+    if (!prog.PortOpen())
         return;
     f.SetStatusNote(QString());
     ProgressScope progress(f);
-    Gateway gateway(f.Port, f.DelayMs);
+    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
     gateway.Interrupt = progress.Escape();
     f.CurrentView()->SetMarks({});
     // Each byte shows in the page as it arrives.
-    PageImage page(f.CurrentPage(), f.Chip.Size);
-    const TransferOutcome r = ReadChip(gateway, f.Chip, page, progress.AddressFn(f.Chip.Size));
+    PageImage page(f.CurrentPage(), prog.ChosenChip().Size);
+    const TransferOutcome r = ReadChip(gateway, prog.ChosenChip(), page, progress.AddressFn(prog.ChosenChip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
-        f.SetStatusNote(Sentence(ReadHint(f.Chip, page.Bytes())));
-    End(f, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
+        f.SetStatusNote(Sentence(ReadHint(prog.ChosenChip(), page.Bytes())));
+    End(f, prog, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
 }
 
 namespace {
@@ -109,21 +111,22 @@ namespace {
 // The end of a write: its failure or interruption, the read-back's
 // differences with their likely cause, or its completion. Every box names
 // the backup, where one was made.
-void EndWrite(TForm1& f, Prompter& p, ProgressScope& progress, const WriteOutcome& w, const QByteArray& image,
-              const QString& backup = QString())
+void EndWrite(PageHost& f, Programmer& prog, Prompter& p, ProgressScope& progress, const WriteOutcome& w,
+              const QByteArray& image, const QString& backup = QString())
 {
     const QString kept = backup.isEmpty() ? QString() : Tr8(Texts::BackupKept).arg(backup);
     if (w.Step == WriteStep::Write) {
-        End(f, p, progress, w.Write, nullptr, Texts::WriteStoppedAt, kept);
+        End(f, prog, p, progress, w.Write, nullptr, Texts::WriteStoppedAt, kept);
         return;
     }
     if (w.Step == WriteStep::ReadBack) {
-        End(f, p, progress, w.Check.Read, nullptr, Texts::ReadBackStoppedAt, kept);
+        End(f, prog, p, progress, w.Check.Read, nullptr, Texts::ReadBackStoppedAt, kept);
         return;
     }
     progress.Free();
     if (w.Check.Differ) {
-        QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())), w.Hint(f.Chip, image));
+        QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
+                                w.Hint(prog.ChosenChip(), image));
         p.Message(kept.isEmpty() ? text : text + QStringLiteral("\n\n") + kept, Tr8(Texts::TitleError));
         return;
     }
@@ -143,37 +146,39 @@ ProgressFn Following(HexPage& page, const bool& writing, const std::function<Pro
 
 }  // namespace
 
-void Write(TForm1& f, Prompter& p)
+void Write(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!f.PortOpen() || !PageReadsWhole(f, p))
+    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p))
         return;
     f.SetStatusNote(QString());
     ProgressScope progress(f);
-    Gateway gateway(f.Port, f.DelayMs);
+    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
     gateway.Interrupt = progress.Escape();
     HexPage& page = f.CurrentPage();
-    const QByteArray image = PageImage(page, f.Chip.Size).Bytes();
+    const QByteArray image = PageImage(page, prog.ChosenChip().Size).Bytes();
     // The write is done only when the chip holds the page: it is read back.
     bool writing = false;
     WriteEvents events;
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
-    events.Progress = Following(page, writing, [&] { return &progress; }, f.Chip.Size);
-    const WriteOutcome w = CarryOutWrite(gateway, f.Chip, WriteRequest::WholeChip(f.Chip, f.CheckBox2->isChecked()), image, events);
-    EndWrite(f, p, progress, w, image);
+    events.Progress = Following(page, writing, [&] { return &progress; }, prog.ChosenChip().Size);
+    const chip& c = prog.ChosenChip();
+    const WriteOutcome w = CarryOutWrite(gateway, c, WriteRequest::WholeChip(c, prog.PageWriteEnabled()), image, events);
+    EndWrite(f, prog, p, progress, w, image);
 }
 
-void Verify(TForm1& f, Prompter& p)
+void Verify(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!f.PortOpen() || !PageReadsWhole(f, p))
+    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p))
         return;
     f.SetStatusNote(QString());
     HexPage& page = f.CurrentPage();
     ProgressScope progress(f);
-    Gateway gateway(f.Port, f.DelayMs);
+    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
     gateway.Interrupt = progress.Escape();
-    const VerifyOutcome v = VerifyChip(gateway, f.Chip, PageImage(page, f.Chip.Size).Bytes(), progress.AddressFn(f.Chip.Size));
+    const chip& c = prog.ChosenChip();
+    const VerifyOutcome v = VerifyChip(gateway, c, PageImage(page, c.Size).Bytes(), progress.AddressFn(c.Size));
     if (v.Read.Result != TransferResult::Done) {
-        End(f, p, progress, v.Read, nullptr, Texts::VerifyStoppedAt);
+        End(f, prog, p, progress, v.Read, nullptr, Texts::VerifyStoppedAt);
         return;
     }
     progress.Free();
@@ -190,27 +195,27 @@ void Verify(TForm1& f, Prompter& p)
     if (v.Differ > int(first.size()))
         first << QStringLiteral("...");
     p.Message(WithHint(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))),
-                       DifferenceHint(f.Chip, v.Chip, PageImage(page, f.Chip.Size).Bytes())),
+                       DifferenceHint(c, v.Chip, PageImage(page, c.Size).Bytes())),
               Tr8(Texts::TitleError));
 }
 
-void ReadTwice(TForm1& f, Prompter& p)
+void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!f.PortOpen())
+    if (!prog.PortOpen())
         return;
     f.SetStatusNote(QString());
-    const int size = f.Chip.Size;
+    const int size = prog.ChosenChip().Size;
     f.CurrentView()->SetMarks({});
     ProgressScope progress(f);
-    Gateway gateway(f.Port, f.DelayMs);
+    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
     gateway.Interrupt = progress.Escape();
     // The first pass shows in the page as it arrives.
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
-    const ProvenReadOutcome r = ReadPasses(gateway, f.Chip, page, 0, size, 2, [&](int k) { pass = k; },
+    const ProvenReadOutcome r = ReadPasses(gateway, prog.ChosenChip(), page, 0, size, 2, [&](int k) { pass = k; },
                                            [&](int a) { progress.Set(pass * 50 + a * 50 / size); });
     if (r.Read.Result != TransferResult::Done) {
-        End(f, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
+        End(f, prog, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
         return;
     }
     progress.Free();
@@ -224,22 +229,22 @@ void ReadTwice(TForm1& f, Prompter& p)
     p.Message(said, Tr8(r.Unstable.empty() ? Texts::TitleOk : Texts::TitleError));
 }
 
-void WriteChanges(TForm1& f, Prompter& p)
+void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!f.PortOpen() || !PageReadsWhole(f, p))
+    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p))
         return;
     f.SetStatusNote(QString());
     f.CurrentView()->SetMarks({});
-    const chip& c = f.Chip;
+    const chip& c = prog.ChosenChip();
     HexPage& page = f.CurrentPage();
     const QByteArray image = PageImage(page, c.Size).Bytes();
-    Gateway gateway(f.Port, f.DelayMs);
+    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
     // One progress window for the read, none while the question is up, one for the write.
     std::optional<ProgressScope> progress(std::in_place, f);
     gateway.Interrupt = progress->Escape();
     QString kept; // the backup file, once it is on disk
     bool writing = false;
-    WriteRequest request = WriteRequest::WholeChip(c, f.CheckBox2->isChecked());
+    WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
     request.OnlyChanges = true;
     WriteEvents events;
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
@@ -248,7 +253,7 @@ void WriteChanges(TForm1& f, Prompter& p)
         progress.reset();
         const QString question = plan.PageCount ? TrN(Texts::WriteChangesQuestion, plan.PageCount).arg(TrN(Texts::BytesDiffer, plan.Differ))
                                                 : TrN(Texts::WriteChangedBytesQuestion, plan.ByteCount);
-        if (!p.AskYesNo(&f, question, Tr8(Texts::TitleWriteChanges)))
+        if (!p.AskYesNo(&f.Widget(), question, Tr8(Texts::TitleWriteChanges)))
             return false;
         // What the chip holds is on disk before a byte of it is written.
         const QString folder = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups");
@@ -269,7 +274,7 @@ void WriteChanges(TForm1& f, Prompter& p)
     const WriteOutcome w = CarryOutWrite(gateway, c, request, image, events);
     if (w.Step == WriteStep::FirstRead) {
         if (w.First.Read.Result != TransferResult::Done) {
-            End(f, p, *progress, w.First.Read, nullptr, Texts::ReadStoppedAt);
+            End(f, prog, p, *progress, w.First.Read, nullptr, Texts::ReadStoppedAt);
             return;
         }
         // Cells that never read the same twice: marked, and nothing written.
@@ -288,7 +293,7 @@ void WriteChanges(TForm1& f, Prompter& p)
             p.Message(Tr8(Texts::NothingToWrite), Tr8(Texts::TitleOk));
         return;
     }
-    EndWrite(f, p, *progress, w, image, kept);
+    EndWrite(f, prog, p, *progress, w, image, kept);
 }
 
 }  // namespace ChipCommands

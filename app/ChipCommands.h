@@ -1,7 +1,8 @@
 #pragma once
 
+class PageHost;
+class Programmer;
 class Prompter;
-class TForm1;
 
 // The window's chip commands on the open port: each shows its progress
 // window and reports as the window does. Done is a box; a failure is its
@@ -11,16 +12,16 @@ class TForm1;
 namespace ChipCommands {
 
 // The whole chip into the current page.
-void Read(TForm1& form, Prompter& prompter);
+void Read(PageHost& host, Programmer& programmer, Prompter& prompter);
 // The current page into the chip, then read back: done only when the chip holds it.
-void Write(TForm1& form, Prompter& prompter);
+void Write(PageHost& host, Programmer& programmer, Prompter& prompter);
 // The chip compared with the current page, which is not changed.
-void Verify(TForm1& form, Prompter& prompter);
+void Verify(PageHost& host, Programmer& programmer, Prompter& prompter);
 // The chip read twice into the current page; the bytes that read
 // differently are marked, and counted in the status line.
-void ReadTwice(TForm1& form, Prompter& prompter);
+void ReadTwice(PageHost& host, Programmer& programmer, Prompter& prompter);
 // Only what differs between the chip and the current page is written, after
 // asking, once the chip's contents are kept in a backup file; then read back.
-void WriteChanges(TForm1& form, Prompter& prompter);
+void WriteChanges(PageHost& host, Programmer& programmer, Prompter& prompter);
 
 }  // namespace ChipCommands

@@ -2,7 +2,7 @@
 
 #include "app/Prompter.h"
 #include "app/ProgressScope.h"
-#include "app/TForm1.h"
+#include "app/PageHost.h"
 #include "base/Addresses.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
@@ -16,11 +16,11 @@ namespace FileCommands {
 
 namespace {
 
-bool WriteImageFile(TForm1& f, Prompter& p, FileKind kind)
+bool WriteImageFile(PageHost& f, Prompter& p, FileKind kind)
 {
     ProgressScope progress(f);
     f.SetPagesVisible(false);
-    const FileOutcome r = SaveImageFile(f.FileName, kind, PageImage(f.CurrentPage(), f.Chip.Size), progress.Fn());
+    const FileOutcome r = SaveImageFile(f.CurrentFile(), kind, PageImage(f.CurrentPage(), f.ImageSize()), progress.Fn());
     f.SetPagesVisible(true);
     progress.Free();
     if (r.IoError) {
@@ -47,33 +47,33 @@ QString LoadNote(const QString& name, const FileOutcome& r)
 
 }  // namespace
 
-void Open(TForm1& f, Prompter& p)
+void Open(PageHost& f, Prompter& p)
 {
     QString name;
-    if (!p.OpenFile(&f, name))
+    if (!p.OpenFile(&f.Widget(), name))
         return;
     OpenFile(f, p, name);
 }
 
-void OpenFile(TForm1& f, Prompter& p, const QString& name)
+void OpenFile(PageHost& f, Prompter& p, const QString& name)
 {
-    const QString before = f.FileName;
-    f.FileName = name;
+    const QString before = f.CurrentFile();
+    f.SetCurrentFile(name);
     const FileKind kind = KindByName(name);
     ProgressScope progress(f);
     f.SetPagesVisible(false);
     // A corrupt Intel HEX file is loaded only if the user says so; if not,
     // it does not become the current file either (a Save would replace it).
-    PageImage page(f.CurrentPage(), f.Chip.Size);
+    PageImage page(f.CurrentPage(), f.ImageSize());
     const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
-        return p.AskYesNo(&f, Tr8(IsSRecord(kind) ? Texts::SRecordCorruptQuestion : Texts::HexCorruptQuestion).arg(line),
+        return p.AskYesNo(&f.Widget(), Tr8(IsSRecord(kind) ? Texts::SRecordCorruptQuestion : Texts::HexCorruptQuestion).arg(line),
                           Tr8(Texts::TitleError));
     });
     // A HEX file that placed any byte leaves the caret at the start.
     if (kind != FileKind::Binary && r.Covered > 0)
         f.CurrentPage().SetCaret(HexPage::HexPos(0));
     if (r.Declined) {
-        f.FileName = before;
+        f.SetCurrentFile(before);
         f.SetPagesVisible(true);
         progress.Free();
         return;
@@ -87,7 +87,7 @@ void OpenFile(TForm1& f, Prompter& p, const QString& name)
         if (text) {
             // The page holds part of this file over what was there: it is
             // nobody's image, and Save must ask for a name.
-            f.FileName.clear();
+            f.SetCurrentFile(QString());
             f.SetStatusNote(Tr8(Texts::LoadStopped).arg(name).arg(r.StopLine).arg(Tr8(text)));
         }
     }
@@ -97,31 +97,32 @@ void OpenFile(TForm1& f, Prompter& p, const QString& name)
         p.ReportException(r.Message);
 }
 
-void SaveAs(TForm1& f, Prompter& p)
+void SaveAs(PageHost& f, Prompter& p)
 {
     QString name;
     int filter = 1;
-    if (!p.SaveFile(&f, name, filter))
+    if (!p.SaveFile(&f.Widget(), name, filter))
         return;
-    f.FileName = name;
+    QString file = name;
     const QString ending = NameEnding(name);
     FileKind kind;
     if (filter == 1) {
         kind = FileKind::Binary;
         if (ending != QLatin1String("BIN"))
-            f.FileName += QLatin1String(".bin");
+            file += QLatin1String(".bin");
     } else if (filter == 2) {
         kind = FileKind::IntelHex;
         if (ending != QLatin1String("HEX"))
-            f.FileName += QLatin1String(".hex");
+            file += QLatin1String(".hex");
     } else {
         // An S-record name keeps its own width (.s28, .s37); any other gets .s19.
         kind = KindByName(name);
         if (!IsSRecord(kind)) {
             kind = FileKind::SRecord16;
-            f.FileName += QLatin1String(".s19");
+            file += QLatin1String(".s19");
         }
     }
+    f.SetCurrentFile(file);
     WriteImageFile(f, p, kind);
 }
 
@@ -132,16 +133,16 @@ QString DraggedFile(const QMimeData* mime)
     return mime->urls().front().toLocalFile();
 }
 
-void Save(TForm1& f, Prompter& p)
+void Save(PageHost& f, Prompter& p)
 {
-    if (f.FileName.isEmpty()) {
+    if (f.CurrentFile().isEmpty()) {
         SaveAs(f, p);
         return;
     }
-    if (!p.Confirm(&f, Tr8(Texts::OverwriteQuestion)))
+    if (!p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion)))
         return;
     // The same rule as Open: what Save writes always opens back to the same bytes.
-    WriteImageFile(f, p, KindByName(f.FileName));
+    WriteImageFile(f, p, KindByName(f.CurrentFile()));
 }
 
 }  // namespace FileCommands

@@ -1,12 +1,13 @@
 #include "app/FindCommands.h"
 
-#include "app/TForm1.h"
+#include "app/PageHost.h"
 #include "base/Addresses.h"
 #include "base/FindBytes.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
+#include "view/PageLayout.h"
 
 #include <QCheckBox>
 #include <QDialog>
@@ -21,7 +22,8 @@ namespace {
 // Return acts; Escape closes it and the keys go back to the page.
 class SmallBox : public QDialog {
 public:
-    SmallBox(TForm1& form, const char* name, const QString& title, const QString& prompt) : QDialog(&form), form_(form)
+    SmallBox(PageHost& host, const char* name, const QString& title, const QString& prompt)
+        : QDialog(&host.Widget()), host_(host)
     {
         setObjectName(QLatin1String(name));
         setWindowTitle(title);
@@ -68,12 +70,12 @@ protected:
         // Without a window manager nothing makes the main window active
         // again when the box goes, and its shortcuts (F3, Ctrl+F) would wait
         // for a click: it is asked for explicitly.
-        form_.activateWindow();
-        form_.CurrentView()->setFocus(Qt::OtherFocusReason);
+        host_.Widget().activateWindow();
+        host_.CurrentView()->setFocus(Qt::OtherFocusReason);
     }
 
 private:
-    TForm1& form_;
+    PageHost& host_;
 };
 
 void Show(SmallBox* box)
@@ -87,17 +89,14 @@ void Show(SmallBox* box)
 }
 
 // The byte the caret stands on (or before, between two pairs).
-int ByteAtCaret(TForm1& f)
+int ByteAtCaret(PageHost& f)
 {
-    const int pos = f.CurrentPage().Caret();
-    const int line = pos / HexPage::LineLen, col = pos % HexPage::LineLen;
-    const int k = col >= 36 ? col - 36 : col >= 6 ? (col - 6) / 3 : 0;
-    return qBound(0, line * HexPage::BytesPerLine + qMin(k, 7), f.Chip.Size - 1);
+    return qBound(0, PageLayout::At(f.CurrentPage().Caret()).Byte, f.ImageSize() - 1);
 }
 
-void PutCaret(TForm1& f, int n)
+void PutCaret(PageHost& f, int n)
 {
-    f.CurrentPage().SetCaret(HexPage::HexPos(n));
+    f.CurrentPage().SetCaret(PageLayout::HexPos(n));
     f.CurrentView()->EnsureCaretVisible();
 }
 
@@ -106,9 +105,9 @@ BytePattern g_last;
 QString g_lastText;
 
 // The window's box of that name, if it has one yet.
-SmallBox* BoxOf(TForm1& f, const char* name) { return static_cast<SmallBox*>(f.findChild<QDialog*>(QLatin1String(name))); }
+SmallBox* BoxOf(PageHost& f, const char* name) { return static_cast<SmallBox*>(f.Widget().findChild<QDialog*>(QLatin1String(name))); }
 
-SmallBox* GoToBox(TForm1& f)
+SmallBox* GoToBox(PageHost& f)
 {
     if (SmallBox* box = BoxOf(f, "GoToBox"))
         return box;
@@ -123,8 +122,8 @@ SmallBox* GoToBox(TForm1& f)
             box->Say(Tr8(Texts::NotAnAddress));
             return;
         }
-        if (n < 0 || n >= f.Chip.Size) {
-            box->Say(Tr8(Texts::AddressPastEnd).arg(Hex4(f.Chip.Size - 1)));
+        if (n < 0 || n >= f.ImageSize()) {
+            box->Say(Tr8(Texts::AddressPastEnd).arg(Hex4(f.ImageSize() - 1)));
             return;
         }
         PutCaret(f, n);
@@ -133,9 +132,9 @@ SmallBox* GoToBox(TForm1& f)
     return box;
 }
 
-void Search(TForm1& f, bool forward)
+void Search(PageHost& f, bool forward)
 {
-    const QByteArray bytes = PageImage(f.CurrentPage(), f.Chip.Size).Bytes();
+    const QByteArray bytes = PageImage(f.CurrentPage(), f.ImageSize()).Bytes();
     const int caret = ByteAtCaret(f);
     bool wrapped = false;
     const int at = FindPattern(bytes, g_last, forward ? caret + 1 : caret, forward, wrapped);
@@ -144,7 +143,7 @@ void Search(TForm1& f, bool forward)
         said = Tr8(Texts::NotFound).arg(g_lastText);
     } else {
         PutCaret(f, at);
-        std::vector<bool> marks(size_t(f.Chip.Size), false);
+        std::vector<bool> marks(size_t(f.ImageSize()), false);
         for (int k = 0; k < g_last.Size(); ++k)
             marks[size_t(at + k)] = true;
         f.CurrentView()->SetMarks(std::move(marks));
@@ -155,7 +154,7 @@ void Search(TForm1& f, bool forward)
         box->Say(said);
 }
 
-SmallBox* FindBox(TForm1& f)
+SmallBox* FindBox(PageHost& f)
 {
     if (SmallBox* box = BoxOf(f, "FindBox"))
         return box;
@@ -179,7 +178,7 @@ SmallBox* FindBox(TForm1& f)
             box->Say(Tr8(Texts::NotAPattern));
             return;
         }
-        if (p.Size() > f.Chip.Size) { // cannot lie in the chip
+        if (p.Size() > f.ImageSize()) { // cannot lie in the chip
             box->Say(Tr8(Texts::NotFound).arg(text));
             return;
         }
@@ -194,13 +193,13 @@ SmallBox* FindBox(TForm1& f)
 
 namespace FindCommands {
 
-void GoTo(TForm1& f) { Show(GoToBox(f)); }
+void GoTo(PageHost& f) { Show(GoToBox(f)); }
 
-void Find(TForm1& f) { Show(FindBox(f)); }
+void Find(PageHost& f) { Show(FindBox(f)); }
 
-void FindAgain(TForm1& f, bool forward)
+void FindAgain(PageHost& f, bool forward)
 {
-    if (g_last.Size() == 0 || g_last.Size() > f.Chip.Size) {
+    if (g_last.Size() == 0 || g_last.Size() > f.ImageSize()) {
         Find(f);
         return;
     }

@@ -1,14 +1,14 @@
 #pragma once
 
-class TForm1;
+class PageHost;
 
 // Finding one's way in the current page: Go to Address and Find, in small
 // boxes beside the page. Neither changes a byte.
 namespace FindCommands {
 
-void GoTo(TForm1& form);
-void Find(TForm1& form);
+void GoTo(PageHost& host);
+void Find(PageHost& host);
 // The last search again, forward or backward; without one, the find box.
-void FindAgain(TForm1& form, bool forward);
+void FindAgain(PageHost& host, bool forward);
 
 }  // namespace FindCommands

@@ -1,6 +1,6 @@
 #include "app/ProgressScope.h"
 
-#include "app/TForm1.h"
+#include "app/BusyWindow.h"
 #include "app/dialogs/TLBar.h"
 
 #include <QApplication>
@@ -43,12 +43,11 @@ bool IsInput(QEvent::Type t)
 
 }  // namespace
 
-ProgressScope::ProgressScope(TForm1& form) : form_(form), wasBusy_(form.Busy())
+ProgressScope::ProgressScope(BusyWindow& window) : window_(window), wasBusy_(window.Busy())
 {
-    form_.SetBusy(true);
+    window_.SetBusy(true);
     qApp->installEventFilter(this);
     bar_ = new TLBar();
-    form_.LBar = bar_;
     bar_->show();
     Pump();
 }
@@ -57,13 +56,12 @@ ProgressScope::~ProgressScope()
 {
     Free();
     qApp->removeEventFilter(this);
-    form_.SetBusy(wasBusy_);
+    window_.SetBusy(wasBusy_);
 }
 
 void ProgressScope::Set(int position)
 {
-    if (form_.OnProgress)
-        form_.OnProgress(position);
+    window_.ProgressAt(position);
     if (!bar_)
         return;
     if (position != last_) {
@@ -90,9 +88,9 @@ void ProgressScope::Pump()
 bool ProgressScope::Ours(QObject* o) const
 {
     if (auto* w = qobject_cast<QWidget*>(o))
-        return w->window() == &form_ || (bar_ && w->window() == bar_);
+        return w->window() == &window_.Widget() || (bar_ && w->window() == bar_);
     if (auto* win = qobject_cast<QWindow*>(o))
-        return win == form_.windowHandle() || (bar_ && win == bar_->windowHandle());
+        return win == window_.Widget().windowHandle() || (bar_ && win == bar_->windowHandle());
     return false;
 }
 

@@ -7,7 +7,7 @@
 
 #include <csignal>
 
-class TForm1;
+class BusyWindow;
 class TLBar;
 
 // The progress window of one long operation (a transfer, a file, the pages
@@ -19,7 +19,7 @@ class TLBar;
 // transfer to stop after the page, byte or replies under way.
 class ProgressScope : public QObject {
 public:
-    explicit ProgressScope(TForm1& form);
+    explicit ProgressScope(BusyWindow& window);
     ~ProgressScope() override;
 
     void Set(int position);
@@ -47,7 +47,7 @@ private:
     void Pump();
     bool Ours(QObject* o) const;
 
-    TForm1& form_;
+    BusyWindow& window_;
     TLBar* bar_ = nullptr;
     bool wasBusy_;
     int last_ = -1;

@@ -7,36 +7,25 @@
 #include "app/FindCommands.h"
 #include "app/PageComparison.h"
 #include "app/ProgressScope.h"
-#include "base/Addresses.h"
-#include "base/Checksums.h"
-#include "view/PageImage.h"
 #include "app/dialogs/TAboutBox.h"
-#include "app/dialogs/TLBar.h"
+#include "base/Checksums.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
-#include "files/ImageFiles.h"
-#include "link/Gateway.h"
-#include "transfer/ChipTransfer.h"
-#include "transfer/ChipVerify.h"
+#include "link/GatewayModel.h"
 #include "view/BlankPages.h"
 #include "view/HexPageView.h"
-#include "view/PageCompare.h"
+#include "view/PageImage.h"
 
 #include <QAbstractItemView>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDragEnterEvent>
 #include <QDropEvent>
 #include <QFileInfo>
 #include <QFontMetrics>
-#include <QFrame>
-#include <QGroupBox>
 #include <QImageReader>
 #include <QLabel>
 #include <QLineEdit>
-#include <QMenuBar>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -45,7 +34,6 @@
 #include <QTabWidget>
 #include <QTimer>
 
-#include <algorithm>
 #include <stdexcept>
 
 namespace {
@@ -257,6 +245,15 @@ void TForm1::SetConnectedButtons(bool connected)
     WriteChanges1->setEnabled(connected);
 }
 
+// Whether the chip, where it can, is written a page at a time.
+bool TForm1::PageWriteEnabled() const { return CheckBox2->isChecked(); }
+
+void TForm1::ProgressAt(int position)
+{
+    if (OnProgress)
+        OnProgress(position);
+}
+
 void TForm1::SetPagesVisible(bool visible)
 {
     RichEdit1->setVisible(visible);
@@ -313,9 +310,27 @@ void TForm1::PageKey(int vk, bool shift, int ch) { Editor.Key(CurrentPage(), vk,
 
 // ---- Read and write the chip ----
 
-void TForm1::Button1Click() { ChipCommands::Read(*this, prompter_); }
+void TForm1::Button1Click() { ChipCommands::Read(*this, *this, prompter_); }
 
-void TForm1::Button2Click() { ChipCommands::Write(*this, prompter_); }
+void TForm1::Button2Click() { ChipCommands::Write(*this, *this, prompter_); }
+
+// ---- Exit and About ----
+
+void TForm1::Exit1Click()
+{
+    if (PortOpen())
+        ClosePort();
+    close();
+}
+
+void TForm1::About1Click()
+{
+    if (!AboutBox)
+        AboutBox = new TAboutBox(this);
+    AboutBox->show();
+    AboutBox->raise();
+    AboutBox->activateWindow();
+}
 
 // ---- File commands ----
 
@@ -329,11 +344,11 @@ void TForm1::Save2Click() { FileCommands::Save(*this, prompter_); }
 
 // ---- Checking the chip and the pages ----
 
-void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, prompter_); }
+void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, *this, prompter_); }
 
-void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, prompter_); }
+void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, *this, prompter_); }
 
-void TForm1::WriteChanges1Click() { ChipCommands::WriteChanges(*this, prompter_); }
+void TForm1::WriteChanges1Click() { ChipCommands::WriteChanges(*this, *this, prompter_); }
 
 // ---- Finding one's way in a page ----
 

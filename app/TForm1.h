@@ -1,9 +1,10 @@
 #pragma once
 
+#include "app/PageHost.h"
+#include "app/Programmer.h"
 #include "app/Prompter.h"
 #include "chips/ChipCatalogue.h"
 #include "link/SerialLink.h"
-#include "transfer/ChipTransfer.h"
 #include "view/HexPage.h"
 #include "view/PageEditor.h"
 
@@ -27,15 +28,15 @@ class QSlider;
 class QTabWidget;
 class HexPageView;
 class TAboutBox;
-class TLBar;
 class PageComparison;
 namespace Ui {
 class TForm1;
 }
 
 // The main window: connection, chip, delay, the three hex pages and the
-// status line, with the commands behind its menus and buttons.
-class TForm1 : public QMainWindow {
+// status line, with the commands behind its menus and buttons. The commands
+// themselves see it only as a PageHost and a Programmer.
+class TForm1 : public QMainWindow, public PageHost, public Programmer {
     Q_OBJECT
 public:
     explicit TForm1(Prompter& prompter, QWidget* parent = nullptr);
@@ -48,7 +49,7 @@ public:
     QString FileName;
     PageEditor Editor; // holds BackspacePending
     SerialLink Port;
-    bool PortOpen() const { return Port.IsOpen(); }
+    bool PortOpen() const override { return Port.IsOpen(); }
 
     // Menus.
     QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
@@ -77,13 +78,12 @@ public:
     QLabel* ChecksumText1; // the current page's CRC-32 and 16-bit sum
 
     TAboutBox* AboutBox = nullptr;
-    TLBar* LBar = nullptr; // the progress window of the operation under way
 
     // Every position a progress window is set to, for tests.
     std::function<void(int)> OnProgress;
 
-    HexPage& CurrentPage();
-    HexPageView* CurrentView();
+    HexPage& CurrentPage() override;
+    HexPageView* CurrentView() override;
 
     // Handlers.
     void Button1Click(); // Read Chip
@@ -116,14 +116,25 @@ public:
 
     // A long operation is under way (ProgressScope): no command runs, no
     // file is taken by a drop, the window does not close.
-    bool Busy() const { return busy_; }
-    void SetBusy(bool busy) { busy_ = busy; }
+    bool Busy() const override { return busy_; }
+    void SetBusy(bool busy) override { busy_ = busy; }
     // What the status line says instead of the file name until the next
     // command that changes the page, the file or the chip; empty: the name.
-    void SetStatusNote(const QString& note);
-    void SetPagesVisible(bool visible);
+    void SetStatusNote(const QString& note) override;
+    void SetPagesVisible(bool visible) override;
     // After an error box: the keyboard goes back to the page, not the port box.
-    void FocusPageAfterError();
+    void FocusPageAfterError() override;
+
+    // The rest of what the commands see of the window.
+    QWidget& Widget() override { return *this; }
+    void ProgressAt(int position) override;
+    int ImageSize() const override { return Chip.Size; }
+    QString CurrentFile() const override { return FileName; }
+    void SetCurrentFile(const QString& name) override { FileName = name; }
+    const chip& ChosenChip() const override { return Chip; }
+    SerialLink& GatewayPort() override { return Port; }
+    int GatewayDelayMs() const override { return DelayMs; }
+    bool PageWriteEnabled() const override;
 
     void X24C011Click();
     void N24C011Click();
@@ -149,7 +160,7 @@ public:
     // Routines.
     void SetHardware(int kind);
     void OpenPort();
-    void ClosePort();
+    void ClosePort() override;
     void ResetPages();
     void SelectChip(const CatalogueRow& row);
 

@@ -1,7 +1,6 @@
-// The main window's gateway model, connection and small commands.
+// The main window's gateway model and connection.
 #include "app/TForm1.h"
 
-#include "app/dialogs/TAboutBox.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "link/Gateway.h"
@@ -55,22 +54,6 @@ void TForm1::ComboBox1Change()
 }
 
 void TForm1::TrackBar1Change() { DelayMs = TrackBar1->value(); }
-
-void TForm1::Exit1Click()
-{
-    if (PortOpen())
-        ClosePort();
-    close();
-}
-
-void TForm1::About1Click()
-{
-    if (!AboutBox)
-        AboutBox = new TAboutBox(this);
-    AboutBox->show();
-    AboutBox->raise();
-    AboutBox->activateWindow();
-}
 
 void TForm1::OpenPort()
 {

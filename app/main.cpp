@@ -2,12 +2,10 @@
 #include "app/TForm1.h"
 #include "base/Translation.h"
 #include "app/dialogs/TAboutBox.h"
-#include "app/dialogs/TLBar.h"
 
 #include <QApplication>
 
 #include <exception>
-#include <memory>
 
 int main(int argc, char** argv)
 {
@@ -17,9 +15,7 @@ int main(int argc, char** argv)
     QtPrompter prompter;
     try {
         TForm1 form(prompter);
-        // A progress window that is never shown, and the About box, both hidden.
-        auto spare = std::make_unique<TLBar>();
-        form.LBar = spare.get();
+        // The About box, hidden until asked for.
         form.AboutBox = new TAboutBox(&form);
         form.show();
         return app.exec();

@@ -89,8 +89,8 @@ void HexPage::MoveCaret(int vk, bool shift)
         Notify();
         return;
     }
-    const int line = p / LineLen;
-    const int col = p % LineLen;
+    const int line = PageLayout::LineOf(p);
+    const int col = PageLayout::ColumnOf(p);
     switch (vk) {
     case 37: // Left: over a line break from column 0 to column 44 above
         if (p > 0)

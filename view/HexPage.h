@@ -1,5 +1,7 @@
 #pragma once
 
+#include "view/PageLayout.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -12,17 +14,17 @@
 //   0000: FF FF FF FF FF FF FF FF   |   yyyyyyyy
 //
 // It offers the operations of a text control that the rest of the program
-// relies on (caret, selection, replace selection, append line) and keeps all
-// the position arithmetic of the layout in one place.
+// relies on (caret, selection, replace selection, append line); where each
+// byte and cell stands is PageLayout's to say.
 class HexPage {
 public:
-    static constexpr int LineLen = 46;   // positions a line, line break included
-    static constexpr int LineChars = 44; // visible characters a line
-    static constexpr int BytesPerLine = 8;
+    static constexpr int LineLen = PageLayout::LineLen;
+    static constexpr int LineChars = PageLayout::LineChars;
+    static constexpr int BytesPerLine = PageLayout::BytesPerLine;
 
-    static int HexPos(int n) { return LineLen * (n / 8) + 6 + 3 * (n % 8); }
-    static int CharPos(int n) { return LineLen * (n / 8) + 36 + (n % 8); }
-    static int TextLength(int size) { return LineLen * (size / 8) - 2; }
+    static int HexPos(int n) { return PageLayout::HexPos(n); }
+    static int CharPos(int n) { return PageLayout::CharPos(n); }
+    static int TextLength(int size) { return PageLayout::TextLength(size); }
     // The character-column rule: values below 31 show as code 31.
     static char CharFor(uint8_t v) { return char(v < 31 ? 31 : v); }
     static int HexValue(char c);                // 0..15, or -1 if not a hex digit
@@ -33,7 +35,7 @@ public:
     // Text-control operations.
     const QByteArray& Text() const { return text_; }
     int Length() const { return int(text_.size()); }
-    int LineCount() const { return (Length() + 2) / LineLen; }
+    int LineCount() const { return PageLayout::LineCount(Length()); }
     void Clear();
     void Reserve(int size) { text_.reserve(size); }
     void AppendLine(const QByteArray& line); // the line and a line break

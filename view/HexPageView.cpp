@@ -1,8 +1,8 @@
 #include "view/HexPageView.h"
 
 #include "view/PageCompare.h"
-
 #include "view/PageEditor.h"
+#include "view/PageLayout.h"
 
 #include <QKeyEvent>
 #include <QPainter>
@@ -144,8 +144,8 @@ void HexPageView::scrollContentsBy(int, int) { viewport()->update(); }
 
 QRect HexPageView::CellRect(int position) const
 {
-    const int line = position / HexPage::LineLen;
-    const int col = position % HexPage::LineLen;
+    const int line = PageLayout::LineOf(position);
+    const int col = PageLayout::ColumnOf(position);
     const int top = (line - verticalScrollBar()->value()) * lineHeight_;
     return QRect(margin_ + col * charWidth_, top, charWidth_, lineHeight_);
 }
@@ -161,19 +161,8 @@ int HexPageView::PositionAt(const QPoint& pt) const
     // under the pointer is the one typed into next, whichever half of it
     // was clicked.
     const int x = pt.x() - margin_;
-    const int cell = x < 0 ? -1 : x / charWidth_;
-    int col;
-    if (cell < 6)
-        col = 6; // the address: the line's first byte
-    else if (cell <= 28)
-        col = cell % 3 == 2 ? cell + 1 : cell; // a space between pairs: the next byte
-    else if (cell <= 32)
-        col = 28; // after the pairs, up to the bar: the last byte's second digit
-    else if (cell <= 35)
-        col = 36; // before the characters: the first of them
-    else
-        col = qMin(cell, HexPage::LineChars - 1); // a character, or past the line's end its last one
-    return qMin(line * HexPage::LineLen + col, page_.Length());
+    const int column = x < 0 ? -1 : x / charWidth_;
+    return qMin(PageLayout::CellAt(line, column), page_.Length());
 }
 
 void HexPageView::paintEvent(QPaintEvent*)
@@ -190,17 +179,19 @@ void HexPageView::paintEvent(QPaintEvent*)
     const QColor highlightText = palette().color(QPalette::HighlightedText);
     for (int row = 0; row < count && first + row < lines; ++row) {
         const int line = first + row;
-        const int base = line * HexPage::LineLen;
+        const int base = PageLayout::LineStart(line);
         const int y = row * lineHeight_;
-        const int end = qMin(base + HexPage::LineChars, int(text.size()));
+        const int end = qMin(base + PageLayout::LineChars, int(text.size()));
         if (compare_ || !marks_.empty()) {
-            for (int k = 0; k < HexPage::BytesPerLine; ++k) {
-                const int n = line * HexPage::BytesPerLine + k;
+            for (int k = 0; k < PageLayout::BytesPerLine; ++k) {
+                const int n = line * PageLayout::BytesPerLine + k;
                 const bool differs = compare_ && n < compareSize_ && BytesDiffer(page_, *compare_, n);
                 if (!differs && !Marked(n))
                     continue;
-                painter.fillRect(QRect(margin_ + (6 + 3 * k) * charWidth_, y, 2 * charWidth_, lineHeight_), DifferColour());
-                painter.fillRect(QRect(margin_ + (36 + k) * charWidth_, y, charWidth_, lineHeight_), DifferColour());
+                QRect pair = CellRect(PageLayout::HexPos(n));
+                pair.setWidth(2 * charWidth_);
+                painter.fillRect(pair, DifferColour());
+                painter.fillRect(CellRect(PageLayout::CharPos(n)), DifferColour());
             }
         }
         if (selEnd > selStart && selEnd > base && selStart < end) {
@@ -215,7 +206,8 @@ void HexPageView::paintEvent(QPaintEvent*)
             const uint8_t code = uint8_t(text[p]);
             if (code == ' ')
                 continue;
-            const QChar ch = p - base < 36 ? QChar(code) : DisplayChar(code);
+            const bool character = PageLayout::ColumnOf(p) >= PageLayout::FirstCharColumn;
+            const QChar ch = character ? DisplayChar(code) : QChar(code);
             painter.setPen(p >= selStart && p < selEnd ? highlightText : QColor(Qt::black));
             painter.drawText(QPointF(margin_ + (p - base) * charWidth_ + glyphOffset_, y + ascent_), QString(ch));
         }
@@ -230,7 +222,7 @@ void HexPageView::paintEvent(QPaintEvent*)
 
 void HexPageView::EnsureCaretVisible()
 {
-    const int line = page_.Caret() / HexPage::LineLen;
+    const int line = PageLayout::LineOf(page_.Caret());
     const int visible = qMax(1, viewport()->height() / lineHeight_);
     QScrollBar* sb = verticalScrollBar();
     if (line < sb->value())

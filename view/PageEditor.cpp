@@ -12,14 +12,13 @@ bool IsAcceptedHexDigit(uint8_t c) { return c != 0 && std::strchr("0123456789abc
 
 void PageEditor::EditCell(HexPage& page, int position, int column, int line, uint8_t ch)
 {
-    const bool hexCell = IsHexCell(column);
-    const bool charCell = IsCharCell(column);
+    const PageLayout::Place at = PageLayout::At(line, column);
+    const bool hexCell = at.Kind == PageLayout::Cell::HighDigit || at.Kind == PageLayout::Cell::LowDigit;
+    const bool charCell = at.Kind == PageLayout::Cell::Character;
     if (!hexCell && !charCell)
         return;
-    const int k = hexCell ? (column - 6) / 3 : column - 36;
-    const int n = line * 8 + k;
-    const int pairPos = HexPage::HexPos(n);
-    const int charPos = HexPage::CharPos(n);
+    const int pairPos = PageLayout::HexPos(at.Byte);
+    const int charPos = PageLayout::CharPos(at.Byte);
 
     if (hexCell) {
         if (!IsAcceptedHexDigit(ch) && ch != kErase && !BackspacePending)
@@ -48,20 +47,22 @@ void PageEditor::EditCell(HexPage& page, int position, int column, int line, uin
 void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
 {
     const int p = page.SelStart();
-    const int line = p / HexPage::LineLen;
-    const int column = p % HexPage::LineLen;
-    const int last = (chipSize - 1) / 8;
+    const int line = PageLayout::LineOf(p);
+    const int column = PageLayout::ColumnOf(p);
+    const int last = PageLayout::Line(chipSize - 1);
     BackspacePending = false;
 
     switch (key) {
     case Vk::Backspace: {
         key = Vk::Left;
         int target = p;
-        if (column == 6) {
-            target = HexPage::LineLen * (line == 0 ? last : line - 1) + 29;
+        // From a line's first digit or character, back round to the end of
+        // the line above (the last line from the first).
+        if (column == PageLayout::HexColumn(0)) {
+            target = PageLayout::AfterHex(line == 0 ? last : line - 1);
             key = 0;
-        } else if (column == 36) {
-            target = HexPage::LineLen * (line == 0 ? last : line - 1) + 44;
+        } else if (column == PageLayout::CharColumn(0)) {
+            target = PageLayout::AfterChars(line == 0 ? last : line - 1);
             key = 0;
         }
         page.SetCaret(target);
@@ -76,10 +77,10 @@ void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
     case Vk::Delete: {
         EditCell(page, p, column, line, kErase);
         int target = p;
-        if (column == 29)
-            target = line == last ? 5 : HexPage::LineLen * (line + 1) + 5;
-        else if (column == 44)
-            target = line == last ? 35 : HexPage::LineLen * (line + 1) + 35;
+        if (column == PageLayout::HexEndColumn)
+            target = PageLayout::BeforeHex(line == last ? 0 : line + 1);
+        else if (column == PageLayout::LineChars)
+            target = PageLayout::BeforeChars(line == last ? 0 : line + 1);
         page.SetCaret(target);
         key = Vk::Right;
         break;
@@ -92,8 +93,8 @@ void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
 bool PageEditor::RichEdit1KeyPress(HexPage& page, uint8_t& key, int chipSize)
 {
     const int p = page.SelStart();
-    const int line = p / HexPage::LineLen;
-    const int column = p % HexPage::LineLen;
+    const int line = PageLayout::LineOf(p);
+    const int column = PageLayout::ColumnOf(p);
     if (key == 13) {
         key = 0;
         return false;
@@ -101,11 +102,13 @@ bool PageEditor::RichEdit1KeyPress(HexPage& page, uint8_t& key, int chipSize)
     EditCell(page, p, column, line, key);
     if (BackspacePending)
         return false;
-    const int last = (chipSize - 1) / 8;
-    if (column == 29)
-        page.SetCaret(line == last ? 5 : HexPage::LineLen * (line + 1) + 5);
-    else if (column == 44)
-        page.SetCaret(line == last ? 35 : HexPage::LineLen * (line + 1) + 35);
+    // Past a line's last digit or character, on to the next line (the first
+    // from the last); the step right that follows lands on its first cell.
+    const int last = PageLayout::Line(chipSize - 1);
+    if (column == PageLayout::HexEndColumn)
+        page.SetCaret(PageLayout::BeforeHex(line == last ? 0 : line + 1));
+    else if (column == PageLayout::LineChars)
+        page.SetCaret(PageLayout::BeforeChars(line == last ? 0 : line + 1));
     key = 0;
     return true;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "view/HexPage.h"
+#include "view/PageLayout.h"
 
 #include <cstdint>
 
@@ -38,6 +39,6 @@ public:
     // none), and the caret step after it, done directly before returning.
     void Key(HexPage& page, int vk, bool shift, int ch, int chipSize);
 
-    static bool IsHexCell(int column) { return column >= 6 && column <= 28 && column % 3 != 2; }
-    static bool IsCharCell(int column) { return column >= 36 && column <= 43; }
+    static bool IsHexCell(int column) { return PageLayout::IsHexCell(column); }
+    static bool IsCharCell(int column) { return PageLayout::IsCharCell(column); }
 };
