@@ -82,7 +82,7 @@ void OpenFile(TForm1& f, Prompter& p, const QString& name)
         f.SetStatusNote(LoadNote(name, r));
     } else if (!r.IoError) {
         // The reader's own messages come while the progress window is up.
-        const char* text = HexLoadFailureText(r.HexResult);
+        const char* text = RecordLoadFailureText(r.Records);
         p.Message(text ? Tr8(text) : r.Message, Tr8(Texts::TitleError));
         if (text) {
             // The page holds part of this file over what was there: it is

@@ -137,7 +137,7 @@ QString ImageFileRefused(const QByteArray& name)
 }
 
 FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& image, const ProgressFn& progress,
-                          const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
+                          const CorruptFileQuestion& loadCorrupt, bool skipStartRecords)
 {
     const int chipSize = image.Size();
     const QString refused = ImageFileRefused(QFile::encodeName(fileName));
@@ -169,14 +169,14 @@ FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& ima
         r.Message = Tr8(srec ? Texts::SRecordCorrupt : Texts::HexCorrupt).arg(r.CorruptLine);
         return r;
     }
-    HexLoadStats stats;
+    LoadStats stats;
     stats.SkipStartRecords = skipStartRecords;
-    r.HexResult = srec ? LoadSRecordText(text, image, progress, &stats) : LoadHexText(text, image, progress, &stats);
+    r.Records = srec ? LoadSRecordText(text, image, progress, &stats) : LoadHexText(text, image, progress, &stats);
     r.Beyond = stats.Dropped;
     r.Covered = stats.Covered;
-    if (r.HexResult != HexLoadResult::Ended) {
+    if (r.Records != RecordLoadResult::Ended) {
         r.Ok = false;
-        r.Message = Tr8(HexLoadFailureText(r.HexResult));
+        r.Message = Tr8(RecordLoadFailureText(r.Records));
         r.StopLine = stats.StopLine;
     }
     return r;
@@ -247,7 +247,7 @@ FileOutcome WriteInPlace(int fd, bool truncate, const QString& shown, FileKind k
 }  // namespace
 
 FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, ByteImage& image, const ProgressFn& progress,
-                               const CorruptHexQuestion& loadCorrupt, bool skipStartRecords)
+                               const CorruptFileQuestion& loadCorrupt, bool skipStartRecords)
 {
     bool exact = false;
     const QString shown = Shown(name, &exact);

@@ -25,7 +25,7 @@ struct FileOutcome {
     bool Ok = true;
     bool IoError = false;                     // the file could not be opened, created or written
     QString Message;                          // what went wrong, for the error box
-    HexLoadResult HexResult = HexLoadResult::Ended; // for an Intel HEX load
+    RecordLoadResult Records = RecordLoadResult::Ended; // for an Intel HEX load
     long Beyond = 0;  // bytes of the file that lie beyond the chip (not loaded)
     long Covered = 0; // bytes of the chip the file gives
     int CorruptLine = 0; // the first unsound Intel HEX record (from 1), or 0
@@ -45,7 +45,7 @@ QString ImageFileRefused(const QByteArray& name);
 
 // Asked with the first unsound line of an Intel HEX file whether to load it
 // anyway; without one such a file is not loaded.
-using CorruptHexQuestion = std::function<bool(int line)>;
+using CorruptFileQuestion = std::function<bool(int line)>;
 
 // Opens a file of either kind into the image: bytes the file does not reach
 // keep what they held, bytes beyond the image are not loaded. Only a
@@ -54,7 +54,7 @@ using CorruptHexQuestion = std::function<bool(int line)>;
 // With skipStartRecords an Intel HEX file's start-address records (which
 // toolchains write at the end, and which carry no data) are passed over.
 // Messages are in the installed translation.
-FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& image, const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
+FileOutcome LoadImageFile(const QString& fileName, FileKind kind, ByteImage& image, const ProgressFn& progress, const CorruptFileQuestion& loadCorrupt = nullptr,
                           bool skipStartRecords = false);
 // Writes the image into a file of either kind; one that lacks a byte is refused. The file is replaced only
 // when the whole image has been written: a failed write leaves what was there
@@ -70,7 +70,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImag
 // Qt carries names as text, and a name whose bytes are not UTF-8 would come
 // out as another name; such a file is reached through descriptors instead,
 // with the same rules. Messages show the name with U+FFFD for those bytes.
-FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, ByteImage& image, const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr,
+FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, ByteImage& image, const ProgressFn& progress, const CorruptFileQuestion& loadCorrupt = nullptr,
                                bool skipStartRecords = false);
 FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const ByteImage& image,
                                const ProgressFn& progress, int baseAddress = 0);
