@@ -62,15 +62,14 @@ void OpenFile(TForm1& f, Prompter& p, const QString& name)
     const FileKind kind = KindByName(name);
     ProgressScope progress(f);
     f.SetPagesVisible(false);
-    // A corrupt Intel HEX file is loaded only if the user says so; if not,
+    // A corrupt file of records is loaded only if the user says so; if not,
     // it does not become the current file either (a Save would replace it).
     PageImage page(f.CurrentPage(), f.Chip.Size);
     const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
-        return p.AskYesNo(&f, Tr8(IsSRecord(kind) ? Texts::SRecordCorruptQuestion : Texts::HexCorruptQuestion).arg(line),
-                          Tr8(Texts::TitleError));
+        return p.AskYesNo(&f, Tr8(FormatOf(kind).CorruptQuestion).arg(line), Tr8(Texts::TitleError));
     });
-    // A HEX file that placed any byte leaves the caret at the start.
-    if (kind != FileKind::Binary && r.Covered > 0)
+    // A file of records that placed any byte leaves the caret at the start.
+    if (FormatOf(kind).Addressed && r.Covered > 0)
         f.CurrentPage().SetCaret(HexPage::HexPos(0));
     if (r.Declined) {
         f.FileName = before;
@@ -104,25 +103,10 @@ void SaveAs(TForm1& f, Prompter& p)
     if (!p.SaveFile(&f, name, filter))
         return;
     f.FileName = name;
-    const QString ending = NameEnding(name);
-    FileKind kind;
-    if (filter == 1) {
-        kind = FileKind::Binary;
-        if (ending != QLatin1String("BIN"))
-            f.FileName += QLatin1String(".bin");
-    } else if (filter == 2) {
-        kind = FileKind::IntelHex;
-        if (ending != QLatin1String("HEX"))
-            f.FileName += QLatin1String(".hex");
-    } else {
-        // An S-record name keeps its own width (.s28, .s37); any other gets .s19.
-        kind = KindByName(name);
-        if (!IsSRecord(kind)) {
-            kind = FileKind::SRecord16;
-            f.FileName += QLatin1String(".s19");
-        }
-    }
-    WriteImageFile(f, p, kind);
+    // A name without the chosen format's ending gets it; an S-record name
+    // keeps its own width (.s28, .s37).
+    const FileKind chosen = filter == 1 ? FileKind::Binary : filter == 2 ? FileKind::IntelHex : FileKind::SRecord16;
+    WriteImageFile(f, p, KindForSave(f.FileName, chosen));
 }
 
 QString DraggedFile(const QMimeData* mime)

@@ -98,7 +98,7 @@ bool LoadImageFor(const Options& o, const QByteArray& name, int start, int end, 
     if (WholeChip(o))
         return LoadFile(o, name, image, true);
     const QString file = QFile::decodeName(name);
-    if (KindByName(file) != FileKind::Binary) {
+    if (FormatOf(KindByName(file)).Addressed) {
         if (!LoadFile(o, name, image, false))
             return false;
         // A byte a record writes is the same loaded over FF and over 00.
