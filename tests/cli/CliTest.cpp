@@ -266,6 +266,8 @@ TEST(Cli, FileNamesAreKeptByteForByte)
     WriteFile(dir.filePath(QStringLiteral("in.bin")), QByteArray(256, '\x5A'));
     EXPECT_EQ(sh(QStringLiteral("exec \"$0\" convert in.bin \"$(printf 'y\\376.bin')\"")), 0);
     EXPECT_EQ(readRaw(y), QByteArray(256, '\x5A'));
+    // sum opens them as the other commands do.
+    EXPECT_EQ(sh(QStringLiteral("exec \"$0\" sum \"$(printf 'x\\377.hex')\" \"$(printf 'y\\376.bin')\" >/dev/null")), 0);
     // Three files and nothing else: no look-alike, nothing left half-made.
     std::vector<QByteArray> names;
     if (DIR* d = ::opendir(folder.constData())) {
