@@ -37,7 +37,6 @@ struct FileFormat {
 };
 
 const FileFormat& FormatOf(FileKind kind);
-inline bool IsSRecord(FileKind k) { return k == FileKind::SRecord16 || k == FileKind::SRecord24 || k == FileKind::SRecord32; }
 
 // The last three characters of a file name, a-z upper-cased ("HEX", "BIN").
 QString NameEnding(const QString& name);
