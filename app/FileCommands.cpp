@@ -62,15 +62,14 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
     const FileKind kind = KindByName(name);
     ProgressScope progress(f);
     f.SetPagesVisible(false);
-    // A corrupt Intel HEX file is loaded only if the user says so; if not,
+    // A corrupt file of records is loaded only if the user says so; if not,
     // it does not become the current file either (a Save would replace it).
     PageImage page(f.CurrentPage(), f.ImageSize());
     const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
-        return p.AskYesNo(&f.Widget(), Tr8(IsSRecord(kind) ? Texts::SRecordCorruptQuestion : Texts::HexCorruptQuestion).arg(line),
-                          Tr8(Texts::TitleError));
+        return p.AskYesNo(&f.Widget(), Tr8(FormatOf(kind).CorruptQuestion).arg(line), Tr8(Texts::TitleError));
     });
-    // A HEX file that placed any byte leaves the caret at the start.
-    if (kind != FileKind::Binary && r.Covered > 0)
+    // A file of records that placed any byte leaves the caret at the start.
+    if (FormatOf(kind).Addressed && r.Covered > 0)
         f.CurrentPage().SetCaret(HexPage::HexPos(0));
     if (r.Declined) {
         f.SetCurrentFile(before);
@@ -82,7 +81,7 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
         f.SetStatusNote(LoadNote(name, r));
     } else if (!r.IoError) {
         // The reader's own messages come while the progress window is up.
-        const char* text = HexLoadFailureText(r.HexResult);
+        const char* text = RecordLoadFailureText(r.Records);
         p.Message(text ? Tr8(text) : r.Message, Tr8(Texts::TitleError));
         if (text) {
             // The page holds part of this file over what was there: it is
@@ -103,25 +102,11 @@ void SaveAs(PageHost& f, Prompter& p)
     int filter = 1;
     if (!p.SaveFile(&f.Widget(), name, filter))
         return;
+    // A name without the chosen format's ending gets it; an S-record name
+    // keeps its own width (.s28, .s37).
     QString file = name;
-    const QString ending = NameEnding(name);
-    FileKind kind;
-    if (filter == 1) {
-        kind = FileKind::Binary;
-        if (ending != QLatin1String("BIN"))
-            file += QLatin1String(".bin");
-    } else if (filter == 2) {
-        kind = FileKind::IntelHex;
-        if (ending != QLatin1String("HEX"))
-            file += QLatin1String(".hex");
-    } else {
-        // An S-record name keeps its own width (.s28, .s37); any other gets .s19.
-        kind = KindByName(name);
-        if (!IsSRecord(kind)) {
-            kind = FileKind::SRecord16;
-            file += QLatin1String(".s19");
-        }
-    }
+    const FileKind chosen = filter == 1 ? FileKind::Binary : filter == 2 ? FileKind::IntelHex : FileKind::SRecord16;
+    const FileKind kind = KindForSave(file, chosen);
     f.SetCurrentFile(file);
     WriteImageFile(f, p, kind);
 }

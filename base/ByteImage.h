@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/HexDigits.h"
+
 #include <QByteArray>
 
 #include <cstdint>
@@ -17,14 +19,14 @@ public:
     virtual void Set(int n, uint8_t v) = 0;
     // Two hex digits as an Intel HEX file gives them (checked). An image of
     // plain bytes takes their value; a page may keep them as they stand.
-    virtual void SetDigits(int n, char hi, char lo) { Set(n, uint8_t(DigitValue(hi) << 4 | DigitValue(lo))); }
+    virtual void SetDigits(int n, char hi, char lo) { Set(n, uint8_t(HexPairValue(hi, lo))); }
     // The two hex digits byte n is written with; upper case for plain bytes.
     virtual void GetDigits(int n, char& hi, char& lo) const
     {
         uint8_t v = 0;
         Get(n, v);
-        hi = "0123456789ABCDEF"[v >> 4];
-        lo = "0123456789ABCDEF"[v & 15];
+        hi = HexDigitChar(v >> 4);
+        lo = HexDigitChar(v);
     }
     // The first byte that holds no value, or -1.
     virtual int FirstMissing() const { return -1; }
@@ -39,11 +41,6 @@ public:
                 out[n] = char(v);
         }
         return out;
-    }
-
-    static int DigitValue(char c)
-    {
-        return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : 0;
     }
 };
 

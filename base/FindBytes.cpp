@@ -1,16 +1,8 @@
 #include "base/FindBytes.h"
 
+#include "base/HexDigits.h"
+
 #include <QStringEncoder>
-
-namespace {
-
-int HexValue(QChar c)
-{
-    const ushort u = c.unicode();
-    return u >= '0' && u <= '9' ? u - '0' : u >= 'A' && u <= 'F' ? u - 'A' + 10 : u >= 'a' && u <= 'f' ? u - 'a' + 10 : -1;
-}
-
-}  // namespace
 
 bool ParseHexPattern(const QString& text, BytePattern& out)
 {
@@ -27,7 +19,7 @@ bool ParseHexPattern(const QString& text, BytePattern& out)
             out.Any.push_back(true);
             continue;
         }
-        const int hi = HexValue(digits[i]), lo = HexValue(digits[i + 1]);
+        const int hi = HexDigitValue(digits[i]), lo = HexDigitValue(digits[i + 1]);
         if (hi < 0 || lo < 0)
             return false;
         out.Bytes.append(char(hi << 4 | lo));

@@ -20,7 +20,7 @@ QString LoadFailure(const QString& file, const FileOutcome& r)
     if (r.IoError)
         return r.Message;
     // A file that runs out before its end record has no line to name.
-    if (r.StopLine > 0 && r.HexResult != HexLoadResult::Ended && r.HexResult != HexLoadResult::NoEnd)
+    if (r.StopLine > 0 && r.Records != RecordLoadResult::Ended && r.Records != RecordLoadResult::NoEnd)
         return Tr8(Texts::LoadStopped).arg(file).arg(r.StopLine).arg(r.Message);
     return QStringLiteral("%1: %2%3")
         .arg(file, r.Message, r.Declined ? QStringLiteral(" (--ignore-checksums takes it as it is)") : QString());
@@ -95,7 +95,7 @@ bool LoadImageFor(const Options& o, const QByteArray& name, int start, int end, 
     if (WholeChip(o))
         return LoadFile(o, name, image, true);
     const QString file = QFile::decodeName(name);
-    if (KindByName(file) != FileKind::Binary) {
+    if (FormatOf(KindByName(file)).Addressed) {
         if (!LoadFile(o, name, image, false))
             return false;
         // A byte a record writes is the same loaded over FF and over 00.

@@ -7,7 +7,6 @@
 #include "files/ImageFiles.h"
 
 #include <QFile>
-#include <qplatformdefs.h>
 
 #include <cstdio>
 
@@ -20,26 +19,22 @@ bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
 {
     const QString file = QFile::decodeName(name);
     const FileKind kind = KindByName(file);
-    if (kind == FileKind::Binary) {
-        // The file's own size; a folder, a pipe or a file too large is refused with its reason.
-        QT_STATBUF st;
-        const int size = QT_STAT(name.constData(), &st) == 0 && S_ISREG(st.st_mode) && qint64(st.st_size) <= MaxImageFileBytes
-                           ? int(st.st_size)
-                           : 0;
-        BufferImage bytes(size);
-        const FileOutcome r = LoadImageFileNamed(name, kind, bytes, nullptr);
-        if (!r.Ok) {
-            Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
-            return false;
-        }
-        image = bytes.Data();
+    // A folder, a pipe or a file too large is refused with its reason.
+    QByteArray data;
+    const FileOutcome read = ReadImageFileNamed(name, data);
+    if (!read.Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, read));
+        return false;
+    }
+    if (!FormatOf(kind).Addressed) {
+        image = data;
         return true;
     }
     const int size = o.ChipGiven ? o.Chip->Row.Size : 65536;
-    // Loaded over FF and over 00: the bytes a record writes are the same in both.
+    // Placed over FF and over 00: the bytes a record writes are the same in both.
     BufferImage ff(size, 0xFF), zero(size, 0x00);
     for (BufferImage* b : {&ff, &zero}) {
-        const FileOutcome r = LoadImageFileNamed(name, kind, *b, nullptr, [&](int) { return o.IgnoreChecksums; }, true);
+        const FileOutcome r = PlaceImageData(data, kind, *b, nullptr, [&](int) { return o.IgnoreChecksums; }, true);
         if (!r.Ok) {
             Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
             return false;

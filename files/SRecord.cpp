@@ -2,29 +2,6 @@
 
 namespace {
 
-int HexValue(char c)
-{
-    return c >= '0' && c <= '9' ? c - '0' : c >= 'A' && c <= 'F' ? c - 'A' + 10 : c >= 'a' && c <= 'f' ? c - 'a' + 10 : -1;
-}
-
-bool IsBlank(QByteArrayView line)
-{
-    for (char c : line)
-        if (c != ' ' && c != '\t')
-            return false;
-    return true;
-}
-
-// The byte at hex-digit pair k after "Sn" (k = 0 is the count), or -1.
-int Pair(QByteArrayView line, int k)
-{
-    const qsizetype at = 2 + 2 * qsizetype(k);
-    if (line.size() < at + 2)
-        return -1;
-    const int hi = HexValue(line[at]), lo = HexValue(line[at + 1]);
-    return hi < 0 || lo < 0 ? -1 : hi * 16 + lo;
-}
-
 // Address bytes of a record type; 0 for one that carries no address we use.
 int AddressBytes(char type)
 {
@@ -36,8 +13,7 @@ int AddressBytes(char type)
     }
 }
 
-// One record, taken apart: its type, address and data; false when the line
-// is not a whole record of hex digits.
+// One record, taken apart: its type, address and data.
 struct Record {
     char Type = 0;
     uint32_t Address = 0;
@@ -45,63 +21,74 @@ struct Record {
     int DataCount = 0;
 };
 
-bool Take(QByteArrayView line, Record& r)
-{
-    if (line.size() < 4 || (line[0] != 'S' && line[0] != 's') || line[1] < '0' || line[1] > '9')
-        return false;
-    r.Type = line[1];
-    const int count = Pair(line, 0);
-    const int width = AddressBytes(r.Type);
-    if (count < 0 || width == 0 || count < width + 1 || line.size() < 4 + 2 * qsizetype(count))
-        return false;
-    r.Address = 0;
-    for (int k = 1; k <= width; ++k) {
-        const int b = Pair(line, k);
-        if (b < 0)
-            return false;
-        r.Address = r.Address << 8 | uint32_t(b);
+// The S-record fields over the shared reader: pairs of digits counted from
+// the one after "Sn" (pair 0 is the count).
+class SRecordReader : public RecordReader {
+public:
+    using RecordReader::RecordReader;
+
+    int Pair(int k) const { return Byte(2 + 2 * qsizetype(k)); }
+    bool StartsAs(char type) const
+    {
+        const QByteArrayView line = Line();
+        return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] == type;
     }
-    r.DataAt = 1 + width;
-    r.DataCount = count - width - 1;
-    for (int k = r.DataAt; k < r.DataAt + r.DataCount + 1; ++k)
-        if (Pair(line, k) < 0)
+    // False when the line is not a whole record of hex digits.
+    bool Take(Record& r) const
+    {
+        const QByteArrayView line = Line();
+        if (line.size() < 4 || (line[0] != 'S' && line[0] != 's') || line[1] < '0' || line[1] > '9')
             return false;
-    return true;
-}
+        r.Type = line[1];
+        const int count = Pair(0);
+        const int width = AddressBytes(r.Type);
+        if (count < 0 || width == 0 || count < width + 1 || line.size() < 4 + 2 * qsizetype(count))
+            return false;
+        r.Address = 0;
+        for (int k = 1; k <= width; ++k) {
+            const int b = Pair(k);
+            if (b < 0)
+                return false;
+            r.Address = r.Address << 8 | uint32_t(b);
+        }
+        r.DataAt = 1 + width;
+        r.DataCount = count - width - 1;
+        // The data and the checksum.
+        return Sum(2 + 2 * qsizetype(r.DataAt), r.DataCount + 1) >= 0;
+    }
+};
 
 }  // namespace
 
-HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const ProgressFn& progress, HexLoadStats* stats)
+RecordLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const ProgressFn& progress, LoadStats* stats)
 {
-    HexLoadStats local;
-    HexLoadStats& st = stats ? *stats : local;
+    LoadStats local;
+    LoadStats& st = stats ? *stats : local;
     st.Dropped = st.Covered = 0;
     st.StopLine = 0;
     st.Placed.clear();
     const int chipSize = image.Size();
     std::vector<bool> covered(static_cast<size_t>(chipSize));
-    qsizetype pos = 0;
-    QByteArrayView line;
-    int number = 0;
-    while (NextLine(text, pos, line)) {
-        ++number;
-        if (IsBlank(line))
+    SRecordReader reader(text);
+    while (reader.Next()) {
+        if (reader.Blank())
             continue;
         Record r;
-        if (line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] == '4') {
-            st.StopLine = number;
-            return HexLoadResult::BadType;
+        if (reader.StartsAs('4')) {
+            st.StopLine = reader.Number();
+            return RecordLoadResult::BadType;
         }
-        if (!Take(line, r)) {
-            st.StopLine = number;
-            return HexLoadResult::BadLine;
+        if (!reader.Take(r)) {
+            st.StopLine = reader.Number();
+            return RecordLoadResult::BadLine;
         }
         if (r.Type >= '7') {
-            st.StopLine = number;
-            return HexLoadResult::Ended;
+            st.StopLine = reader.Number();
+            return RecordLoadResult::Ended;
         }
         if (r.Type < '1' || r.Type > '3')
             continue; // a header or a count
+        const QByteArrayView line = reader.Line();
         for (int k = 0; k < r.DataCount; ++k) {
             const uint64_t a = uint64_t(r.Address) + uint64_t(k);
             if (a >= uint64_t(chipSize)) {
@@ -118,40 +105,37 @@ HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const Pr
             }
         }
         if (progress)
-            progress(int(pos * 100 / qMax<qsizetype>(text.size(), 1)));
+            progress(int(reader.Position() * 100 / qMax<qsizetype>(text.size(), 1)));
     }
     // An end record is not required: srec_cat, for one, writes none
     // unless it is given a start address.
-    st.StopLine = number + 1;
-    return HexLoadResult::Ended;
+    st.StopLine = reader.Number() + 1;
+    return RecordLoadResult::Ended;
 }
 
 int FirstCorruptSRecordLine(const QByteArray& text, int chipSize)
 {
-    qsizetype pos = 0;
-    QByteArrayView line;
     uint32_t dataRecords = 0;
     bool ended = false;
-    for (int number = 1; NextLine(text, pos, line); ++number) {
-        if (IsBlank(line))
+    SRecordReader reader(text);
+    while (reader.Next()) {
+        if (reader.Blank())
             continue;
+        const int number = reader.Number();
         // Records after the end record are never read: a file cut and
         // pasted together, whose second part would be lost without a word.
         if (ended)
             return number;
         Record r;
-        if (!Take(line, r))
+        if (!reader.Take(r)) {
+            const QByteArrayView line = reader.Line();
             return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] != '4' && AddressBytes(line[1]) ? number : 0;
-        const int count = Pair(line, 0);
-        qsizetype end = line.size();
-        while (end > 0 && (line[end - 1] == ' ' || line[end - 1] == '\t'))
-            --end;
-        if (end != 4 + 2 * qsizetype(count))
+        }
+        const int count = reader.Pair(0);
+        if (reader.TrimmedSize() != 4 + 2 * qsizetype(count))
             return number;
-        unsigned sum = 0;
-        for (int k = 0; k <= count; ++k)
-            sum += unsigned(Pair(line, k));
-        if ((sum & 0xFF) != 0xFF)
+        // Count, address, data and checksum add up to FF.
+        if (reader.Sum(2, count + 1) != 0xFF)
             return number;
         if (r.Type >= '1' && r.Type <= '3' && r.DataCount > 0 && uint64_t(r.Address) + uint64_t(r.DataCount) > uint64_t(chipSize))
             return number;
@@ -169,29 +153,17 @@ int FirstCorruptSRecordLine(const QByteArray& text, int chipSize)
 
 namespace {
 
-char Digit(int v) { return "0123456789ABCDEF"[v & 15]; }
-
-void AppendByte(QByteArray& out, unsigned v, unsigned& sum)
-{
-    out.append(Digit(int(v >> 4)));
-    out.append(Digit(int(v)));
-    sum += v & 0xFF;
-}
-
 void AppendRecord(QByteArray& out, char type, uint32_t address, int width, const char* hiLo, int pairs)
 {
     unsigned sum = 0;
     out.append('S');
     out.append(type);
-    AppendByte(out, unsigned(width + pairs + 1), sum);
+    AppendHexByte(out, unsigned(width + pairs + 1), sum);
     for (int k = width - 1; k >= 0; --k)
-        AppendByte(out, (address >> (8 * k)) & 0xFF, sum);
-    for (int k = 0; k < pairs; ++k) {
-        out.append(hiLo[2 * k]);
-        out.append(hiLo[2 * k + 1]);
-        sum += unsigned(HexValue(hiLo[2 * k]) * 16 + HexValue(hiLo[2 * k + 1]));
-    }
-    AppendByte(out, ~sum & 0xFF, sum);
+        AppendHexByte(out, (address >> (8 * k)) & 0xFF, sum);
+    for (int k = 0; k < pairs; ++k)
+        AppendHexDigits(out, hiLo[2 * k], hiLo[2 * k + 1], sum);
+    AppendHexByte(out, ~sum & 0xFF, sum);
     out.append("\r\n", 2);
 }
 

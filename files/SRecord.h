@@ -1,17 +1,21 @@
 #pragma once
 
-#include "files/IntelHex.h"
+#include "base/Progress.h"
+#include "base/ByteImage.h"
+#include "files/RecordReader.h"
 
-// Motorola S-records (S19, S28, S37), read and written as Intel HEX is:
-// the same results and counts (HexLoadResult, HexLoadStats).
+#include <QByteArray>
+
+// Motorola S-records (S19, S28, S37), read with the same results and counts
+// as Intel HEX (RecordLoadResult, LoadStats).
 
 // Places the data records (S1, S2, S3) into the image; S0 headers and S5/S6
 // counts are passed over; an S7, S8 or S9 record ends the file, and so does
 // its last line (the end record is optional). A line that is not a record
 // stops the load (BadLine), so does S4 (BadType). Bytes at or beyond the
 // image's size are dropped.
-HexLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const ProgressFn& progress,
-                              HexLoadStats* stats = nullptr);
+RecordLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const ProgressFn& progress,
+                                 LoadStats* stats = nullptr);
 
 // The first line (from 1) that is not sound: its checksum or byte count does
 // not add up, it holds something other than hex digits, something follows

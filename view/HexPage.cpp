@@ -1,17 +1,10 @@
 #include "view/HexPage.h"
 
+#include "base/HexDigits.h"
+
 #include <algorithm>
 
-int HexPage::HexValue(char c)
-{
-    if (c >= '0' && c <= '9')
-        return c - '0';
-    if (c >= 'a' && c <= 'f')
-        return c - 'a' + 10;
-    if (c >= 'A' && c <= 'F')
-        return c - 'A' + 10;
-    return -1;
-}
+int HexPage::HexValue(char c) { return HexDigitValue(c); }
 
 QByteArray HexPage::BlankLine(int line)
 {
@@ -122,11 +115,10 @@ bool HexPage::ReadByte(int n, uint8_t& v) const
     const int p = HexPos(n);
     if (p + 1 >= Length())
         return false;
-    const int hi = HexValue(text_[p]);
-    const int lo = HexValue(text_[p + 1]);
-    if (hi < 0 || lo < 0)
+    const int b = HexPairValue(text_[p], text_[p + 1]);
+    if (b < 0)
         return false;
-    v = uint8_t(hi * 16 + lo);
+    v = uint8_t(b);
     return true;
 }
 
@@ -147,8 +139,8 @@ void HexPage::WriteHexDigits(int n, char hi, char lo)
     const int p = HexPos(n);
     d[p] = hi;
     d[p + 1] = lo;
-    const int h = HexValue(hi);
-    const int l = HexValue(lo);
+    const int h = HexDigitValue(hi);
+    const int l = HexDigitValue(lo);
     d[CharPos(n)] = CharFor(uint8_t((h < 0 ? 0 : h) * 16 + (l < 0 ? 0 : l)));
     Notify();
 }

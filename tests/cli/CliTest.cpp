@@ -147,8 +147,8 @@ TEST(Cli, FailuresOnTheLine)
     {
         const Result r = Cli({QStringLiteral("--port"), QStringLiteral("/dev/no-such-port"), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
         EXPECT_EQ(r.code, 1);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("Cannot open the port /dev/no-such-port: "))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("No such file"), Qt::CaseInsensitive)) << r.err.toStdString();
+        // Said as a user can act on it: the port is not there.
+        EXPECT_TRUE(r.err.contains(QStringLiteral("no such port: /dev/no-such-port; "))) << r.err.toStdString();
     }
 }
 
@@ -270,6 +270,8 @@ TEST(Cli, FileNamesAreKeptByteForByte)
     WriteFile(dir.filePath(QStringLiteral("in.bin")), QByteArray(256, '\x5A'));
     EXPECT_EQ(sh(QStringLiteral("exec \"$0\" convert in.bin \"$(printf 'y\\376.bin')\"")), 0);
     EXPECT_EQ(readRaw(y), QByteArray(256, '\x5A'));
+    // sum opens them as the other commands do.
+    EXPECT_EQ(sh(QStringLiteral("exec \"$0\" sum \"$(printf 'x\\377.hex')\" \"$(printf 'y\\376.bin')\" >/dev/null")), 0);
     // Three files and nothing else: no look-alike, nothing left half-made.
     std::vector<QByteArray> names;
     if (DIR* d = ::opendir(folder.constData())) {

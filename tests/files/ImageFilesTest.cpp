@@ -127,7 +127,7 @@ TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
     r = LoadImageFile(bad, FileKind::IntelHex, q, 256, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_FALSE(r.IoError);
-    EXPECT_EQ(r.HexResult, HexLoadResult::StartSegment);
+    EXPECT_EQ(r.Records, RecordLoadResult::StartSegment);
     EXPECT_EQ(PageBytes(q, 256)[0], 0x11);
 }
 

@@ -22,7 +22,7 @@ HexPage Blank(int size)
     return p;
 }
 
-HexLoadResult Load(HexPage& page, int size, const QByteArray& text)
+RecordLoadResult Load(HexPage& page, int size, const QByteArray& text)
 {
     return LoadHexText(text, page, size, nullptr);
 }
@@ -61,7 +61,7 @@ TEST(IntelHex, RoundTripForEveryChipSize)
         const auto image = RandomBytes(size, salt++);
         FillPage(p, image);
         HexPage q = Blank(size);
-        ASSERT_EQ(Load(q, size, SaveHexText(p, size, nullptr)), HexLoadResult::Ended);
+        ASSERT_EQ(Load(q, size, SaveHexText(p, size, nullptr)), RecordLoadResult::Ended);
         EXPECT_EQ(PageBytes(q, size), image);
         EXPECT_EQ(q.Text(), p.Text());
     }
@@ -72,27 +72,27 @@ TEST(IntelHex, ReaderCases)
     struct Case {
         const char* what;
         QByteArray text;
-        HexLoadResult result;
+        RecordLoadResult result;
         std::map<int, uint8_t> bytes; // bytes that are no longer FF
     };
     const std::vector<Case> cases = {
-        {"only the end record", ":00000001FF", HexLoadResult::Ended, {}},
-        {"end record then a line break", ":0100000041BE\r\n:00000001FF\r\n", HexLoadResult::Ended, {{0, 0x41}}},
-        {"lone CR and LF line ends", ":0100000041BE\r:0100010042BC\n:00000001FF", HexLoadResult::Ended, {{0, 0x41}, {1, 0x42}}},
-        {"wrong checksum and start mark are not examined", "x0100020043FF\r\n:00000001FF", HexLoadResult::Ended, {{2, 0x43}}},
-        {"segment base", ":020000020010EC\r\n:01000800AA4D\r\n:00000001FF", HexLoadResult::Ended, {{0x108, 0xAA}}},
-        {"linear base drops everything", ":020000040001F9\r\n:01000000AA55\r\n:00000001FF", HexLoadResult::Ended, {}},
-        {"beyond the chip is dropped", ":02FFFF00AABB00\r\n:00000001FF", HexLoadResult::Ended, {}},
-        {"later record overwrites", ":0100000011EE\r\n:0100000022DD\r\n:00000001FF", HexLoadResult::Ended, {{0, 0x22}}},
-        {"type 3 stops", ":0100000011EE\r\n:0400000300000000F9\r\n:0100010022DC\r\n:00000001FF", HexLoadResult::StartSegment, {{0, 0x11}}},
-        {"type 5 stops", ":0400000500000000F7\r\n:00000001FF", HexLoadResult::StartLinear, {}},
-        {"type 6 stops", ":0100000011EE\r\n:00000006FA", HexLoadResult::BadType, {{0, 0x11}}},
-        {"no end record", ":0100000011EE\r\n", HexLoadResult::NoEnd, {{0, 0x11}}},
-        {"empty file", "", HexLoadResult::NoEnd, {}},
-        {"blank lines are skipped", "\r\n:0100000011EE\r\n   \r\n:00000001FF", HexLoadResult::Ended, {{0, 0x11}}},
-        {"short line stops", ":0100000011EE\r\n:0400100011\r\n:00000001FF", HexLoadResult::BadLine, {{0, 0x11}}},
-        {"not hex where digits are read", ":0100000011EE\r\n:01000100ZZ00\r\n", HexLoadResult::BadLine, {{0, 0x11}}},
-        {"header too short", ":0100", HexLoadResult::BadLine, {}},
+        {"only the end record", ":00000001FF", RecordLoadResult::Ended, {}},
+        {"end record then a line break", ":0100000041BE\r\n:00000001FF\r\n", RecordLoadResult::Ended, {{0, 0x41}}},
+        {"lone CR and LF line ends", ":0100000041BE\r:0100010042BC\n:00000001FF", RecordLoadResult::Ended, {{0, 0x41}, {1, 0x42}}},
+        {"wrong checksum and start mark are not examined", "x0100020043FF\r\n:00000001FF", RecordLoadResult::Ended, {{2, 0x43}}},
+        {"segment base", ":020000020010EC\r\n:01000800AA4D\r\n:00000001FF", RecordLoadResult::Ended, {{0x108, 0xAA}}},
+        {"linear base drops everything", ":020000040001F9\r\n:01000000AA55\r\n:00000001FF", RecordLoadResult::Ended, {}},
+        {"beyond the chip is dropped", ":02FFFF00AABB00\r\n:00000001FF", RecordLoadResult::Ended, {}},
+        {"later record overwrites", ":0100000011EE\r\n:0100000022DD\r\n:00000001FF", RecordLoadResult::Ended, {{0, 0x22}}},
+        {"type 3 stops", ":0100000011EE\r\n:0400000300000000F9\r\n:0100010022DC\r\n:00000001FF", RecordLoadResult::StartSegment, {{0, 0x11}}},
+        {"type 5 stops", ":0400000500000000F7\r\n:00000001FF", RecordLoadResult::StartLinear, {}},
+        {"type 6 stops", ":0100000011EE\r\n:00000006FA", RecordLoadResult::BadType, {{0, 0x11}}},
+        {"no end record", ":0100000011EE\r\n", RecordLoadResult::NoEnd, {{0, 0x11}}},
+        {"empty file", "", RecordLoadResult::NoEnd, {}},
+        {"blank lines are skipped", "\r\n:0100000011EE\r\n   \r\n:00000001FF", RecordLoadResult::Ended, {{0, 0x11}}},
+        {"short line stops", ":0100000011EE\r\n:0400100011\r\n:00000001FF", RecordLoadResult::BadLine, {{0, 0x11}}},
+        {"not hex where digits are read", ":0100000011EE\r\n:01000100ZZ00\r\n", RecordLoadResult::BadLine, {{0, 0x11}}},
+        {"header too short", ":0100", RecordLoadResult::BadLine, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -106,15 +106,15 @@ TEST(IntelHex, ReaderCases)
         EXPECT_EQ(p.Length(), layout.size());
         EXPECT_EQ(p.FirstUnreadableByte(512), -1);
     }
-    EXPECT_STREQ(HexLoadFailureText(HexLoadResult::StartSegment), Texts::Hex8086);
-    EXPECT_STREQ(HexLoadFailureText(HexLoadResult::BadLine), Texts::HexBadFormat);
-    EXPECT_STREQ(HexLoadFailureText(HexLoadResult::NoEnd), Texts::HexNoEnd);
+    EXPECT_STREQ(RecordLoadFailureText(RecordLoadResult::StartSegment), Texts::Hex8086);
+    EXPECT_STREQ(RecordLoadFailureText(RecordLoadResult::BadLine), Texts::HexBadFormat);
+    EXPECT_STREQ(RecordLoadFailureText(RecordLoadResult::NoEnd), Texts::HexNoEnd);
 }
 
 TEST(IntelHex, LowerCaseDigitsStandAsTheyAre)
 {
     HexPage p = Blank(128);
-    ASSERT_EQ(Load(p, 128, ":02000000abcd86\r\n:00000001FF"), HexLoadResult::Ended);
+    ASSERT_EQ(Load(p, 128, ":02000000abcd86\r\n:00000001FF"), RecordLoadResult::Ended);
     EXPECT_EQ(p.Text().mid(6, 5), QByteArray("ab cd"));
     EXPECT_EQ(p.Text()[36], char(0xAB));
     const QByteArray saved = SaveHexText(p, 128, nullptr);
@@ -166,7 +166,7 @@ TEST(IntelHex, AgreesWithSrecCat)
         QFile f(out);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
         HexPage q = Blank(size);
-        EXPECT_EQ(Load(q, size, f.readAll()), HexLoadResult::Ended);
+        EXPECT_EQ(Load(q, size, f.readAll()), RecordLoadResult::Ended);
         EXPECT_EQ(PageBytes(q, size), image);
     }
 }

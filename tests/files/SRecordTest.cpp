@@ -91,13 +91,13 @@ TEST(SRecord, CorruptRecordsAreNamedByTheirLine)
         EXPECT_EQ(FirstCorruptSRecordLine(c.text, 256), c.line) << c.what;
 
     BufferImage image(256);
-    HexLoadStats stats;
-    EXPECT_EQ(LoadSRecordText(good, image, nullptr, &stats), HexLoadResult::Ended);
+    LoadStats stats;
+    EXPECT_EQ(LoadSRecordText(good, image, nullptr, &stats), RecordLoadResult::Ended);
     EXPECT_EQ(image.Data().left(5), QByteArray("\x11\x22\x33\x44\xFF"));
     EXPECT_EQ(stats.Covered, 4);
-    EXPECT_EQ(LoadSRecordText("S1070000112233444E\r\nS4030000FC\r\n", image, nullptr, &stats), HexLoadResult::BadType);
+    EXPECT_EQ(LoadSRecordText("S1070000112233444E\r\nS4030000FC\r\n", image, nullptr, &stats), RecordLoadResult::BadType);
     EXPECT_EQ(stats.StopLine, 2);
-    EXPECT_EQ(LoadSRecordText("S1070000112233444E\r\n:00000001FF\r\n", image, nullptr, &stats), HexLoadResult::BadLine);
+    EXPECT_EQ(LoadSRecordText("S1070000112233444E\r\n:00000001FF\r\n", image, nullptr, &stats), RecordLoadResult::BadLine);
     EXPECT_EQ(stats.StopLine, 2);
     // The file kinds by name.
     EXPECT_EQ(KindByName(QStringLiteral("a.S19")), FileKind::SRecord16);

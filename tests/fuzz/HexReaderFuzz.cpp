@@ -6,6 +6,6 @@ bool g_fuzzFullCheck = false;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     return pagefuzz::FuzzOne(
-        data, size, [](const QByteArray& text, ByteImage& image, HexLoadStats& stats) { LoadHexText(text, image, nullptr, &stats); },
+        data, size, [](const QByteArray& text, ByteImage& image, LoadStats& stats) { LoadHexText(text, image, nullptr, &stats); },
         [](const QByteArray& text, int) { FirstCorruptHexLine(text); });
 }

@@ -84,7 +84,7 @@ int FuzzOne(const uint8_t* data, size_t size, Load load, Corrupt corrupt)
     }
 
     const QByteArray text(reinterpret_cast<const char*>(data), int(size));
-    HexLoadStats stats;
+    LoadStats stats;
     stats.KeepPlaced = true;
     PageImage image(p.page, chipSize);
     load(text, image, stats);

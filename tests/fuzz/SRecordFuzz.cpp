@@ -7,6 +7,6 @@ bool g_fuzzFullCheck = false;
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     return pagefuzz::FuzzOne(
-        data, size, [](const QByteArray& text, ByteImage& image, HexLoadStats& stats) { LoadSRecordText(text, image, nullptr, &stats); },
+        data, size, [](const QByteArray& text, ByteImage& image, LoadStats& stats) { LoadSRecordText(text, image, nullptr, &stats); },
         [](const QByteArray& text, int chipSize) { FirstCorruptSRecordLine(text, chipSize); });
 }

@@ -3,6 +3,7 @@
 // The core's transfers and file routines work on byte images; these run
 // them on a hex page, through the page's adapter, as the window does.
 #include "files/ImageFiles.h"
+#include "files/IntelHex.h"
 #include "transfer/ChipVerify.h"
 #include "view/PageImage.h"
 
@@ -22,8 +23,8 @@ inline VerifyOutcome VerifyChip(Gateway& g, const chip& c, const HexPage& want, 
     return VerifyChip(g, c, PageImage(want, c.Size).Bytes(), progress);
 }
 
-inline HexLoadResult LoadHexText(const QByteArray& text, HexPage& page, int size, const ProgressFn& progress,
-                                 HexLoadStats* stats = nullptr)
+inline RecordLoadResult LoadHexText(const QByteArray& text, HexPage& page, int size, const ProgressFn& progress,
+                                 LoadStats* stats = nullptr)
 {
     PageImage image(page, size);
     return LoadHexText(text, image, progress, stats);
@@ -35,7 +36,7 @@ inline QByteArray SaveHexText(const HexPage& page, int size, const ProgressFn& p
 }
 
 inline FileOutcome LoadImageFile(const QString& name, FileKind kind, HexPage& page, int size, const ProgressFn& progress,
-                                 const CorruptHexQuestion& loadCorrupt = nullptr, bool skipStartRecords = false)
+                                 const CorruptFileQuestion& loadCorrupt = nullptr, bool skipStartRecords = false)
 {
     PageImage image(page, size);
     return LoadImageFile(name, kind, image, progress, loadCorrupt, skipStartRecords);
@@ -47,7 +48,7 @@ inline FileOutcome SaveImageFile(const QString& name, FileKind kind, const HexPa
 }
 
 inline FileOutcome LoadImageFileNamed(const QByteArray& name, FileKind kind, HexPage& page, int size,
-                                      const ProgressFn& progress, const CorruptHexQuestion& loadCorrupt = nullptr)
+                                      const ProgressFn& progress, const CorruptFileQuestion& loadCorrupt = nullptr)
 {
     PageImage image(page, size);
     return LoadImageFileNamed(name, kind, image, progress, loadCorrupt);

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "base/ByteImage.h"
+#include "base/Progress.h"
+#include "files/RecordReader.h"
+
+#include <QByteArray>
+#include <QString>
+
+// Motorola S-records are written with 16-bit addresses (S1), 24 (S2) or 32
+// (S3); all three read alike.
+enum class FileKind { Binary, IntelHex, SRecord16, SRecord24, SRecord32 };
+
+// What the program knows of one kind of image file: one row of a table, so
+// that choosing, loading, saving and checking a file never switch on the
+// kind.
+struct FileFormat {
+    FileKind Kind;
+    // The kinds one Save As choice covers share it ("S-record" for all three widths).
+    const char* Family;
+    // The name endings that select the kind, in upper case (a name's a-z
+    // are upper-cased to compare); nullptr after the last.
+    const char* Endings[4];
+    // What Save As adds to a name that has none of the family's endings.
+    const char* SaveEnding;
+    // Records carry their own addresses (a binary file is the image as it is).
+    bool Addressed;
+    // Places a whole file's bytes into the image; stats are always given.
+    RecordLoadResult (*Load)(const QByteArray& data, ByteImage& image, const ProgressFn& progress, LoadStats* stats);
+    // The image as the file's bytes; its first byte stands at baseAddress.
+    QByteArray (*Save)(const ByteImage& image, const ProgressFn& progress, int baseAddress);
+    // The first line (from 1) of a damaged file, or 0; nullptr where there are no lines.
+    int (*FirstCorruptLine)(const QByteArray& data, int chipSize, bool pastStartRecords);
+    // For a damaged file: the message, and the question whether to load it anyway (with %1 the line).
+    const char* CorruptText;
+    const char* CorruptQuestion;
+};
+
+const FileFormat& FormatOf(FileKind kind);
+
+// The last three characters of a file name, a-z upper-cased ("HEX", "BIN").
+QString NameEnding(const QString& name);
+
+// A name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and
+// .mot are S-records (S1 for .s19, .srec and .mot, S2 for .s28, S3 for
+// .s37); anything else is binary.
+FileKind KindByName(const QString& name);
+
+// The kind a file saved in the family of `chosen` is written as: a name that
+// already ends as one of the family's kinds keeps its ending and its kind
+// (an S-record name its width), any other gets the family's ending and
+// `chosen`.
+FileKind KindForSave(QString& name, FileKind chosen);

@@ -1,0 +1,122 @@
+// The table of file formats: which name picks which row, what Save As makes
+// of a name, and that every row saves, loads and refuses damage its own way.
+#include "base/Texts.h"
+#include "base/Translation.h"
+#include "files/ImageFiles.h"
+#include "support/PageText.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+constexpr FileKind kAllKinds[] = {FileKind::Binary, FileKind::IntelHex, FileKind::SRecord16, FileKind::SRecord24,
+                                  FileKind::SRecord32};
+
+QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
+
+}  // namespace
+
+TEST(FileFormats, EndingsChooseTheRow)
+{
+    const struct {
+        const char* name;
+        FileKind kind;
+    } cases[] = {
+        {"a.s19", FileKind::SRecord16},  {"A.S19", FileKind::SRecord16}, {"a.srec", FileKind::SRecord16},
+        {"a.SREC", FileKind::SRecord16}, {"a.Mot", FileKind::SRecord16}, {"a.s28", FileKind::SRecord24},
+        {"a.S37", FileKind::SRecord32},  {"dir.s28/a.bin", FileKind::Binary},
+        {"a.s19.bak", FileKind::Binary}, {"s19", FileKind::Binary},      {"a.s1", FileKind::Binary},
+        {"a.s29", FileKind::Binary},     {"amot", FileKind::Binary},
+        // Only a-z are upper-cased: a long s is no s, a fullwidth X no X.
+        {"a.\u017F19", FileKind::Binary}, {"a.he\uFF38", FileKind::Binary},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(KindByName(QString::fromUtf8(c.name)), c.kind) << c.name;
+    for (FileKind k : kAllKinds)
+        EXPECT_EQ(FormatOf(k).Kind, k);
+}
+
+TEST(FileFormats, SaveAsKeepsOrAddsTheEnding)
+{
+    const struct {
+        const char* name;
+        FileKind chosen;
+        const char* saved;
+        FileKind kind;
+    } cases[] = {
+        {"x.bin", FileKind::Binary, "x.bin", FileKind::Binary},
+        {"xBIN", FileKind::Binary, "xBIN", FileKind::Binary},
+        {"x.dat", FileKind::Binary, "x.dat.bin", FileKind::Binary},
+        {"x.hex", FileKind::Binary, "x.hex.bin", FileKind::Binary},
+        {"x.HEX", FileKind::IntelHex, "x.HEX", FileKind::IntelHex},
+        {"x.s19", FileKind::IntelHex, "x.s19.hex", FileKind::IntelHex},
+        {"x", FileKind::IntelHex, "x.hex", FileKind::IntelHex},
+        {"x", FileKind::SRecord16, "x.s19", FileKind::SRecord16},
+        {"x.hex", FileKind::SRecord16, "x.hex.s19", FileKind::SRecord16},
+        {"x.S28", FileKind::SRecord16, "x.S28", FileKind::SRecord24},
+        {"x.s37", FileKind::SRecord16, "x.s37", FileKind::SRecord32},
+        {"x.mot", FileKind::SRecord16, "x.mot", FileKind::SRecord16},
+        {"x.srec", FileKind::SRecord32, "x.srec", FileKind::SRecord16},
+        {"x.bin", FileKind::SRecord16, "x.bin.s19", FileKind::SRecord16},
+    };
+    for (const auto& c : cases) {
+        QString name = QString::fromUtf8(c.name);
+        EXPECT_EQ(KindForSave(name, c.chosen), c.kind) << c.name;
+        EXPECT_EQ(name, QString::fromUtf8(c.saved)) << c.name;
+    }
+}
+
+TEST(FileFormats, EveryRowSavesLoadsAndRefusesDamage)
+{
+    const QByteArray image = Bytes(RandomBytes(256, 77));
+    for (FileKind k : kAllKinds) {
+        const FileFormat& f = FormatOf(k);
+        SCOPED_TRACE(f.Family);
+        const QByteArray data = f.Save(BufferImage(image), nullptr, 0);
+        BufferImage back(256, 0x00);
+        FileOutcome r = PlaceImageData(data, k, back, nullptr);
+        ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+        EXPECT_EQ(back.Data(), image);
+        EXPECT_EQ(r.Covered, 256);
+        EXPECT_EQ(r.Beyond, 0);
+
+        // One data digit changed on the second line: the sum no longer adds up.
+        QByteArray damaged = data;
+        const qsizetype at = damaged.indexOf('\n') + 15;
+        damaged[at] = damaged[at] == '0' ? '1' : '0';
+        if (!f.Addressed) {
+            EXPECT_EQ(f.FirstCorruptLine, nullptr);
+            EXPECT_TRUE(PlaceImageData(damaged, k, back, nullptr).Ok);
+            continue;
+        }
+        EXPECT_EQ(f.FirstCorruptLine(damaged, 256, false), 2);
+        BufferImage untouched(image);
+        r = PlaceImageData(damaged, k, untouched, nullptr);
+        EXPECT_TRUE(!r.Ok && r.Declined && !r.IoError);
+        EXPECT_EQ(r.CorruptLine, 2);
+        EXPECT_EQ(r.Message, Tr8(f.CorruptText).arg(2));
+        EXPECT_EQ(untouched.Data(), image);
+        int asked = 0;
+        r = PlaceImageData(damaged, k, back, nullptr, [&](int line) {
+            asked = line;
+            return true;
+        });
+        EXPECT_TRUE(r.Ok);
+        EXPECT_EQ(asked, 2);
+        EXPECT_NE(back.Data(), image);
+    }
+    // The question put for a damaged file is the format's own.
+    EXPECT_STREQ(FormatOf(FileKind::IntelHex).CorruptQuestion, Texts::HexCorruptQuestion);
+    for (FileKind k : {FileKind::SRecord16, FileKind::SRecord24, FileKind::SRecord32})
+        EXPECT_STREQ(FormatOf(k).CorruptQuestion, Texts::SRecordCorruptQuestion);
+}
+
+TEST(FileFormats, ABinaryFileLongerThanTheImage)
+{
+    BufferImage image(4, 0x00);
+    const FileOutcome r = PlaceImageData(QByteArray("\x01\x02\x03\x04\x05\x06", 6), FileKind::Binary, image, nullptr);
+    EXPECT_TRUE(r.Ok);
+    EXPECT_EQ(image.Data(), QByteArray("\x01\x02\x03\x04", 4));
+    EXPECT_EQ(r.Covered, 4);
+    EXPECT_EQ(r.Beyond, 2);
+}
