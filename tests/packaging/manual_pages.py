@@ -1,0 +1,169 @@
+#!/usr/bin/env python3
+"""Keeps the manual pages and the programs' --help from drifting apart.
+
+Usage: manual_pages.py BURNWICK-CLI BURNWICK-GATEWAYSIM PAGEDIR README
+
+Every option and command --help names is in the page, and every option and
+command the page describes is one --help names (--help itself aside); the
+exit statuses of burnwick-cli are the README's; each page renders without a
+warning from groff or man.
+"""
+import os
+import re
+import shutil
+import subprocess
+import sys
+
+OPTION = re.compile(r"(?<![\w-])(--(?:[a-z][a-z0-9-]*)?|-h)(?![\w-])")
+HELP_OPTIONS = {"--help", "-h"}
+
+failures = []
+
+
+def fail(what):
+    failures.append(what)
+    print("FAIL: " + what)
+
+
+def run(*args, env=None):
+    return subprocess.run(args, capture_output=True, text=True, env=env)
+
+
+def render(page):
+    """The page as plain text: wide lines, no hyphenation, no overstrikes."""
+    r = run("groff", "-man", "-Tascii", "-rLL=250n", "-rHY=0", "-P-cbou", page)
+    return r.stdout
+
+
+def sections(text):
+    """Section name -> its lines, headings being the unindented lines."""
+    out, name = {}, None
+    for line in text.splitlines():
+        if line and not line[0].isspace() and line.isupper():
+            name = line.strip()
+            out[name] = []
+        elif name:
+            out[name].append(line)
+    return out
+
+
+def tags(lines):
+    """The tags of the section's tagged paragraphs (indented less than their text)."""
+    return [l.strip() for l in lines if re.match(r"^ {7}\S", l)]
+
+
+def help_commands(help_text, program):
+    """The commands the usage lines name: the first plain word after the options."""
+    commands = set()
+    for line in help_text.splitlines():
+        line = line.strip()
+        if not line.startswith(program + " "):
+            continue
+        words = re.sub(r"\[[^\]]*\]", " ", line[len(program):]).split()
+        if words and re.fullmatch(r"[a-z]+", words[0]):
+            commands.add(words[0])
+    return commands
+
+
+def check_warnings(page):
+    name = os.path.basename(page)
+    env = dict(os.environ, LC_ALL="C.UTF-8", MANWIDTH="80")
+    r = run("groff", "-ww", "-man", "-z", page, env=env)
+    if r.returncode or r.stderr:
+        fail("%s: groff -ww warns:\n%s" % (name, r.stderr))
+    if shutil.which("man"):
+        r = run("man", "--warnings", "-E", "UTF-8", "-l", "-Tutf8", "-Z", page, env=env)
+        if r.returncode or r.stderr:
+            fail("%s: man --warnings warns:\n%s" % (name, r.stderr))
+
+
+def check_program(program, binary, page, has_commands):
+    name = os.path.basename(page)
+    r = run(binary, "--help")
+    if r.returncode != 0 or not r.stdout:
+        fail("%s --help failed" % program)
+        return
+    help_text = r.stdout
+    text = render(page)
+    if not text:
+        fail("%s does not render" % name)
+    parts = sections(text)
+    for s in ("NAME", "SYNOPSIS", "DESCRIPTION", "OPTIONS", "EXIT STATUS", "EXAMPLES", "SEE ALSO"):
+        if s not in parts:
+            fail("%s has no %s section" % (name, s))
+    options = set(OPTION.findall(help_text))
+    if len(options) < 5:
+        fail("%s --help names hardly any option: %s" % (program, sorted(options)))
+    # Each option has a tagged paragraph of its own under OPTIONS.
+    option_tags = set()
+    for t in tags(parts.get("OPTIONS", [])):
+        option_tags |= set(OPTION.findall(t))
+    for o in sorted(options - option_tags):
+        fail("%s: --help names %s, the page's OPTIONS do not" % (name, o))
+    described = set()
+    for s in ("SYNOPSIS", "OPTIONS", "COMMANDS"):
+        described |= set(OPTION.findall("\n".join(parts.get(s, []))))
+    for o in sorted(described - options - HELP_OPTIONS):
+        fail("%s describes %s, which %s --help does not name" % (name, o, program))
+    if has_commands:
+        commands = help_commands(help_text, program)
+        if not commands:
+            fail("%s --help names no command" % program)
+        described = {t.split()[0] for t in tags(parts.get("COMMANDS", []))}
+        for c in sorted(commands - described):
+            fail("%s: --help names the command %s, the page's COMMANDS do not" % (name, c))
+        for c in sorted(described - commands):
+            fail("%s describes the command %s, which --help does not name" % (name, c))
+    return parts
+
+
+def readme_exit_statuses(readme):
+    """The first column of the README's exit status table."""
+    statuses, inside = set(), False
+    for line in open(readme, encoding="utf-8"):
+        if re.match(r"^\|\s*exit status\s*\|", line):
+            inside = True
+        elif inside and re.match(r"^\|\s*\d+\s*\|", line):
+            statuses.add(line.split("|")[1].strip())
+        elif inside and not line.startswith("|"):
+            break
+    return statuses
+
+
+def main():
+    cli, sim, pagedir, readme = sys.argv[1:5]
+    pages = {p: os.path.join(pagedir, p) for p in ("burnwick.1", "burnwick-cli.1", "burnwick-gatewaysim.1")}
+    for page in pages.values():
+        if not os.path.exists(page):
+            fail("no page %s" % page)
+            continue
+        check_warnings(page)
+
+    parts = check_program("burnwick-cli", cli, pages["burnwick-cli.1"], True) or {}
+    statuses = readme_exit_statuses(readme)
+    if not statuses:
+        fail("the README has no exit status table")
+    in_page = {t.split()[0] for t in tags(parts.get("EXIT STATUS", []))}
+    if statuses != in_page:
+        fail("burnwick-cli.1's exit statuses %s are not the README's %s" % (sorted(in_page), sorted(statuses)))
+    check_program("burnwick-gatewaysim", sim, pages["burnwick-gatewaysim.1"], False)
+
+    # The window program has no --help; its page says what it reads and keeps.
+    window = render(pages["burnwick.1"])
+    window_parts = sections(window)
+    for s in ("NAME", "SYNOPSIS", "DESCRIPTION", "FILES", "ENVIRONMENT", "EXAMPLES", "SEE ALSO"):
+        if s not in window_parts:
+            fail("burnwick.1 has no %s section" % s)
+    files = "\n".join(window_parts.get("FILES", []))
+    for f in ("~/.local/share/Burnwick/backups/", "burnwick_1.jpg", "burnwick_2.jpg", "/usr/share/burnwick/"):
+        if f not in files:
+            fail("burnwick.1's FILES do not name %s" % f)
+    if "LANG" not in "\n".join(window_parts.get("ENVIRONMENT", [])):
+        fail("burnwick.1's ENVIRONMENT does not name LANG")
+
+    print("%d failed" % len(failures))
+    return 1 if failures else 0
+
+
+if __name__ == "__main__":
+    sys.exit(main())
