@@ -1,9 +1,7 @@
 #include "link/Gateway.h"
 
-#include "base/Clock.h"
 #include "base/Texts.h"
 
-#include <algorithm>
 
 const char* SetupFailureText(SetupResult r)
 {
@@ -31,10 +29,7 @@ bool Gateway::SendPacket()
 
 bool Gateway::ReadReply()
 {
-    const uint64_t since = RealClock::NowUs();
     RxLen = link_.ReadReply(RxBuf.data(), int(RxBuf.size()));
-    if (RxLen > 0)
-        slowestReplyUs_ = std::max(slowestReplyUs_, RealClock::NowUs() - since);
     return RxLen > 0;
 }
 

@@ -61,8 +61,8 @@ public:
     uint8_t Reply(int i) const { return RxBuf[size_t(i)]; }
     // The longest ReadReply has waited for a reply since the last reset, in
     // microseconds: how late a byte on this line can come.
-    uint64_t SlowestReplyUs() const { return slowestReplyUs_; }
-    void ResetSlowestReply() { slowestReplyUs_ = 0; }
+    uint64_t SlowestReplyUs() const { return link_.SlowestWaitUs(); }
+    void ResetSlowestReply() { link_.ResetSlowestWait(); }
     // Takes what arrives within waitMs (0: what is there now).
     int ReadWithin(int waitMs);
     // The pause after a command: a gap of the delay on the wire once the
@@ -102,5 +102,4 @@ private:
     int RxLen = 0;
     Link& link_;
     int delayMs_;
-    uint64_t slowestReplyUs_ = 0;
 };

@@ -38,4 +38,16 @@ public:
         return false;
     }
     virtual void Close() = 0;
+
+    // The longest a reply has kept ReadWithin waiting since the last reset,
+    // in microseconds: how late a byte on this line can come.
+    uint64_t SlowestWaitUs() const { return slowestWaitUs_; }
+    void ResetSlowestWait() { slowestWaitUs_ = 0; }
+
+protected:
+    // A reply came after ReadWithin had waited this long for it.
+    void NoteWait(uint64_t us) { slowestWaitUs_ = us > slowestWaitUs_ ? us : slowestWaitUs_; }
+
+private:
+    uint64_t slowestWaitUs_ = 0;
 };

@@ -3,6 +3,7 @@
 // (BURNWICK_PORTABLE_SERIAL).
 #include "link/SerialLink.h"
 
+#include "base/Clock.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 
@@ -63,6 +64,8 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
     if (!port_.isOpen())
         return 0;
     QDeadlineTimer deadline(waitMs);
+    // The clock is read only when the reply keeps this call waiting.
+    const uint64_t since = port_.bytesAvailable() == 0 ? RealClock::NowUs() : 0;
     while (port_.bytesAvailable() == 0) {
         if (deadline.hasExpired()) {
             error_ = Tr8(Texts::CauseNoReply).arg(waitMs);
@@ -78,6 +81,8 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
         }
     }
     const qint64 n = port_.read(reinterpret_cast<char*>(buf), qMin<qint64>(capacity, port_.bytesAvailable()));
+    if (n > 0 && since)
+        NoteWait(RealClock::NowUs() - since);
     return n > 0 ? int(n) : 0;
 }
 

@@ -4,6 +4,7 @@
 // round trips.
 #include "link/SerialLink.h"
 
+#include "base/Clock.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 
@@ -65,10 +66,16 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
     }
     const int fd = int(port_.handle());
     QDeadlineTimer deadline(waitMs);
+    uint64_t since = 0; // when this call began to wait, once it had to: the clock is read only then
     for (;;) {
         pollfd p{fd, POLLIN, 0};
-        const int left = int(deadline.remainingTime());
-        const int r = ::poll(&p, 1, left < 0 ? 0 : left);
+        int r = ::poll(&p, 1, 0);
+        if (r == 0 && waitMs > 0) {
+            if (!since)
+                since = RealClock::NowUs();
+            const int left = int(deadline.remainingTime());
+            r = ::poll(&p, 1, left < 0 ? 0 : left);
+        }
         if (r < 0 && errno == EINTR)
             continue;
         if (r <= 0) {
@@ -80,8 +87,11 @@ int SerialLink::ReadWithin(uint8_t* buf, int capacity, int waitMs)
             return 0;
         }
         const ssize_t n = ::read(fd, buf, size_t(capacity));
-        if (n > 0)
+        if (n > 0) {
+            if (since)
+                NoteWait(RealClock::NowUs() - since);
             return int(n);
+        }
         // Readable but nothing read: the line has hung up (end of file or EIO).
         if (n == 0 || (errno != EAGAIN && errno != EINTR) || (p.revents & POLLHUP)) {
             error_ = n == 0 || errno == EIO || (p.revents & POLLHUP) ? HungUpText() : SystemError(errno);
