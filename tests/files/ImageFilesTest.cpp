@@ -1,9 +1,11 @@
-#include "support/OnPages.h"
 #include "files/ImageFiles.h"
+#include "files/IntelHex.h"
 #include "files/SRecord.h"
 #include "support/Files.h"
+#include "support/Images.h"
 #include "support/PageText.h"
 #include "view/BlankPages.h"
+#include "view/PageImage.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +22,6 @@
 #include <sys/resource.h>
 
 namespace {
-
-HexPage Blank(int size)
-{
-    HexPage p;
-    BuildBlankPages({&p}, size, nullptr);
-    return p;
-}
 
 
 
@@ -59,12 +54,12 @@ TEST(ImageFiles, BinaryFilesShortLongAndEmpty)
         const auto data = RandomBytes(c.fileSize, uint32_t(c.fileSize));
         const QString path = dir.filePath(QStringLiteral("f%1.rom").arg(c.fileSize));
         WriteFile(path, QByteArray(reinterpret_cast<const char*>(data.data()), c.fileSize));
-        HexPage p = Blank(256);
-        FillPage(p, std::vector<uint8_t>(256, 0x5A));
+        BufferImage p(256);
+        Fill(p, std::vector<uint8_t>(256, 0x5A));
         std::vector<int> progress;
-        const FileOutcome r = LoadImageFile(path, FileKind::Binary, p, 256, [&](int v) { progress.push_back(v); });
+        const FileOutcome r = LoadImageFile(path, FileKind::Binary, p, [&](int v) { progress.push_back(v); });
         EXPECT_TRUE(r.Ok);
-        const auto got = PageBytes(p, 256);
+        const auto got = Vec(p, 256);
         for (int n = 0; n < 256; ++n)
             ASSERT_EQ(got[size_t(n)], n < c.replaced ? data[size_t(n)] : 0x5A) << n;
         if (c.fileSize < 256) {
@@ -80,17 +75,17 @@ TEST(ImageFiles, SaveAndOpenGiveBackTheSameBytes)
     for (int size : {128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536}) {
         for (FileKind kind : {FileKind::Binary, FileKind::IntelHex}) {
             SCOPED_TRACE(size);
-            HexPage p = Blank(size);
+            BufferImage p(size);
             const auto image = RandomBytes(size, salt++);
-            FillPage(p, image);
+            Fill(p, image);
             const QString path = dir.filePath(QStringLiteral("img%1.%2").arg(size).arg(kind == FileKind::Binary ? "bin" : "hex"));
-            ASSERT_TRUE(SaveImageFile(path, kind, p, size, nullptr).Ok);
+            ASSERT_TRUE(SaveImageFile(path, kind, p, nullptr).Ok);
             if (kind == FileKind::Binary) {
                 EXPECT_EQ(ReadFile(path), QByteArray(reinterpret_cast<const char*>(image.data()), size));
             }
-            HexPage q = Blank(size);
-            ASSERT_TRUE(LoadImageFile(path, kind, q, size, nullptr).Ok);
-            EXPECT_EQ(PageBytes(q, size), image);
+            BufferImage q(size);
+            ASSERT_TRUE(LoadImageFile(path, kind, q, nullptr).Ok);
+            EXPECT_EQ(Vec(q, size), image);
         }
     }
 }
@@ -98,24 +93,27 @@ TEST(ImageFiles, SaveAndOpenGiveBackTheSameBytes)
 TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
 {
     QTemporaryDir dir;
-    HexPage p = Blank(256);
+    BufferImage p(256);
     const QString missing = dir.filePath(QStringLiteral("nope.bin"));
-    FileOutcome r = LoadImageFile(missing, FileKind::Binary, p, 256, nullptr);
+    FileOutcome r = LoadImageFile(missing, FileKind::Binary, p, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.IoError);
     // The toolkit's text, with the system's reason.
     EXPECT_EQ(r.Message, QStringLiteral("Cannot open file %1 (No such file or directory)").arg(missing));
 
     const QString noDir = dir.filePath(QStringLiteral("no/such/dir/x.bin"));
-    r = SaveImageFile(noDir, FileKind::Binary, p, 256, nullptr);
+    r = SaveImageFile(noDir, FileKind::Binary, p, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Cannot create file %1 (").arg(noDir))) << r.Message.toStdString();
 
-    // A page that does not read whole is not saved; the old file stays.
+    // The window's page through its adapter: a page that does not read
+    // whole is not saved; the old file stays.
     const QString keep = dir.filePath(QStringLiteral("keep.bin"));
     WriteFile(keep, "old");
-    p.SetCharAt(HexPage::HexPos(3), 'z');
-    r = SaveImageFile(keep, FileKind::Binary, p, 256, nullptr);
+    HexPage page;
+    BuildBlankPages({&page}, 256, nullptr);
+    page.SetCharAt(HexPage::HexPos(3), 'z');
+    r = SaveImageFile(keep, FileKind::Binary, PageImage(page, 256), nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_FALSE(r.IoError);
     EXPECT_EQ(ReadFile(keep), QByteArray("old"));
@@ -123,12 +121,12 @@ TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
     // A HEX load that stops keeps the bytes placed before it.
     const QString bad = dir.filePath(QStringLiteral("bad.hex"));
     WriteFile(bad, ":0100000011EE\r\n:0400000300000000F9\r\n");
-    HexPage q = Blank(256);
-    r = LoadImageFile(bad, FileKind::IntelHex, q, 256, nullptr);
+    BufferImage q(256);
+    r = LoadImageFile(bad, FileKind::IntelHex, q, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_FALSE(r.IoError);
     EXPECT_EQ(r.Records, RecordLoadResult::StartSegment);
-    EXPECT_EQ(PageBytes(q, 256)[0], 0x11);
+    EXPECT_EQ(Vec(q, 256)[0], 0x11);
 }
 
 // Only regular files of an image's size are read; a corrupt Intel HEX file
@@ -150,21 +148,21 @@ TEST(ImageFiles, WhatIsReadAndWhatIsRefused)
     };
     for (const Refused& c : {Refused{fifo, "not a regular file"}, Refused{QStringLiteral("/dev/zero"), "not a regular file"},
                              Refused{dir.path(), "not a regular file"}, Refused{big, "larger than any chip"}}) {
-        HexPage p = Blank(256);
-        const QByteArray before = p.Text();
-        const FileOutcome r = LoadImageFile(c.name, FileKind::Binary, p, 256, nullptr);
+        BufferImage p(256);
+        const QByteArray before = p.Data();
+        const FileOutcome r = LoadImageFile(c.name, FileKind::Binary, p, nullptr);
         EXPECT_FALSE(r.Ok) << c.name.toStdString();
         EXPECT_TRUE(r.IoError);
         EXPECT_TRUE(r.Message.contains(QLatin1String(c.why))) << r.Message.toStdString();
-        EXPECT_EQ(p.Text(), before);
+        EXPECT_EQ(p.Data(), before);
     }
 
     const QString corrupt = dir.filePath(QStringLiteral("corrupt.hex"));
     WriteFile(corrupt, ":0100000042BD\r\n:0100010043BE\r\n:00000001FF");
     for (bool yes : {false, true}) {
-        HexPage p = Blank(256);
+        BufferImage p(256);
         int asked = 0;
-        const FileOutcome r = LoadImageFile(corrupt, FileKind::IntelHex, p, 256, nullptr, [&](int line) {
+        const FileOutcome r = LoadImageFile(corrupt, FileKind::IntelHex, p, nullptr, [&](int line) {
             asked = line;
             return yes;
         });
@@ -173,10 +171,10 @@ TEST(ImageFiles, WhatIsReadAndWhatIsRefused)
         EXPECT_EQ(r.Ok, yes);
         EXPECT_EQ(r.Declined, !yes);
         const std::vector<uint8_t> want = yes ? std::vector<uint8_t>{0x42, 0x43} : std::vector<uint8_t>{0xFF, 0xFF};
-        EXPECT_EQ(PageBytes(p, 2), want);
+        EXPECT_EQ(Vec(p, 2), want);
     }
-    HexPage p = Blank(256);
-    EXPECT_TRUE(LoadImageFile(corrupt, FileKind::IntelHex, p, 256, nullptr).Declined); // no one to ask: refused
+    BufferImage p(256);
+    EXPECT_TRUE(LoadImageFile(corrupt, FileKind::IntelHex, p, nullptr).Declined); // no one to ask: refused
 }
 
 // Saving over what is not a regular file: a device is written into, never
@@ -184,16 +182,16 @@ TEST(ImageFiles, WhatIsReadAndWhatIsRefused)
 TEST(ImageFiles, SavingOverWhatIsNotARegularFile)
 {
     QTemporaryDir dir;
-    HexPage p = Blank(256);
-    FileOutcome r = SaveImageFile(QStringLiteral("/dev/null"), FileKind::IntelHex, p, 256, nullptr);
+    BufferImage p(256);
+    FileOutcome r = SaveImageFile(QStringLiteral("/dev/null"), FileKind::IntelHex, p, nullptr);
     EXPECT_TRUE(r.Ok) << r.Message.toStdString();
     EXPECT_TRUE(QFileInfo(QStringLiteral("/dev/null")).exists() && !QFileInfo(QStringLiteral("/dev/null")).isFile());
-    r = SaveImageFile(dir.path(), FileKind::Binary, p, 256, nullptr);
+    r = SaveImageFile(dir.path(), FileKind::Binary, p, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.Message.contains(QLatin1String("not a regular file"))) << r.Message.toStdString();
     const QString fifo = dir.filePath(QStringLiteral("pipe.bin"));
     ASSERT_EQ(QProcess::execute(QStringLiteral("mkfifo"), {fifo}), 0);
-    r = SaveImageFile(fifo, FileKind::Binary, p, 256, nullptr);
+    r = SaveImageFile(fifo, FileKind::Binary, p, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_FALSE(QFileInfo(fifo).isFile());
 }
@@ -207,8 +205,8 @@ TEST(ImageFiles, AWriteThatRunsOutOfSpaceIsReportedAndKeepsTheOldFile)
         GTEST_SKIP() << "cannot mount a small file system here (needs root)";
     const QString path = dir.filePath(QStringLiteral("image.hex"));
     WriteFile(path, "old contents");
-    HexPage p = Blank(65536);
-    const FileOutcome r = SaveImageFile(path, FileKind::IntelHex, p, 65536, nullptr);
+    BufferImage p(65536);
+    const FileOutcome r = SaveImageFile(path, FileKind::IntelHex, p, nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_TRUE(r.IoError);
     EXPECT_TRUE(r.Message.startsWith(QStringLiteral("Cannot write file %1 (").arg(path))) << r.Message.toStdString();

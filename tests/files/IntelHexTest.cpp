@@ -1,9 +1,10 @@
-#include "support/OnPages.h"
 #include "base/Texts.h"
 #include "chips/ChipCatalogue.h"
 #include "files/IntelHex.h"
+#include "support/Images.h"
 #include "support/PageText.h"
 #include "view/BlankPages.h"
+#include "view/PageImage.h"
 
 #include <QProcess>
 #include <QStandardPaths>
@@ -15,36 +16,29 @@
 
 namespace {
 
-HexPage Blank(int size)
+RecordLoadResult Load(BufferImage& image, const QByteArray& text)
 {
-    HexPage p;
-    BuildBlankPages({&p}, size, nullptr);
-    return p;
-}
-
-RecordLoadResult Load(HexPage& page, int size, const QByteArray& text)
-{
-    return LoadHexText(text, page, size, nullptr);
+    return LoadHexText(text, image, nullptr);
 }
 
 }  // namespace
 
 TEST(IntelHex, WorkedExamples)
 {
-    HexPage p = Blank(256);
-    const QByteArray all = SaveHexText(p, 256, nullptr);
+    BufferImage p(256);
+    const QByteArray all = SaveHexText(p, nullptr);
     EXPECT_EQ(all.size(), 731);
     EXPECT_TRUE(all.startsWith(":10000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF00\r\n"
                                ":10001000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF0\r\n"));
     EXPECT_TRUE(all.endsWith("\r\n:00000001FF"));
 
     for (int n = 0; n < 16; ++n)
-        p.WriteByte(n, uint8_t(n));
-    EXPECT_TRUE(SaveHexText(p, 256, nullptr).startsWith(":10000000000102030405060708090A0B0C0D0E0F78\r\n"));
+        p.Set(n, uint8_t(n));
+    EXPECT_TRUE(SaveHexText(p, nullptr).startsWith(":10000000000102030405060708090A0B0C0D0E0F78\r\n"));
 
-    HexPage big = Blank(65536);
+    BufferImage big(65536);
     std::vector<int> progress;
-    const QByteArray b = SaveHexText(big, 65536, [&](int v) { progress.push_back(v); });
+    const QByteArray b = SaveHexText(big, [&](int v) { progress.push_back(v); });
     EXPECT_EQ(b.size(), 4096 * 45 + 11);
     EXPECT_EQ(b.count(":10"), 4096);
     EXPECT_EQ(b.mid(4095 * 45, 9), QByteArray(":10FFF000"));
@@ -57,13 +51,12 @@ TEST(IntelHex, RoundTripForEveryChipSize)
     uint32_t salt = 11;
     for (int size : {128, 256, 512, 1024, 2048, 4096, 8192, 16384, 32768, 65536}) {
         SCOPED_TRACE(size);
-        HexPage p = Blank(size);
+        BufferImage p(size);
         const auto image = RandomBytes(size, salt++);
-        FillPage(p, image);
-        HexPage q = Blank(size);
-        ASSERT_EQ(Load(q, size, SaveHexText(p, size, nullptr)), RecordLoadResult::Ended);
-        EXPECT_EQ(PageBytes(q, size), image);
-        EXPECT_EQ(q.Text(), p.Text());
+        Fill(p, image);
+        BufferImage q(size);
+        ASSERT_EQ(Load(q, SaveHexText(p, nullptr)), RecordLoadResult::Ended);
+        EXPECT_EQ(Vec(q, size), image);
     }
 }
 
@@ -96,28 +89,29 @@ TEST(IntelHex, ReaderCases)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        HexPage p = Blank(512);
-        const QByteArray layout = p.Text();
-        EXPECT_EQ(Load(p, 512, c.text), c.result);
+        BufferImage p(512);
+        EXPECT_EQ(Load(p, c.text), c.result);
         std::vector<uint8_t> want(512, 0xFF);
         for (const auto& [n, v] : c.bytes)
             want[size_t(n)] = v;
-        EXPECT_EQ(PageBytes(p, 512), want);
-        EXPECT_EQ(p.Length(), layout.size());
-        EXPECT_EQ(p.FirstUnreadableByte(512), -1);
+        EXPECT_EQ(Vec(p, 512), want);
+        EXPECT_EQ(p.Size(), 512);
     }
     EXPECT_STREQ(RecordLoadFailureText(RecordLoadResult::StartSegment), Texts::Hex8086);
     EXPECT_STREQ(RecordLoadFailureText(RecordLoadResult::BadLine), Texts::HexBadFormat);
     EXPECT_STREQ(RecordLoadFailureText(RecordLoadResult::NoEnd), Texts::HexNoEnd);
 }
 
+// The window's page through its adapter keeps a file's digits as they stand.
 TEST(IntelHex, LowerCaseDigitsStandAsTheyAre)
 {
-    HexPage p = Blank(128);
-    ASSERT_EQ(Load(p, 128, ":02000000abcd86\r\n:00000001FF"), RecordLoadResult::Ended);
+    HexPage p;
+    BuildBlankPages({&p}, 128, nullptr);
+    PageImage onPage(p, 128);
+    ASSERT_EQ(LoadHexText(":02000000abcd86\r\n:00000001FF", onPage, nullptr), RecordLoadResult::Ended);
     EXPECT_EQ(p.Text().mid(6, 5), QByteArray("ab cd"));
     EXPECT_EQ(p.Text()[36], char(0xAB));
-    const QByteArray saved = SaveHexText(p, 128, nullptr);
+    const QByteArray saved = SaveHexText(onPage, nullptr);
     // Data digits as they stand; offsets and checksums upper case.
     EXPECT_TRUE(saved.startsWith(":10000000abcdFFFFFFFFFFFFFFFFFFFFFFFFFFFF86\r\n"));
 }
@@ -131,13 +125,13 @@ TEST(IntelHex, AgreesWithSrecCat)
     const QString hexPath = dir.filePath(QStringLiteral("ours.hex"));
     const QString binPath = dir.filePath(QStringLiteral("theirs.bin"));
     const int size = 2048;
-    HexPage p = Blank(size);
+    BufferImage p(size);
     const auto image = RandomBytes(size, 99);
-    FillPage(p, image);
+    Fill(p, image);
     {
         QFile f(hexPath);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
-        f.write(SaveHexText(p, size, nullptr));
+        f.write(SaveHexText(p, nullptr));
     }
     ASSERT_EQ(QProcess::execute(srec, {hexPath, QStringLiteral("-intel"), QStringLiteral("-o"), binPath, QStringLiteral("-binary")}), 0);
     QFile bin(binPath);
@@ -165,9 +159,9 @@ TEST(IntelHex, AgreesWithSrecCat)
         ASSERT_EQ(QProcess::execute(srec, args), 0);
         QFile f(out);
         ASSERT_TRUE(f.open(QIODevice::ReadOnly));
-        HexPage q = Blank(size);
-        EXPECT_EQ(Load(q, size, f.readAll()), RecordLoadResult::Ended);
-        EXPECT_EQ(PageBytes(q, size), image);
+        BufferImage q(size);
+        EXPECT_EQ(Load(q, f.readAll()), RecordLoadResult::Ended);
+        EXPECT_EQ(Vec(q, size), image);
     }
 }
 
@@ -195,8 +189,8 @@ TEST(IntelHex, CorruptRecordsAreFoundByLine)
     for (const Case& c : cases)
         EXPECT_EQ(FirstCorruptHexLine(c.text), c.line) << c.what;
     for (int size : {128, 65536}) {
-        HexPage p = Blank(size);
-        FillPage(p, RandomBytes(size, 4));
-        EXPECT_EQ(FirstCorruptHexLine(SaveHexText(p, size, nullptr)), 0);
+        BufferImage p(size);
+        Fill(p, RandomBytes(size, 4));
+        EXPECT_EQ(FirstCorruptHexLine(SaveHexText(p, nullptr)), 0);
     }
 }

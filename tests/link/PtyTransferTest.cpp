@@ -3,9 +3,9 @@
 // paced at both gateways' speeds behind a USB adapter (1 ms on every reply),
 // with a gateway whose input buffer holds 32 bytes and whose bus runs at
 // 100 kHz, and a chip whose write cycle is 10 ms.
-#include "support/OnPages.h"
 #include "link/Gateway.h"
 #include "link/SerialLink.h"
+#include "support/Images.h"
 #include "support/PageText.h"
 #include "support/PtyRig.h"
 #include "transfer/ChipTransfer.h"
@@ -37,7 +37,6 @@ struct Session {
         rig.pty.BusByteUs = line.busByteUs;
         rig.Start();
         ok = rig.opened && link.Open(rig.Device(), GatewayModels::ById(line.hardware)) == SerialLink::OpenResult::Ok;
-        BuildBlankPages({&page}, c.Size, nullptr);
     }
     void SetMemory(const std::vector<uint8_t>& image)
     {
@@ -47,7 +46,7 @@ struct Session {
     PtyRig rig;
     const chip& c;
     SerialLink link;
-    HexPage page;
+    BufferImage image{c.Size}; // blank, as a new page is
     bool ok = false;
 };
 
@@ -66,8 +65,8 @@ TEST_P(PtyTransfer, EveryChipReadsAndWritesWithNothingLost)
         Gateway g(s.link, 0);
         const auto image = RandomBytes(s.c.Size, salt++);
         s.SetMemory(image);
-        ASSERT_EQ(ReadChip(g, s.c, s.page, nullptr).Result, TransferResult::Done);
-        EXPECT_EQ(PageBytes(s.page, s.c.Size), image);
+        ASSERT_EQ(ReadChip(g, s.c, s.image, nullptr).Result, TransferResult::Done);
+        EXPECT_EQ(Vec(s.image, s.c.Size), image);
 
         // Page write of every page size; byte write where it stays short
         // (12 ms a byte: the big chips' byte writes are checked on virtual
@@ -76,8 +75,8 @@ TEST_P(PtyTransfer, EveryChipReadsAndWritesWithNothingLost)
             if (pageWrite ? !s.c.PageWrite : line.baud == 0 || (s.c.Size > 256 && row.Row.Type != 8))
                 continue;
             const auto next = RandomBytes(s.c.Size, salt++);
-            FillPage(s.page, next);
-            ASSERT_EQ(WriteChip(g, s.c, pageWrite, s.page, nullptr).Result, TransferResult::Done);
+            Fill(s.image, next);
+            ASSERT_EQ(WriteChip(g, s.c, pageWrite, s.image.Data(), nullptr).Result, TransferResult::Done);
             EXPECT_EQ(s.rig.Memory(), next) << (pageWrite ? "page write" : "byte write");
         }
         EXPECT_EQ(s.rig.Losses(), "");
@@ -90,7 +89,7 @@ TEST_P(PtyTransfer, TracesAndWriteCycleWaitsOnTheWire)
     {
         Session s("AT24C02", line);
         Gateway g(s.link, 0);
-        ReadChip(g, s.c, s.page, nullptr);
+        ReadChip(g, s.c, s.image, nullptr);
         auto p = s.rig.Packets();
         ASSERT_EQ(p.size(), 5u + 256u + 1u);
         EXPECT_EQ(std::vector<std::string>(p.begin(), p.begin() + 5), (std::vector<std::string>{"20", "22 A0", "22 00", "20", "22 A1"}));
@@ -112,8 +111,8 @@ TEST_P(PtyTransfer, TracesAndWriteCycleWaitsOnTheWire)
         Session s(c.chip, line);
         Gateway g(s.link, 0);
         std::vector<uint8_t> image(size_t(s.c.Size), 0x5A);
-        FillPage(s.page, image);
-        ASSERT_EQ(WriteChip(g, s.c, c.pageWrite, s.page, nullptr).Result, TransferResult::Done);
+        Fill(s.image, image);
+        ASSERT_EQ(WriteChip(g, s.c, c.pageWrite, s.image.Data(), nullptr).Result, TransferResult::Done);
         const auto t = s.rig.Trace();
         const size_t transfers = size_t(s.c.Size) / (c.pageWrite ? size_t(s.c.PageSize) : 1);
         ASSERT_EQ(t.size(), transfers * c.packetsPerTransfer);
@@ -142,8 +141,8 @@ TEST_P(PtyTransfer, ReadWindowAgainstTheGatewaysBuffer)
     const auto image = RandomBytes(s.c.Size, 5);
     s.SetMemory(image);
     Gateway g(s.link, 0);
-    ASSERT_EQ(ReadChip(g, s.c, s.page, nullptr).Result, TransferResult::Done);
-    EXPECT_EQ(PageBytes(s.page, s.c.Size), image);
+    ASSERT_EQ(ReadChip(g, s.c, s.image, nullptr).Result, TransferResult::Done);
+    EXPECT_EQ(Vec(s.image, s.c.Size), image);
     EXPECT_EQ(s.rig.Losses(), "");
 
     // Where the bus is slower than the line, read commands pile up in the
@@ -151,7 +150,7 @@ TEST_P(PtyTransfer, ReadWindowAgainstTheGatewaysBuffer)
     if (line.busByteUs <= 11000000u / unsigned(line.baud))
         return;
     g.ReadWindow = 96;
-    const TransferOutcome r = ReadChip(g, s.c, s.page, nullptr);
+    const TransferOutcome r = ReadChip(g, s.c, s.image, nullptr);
     EXPECT_NE(r.Result, TransferResult::Done);
     std::lock_guard<std::mutex> lock(s.rig.pty.Mutex());
     EXPECT_GT(s.rig.pty.OverflowBytes, 0u);
@@ -171,14 +170,14 @@ TEST_P(PtyTransfer, FailuresOnTheLine)
             std::lock_guard<std::mutex> lock(s.rig.pty.Mutex());
             s.rig.sim.NoReplyAt = 10;
         }
-        FillPage(s.page, std::vector<uint8_t>(256, 0x11));
+        Fill(s.image, std::vector<uint8_t>(256, 0x11));
         Gateway g(s.link, 0);
         g.ReadWindow = window;
-        const TransferOutcome r = ReadChip(g, s.c, s.page, nullptr);
+        const TransferOutcome r = ReadChip(g, s.c, s.image, nullptr);
         EXPECT_EQ(r.Result, TransferResult::ReplyMissing);
         const int kept = window == 1 ? 9 : 0;
         EXPECT_EQ(r.Address, kept);
-        const auto got = PageBytes(s.page, 256);
+        const auto got = Vec(s.image, 256);
         for (int n = 0; n < 256; ++n)
             ASSERT_EQ(got[size_t(n)], n < kept ? image[size_t(n)] : 0x11) << n;
         EXPECT_EQ(s.rig.Packets()[5 + 9], "23 (no reply)");
@@ -190,7 +189,7 @@ TEST_P(PtyTransfer, FailuresOnTheLine)
             s.rig.pty.HangupAfter = 50;
         }
         Gateway g(s.link, 0);
-        EXPECT_EQ(WriteChip(g, s.c, true, s.page, nullptr).Result, TransferResult::SendFailed);
+        EXPECT_EQ(WriteChip(g, s.c, true, s.image.Data(), nullptr).Result, TransferResult::SendFailed);
         EXPECT_TRUE(s.rig.pty.HungUp());
     }
 }

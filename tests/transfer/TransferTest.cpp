@@ -3,6 +3,7 @@
 // link_tests).
 #include "chips/ChipCatalogue.h"
 #include "support/SimRig.h"
+#include "support/Images.h"
 #include "support/PageText.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ProvenRead.h"
@@ -14,9 +15,6 @@
 #include <algorithm>
 
 namespace {
-
-std::vector<uint8_t> Vec(const BufferImage& b) { return std::vector<uint8_t>(b.Data().begin(), b.Data().end()); }
-void Fill(BufferImage& b, const std::vector<uint8_t>& v) { b.Data() = QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
 
 std::vector<std::string> Repeat(const std::string& s, int n) { return std::vector<std::string>(size_t(n), s); }
 
