@@ -5,7 +5,7 @@
 #include "app/ChipCommands.h"
 #include "app/FileCommands.h"
 #include "app/FindCommands.h"
-#include "app/PageComparison.h"
+#include "app/CompareWithPage.h"
 #include "app/ProgressScope.h"
 #include "app/dialogs/TAboutBox.h"
 #include "base/Checksums.h"
@@ -187,7 +187,7 @@ void TForm1::BuildControls()
         };
         *views[i] = view;
     }
-    comparison_ = new PageComparison(Pages, {RichEdit1, RichEdit2, RichEdit3});
+    comparison_ = new CompareWithPage(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
     PageControl1->setCurrentIndex(0);

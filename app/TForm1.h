@@ -28,7 +28,7 @@ class QSlider;
 class QTabWidget;
 class HexPageView;
 class TAboutBox;
-class PageComparison;
+class CompareWithPage;
 namespace Ui {
 class TForm1;
 }
@@ -174,7 +174,7 @@ protected:
 
 private:
     bool centred_ = false;
-    PageComparison* comparison_ = nullptr;
+    CompareWithPage* comparison_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
     // The status line: the comparison while there is one, else the note or the file name.

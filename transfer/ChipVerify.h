@@ -1,6 +1,6 @@
 #pragma once
 
-#include "base/ImageCompare.h"
+#include "base/ImageDifference.h"
 #include "transfer/ChipTransfer.h"
 
 #include <functional>

@@ -1,6 +1,6 @@
 #include "view/HexPageView.h"
 
-#include "view/PageCompare.h"
+#include "view/PageDifference.h"
 #include "view/PageEditor.h"
 #include "view/PageLayout.h"
 

@@ -1,6 +1,6 @@
-#include "view/PageCompare.h"
+#include "view/PageDifference.h"
 
-#include "base/ImageCompare.h"
+#include "base/ImageDifference.h"
 #include "view/PageImage.h"
 
 namespace {

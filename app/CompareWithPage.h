@@ -11,9 +11,9 @@ class HexPageView;
 
 // Two of the three pages compared: the bytes in which they differ are
 // marked in both, and counted again once a run of edits is over.
-class PageComparison : public QObject {
+class CompareWithPage : public QObject {
 public:
-    PageComparison(std::array<HexPage, 3>& pages, const std::array<HexPageView*, 3>& views);
+    CompareWithPage(std::array<HexPage, 3>& pages, const std::array<HexPageView*, 3>& views);
 
     // Compares page `a` with page `b` over the first `size` bytes; b < 0 ends it.
     void Compare(int a, int b, int size);

@@ -1,19 +1,19 @@
-#include "app/PageComparison.h"
+#include "app/CompareWithPage.h"
 
 #include "base/Addresses.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "view/HexPageView.h"
-#include "view/PageCompare.h"
+#include "view/PageDifference.h"
 
 #include <QTimer>
 
-PageComparison::PageComparison(std::array<HexPage, 3>& pages, const std::array<HexPageView*, 3>& views)
+CompareWithPage::CompareWithPage(std::array<HexPage, 3>& pages, const std::array<HexPageView*, 3>& views)
     : pages_(pages), views_(views)
 {
 }
 
-void PageComparison::Compare(int a, int b, int size)
+void CompareWithPage::Compare(int a, int b, int size)
 {
     for (HexPageView* v : views_)
         v->SetCompare(nullptr, 0);
@@ -27,7 +27,7 @@ void PageComparison::Compare(int a, int b, int size)
     views_[size_t(b)]->SetCompare(&pages_[size_t(a)], size);
 }
 
-QString PageComparison::StatusText() const
+QString CompareWithPage::StatusText() const
 {
     const PageDifference d = ComparePages(pages_[size_t(a_)], pages_[size_t(b_)], size_);
     if (d.Count == 0)
@@ -35,7 +35,7 @@ QString PageComparison::StatusText() const
     return TrN(Texts::CompareDiffers, d.Count).arg(a_ + 1).arg(b_ + 1).arg(Hex4(d.First));
 }
 
-void PageComparison::PageChanged()
+void CompareWithPage::PageChanged()
 {
     if (!Active() || recountPending_)
         return;
