@@ -28,62 +28,61 @@ TEST_F(Form, ReadChipFillsTheCurrentPageOnly)
     EXPECT_TRUE(Connected(f));
 }
 
+// A transfer that fails: its box (over the progress window), the port
+// closed, the page as far as it is known, and the status line saying where
+// and why; a read-back that fails says the write itself completed.
 TEST_F(Form, ReadAndWriteFailures)
 {
-    PtyRig rig;
     const auto image = RandomBytes(256, 9);
-    rig.sim.Chip().Memory = image;
-    rig.Start();
+    struct Case {
+        const char* what;
+        int noReply;  // the read command of the transfer left unanswered, or 0
+        int hangUp;   // packets before the line hangs up, or 0
+        bool write;
+        const char* box;
+        const char* status; // how the status line begins
+    };
+    const Case cases[] = {
+        // One command at a time (a pause after each): every byte before the failure is in its place.
+        {"a reply missing in a read", 10, 0, false, Texts::ReceiveError, "Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс"},
+        {"the line hangs up in a write", 0, 30, true, Texts::SendError, "Запись остановлена по адресу 0010: линия оборвалась"},
+        // Set-up 5 packets, the write 32 x 12, then 40 of the read-back.
+        {"the line hangs up in the read-back", 0, 5 + 32 * 12 + 40, true, Texts::ReceiveError,
+         "Запись выполнена, не прошла только её проверка: чтение остановлено по адресу "},
+    };
     TForm1 f(prompter);
-    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0x11));
-    ConnectTo(f, rig);
-    {
-        // The 10th read command of the read goes unanswered (the set-up made two).
-        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
-        rig.sim.NoReplyAt = rig.sim.ReadCommands + 10;
-    }
-    // With a pause after every command the read goes one command at a time,
-    // so every byte before the failure is known to be in its place.
     f.TrackBar1->setValue(1);
-    bool progressShownAtBox = false;
-    prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
-    f.Button1Click();
-    ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_EQ(prompter.boxes[0].text, U(Texts::ReceiveError));
-    EXPECT_TRUE(progressShownAtBox); // a failure box comes over the progress window
-    EXPECT_FALSE(ProgressWindowShown());
-    EXPECT_TRUE(Disconnected(f));
-    const auto got = PageBytes(f.Pages[0], 256);
-    for (int n = 0; n < 256; ++n)
-        ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
-    // The box keeps its text; the status line says where and why.
-    EXPECT_EQ(f.StaticText1->text(), U("Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс"));
-
-    // A gateway that hangs up during a write.
-    PtyRig rig2;
-    rig2.pty.HangupAfter = 30;
-    rig2.Start();
-    prompter.boxes.clear();
-    ConnectTo(f, rig2);
-    f.Button2Click();
-    ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_EQ(prompter.boxes[0].text, U(Texts::SendError));
-    EXPECT_TRUE(Disconnected(f));
-    EXPECT_EQ(f.StaticText1->text(), U("Запись остановлена по адресу 0010: линия оборвалась")) << f.StaticText1->text().toStdString();
-
-    // The write goes through and its read-back fails: the status line says
-    // that the write itself completed. (Set-up 5 packets, the write 32 x 12.)
-    PtyRig rig3;
-    rig3.pty.HangupAfter = 5 + 32 * 12 + 40;
-    rig3.Start();
-    prompter.boxes.clear();
-    ConnectTo(f, rig3);
-    f.Button2Click();
-    ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_TRUE(Disconnected(f));
-    EXPECT_TRUE(f.StaticText1->text().startsWith(U("Запись выполнена, не прошла только её проверка: чтение остановлено по адресу ")))
-        << f.StaticText1->text().toStdString();
-    EXPECT_EQ(rig3.Memory(), PageBytes(f.Pages[0], 256));
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        PtyRig rig;
+        rig.sim.Chip().Memory = image;
+        rig.pty.HangupAfter = uint64_t(k.hangUp);
+        rig.Start();
+        FillPage(f.Pages[0], std::vector<uint8_t>(256, 0x11));
+        ConnectTo(f, rig);
+        if (k.noReply) {
+            std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+            rig.sim.NoReplyAt = rig.sim.ReadCommands + uint64_t(k.noReply);
+        }
+        prompter.boxes.clear();
+        bool progressShownAtBox = false;
+        prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
+        k.write ? f.Button2Click() : f.Button1Click();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, U(k.box));
+        EXPECT_TRUE(progressShownAtBox);
+        EXPECT_FALSE(ProgressWindowShown());
+        EXPECT_TRUE(Disconnected(f));
+        EXPECT_TRUE(f.StaticText1->text().startsWith(U(k.status))) << f.StaticText1->text().toStdString();
+        if (!k.write) {
+            const auto got = PageBytes(f.Pages[0], 256);
+            for (int n = 0; n < 256; ++n)
+                ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
+        }
+        if (k.hangUp > 100)
+            EXPECT_EQ(rig.Memory(), PageBytes(f.Pages[0], 256));
+    }
+    prompter.onMessage = nullptr;
 }
 
 TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
