@@ -1,0 +1,191 @@
+#include "maps/ImageMap.h"
+
+#include "base/Addresses.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSet>
+
+namespace {
+
+// The line of a byte offset in the text, for a parse error.
+int LineOf(const QByteArray& text, int offset) { return int(text.left(offset).count('\n')) + 1; }
+
+struct Reader {
+    int Size;
+    QString& Why;
+    QSet<QString> Names;
+
+    bool Fail(const QString& entry, const QString& what)
+    {
+        Why = entry.isEmpty() ? what : QStringLiteral("entry '%1': %2").arg(entry, what);
+        return false;
+    }
+    bool Name(const QJsonObject& o, const char* kind, QString& name)
+    {
+        name = o.value(QLatin1String("name")).toString();
+        if (name.isEmpty())
+            return Fail(QString(), QStringLiteral("a %1 has no name").arg(QLatin1String(kind)));
+        if (Names.contains(name))
+            return Fail(name, QStringLiteral("the name is given twice"));
+        Names.insert(name);
+        return true;
+    }
+    bool Address(const QJsonObject& o, const char* key, const QString& entry, int& at)
+    {
+        long long v = 0;
+        if (!RangeAddress(o.value(QLatin1String(key)).toString(), v))
+            return Fail(entry, QStringLiteral("\"%1\" is not a hex address").arg(QLatin1String(key)));
+        if (v >= Size)
+            return Fail(entry, QStringLiteral("\"%1\" %2 lies past the end of the image (%3 bytes)")
+                                   .arg(QLatin1String(key), Hex0x(int(v)))
+                                   .arg(Size));
+        at = int(v);
+        return true;
+    }
+    bool Range(const QString& text, const char* key, const QString& entry, int& start, int& end)
+    {
+        long long a = 0, b = 0;
+        if (!ParseRange(text, a, b))
+            return Fail(entry, QStringLiteral("\"%1\" is not a range (START-END or START:LENGTH)").arg(QLatin1String(key)));
+        if (b > Size)
+            return Fail(entry, QStringLiteral("\"%1\" runs past the end of the image (%2 bytes)").arg(QLatin1String(key)).arg(Size));
+        start = int(a);
+        end = int(b);
+        return true;
+    }
+};
+
+}  // namespace
+
+QString MapChip(const QByteArray& json) { return QJsonDocument::fromJson(json).object().value(QLatin1String("chip")).toString(); }
+
+bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
+    if (error.error != QJsonParseError::NoError) {
+        why = QStringLiteral("not JSON at line %1: %2").arg(LineOf(json, error.offset)).arg(error.errorString());
+        return false;
+    }
+    if (!doc.isObject()) {
+        why = QStringLiteral("not a map: the text is not a JSON object");
+        return false;
+    }
+    const QJsonObject root = doc.object();
+    Reader r{size, why, {}};
+    ImageMap map;
+    map.Title = root.value(QLatin1String("title")).toString();
+    map.Chip = root.value(QLatin1String("chip")).toString();
+    for (const QJsonValue& v : root.value(QLatin1String("fields")).toArray()) {
+        const QJsonObject o = v.toObject();
+        MapField f;
+        if (!r.Name(o, "field", f.Name) || !r.Address(o, "at", f.Name, f.At))
+            return false;
+        f.TypeName = o.value(QLatin1String("type")).toString();
+        f.Note = o.value(QLatin1String("note")).toString();
+        const auto type = ValueType::Named(f.TypeName, o.value(QLatin1String("length")).toInt());
+        if (!type)
+            return r.Fail(f.Name, QStringLiteral("unknown type '%1' (bcd, text and hex need a length)").arg(f.TypeName));
+        f.Type = *type;
+        if (f.At + f.Type.Size > size)
+            return r.Fail(f.Name, QStringLiteral("runs past the end of the image (%1 bytes)").arg(size));
+        map.Fields.push_back(f);
+    }
+    for (const QJsonValue& v : root.value(QLatin1String("checksums")).toArray()) {
+        const QJsonObject o = v.toObject();
+        MapChecksum c;
+        if (!r.Name(o, "checksum", c.Name))
+            return false;
+        const QString algorithm = o.value(QLatin1String("algorithm")).toString();
+        c.Algorithm = FindChecksumAlgorithm(algorithm);
+        if (!c.Algorithm)
+            return r.Fail(c.Name, QStringLiteral("unknown algorithm '%1'").arg(algorithm));
+        if (!r.Range(o.value(QLatin1String("range")).toString(), "range", c.Name, c.Start, c.End) || !r.Address(o, "at", c.Name, c.At))
+            return false;
+        if (c.At + c.Algorithm->Bytes() > size)
+            return r.Fail(c.Name, QStringLiteral("is stored past the end of the image"));
+        if (c.At < c.End && c.At + c.Algorithm->Bytes() > c.Start)
+            return r.Fail(c.Name, QStringLiteral("is stored inside its own range"));
+        const QString order = o.value(QLatin1String("order")).toString();
+        if (c.Algorithm->Bytes() > 1 && order != QLatin1String("big") && order != QLatin1String("little"))
+            return r.Fail(c.Name, QStringLiteral("a result of %1 bytes needs \"order\": \"big\" or \"little\"").arg(c.Algorithm->Bytes()));
+        c.BigEndian = order != QLatin1String("little");
+        map.Checksums.push_back(c);
+    }
+    for (const QJsonValue& v : root.value(QLatin1String("copies")).toArray()) {
+        const QJsonObject o = v.toObject();
+        MapCopy c;
+        int end = 0;
+        if (!r.Name(o, "copy", c.Name) || !r.Range(o.value(QLatin1String("from")).toString(), "from", c.Name, c.From, end)
+            || !r.Address(o, "to", c.Name, c.To))
+            return false;
+        c.Count = end - c.From;
+        if (c.To + c.Count > size)
+            return r.Fail(c.Name, QStringLiteral("\"to\" runs past the end of the image"));
+        if (c.To < end && c.To + c.Count > c.From)
+            return r.Fail(c.Name, QStringLiteral("its two sides overlap"));
+        map.Copies.push_back(c);
+    }
+    out = map;
+    return true;
+}
+
+int MapCheck::Disagreeing() const
+{
+    int n = 0;
+    for (const Sum& s : Checksums)
+        n += !s.Agrees();
+    for (const Copy& c : Copies)
+        n += c.Differ > 0;
+    return n;
+}
+
+uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image)
+{
+    uint32_t v = 0;
+    const int n = c.Algorithm->Bytes();
+    for (int k = 0; k < n; ++k) {
+        const uint32_t b = uint8_t(image[c.At + k]);
+        v |= b << (8 * (c.BigEndian ? n - 1 - k : k));
+    }
+    return v;
+}
+
+MapCheck CheckImage(const ImageMap& map, const QByteArray& image)
+{
+    MapCheck check;
+    for (const MapField& f : map.Fields)
+        check.Fields.push_back({f.Type.Decode(image.mid(f.At, f.Type.Size))});
+    for (const MapChecksum& c : map.Checksums)
+        check.Checksums.push_back({StoredChecksum(c, image), c.Algorithm->Compute(image.constData() + c.Start, c.End - c.Start)});
+    for (const MapCopy& c : map.Copies) {
+        int differ = 0;
+        for (int k = 0; k < c.Count; ++k)
+            differ += image[c.From + k] != image[c.To + k];
+        check.Copies.push_back({differ});
+    }
+    return check;
+}
+
+std::vector<int> FixImage(const ImageMap& map, QByteArray& image)
+{
+    std::vector<int> changed;
+    auto set = [&](int at, char v) {
+        if (image[at] != v) {
+            image[at] = v;
+            changed.push_back(at);
+        }
+    };
+    for (const MapCopy& c : map.Copies)
+        for (int k = 0; k < c.Count; ++k)
+            set(c.To + k, image[c.From + k]);
+    for (const MapChecksum& c : map.Checksums) {
+        const uint32_t v = c.Algorithm->Compute(image.constData() + c.Start, c.End - c.Start);
+        const int n = c.Algorithm->Bytes();
+        for (int k = 0; k < n; ++k)
+            set(c.At + k, char((v >> (8 * (c.BigEndian ? n - 1 - k : k))) & 0xFF));
+    }
+    return changed;
+}

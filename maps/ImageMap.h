@@ -1,0 +1,70 @@
+#pragma once
+
+#include "maps/ChecksumAlgorithms.h"
+#include "maps/ValueCodecs.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+// A map: what lies where in a chip's image, written by hand as JSON and
+// shared. Named fields with a type, checksums over ranges with where they
+// are stored, and copies (bytes that must equal a range elsewhere).
+struct MapField {
+    QString Name, TypeName, Note;
+    int At = 0;
+    ValueType Type;
+};
+struct MapChecksum {
+    QString Name;
+    const ChecksumAlgorithm* Algorithm = nullptr;
+    int Start = 0, End = 0; // the range, [Start, End)
+    int At = 0;             // where the result is stored
+    bool BigEndian = true;  // the order of a result wider than a byte
+};
+struct MapCopy {
+    QString Name;
+    int From = 0, Count = 0, To = 0;
+};
+
+struct ImageMap {
+    QString Title;
+    QString Chip; // the chip it is for, or empty
+    std::vector<MapField> Fields;
+    std::vector<MapChecksum> Checksums;
+    std::vector<MapCopy> Copies;
+};
+
+// Reads a map for an image of `size` bytes. False, with why (naming the
+// entry and what is wrong), for text that is not JSON (with its line), an
+// unknown type or algorithm, a range or field past the end, a checksum
+// stored inside its own range, a missing order, copies whose sides
+// overlap, or a name given twice.
+bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why);
+// The chip a map names, without checking the rest (to choose the chip by it).
+QString MapChip(const QByteArray& json);
+
+// What a map finds in an image.
+struct MapCheck {
+    struct Field {
+        QString Value;
+    };
+    struct Sum {
+        uint32_t Stored = 0, Computed = 0;
+        bool Agrees() const { return Stored == Computed; }
+    };
+    struct Copy {
+        int Differ = 0; // bytes in which `to` differs from `from`
+    };
+    std::vector<Field> Fields;
+    std::vector<Sum> Checksums;
+    std::vector<Copy> Copies;
+    int Disagreeing() const; // checksums and copies that do not agree
+};
+
+MapCheck CheckImage(const ImageMap& map, const QByteArray& image);
+uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image);
+// The copies applied (`to` takes `from`), then the checksums in the order
+// listed; returns the addresses changed.
+std::vector<int> FixImage(const ImageMap& map, QByteArray& image);

@@ -1,0 +1,141 @@
+#include "maps/ValueCodecs.h"
+
+#include <QStringDecoder>
+#include <QRegularExpression>
+#include <QStringEncoder>
+
+#include <limits>
+
+namespace {
+
+uint64_t Raw(const QByteArray& b, int size, bool big)
+{
+    uint64_t v = 0;
+    for (int k = 0; k < size; ++k)
+        v |= uint64_t(uint8_t(b[big ? size - 1 - k : k])) << (8 * k);
+    return v;
+}
+
+QByteArray Bytes(uint64_t v, int size, bool big)
+{
+    QByteArray out(size, '\0');
+    for (int k = 0; k < size; ++k)
+        out[big ? size - 1 - k : k] = char((v >> (8 * k)) & 0xFF);
+    return out;
+}
+
+}  // namespace
+
+std::optional<ValueType> ValueType::Named(const QString& name, int length)
+{
+    using K = Kind;
+    struct Row {
+        const char* name;
+        K kind;
+        int size;
+        bool big;
+    };
+    static const Row rows[] = {{"u8", K::Unsigned, 1, false},  {"i8", K::Signed, 1, false},    {"u16le", K::Unsigned, 2, false},
+                               {"u16be", K::Unsigned, 2, true}, {"i16le", K::Signed, 2, false}, {"i16be", K::Signed, 2, true},
+                               {"u32le", K::Unsigned, 4, false}, {"u32be", K::Unsigned, 4, true}, {"i32le", K::Signed, 4, false},
+                               {"i32be", K::Signed, 4, true},   {"bits", K::Bits, 1, false}};
+    for (const Row& r : rows)
+        if (name == QLatin1String(r.name))
+            return ValueType{r.kind, r.size, r.big};
+    const K byLength = name == QLatin1String("bcd") ? K::Bcd : name == QLatin1String("text") ? K::Text : K::Hex;
+    if (name != QLatin1String("bcd") && name != QLatin1String("text") && name != QLatin1String("hex"))
+        return std::nullopt;
+    if (length < 1)
+        return std::nullopt;
+    return ValueType{byLength, length, true};
+}
+
+QString ValueType::Decode(const QByteArray& b) const
+{
+    switch (What) {
+    case Kind::Unsigned: return QString::number(Raw(b, Size, BigEndian));
+    case Kind::Signed: {
+        const uint64_t raw = Raw(b, Size, BigEndian);
+        const int shift = 64 - 8 * Size;
+        return QString::number(int64_t(raw << shift) >> shift);
+    }
+    case Kind::Bcd: {
+        QString s;
+        for (int k = 0; k < Size; ++k)
+            for (int nibble : {uint8_t(b[k]) >> 4, uint8_t(b[k]) & 15})
+                s += nibble < 10 ? QChar(u'0' + nibble) : QChar(u'?');
+        return s;
+    }
+    case Kind::Text: return QStringDecoder("windows-1251").decode(b.left(Size));
+    case Kind::Hex: return QString::fromLatin1(b.left(Size).toHex(' ').toUpper());
+    case Kind::Bits: return QStringLiteral("%1").arg(uint8_t(b[0]), 8, 2, QLatin1Char('0'));
+    }
+    return QString();
+}
+
+bool ValueType::Encode(const QString& input, QByteArray& out, QString* why) const
+{
+    const QString t = input.trimmed();
+    auto refuse = [&](const QString& text) {
+        if (why)
+            *why = text;
+        return false;
+    };
+    switch (What) {
+    case Kind::Unsigned: {
+        bool ok = false;
+        const qulonglong v = t.toULongLong(&ok, 0);
+        const qulonglong max = Size == 8 ? std::numeric_limits<qulonglong>::max() : (1ull << (8 * Size)) - 1;
+        if (!ok || v > max)
+            return refuse(QStringLiteral("a whole number from 0 to %1").arg(max));
+        out = Bytes(v, Size, BigEndian);
+        return true;
+    }
+    case Kind::Signed: {
+        bool ok = false;
+        const qlonglong v = t.toLongLong(&ok, 0);
+        const qlonglong max = (1ll << (8 * Size - 1)) - 1;
+        if (!ok || v > max || v < -max - 1)
+            return refuse(QStringLiteral("a whole number from %1 to %2").arg(-max - 1).arg(max));
+        out = Bytes(uint64_t(v), Size, BigEndian);
+        return true;
+    }
+    case Kind::Bcd: {
+        if (t.isEmpty() || t.size() > 2 * Size)
+            return refuse(QStringLiteral("up to %1 decimal digits").arg(2 * Size));
+        const QString digits = QString(2 * Size - t.size(), QLatin1Char('0')) + t;
+        QByteArray b(Size, '\0');
+        for (int k = 0; k < 2 * Size; ++k) {
+            if (digits[k].unicode() < '0' || digits[k].unicode() > '9')
+                return refuse(QStringLiteral("up to %1 decimal digits").arg(2 * Size));
+            b[k / 2] = char(uint8_t(b[k / 2]) | ((digits[k].unicode() - '0') << (k % 2 ? 0 : 4)));
+        }
+        out = b;
+        return true;
+    }
+    case Kind::Text: {
+        QStringEncoder encoder("windows-1251");
+        const QByteArray b = encoder.encode(input);
+        if (encoder.hasError() || b.size() > Size)
+            return refuse(QStringLiteral("at most %1 characters of code page 1251").arg(Size));
+        out = b + QByteArray(Size - b.size(), ' ');
+        return true;
+    }
+    case Kind::Hex: {
+        QString h = t;
+        h.remove(QLatin1Char(' '));
+        const QByteArray b = QByteArray::fromHex(h.toLatin1());
+        if (h.size() != 2 * Size || b.size() != Size || h.contains(QRegularExpression(QStringLiteral("[^0-9A-Fa-f]"))))
+            return refuse(QStringLiteral("%1 bytes in hex").arg(Size));
+        out = b;
+        return true;
+    }
+    case Kind::Bits: {
+        if (t.size() != 8 || t.contains(QRegularExpression(QStringLiteral("[^01]"))))
+            return refuse(QStringLiteral("eight bits, 0 or 1"));
+        out = QByteArray(1, char(t.toUInt(nullptr, 2)));
+        return true;
+    }
+    }
+    return false;
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+#include <optional>
+
+// How bytes of an image are read as a value, and a value written back as
+// bytes: one small codec a type (decode, encode, check).
+struct ValueType {
+    enum class Kind { Unsigned, Signed, Bcd, Text, Hex, Bits } What = Kind::Unsigned;
+    int Size = 1;         // bytes
+    bool BigEndian = false;
+
+    // u8 i8 u16le u16be i16le i16be u32le u32be i32le i32be bits; bcd, text
+    // and hex take `length` bytes. Empty where the name is none of these,
+    // or a length is missing or wrong.
+    static std::optional<ValueType> Named(const QString& name, int length = 0);
+
+    // The value of Size bytes, as shown.
+    QString Decode(const QByteArray& bytes) const;
+    // The Size bytes of a value typed in; false, with why, for a value the
+    // type cannot hold (300 for a u8, "12x" for BCD).
+    bool Encode(const QString& text, QByteArray& out, QString* why) const;
+};

@@ -1,0 +1,128 @@
+// Maps of an image: the checksum algorithms against their catalogue check
+// values, the value codecs, maps refused with the entry named, and a map's
+// check and fix of an image.
+#include "maps/ImageMap.h"
+
+#include <gtest/gtest.h>
+
+TEST(Maps, EveryAlgorithmGivesItsCheckValue)
+{
+    const QByteArray nine("123456789");
+    for (const ChecksumAlgorithm& a : ChecksumAlgorithms())
+        EXPECT_EQ(a.Compute(nine.constData(), nine.size()), a.Check) << a.Name;
+    // The catalogue's values, written out: a wrong row would agree with itself.
+    struct Known {
+        const char* name;
+        uint32_t check;
+    };
+    for (const Known& k : {Known{"sum8", 0xDD}, Known{"sum16", 0x1DD}, Known{"xor8", 0x31}, Known{"neg8", 0x23}, Known{"CRC-8/SMBUS", 0xF4},
+                           Known{"CRC-16/XMODEM", 0x31C3}, Known{"CRC-16/IBM-3740", 0x29B1}, Known{"CRC-16/MODBUS", 0x4B37},
+                           Known{"CRC-16/ARC", 0xBB3D}, Known{"CRC-32/ISO-HDLC", 0xCBF43926}})
+        EXPECT_EQ(FindChecksumAlgorithm(QLatin1String(k.name))->Compute(nine.constData(), nine.size()), k.check) << k.name;
+}
+
+TEST(Maps, ValuesReadAndWritten)
+{
+    struct Case {
+        const char* type;
+        int length;
+        QByteArray bytes;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"u8", 0, QByteArray("\xFE", 1), "254"},
+        {"i8", 0, QByteArray("\xFE", 1), "-2"},
+        {"u16le", 0, QByteArray("\x34\x12", 2), "4660"},
+        {"u16be", 0, QByteArray("\x12\x34", 2), "4660"},
+        {"i16be", 0, QByteArray("\xFF\xFE", 2), "-2"},
+        {"u32le", 0, QByteArray("\x78\x56\x34\x12", 4), "305419896"},
+        {"i32be", 0, QByteArray("\x80\x00\x00\x00", 4), "-2147483648"},
+        {"bcd", 2, QByteArray("\x12\x34", 2), "1234"},
+        {"text", 3, QByteArray("\xC0\xC1z", 3), "АБz"},
+        {"hex", 2, QByteArray("\xDE\xAD", 2), "DE AD"},
+        {"bits", 0, QByteArray("\x05", 1), "00000101"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.type);
+        const auto t = ValueType::Named(QLatin1String(k.type), k.length);
+        ASSERT_TRUE(t);
+        EXPECT_EQ(t->Decode(k.bytes), QString::fromUtf8(k.shown));
+        QByteArray back;
+        ASSERT_TRUE(t->Encode(QString::fromUtf8(k.shown), back, nullptr));
+        EXPECT_EQ(back, k.bytes);
+    }
+    // Values a type cannot hold are refused, and nothing is written.
+    struct Refused {
+        const char* type;
+        int length;
+        const char* input;
+    };
+    for (const Refused& k : {Refused{"u8", 0, "300"}, Refused{"u8", 0, "-1"}, Refused{"i8", 0, "128"}, Refused{"u16le", 0, "x"},
+                             Refused{"bcd", 2, "12x"}, Refused{"bcd", 2, "12345"}, Refused{"text", 2, "日"}, Refused{"text", 2, "abc"},
+                             Refused{"hex", 2, "DEA"}, Refused{"bits", 0, "0102"}}) {
+        QByteArray out("kept");
+        QString why;
+        EXPECT_FALSE(ValueType::Named(QLatin1String(k.type), k.length)->Encode(QString::fromUtf8(k.input), out, &why)) << k.type << " " << k.input;
+        EXPECT_EQ(out, QByteArray("kept"));
+        EXPECT_FALSE(why.isEmpty());
+    }
+    EXPECT_FALSE(ValueType::Named(QStringLiteral("u24")));
+    EXPECT_FALSE(ValueType::Named(QStringLiteral("text"))); // no length
+}
+
+TEST(Maps, MapsThatAreRefused)
+{
+    struct Case {
+        const char* what;
+        const char* json;
+        const char* why;
+    };
+    const Case cases[] = {
+        {"not JSON", "{\n\"fields\": [\n{\"name\": }\n]}", "not JSON at line 3"},
+        {"an unknown type", R"({"fields": [{"name": "A", "at": "0x10", "type": "u24"}]})", "entry 'A': unknown type 'u24'"},
+        {"an unknown algorithm", R"({"checksums": [{"name": "S", "algorithm": "CRC-7", "range": "0:4", "at": "0x10"}]})",
+         "entry 'S': unknown algorithm 'CRC-7'"},
+        {"a field past the end", R"({"fields": [{"name": "A", "at": "0xFF", "type": "u16le"}]})", "entry 'A': runs past the end"},
+        {"a range past the end", R"({"checksums": [{"name": "S", "algorithm": "sum8", "range": "0xF0:0x20", "at": "0x10"}]})",
+         "entry 'S': \"range\" runs past the end"},
+        {"stored inside its range", R"({"checksums": [{"name": "S", "algorithm": "sum8", "range": "0x00-0x0F", "at": "0x0F"}]})",
+         "entry 'S': is stored inside its own range"},
+        {"no order", R"({"checksums": [{"name": "S", "algorithm": "CRC-16/XMODEM", "range": "0:16", "at": "0x20"}]})",
+         "entry 'S': a result of 2 bytes needs \"order\""},
+        {"overlapping copy", R"({"copies": [{"name": "C", "from": "0x10:8", "to": "0x14"}]})", "entry 'C': its two sides overlap"},
+        {"a name twice", R"({"fields": [{"name": "A", "at": "0", "type": "u8"}, {"name": "A", "at": "1", "type": "u8"}]})",
+         "entry 'A': the name is given twice"},
+    };
+    for (const Case& k : cases) {
+        ImageMap map;
+        QString why;
+        EXPECT_FALSE(ParseImageMap(QByteArray(k.json), 256, map, why)) << k.what;
+        EXPECT_TRUE(why.startsWith(QLatin1String(k.why))) << k.what << ": " << why.toStdString();
+    }
+}
+
+TEST(Maps, CheckAndFix)
+{
+    const QByteArray json = R"({"title": "t", "chip": "AT24C02",
+        "fields": [{"name": "Mileage", "at": "0x0010", "type": "u32le", "note": "km"}],
+        "checksums": [{"name": "Sum", "algorithm": "sum8", "range": "0x0010-0x0017", "at": "0x0018"},
+                      {"name": "CRC", "algorithm": "CRC-16/XMODEM", "range": "0x0000:0x20", "at": "0x0020", "order": "big"}],
+        "copies": [{"name": "Backup", "from": "0x0010:8", "to": "0x0040"}]})";
+    ImageMap map;
+    QString why;
+    ASSERT_TRUE(ParseImageMap(json, 256, map, why)) << why.toStdString();
+    EXPECT_EQ(map.Chip, QStringLiteral("AT24C02"));
+    QByteArray image(256, '\xFF');
+    image.replace(0x10, 4, QByteArray("\x40\xE2\x01\x00", 4)); // 123456 km
+    MapCheck check = CheckImage(map, image);
+    EXPECT_EQ(check.Fields[0].Value, QStringLiteral("123456"));
+    EXPECT_EQ(check.Disagreeing(), 3);
+    const std::vector<int> changed = FixImage(map, image);
+    EXPECT_FALSE(changed.empty());
+    check = CheckImage(map, image);
+    EXPECT_EQ(check.Disagreeing(), 0);
+    EXPECT_EQ(image.mid(0x40, 8), image.mid(0x10, 8));
+    // The CRC covers the sum the fix wrote before it: fixed in the order listed.
+    EXPECT_EQ(check.Checksums[1].Computed, FindChecksumAlgorithm(QStringLiteral("CRC-16/XMODEM"))->Compute(image.constData(), 0x20));
+    EXPECT_TRUE(FixImage(map, image).empty());
+}
