@@ -27,7 +27,7 @@ QString LoadFailure(const QString& file, const FileOutcome& r)
 }
 
 // Loads FILE into a blank (all FF) image of the chip's size; false with the message printed.
-bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole)
+bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole, long* covered)
 {
     const chip& c = o.Chip->Row;
     const int size = image.Size();
@@ -56,6 +56,8 @@ bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool
                 .arg(of));
         return false;
     }
+    if (covered)
+        *covered = qMin<long>(r.Covered, size);
     return true;
 }
 

@@ -12,8 +12,9 @@ QString LoadFailure(const QString& file, const FileOutcome& r);
 
 // Loads FILE into the image (all FF to start with: a blank chip, or a
 // range); false with the message printed. `whole`: a file short of the
-// image is refused unless --pad.
-bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole);
+// image is refused unless --pad. `covered`, when given, is set to the
+// bytes of the image the file gives.
+bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool whole, long* covered = nullptr);
 
 // The bytes a command works on, [start, end): the whole chip, or --range
 // (named on standard error).

@@ -396,9 +396,20 @@ int Ports()
 
 int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
 {
-    BufferImage image(o.Chip->Row.Size);
-    if (!LoadFile(o, in, image, false))
+    const chip& c = o.Chip->Row;
+    BufferImage image(c.Size);
+    long covered = 0;
+    if (!LoadFile(o, in, image, false, &covered))
         return kUsage;
+    // The output is always the chip's size: padding is said, so a short
+    // file never passes for a whole image unnoticed.
+    if (covered < c.Size)
+        Err(QStringLiteral("burnwick-cli: %1 gives %2 of the %3 bytes of the %4%5: %6 added as FF")
+                .arg(QFile::decodeName(in))
+                .arg(covered)
+                .arg(c.Size)
+                .arg(QString::fromStdString(c.Name), o.ChipGiven ? QString() : QStringLiteral(" (the default; --chip names another)"),
+                     Counted(c.Size - covered, "byte", "bytes")));
     const FileOutcome s = SaveImageFileNamed(out, KindByName(QFile::decodeName(out)), image, nullptr);
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);

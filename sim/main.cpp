@@ -5,6 +5,8 @@
 #include "sim/GatewaySim.h"
 #include "sim/PtyGateway.h"
 
+#include <cctype>
+#include <cerrno>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -29,11 +31,11 @@ void Usage(FILE* to)
     std::fprintf(to,
                  "usage: burnwick-gatewaysim [options]\n"
                  "  --chip NAME          chip on the bus (default AT24C02); burnwick-cli chips lists them\n"
-                 "  --image FILE         the chip's contents at start (default all FF)\n"
+                 "  --image FILE         the chip's contents at start, a binary image (default all FF)\n"
                  "  --dump FILE          the chip's contents, written after writes and at exit\n"
                  "  --trace FILE         one line per packet, with its time in seconds\n"
-                 "  --portc V            PORTC at start (default 0xFF)\n"
-                 "  --ddrc V             DDRC at start (default 0x00)\n"
+                 "  --portc V            PORTC at start (default FF)\n"
+                 "  --ddrc V             DDRC at start (default 00)\n"
                  "  --write-cycle-ms MS  the chip's write cycle (default 10)\n"
                  "  --write-protect      the chip's WP pin is high: it takes no writes\n"
                  "  --unstable ADDR      the cell at ADDR reads differently every other time (may repeat)\n"
@@ -41,23 +43,45 @@ void Usage(FILE* to)
                  "  --latency-us US      hold every reply back this long, as a USB adapter does\n"
                  "  --input-buffer N     the gateway's input buffer in bytes; bytes beyond it are lost\n"
                  "  --i2c-khz N          bus speed: each I2C byte command keeps the gateway busy 9 bits\n"
-                 "  --send-times SOCKET  take the client's send times from the wire tap at SOCKET\n"
+                 "  --send-times DIR     take the client's send times from the wire tap's folder DIR\n"
                  "                       (run the client with LD_PRELOAD=libburnwick-wiretap.so and\n"
-                 "                       BURNWICK_WIRETAP=SOCKET)\n"
+                 "                       BURNWICK_WIRETAP=DIR)\n"
                  "  --no-reply N         leave the N-th read command unanswered\n"
                  "  --stray-after N      send a byte nobody asked for after the N-th read command's reply\n"
                  "  --line-errors        these faults come with receive errors, as on a real UART; the\n"
                  "                       client reads them as its port's error counters (needs --send-times)\n"
                  "  --mute-after N       carry out and answer nothing after N packets\n"
-                 "  --hangup-after N     hang up the line after N packets\n");
+                 "  --hangup-after N     hang up the line after N packets\n"
+                 "  --version            print the version and exit\n"
+                 "V and ADDR are hex, as the programs show bytes and addresses (FF, 0x40);\n"
+                 "every other number is decimal.\n");
 }
 
+// A count or a time: decimal.
 bool ParseNumber(const char* s, unsigned long long& v)
 {
     char* end = nullptr;
     errno = 0;
-    v = std::strtoull(s, &end, 0);
-    return s[0] != '\0' && s[0] != '-' && end && *end == '\0' && errno == 0;
+    v = std::strtoull(s, &end, 10);
+    return s[0] >= '0' && s[0] <= '9' && end && *end == '\0' && errno == 0;
+}
+
+// A register value or an address: hex, with or without 0x, as the programs
+// show them, so a value copied from a message or a dump means the same.
+bool ParseHex(const char* s, unsigned long long& v)
+{
+    if (s[0] == '0' && (s[1] == 'x' || s[1] == 'X'))
+        s += 2;
+    const size_t n = std::strlen(s);
+    if (n == 0 || n > 8)
+        return false;
+    v = 0;
+    for (size_t k = 0; k < n; ++k) {
+        if (!std::isxdigit(static_cast<unsigned char>(s[k])))
+            return false;
+        v = v * 16 + unsigned(std::isdigit(static_cast<unsigned char>(s[k])) ? s[k] - '0' : std::toupper(s[k]) - 'A' + 10);
+    }
+    return true;
 }
 
 bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& data)
@@ -84,10 +108,32 @@ int main(int argc, char** argv)
     unsigned long long strayAfter = 0, unstable = 0;
     std::vector<uint32_t> unstableCells;
     bool writeProtect = false, lineErrors = false;
+    // The options that take a value: what each sets, and how it is read.
+    struct ValueOption {
+        const char* Name;
+        std::string* Text;
+        unsigned long long* Number;
+        bool Hex;
+    };
+    const ValueOption valueOptions[] = {
+        {"--chip", &chipName, nullptr, false},         {"--image", &image, nullptr, false},
+        {"--dump", &dump, nullptr, false},             {"--trace", &trace, nullptr, false},
+        {"--send-times", &sendTimes, nullptr, false},  {"--latency-us", nullptr, &latencyUs, false},
+        {"--input-buffer", nullptr, &inputBuffer, false}, {"--i2c-khz", nullptr, &i2cKhz, false},
+        {"--portc", nullptr, &portc, true},            {"--ddrc", nullptr, &ddrc, true},
+        {"--write-cycle-ms", nullptr, &cycleMs, false}, {"--baud", nullptr, &baud, false},
+        {"--no-reply", nullptr, &noReply, false},      {"--unstable", nullptr, &unstable, true},
+        {"--stray-after", nullptr, &strayAfter, false}, {"--mute-after", nullptr, &mute, false},
+        {"--hangup-after", nullptr, &hangup, false},
+    };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
         if (a == "--help" || a == "-h") {
             Usage(stdout);
+            return 0;
+        }
+        if (a == "--version") {
+            std::printf("burnwick-gatewaysim %s\n", BURNWICK_VERSION);
             return 0;
         }
         if (a == "--write-protect") {
@@ -98,61 +144,38 @@ int main(int argc, char** argv)
             lineErrors = true;
             continue;
         }
+        const ValueOption* option = nullptr;
+        for (const ValueOption& o : valueOptions)
+            if (a == o.Name)
+                option = &o;
+        if (!option) {
+            if (a.size() > 1 && a[0] == '-')
+                std::fprintf(stderr, "burnwick-gatewaysim: unknown option %s\n", a.c_str());
+            else
+                std::fprintf(stderr, "burnwick-gatewaysim: unexpected argument '%s': it takes options only\n", a.c_str());
+            Usage(stderr);
+            return 2;
+        }
         if (i + 1 >= argc) {
             std::fprintf(stderr, "burnwick-gatewaysim: %s needs a value\n", a.c_str());
             Usage(stderr);
             return 2;
         }
         const char* v = argv[++i];
-        unsigned long long* number = nullptr;
-        if (a == "--chip")
-            chipName = v;
-        else if (a == "--image")
-            image = v;
-        else if (a == "--dump")
-            dump = v;
-        else if (a == "--trace")
-            trace = v;
-        else if (a == "--send-times")
-            sendTimes = v;
-        else if (a == "--latency-us")
-            number = &latencyUs;
-        else if (a == "--input-buffer")
-            number = &inputBuffer;
-        else if (a == "--i2c-khz")
-            number = &i2cKhz;
-        else if (a == "--portc")
-            number = &portc;
-        else if (a == "--ddrc")
-            number = &ddrc;
-        else if (a == "--write-cycle-ms")
-            number = &cycleMs;
-        else if (a == "--baud")
-            number = &baud;
-        else if (a == "--no-reply")
-            number = &noReply;
-        else if (a == "--unstable")
-            number = &unstable;
-        else if (a == "--stray-after")
-            number = &strayAfter;
-        else if (a == "--mute-after")
-            number = &mute;
-        else if (a == "--hangup-after")
-            number = &hangup;
-        else {
-            std::fprintf(stderr, "burnwick-gatewaysim: unknown option %s\n", a.c_str());
-            Usage(stderr);
+        if (option->Text) {
+            *option->Text = v;
+            continue;
+        }
+        if (!(option->Hex ? ParseHex(v, *option->Number) : ParseNumber(v, *option->Number))) {
+            std::fprintf(stderr, "burnwick-gatewaysim: %s takes %s, not '%s'\n", a.c_str(),
+                         option->Hex ? "a hex number (FF or 0xFF)" : "a decimal number", v);
             return 2;
         }
-        if (number && !ParseNumber(v, *number)) {
-            std::fprintf(stderr, "burnwick-gatewaysim: %s takes a number, not '%s'\n", a.c_str(), v);
-            return 2;
-        }
-        if (number == &unstable)
+        if (option->Number == &unstable)
             unstableCells.push_back(uint32_t(unstable));
     }
     if (portc > 0xFF || ddrc > 0xFF) {
-        std::fprintf(stderr, "burnwick-gatewaysim: PORTC and DDRC are bytes (0..255)\n");
+        std::fprintf(stderr, "burnwick-gatewaysim: PORTC and DDRC are bytes (00..FF)\n");
         return 2;
     }
     const CatalogueRow* row = ChipCatalogue::FindByName(chipName);
@@ -165,7 +188,8 @@ int main(int argc, char** argv)
     chipModel->WriteProtect = writeProtect;
     for (uint32_t cell : unstableCells) {
         if (cell >= uint32_t(row->Row.Size)) {
-            std::fprintf(stderr, "burnwick-gatewaysim: --unstable %u lies past the %s\n", cell, row->Row.Name.c_str());
+            std::fprintf(stderr, "burnwick-gatewaysim: --unstable %X lies past the %s (%d bytes)\n", cell,
+                         row->Row.Name.c_str(), row->Row.Size);
             return 2;
         }
     }

@@ -687,3 +687,52 @@ TEST(Cli, SumAgreesWithZlib)
     EXPECT_TRUE(read.err.contains(QStringLiteral("the chip: ") + file.out.section(QStringLiteral("bytes, "), 1).trimmed()))
         << read.err.toStdString() << file.out.toStdString();
 }
+
+// convert makes an image of the chip's size: where the file gives fewer
+// bytes it says so, once, naming the count of FF added and the chip (and
+// that the chip is the default one when --chip was not given); a file that
+// fills the chip converts without a word.
+TEST(Cli, ConvertSaysWhenItPads)
+{
+    QTemporaryDir dir;
+    WriteFile(dir.filePath(QStringLiteral("200.bin")), QByteArray(200, 'x'));
+    WriteFile(dir.filePath(QStringLiteral("256.bin")), QByteArray(256, 'x'));
+    WriteFile(dir.filePath(QStringLiteral("empty.bin")), QByteArray());
+    // Two records of 16 bytes: 32 of the chip's bytes given.
+    WriteFile(dir.filePath(QStringLiteral("two.hex")),
+              QByteArray(":10000000000102030405060708090A0B0C0D0E0F78\r\n"
+                         ":10001000101112131415161718191A1B1C1D1E1F68\r\n:00000001FF\r\n"));
+    struct Case {
+        QStringList options;
+        const char* in;
+        const char* out;
+        const char* says; // nothing when empty
+        int outSize;
+    };
+    const Case cases[] = {
+        {{}, "200.bin", "o.hex", "200.bin gives 200 of the 256 bytes of the AT24C02 (the default; --chip names another): 56 bytes added as FF", 0},
+        {{QStringLiteral("--chip"), QStringLiteral("AT24C04")}, "256.bin", "o.bin",
+         "256.bin gives 256 of the 512 bytes of the AT24C04: 256 bytes added as FF", 512},
+        {{QStringLiteral("--pad")}, "empty.bin", "o.bin", "empty.bin gives 0 of the 256 bytes of the AT24C02", 256},
+        {{QStringLiteral("--chip"), QStringLiteral("AT24C02")}, "two.hex", "o.bin",
+         "two.hex gives 32 of the 256 bytes of the AT24C02: 224 bytes added as FF", 256},
+        {{}, "256.bin", "o.bin", "", 256},
+        {{QStringLiteral("--chip"), QStringLiteral("X24C01"), QStringLiteral("--truncate")}, "200.bin", "o.bin", "", 128},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.in);
+        const QString out = dir.filePath(QLatin1String(c.out));
+        QFile::remove(out);
+        const Result r = Cli(c.options + QStringList{QStringLiteral("convert"), dir.filePath(QLatin1String(c.in)), out});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        if (*c.says) {
+            EXPECT_EQ(r.err.count(QLatin1Char('\n')), 1) << r.err.toStdString();
+            EXPECT_TRUE(r.err.startsWith(QStringLiteral("burnwick-cli: ")) && r.err.contains(QLatin1String(c.says))) << r.err.toStdString();
+        } else {
+            EXPECT_TRUE(r.err.isEmpty()) << r.err.toStdString();
+        }
+        if (c.outSize) {
+            EXPECT_EQ(ReadFile(out).size(), c.outSize);
+        }
+    }
+}

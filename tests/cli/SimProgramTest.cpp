@@ -29,6 +29,101 @@ TEST(GatewaySimProgram, TraceRegistersAndFaults)
     EXPECT_EQ(bad.exitCode(), 2);
 }
 
+// The simulator run once with `args` to its end: a run that would serve
+// instead of ending is stopped and reads as -1.
+Result SimRun(const QStringList& args)
+{
+    QProcess p;
+    p.start(QStringLiteral(BURNWICK_SIM), args);
+    if (!p.waitForFinished(10000)) {
+        p.kill();
+        p.waitForFinished();
+        return {-1, QString::fromUtf8(p.readAllStandardError()), QString::fromUtf8(p.readAllStandardOutput())};
+    }
+    return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),
+            QString::fromUtf8(p.readAllStandardOutput())};
+}
+
+// PORTC and DDRC are hex, with or without 0x, as the README's table and the
+// programs write bytes: the client's set-up writes back PORTC without bit 2
+// and DDRC with it, which the trace shows.
+TEST(GatewaySimProgram, RegisterValuesAreHex)
+{
+    struct Case {
+        const char* portc;
+        const char* ddrc;
+        const char* portcWritten;
+        const char* ddrcWritten;
+    };
+    const Case cases[] = {
+        {"FF", "00", "11 FB", "0F 04"}, // the defaults, as the README gives them
+        {"0x3a", "0X20", "11 3A", "0F 24"},
+        {"10", "A0", "11 10", "0F A4"}, // 10 is sixteen, not ten
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.portc);
+        QTemporaryDir dir;
+        const QString trace = dir.filePath(QStringLiteral("trace.txt"));
+        {
+            Sim sim(QStringLiteral("AT24C02"), QString(), dir.filePath(QStringLiteral("d.bin")),
+                    {QStringLiteral("--trace"), trace, QStringLiteral("--portc"), QLatin1String(c.portc), QStringLiteral("--ddrc"),
+                     QLatin1String(c.ddrc)});
+            ASSERT_FALSE(sim.Device().isEmpty());
+            const Result r = Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
+            EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        }
+        QStringList packets;
+        for (const QString& l : QString::fromUtf8(ReadFile(trace)).split(QLatin1Char('\n'), Qt::SkipEmptyParts))
+            packets << l.section(QLatin1Char(' '), 1);
+        ASSERT_GE(packets.size(), 5);
+        EXPECT_EQ(packets[2], QLatin1String(c.portcWritten));
+        EXPECT_EQ(packets[4], QLatin1String(c.ddrcWritten));
+    }
+}
+
+// What the simulator refuses, it refuses by name, with exit 2, before it
+// serves anything.
+TEST(GatewaySimProgram, RefusesWhatItCannotTakeByName)
+{
+    struct Case {
+        QStringList args;
+        const char* says;
+    };
+    const Case cases[] = {
+        {{QStringLiteral("--bogus")}, "unknown option --bogus"},
+        {{QStringLiteral("--bogus"), QStringLiteral("1")}, "unknown option --bogus"},
+        {{QStringLiteral("AT24C02")}, "unexpected argument 'AT24C02'"},
+        {{QStringLiteral("--chip")}, "--chip needs a value"},
+        {{QStringLiteral("--portc"), QStringLiteral("100")}, "PORTC and DDRC are bytes"},
+        {{QStringLiteral("--portc"), QStringLiteral("0x")}, "--portc takes a hex number"},
+        {{QStringLiteral("--ddrc"), QStringLiteral("-1")}, "--ddrc takes a hex number"},
+        {{QStringLiteral("--ddrc"), QStringLiteral("FG")}, "--ddrc takes a hex number"},
+        {{QStringLiteral("--portc"), QStringLiteral("0x0x1")}, "--portc takes a hex number"},
+        {{QStringLiteral("--unstable"), QStringLiteral("100")}, "--unstable 100 lies past the AT24C02"},
+        {{QStringLiteral("--baud"), QStringLiteral("0x10")}, "--baud takes a decimal number"},
+        {{QStringLiteral("--write-cycle-ms"), QStringLiteral("ten")}, "--write-cycle-ms takes a decimal number"},
+    };
+    for (const Case& c : cases) {
+        const Result r = SimRun(c.args);
+        EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(c.says))) << c.args.join(' ').toStdString() << ": " << r.err.toStdString();
+        EXPECT_TRUE(r.out.isEmpty()) << "it served: " << r.out.toStdString();
+    }
+}
+
+// --version answers as burnwick-cli's does, from the same build.
+TEST(GatewaySimProgram, SaysItsVersion)
+{
+    const Result sim = SimRun({QStringLiteral("--version")});
+    const Result cli = Cli({QStringLiteral("--version")});
+    EXPECT_EQ(sim.code, 0) << sim.err.toStdString();
+    ASSERT_TRUE(cli.out.startsWith(QStringLiteral("burnwick-cli "))) << cli.out.toStdString();
+    EXPECT_EQ(sim.out, QStringLiteral("burnwick-gatewaysim ") + cli.out.mid(int(qstrlen("burnwick-cli "))));
+    const Result help = SimRun({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.contains(QStringLiteral("--version"))) << help.out.toStdString();
+}
+
 // Opens the simulator's device as a bare client: raw, non-blocking.
 int OpenRaw(const QString& device)
 {
