@@ -177,6 +177,7 @@ private:
     PageComparison* comparison_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
+    QString portNote_; // the status note of the last port that did not open
     // The status line: the comparison while there is one, else the note or the file name.
     void UpdateStatusLine();
     void UpdateCompareActions();
