@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/PageHost.h"
+#include "app/PortSource.h"
 #include "app/Programmer.h"
 #include "app/Prompter.h"
 #include "chips/ChipCatalogue.h"
@@ -26,6 +27,7 @@ class QPushButton;
 class QRadioButton;
 class QSlider;
 class QTabWidget;
+class QTimer;
 class HexPageView;
 class TAboutBox;
 class CompareWithPage;
@@ -40,6 +42,8 @@ class TForm1 : public QMainWindow, public PageHost, public Programmer {
     Q_OBJECT
 public:
     explicit TForm1(Prompter& prompter, QWidget* parent = nullptr);
+    // With the ports learnt from `ports`, which outlives the window, instead of the system.
+    TForm1(Prompter& prompter, PortSource& ports, QWidget* parent = nullptr);
     ~TForm1() override;
 
     // Programmer state.
@@ -66,6 +70,7 @@ public:
     QRadioButton *RadioButton1, *RadioButton2;
     QPushButton *Button1, *Button2, *Button3, *Button4;
     QComboBox* ComboBox1;
+    QTimer* PortTimer; // asks for the ports about every second
     QLineEdit* Edit1;
     QLabel* Image1;
     QCheckBox* CheckBox2;
@@ -91,6 +96,9 @@ public:
     void Button3Click(); // Connect
     void Button4Click(); // Disconnect
     void ComboBox1Change();
+    // The found ports in the port box made those there now; the text in the
+    // box stays as the user left it.
+    void RefreshPorts();
     void Exit1Click();
     void About1Click();
     void TrackBar1Change();
@@ -173,10 +181,13 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    TForm1(Prompter& prompter, PortSource* ports, QWidget* parent);
+
     bool centred_ = false;
     CompareWithPage* comparison_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
+    QString portNote_; // the status note of the last port that did not open
     // The status line: the comparison while there is one, else the note or the file name.
     void UpdateStatusLine();
     void UpdateCompareActions();
@@ -188,11 +199,15 @@ private:
     void BuildMenus();
     void BuildControls();
     void SetConnectedButtons(bool connected);
+    // The port box's hover text: the port's name and what is known of it.
+    void UpdatePortToolTip();
     void PageKey(int vk, bool shift, int ch);
     // Runs a handler; an error that escapes it gets the standard report and
     // the program goes on.
     void Guard(const std::function<void()>& handler);
 
     std::unique_ptr<Ui::TForm1> ui_;
+    std::unique_ptr<PortSource> systemPorts_;
+    PortSource* ports_;
     Prompter& prompter_;
 };

@@ -61,6 +61,9 @@ void TForm1::OpenPort()
     case SerialLink::OpenResult::Ok: break;
     case SerialLink::OpenResult::OpenFailed:
         prompter_.Message(Tr8(Texts::PortOpenError), Tr8(Texts::TitleError));
+        // The box cannot say why; the status line can, in words a user can act on.
+        portNote_ = Port.OpenProblem().isEmpty() ? Port.ErrorText() : Port.OpenProblem();
+        SetStatusNote(portNote_);
         FocusPageAfterError();
         return;
     case SerialLink::OpenResult::GetSettingsFailed:
@@ -72,6 +75,10 @@ void TForm1::OpenPort()
         FocusPageAfterError();
         return;
     }
+    // Why an earlier try failed is no longer so.
+    if (!portNote_.isEmpty() && statusNote_ == portNote_)
+        SetStatusNote(QString());
+    portNote_.clear();
     SetConnectedButtons(true);
     Gateway gateway(Port, DelayMs);
     const SetupResult r = gateway.RunSetup(GatewayModels::ById(Hardware));
