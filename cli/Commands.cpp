@@ -3,6 +3,7 @@
 // bytes with the same pauses. Images are plain bytes here.
 #include "cli/Commands.h"
 #include "cli/CommandFiles.h"
+#include "cli/MapCommands.h"
 #include "cli/Messages.h"
 #include "cli/ProgressBar.h"
 
@@ -223,6 +224,9 @@ int Read(const Options& o, const QByteArray& name)
     const QString hint = WholeChip(o) ? ReadHint(c, image.Data()) : QString();
     if (!hint.isEmpty())
         Err(QStringLiteral("burnwick-cli: note: ") + hint);
+    // The map's check of what the chip holds: said, and the read still done.
+    if (!o.Map.isEmpty())
+        PrintMapCheck(o, image.Data());
     return kDone;
 }
 
@@ -268,6 +272,18 @@ int Write(const Options& o, const QByteArray& name)
     if (!RangeOf(o, request.Start, request.End) || !LoadImageFor(o, name, request.Start, request.End, image)
         || (!o.Backup.isEmpty() && !BackupPossible(o.Backup)))
         return kUsage;
+    // With a map, an image whose checksums or copies disagree is not sent.
+    if (!o.Map.isEmpty()) {
+        const int disagree = PrintMapCheck(o, image.Data());
+        if (disagree < 0)
+            return kUsage;
+        if (disagree > 0) {
+            Err(QStringLiteral("burnwick-cli: %1 of the map do%2 not agree with %3: nothing was written (burnwick-cli --map MAP fix "
+                               "puts them right)")
+                    .arg(Counted(disagree, "checksum or copy", "checksums and copies"), disagree == 1 ? "es" : "", file));
+            return kMismatch;
+        }
+    }
     request.OnlyChanges = o.Changed;
     request.Backup = !o.Backup.isEmpty();
     request.ReadBack = o.Verify;
@@ -352,6 +368,8 @@ int Verify(const Options& o, const QByteArray& name)
         return kFailed;
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(c, "verify", "compared", v.Read);
+    if (!o.Map.isEmpty() && v.Chip.size() == c.Size)
+        PrintMapCheck(o, v.Chip);
     if (v.Differ)
         return Mismatch(o, file, want.Data(), v, "", o.List, DifferenceHint(c, v.Chip, want.Data()));
     Err(QStringLiteral("burnwick-cli: the chip holds %1").arg(file));
@@ -420,8 +438,12 @@ int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
 
 }  // namespace
 
-int RunCommand(const Options& o)
+int RunCommand(const Options& given)
 {
+    // A map names its chip, where --chip does not.
+    Options o = given;
+    if (!o.Map.isEmpty() && !TakeMapChip(o))
+        return kUsage;
     auto file = [&o](size_t k) { return k < o.Files.size() ? o.Files[k] : QByteArray(); };
     struct Command {
         const char* Name;
@@ -435,6 +457,8 @@ int RunCommand(const Options& o)
         {"ports", [] { return Ports(); }},
         {"convert", [&] { return Convert(o, file(0), file(1)); }},
         {"sum", [&] { return Sum(o); }},
+        {"check", [&] { return CheckCommand(o, file(0)); }},
+        {"fix", [&] { return FixCommand(o, file(0), file(1)); }},
     };
     for (const Command& c : commands)
         if (o.Command == c.Name)

@@ -25,6 +25,12 @@ const char* const UsageText =
     "                                        default AT24C02): FF where IN gives no byte, which\n"
     "                                        it says, and IN larger than the chip is refused\n"
     "                                        unless --truncate\n"
+    "  burnwick-cli --map MAP [--chip NAME] check FILE\n"
+    "                                        every field of the map with its value, every checksum\n"
+    "                                        (stored, computed) and copy; exit 3 when any disagrees\n"
+    "  burnwick-cli --map MAP [--chip NAME] fix IN OUT\n"
+    "                                        OUT is IN with the map's copies, then its checksums,\n"
+    "                                        put right; the bytes changed are listed\n"
     "  burnwick-cli --help | --version\n"
     "options (--port, --gateway, --delay, --window and --range are for read, write and\n"
     "verify; the others say which commands they are for):\n"
@@ -53,6 +59,10 @@ const char* const UsageText =
     "  --passes N        read: read the chip N times (2..9); the file is written only when\n"
     "                    all agree, else the unstable addresses are listed (exit 3)\n"
     "  --list            verify: list every difference on standard output\n"
+    "  --map MAP         check, fix, read, write, verify: a map of the image (JSON: named\n"
+    "                    fields, checksums, copies); the chip is the map's where no --chip\n"
+    "                    is given; write refuses an image whose checksums or copies disagree\n"
+    "                    (exit 3, nothing sent); read and verify print the check of the chip\n"
     "  --range START:LENGTH or START-END (inclusive)\n"
     "                    read, write or verify only those bytes; START and END are hex\n"
     "                    addresses, as the program shows them (0040 or 0x0040), LENGTH\n"
@@ -115,7 +125,7 @@ const std::vector<OptionRow>& OptionTable()
              o.ChipGiven = true;
              o.Chip = ChipCatalogue::FindByName(v.toStdString());
              return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
-         }, "read write verify convert sum"},
+         }, "read write verify convert sum check fix"},
         {"--delay", true,
          [](Options& o, const QString& v) {
              return Number(v, 0, 10, o.DelayMs)
@@ -130,12 +140,14 @@ const std::vector<OptionRow>& OptionTable()
          }, kChipCommands},
         {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }, "write"},
         {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
-        {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert"},
-        {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }, "write verify convert"},
+        {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert check fix"},
+        {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }, "write verify convert check fix"},
         {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); },
-         "write verify convert sum"},
+         "write verify convert sum check fix"},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
+        {"--map", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--map needs a file name") : QString(); },
+         "check fix read write verify"},
         {"--at-image", false, [](Options& o, const QString&) { o.AtImage = true; return QString(); }, "write verify"},
         {"--range", true,
          [](Options& o, const QString& v) {
@@ -163,7 +175,8 @@ struct CommandRow {
     bool More; // and any number after them
 };
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
-                                    {"chips", 0, false}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true}};
+                                    {"chips", 0, false}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
+                                    {"check", 1, false}, {"fix", 2, false}};
 
 ParsedArguments Usage(const QString& why)
 {
@@ -213,6 +226,8 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
             value = QString::fromLocal8Bit(args[++i].c_str());
             if (a == "--backup")
                 o.Backup = QByteArray(args[i].c_str());
+            if (a == "--map")
+                o.Map = QByteArray(args[i].c_str());
         }
         const QString why = row->Set(o, value);
         if (!why.isEmpty())

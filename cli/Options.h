@@ -27,6 +27,7 @@ struct Options {
     QByteArray Backup;     // write: save what the chip held here first
     int Passes = 1;        // read: this many times, and only if all agree
     bool List = false;     // verify: every difference
+    QByteArray Map;        // --map: the map of the chip's image
     // --range: bytes [RangeStart, RangeEnd) only; RangeEnd < 0 for the whole chip.
     long long RangeStart = 0, RangeEnd = -1;
     bool AtImage = false;  // the range's bytes stand at their own addresses in a chip-sized file

@@ -175,7 +175,7 @@ TEST(CliOptions, AnOptionForAnotherCommandIsRefused)
     const ParsedArguments p = Parse({"--passes", "2", "verify", "a"});
     EXPECT_EQ(p.Why, QStringLiteral("--passes does not apply to verify: it is for read"));
     EXPECT_EQ(Parse({"--backup", "b", "read", "a"}).Why, QStringLiteral("--backup does not apply to read: it is for write"));
-    EXPECT_EQ(Parse({"--pad", "sum", "a"}).Why, QStringLiteral("--pad does not apply to sum: it is for write, verify and convert"));
+    EXPECT_EQ(Parse({"--pad", "sum", "a"}).Why, QStringLiteral("--pad does not apply to sum: it is for write, verify, convert, check and fix"));
     // --at-image says where a range's bytes stand: alone it means nothing.
     for (const char* command : {"write", "verify"}) {
         const ParsedArguments q = Parse({"--at-image", command, "a"});

@@ -139,6 +139,51 @@ TEST_P(SafetyNet, AChangedWritePlansFromAProvenRead)
     EXPECT_EQ(BytesWritten(sim.Stop()), 0);
 }
 
+// A map: an image whose checksums or copies disagree is refused before a
+// packet is sent; fixed, it is written and the chip holds it; check and fix
+// say what they find, and a read prints the check of what the chip holds.
+TEST_P(SafetyNet, AMapStopsAnImageThatDisagrees)
+{
+    WriteFile(Path("map.json"), R"({"title": "test", "chip": "AT24C02",
+        "fields": [{"name": "Mileage", "at": "0x0010", "type": "u32le", "note": "km"}],
+        "checksums": [{"name": "Sum", "algorithm": "sum8", "range": "0x0010-0x0017", "at": "0x0018"},
+                      {"name": "CRC", "algorithm": "CRC-16/XMODEM", "range": "0x0000:0x20", "at": "0x0080", "order": "big"}],
+        "copies": [{"name": "Backup", "from": "0x0010:8", "to": "0x0040"}]})");
+    WriteFile(Path("image.bin"), Bytes(RandomBytes(256, 47)));
+    const QStringList map{QStringLiteral("--map"), Path("map.json")};
+    Result r = Cli(map + QStringList{QStringLiteral("check"), Path("image.bin")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("checksum Sum, sum8 over 0x0010-0x0017 at 0x0018: stored "))) << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("copy Backup, 0x0010:8 at 0x0040: 8 bytes differ"))) << r.out.toStdString();
+    {
+        Sim sim(QStringLiteral("AT24C02"), QString(), Path("dump.bin"), {}, GetParam());
+        // The map names the chip: no --chip is needed.
+        r = Cli(map + QStringList{QStringLiteral("--port"), sim.Device(), QStringLiteral("--gateway"), QLatin1String(GetParam().model),
+                                  QStringLiteral("write"), Path("image.bin")});
+        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing was written"))) << r.err.toStdString();
+        const QString summary = sim.Stop();
+        EXPECT_TRUE(summary.contains(QStringLiteral(": 0 packets"))) << summary.toStdString();
+    }
+    r = Cli(map + QStringList{QStringLiteral("fix"), Path("image.bin"), Path("fixed.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = Cli(map + QStringList{QStringLiteral("check"), Path("fixed.bin")});
+    EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    Sim sim(QStringLiteral("AT24C02"), QString(), Path("dump.bin"), {}, GetParam());
+    const QStringList on = map + QStringList{QStringLiteral("--port"), sim.Device(), QStringLiteral("--gateway"), QLatin1String(GetParam().model)};
+    r = Cli(on + QStringList{QStringLiteral("write"), Path("fixed.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = Cli(on + QStringList{QStringLiteral("read"), Path("back.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("copy Backup, 0x0010:8 at 0x0040: same"))) << r.out.toStdString();
+    sim.Stop();
+    EXPECT_EQ(ReadFile(Path("dump.bin")), ReadFile(Path("fixed.bin")));
+    // A --chip that is not the map's is refused, naming both.
+    r = Cli(map + QStringList{QStringLiteral("--chip"), QStringLiteral("AT24C04"), QStringLiteral("check"), Path("fixed.bin")});
+    EXPECT_EQ(r.code, 2);
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is for the AT24C02, not the AT24C04"))) << r.err.toStdString();
+}
+
 // Reads that must agree: an unstable cell is listed with the values seen and
 // no file is written; a stable chip read twice gives its file.
 TEST_P(SafetyNet, ReadsMustAgree)

@@ -60,6 +60,9 @@ def help_commands(help_text, program):
         if not line.startswith(program + " "):
             continue
         words = re.sub(r"\[[^\]]*\]", " ", line[len(program):]).split()
+        # Options the command needs stand before it ("--map MAP check FILE").
+        while len(words) > 1 and words[0].startswith("--") and re.fullmatch(r"[A-Z]+", words[1]):
+            words = words[2:]
         if words and re.fullmatch(r"[a-z]+", words[0]):
             commands.add(words[0])
     return commands

@@ -1,0 +1,138 @@
+#include "cli/MapCommands.h"
+
+#include "cli/CommandFiles.h"
+#include "cli/Commands.h"
+#include "cli/Messages.h"
+
+#include "base/Addresses.h"
+#include "files/FileFormats.h"
+#include "files/ImageFiles.h"
+#include "maps/ImageMap.h"
+
+#include <QFile>
+
+#include <cstdio>
+
+namespace {
+
+bool ReadMapText(const Options& o, QByteArray& json)
+{
+    QFile f(QFile::decodeName(o.Map));
+    if (!f.open(QIODevice::ReadOnly)) {
+        Err(QStringLiteral("burnwick-cli: cannot read the map %1: %2").arg(QFile::decodeName(o.Map), f.errorString()));
+        return false;
+    }
+    json = f.readAll();
+    return true;
+}
+
+bool LoadMap(const Options& o, ImageMap& map)
+{
+    QByteArray json;
+    if (!ReadMapText(o, json))
+        return false;
+    QString why;
+    if (!ParseImageMap(json, o.Chip->Row.Size, map, why)) {
+        Err(QStringLiteral("burnwick-cli: the map %1: %2").arg(QFile::decodeName(o.Map), why));
+        return false;
+    }
+    return true;
+}
+
+QString Hex(uint32_t v, int bytes) { return QStringLiteral("0x%1").arg(v, 2 * bytes, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x")); }
+
+// One line a field, checksum and copy on standard output.
+int Print(const ImageMap& map, const MapCheck& check)
+{
+    for (size_t k = 0; k < map.Fields.size(); ++k) {
+        const MapField& f = map.Fields[k];
+        std::printf("field %s at %s (%s): %s%s\n", qPrintable(f.Name), qPrintable(Hex0x(f.At)), qPrintable(f.TypeName),
+                    check.Fields[k].Value.toUtf8().constData(), f.Note.isEmpty() ? "" : qPrintable(QLatin1Char(' ') + f.Note));
+    }
+    for (size_t k = 0; k < map.Checksums.size(); ++k) {
+        const MapChecksum& c = map.Checksums[k];
+        const MapCheck::Sum& s = check.Checksums[k];
+        const int n = c.Algorithm->Bytes();
+        std::printf("checksum %s, %s over %s-%s at %s: stored %s, computed %s, %s\n", qPrintable(c.Name), c.Algorithm->Name,
+                    qPrintable(Hex0x(c.Start)), qPrintable(Hex0x(c.End - 1)), qPrintable(Hex0x(c.At)), qPrintable(Hex(s.Stored, n)),
+                    qPrintable(Hex(s.Computed, n)), s.Agrees() ? "ok" : "WRONG");
+    }
+    for (size_t k = 0; k < map.Copies.size(); ++k) {
+        const MapCopy& c = map.Copies[k];
+        const int differ = check.Copies[k].Differ;
+        std::printf("copy %s, %s:%d at %s: %s\n", qPrintable(c.Name), qPrintable(Hex0x(c.From)), c.Count, qPrintable(Hex0x(c.To)),
+                    differ ? qPrintable(Counted(differ, "byte differs", "bytes differ")) : "same");
+    }
+    std::fflush(stdout);
+    return check.Disagreeing();
+}
+
+}  // namespace
+
+bool TakeMapChip(Options& o)
+{
+    QByteArray json;
+    if (!ReadMapText(o, json))
+        return false;
+    const QString chip = MapChip(json);
+    if (chip.isEmpty())
+        return true;
+    const CatalogueRow* row = ChipCatalogue::FindByName(chip.toStdString());
+    if (!row) {
+        Err(QStringLiteral("burnwick-cli: the map %1 is for the chip '%2', which burnwick-cli does not know")
+                .arg(QFile::decodeName(o.Map), chip));
+        return false;
+    }
+    if (o.ChipGiven && row != o.Chip) {
+        Err(QStringLiteral("burnwick-cli: the map %1 is for the %2, not the %3 given with --chip")
+                .arg(QFile::decodeName(o.Map), chip, QString::fromStdString(o.Chip->Row.Name)));
+        return false;
+    }
+    o.Chip = row;
+    return true;
+}
+
+int PrintMapCheck(const Options& o, const QByteArray& image)
+{
+    ImageMap map;
+    if (!LoadMap(o, map))
+        return -1;
+    return Print(map, CheckImage(map, image));
+}
+
+int CheckCommand(const Options& o, const QByteArray& name)
+{
+    ImageMap map;
+    BufferImage image(o.Chip->Row.Size);
+    if (!LoadMap(o, map) || !LoadFile(o, name, image, true))
+        return kUsage;
+    const int disagree = Print(map, CheckImage(map, image.Data()));
+    if (disagree)
+        Err(QStringLiteral("burnwick-cli: %1 of the map do%2 not agree with %3")
+                .arg(Counted(disagree, "checksum or copy", "checksums and copies"), disagree == 1 ? "es" : "",
+                     QFile::decodeName(name)));
+    return disagree ? kMismatch : kDone;
+}
+
+int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out)
+{
+    ImageMap map;
+    BufferImage image(o.Chip->Row.Size);
+    if (!LoadMap(o, map) || !LoadFile(o, in, image, true))
+        return kUsage;
+    QByteArray bytes = image.Data();
+    const QByteArray before = bytes;
+    const std::vector<int> changed = FixImage(map, bytes);
+    for (int a : changed)
+        std::printf("%s: %02X -> %02X\n", qPrintable(Hex4(a)), uint8_t(before[a]), uint8_t(bytes[a]));
+    std::fflush(stdout);
+    const QString outName = QFile::decodeName(out);
+    const FileOutcome s = SaveImageFileNamed(out, KindByName(outName), BufferImage(bytes), nullptr);
+    if (!s.Ok) {
+        Err(QStringLiteral("burnwick-cli: ") + s.Message);
+        return kUsage;
+    }
+    Err(QStringLiteral("burnwick-cli: %1 changed; %2 holds the image with the map's copies and checksums put right")
+            .arg(Counted(int(changed.size()), "byte", "bytes"), outName));
+    return kDone;
+}
