@@ -8,6 +8,20 @@
 
 namespace {
 
+// A number typed in: decimal, or hex with 0x (never octal for a leading 0).
+int Base(QString& t)
+{
+    if (t.startsWith(QLatin1String("0x"), Qt::CaseInsensitive)) {
+        t = t.mid(2);
+        return 16;
+    }
+    if (t.startsWith(QLatin1String("-0x"), Qt::CaseInsensitive)) {
+        t = QLatin1Char('-') + t.mid(3);
+        return 16;
+    }
+    return 10;
+}
+
 uint64_t Raw(const QByteArray& b, int size, bool big)
 {
     uint64_t v = 0;
@@ -84,7 +98,8 @@ bool ValueType::Encode(const QString& input, QByteArray& out, QString* why) cons
     switch (What) {
     case Kind::Unsigned: {
         bool ok = false;
-        const qulonglong v = t.toULongLong(&ok, 0);
+        QString n = t;
+        const qulonglong v = n.startsWith(QLatin1Char('-')) ? 0 : n.toULongLong(&ok, Base(n));
         const qulonglong max = Size == 8 ? std::numeric_limits<qulonglong>::max() : (1ull << (8 * Size)) - 1;
         if (!ok || v > max)
             return refuse(QStringLiteral("a whole number from 0 to %1").arg(max));
@@ -93,7 +108,8 @@ bool ValueType::Encode(const QString& input, QByteArray& out, QString* why) cons
     }
     case Kind::Signed: {
         bool ok = false;
-        const qlonglong v = t.toLongLong(&ok, 0);
+        QString n = t;
+        const qlonglong v = n.toLongLong(&ok, Base(n));
         const qlonglong max = (1ll << (8 * Size - 1)) - 1;
         if (!ok || v > max || v < -max - 1)
             return refuse(QStringLiteral("a whole number from %1 to %2").arg(-max - 1).arg(max));

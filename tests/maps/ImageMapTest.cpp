@@ -66,6 +66,12 @@ TEST(Maps, ValuesReadAndWritten)
         EXPECT_EQ(out, QByteArray("kept"));
         EXPECT_FALSE(why.isEmpty());
     }
+    // A leading 0 is decimal, 0x is hex.
+    QByteArray v;
+    ASSERT_TRUE(ValueType::Named(QStringLiteral("u8"))->Encode(QStringLiteral("010"), v, nullptr));
+    EXPECT_EQ(v, QByteArray(1, char(10)));
+    ASSERT_TRUE(ValueType::Named(QStringLiteral("u16be"))->Encode(QStringLiteral("0x1234"), v, nullptr));
+    EXPECT_EQ(v, QByteArray("\x12\x34", 2));
     EXPECT_FALSE(ValueType::Named(QStringLiteral("u24")));
     EXPECT_FALSE(ValueType::Named(QStringLiteral("text"))); // no length
 }
