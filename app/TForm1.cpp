@@ -6,6 +6,7 @@
 #include "app/FileCommands.h"
 #include "app/FindCommands.h"
 #include "app/CompareWithPage.h"
+#include "app/PortBox.h"
 #include "app/ProgressScope.h"
 #include "app/dialogs/TAboutBox.h"
 #include "base/Checksums.h"
@@ -29,9 +30,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
-#include <QSignalBlocker>
 #include <QSlider>
-#include <QStringList>
 #include <QTabWidget>
 #include <QTimer>
 
@@ -41,40 +40,6 @@
 namespace {
 
 using Handler = void (TForm1::*)();
-
-// The port box begins with COM1 to COM10; the ports found follow them.
-constexpr int ComPortItems = 10;
-
-// A found port's line in the port box: what Connect opens, and what the
-// system knows of it for the hover text.
-struct PortItem {
-    QString Text;
-    QString ToolTip;
-};
-
-// Each port by its device name, then by its name under /dev/serial/by-id,
-// which stays the same when the adapter is plugged in again elsewhere.
-std::vector<PortItem> PortItems(const std::vector<PortInfo>& ports)
-{
-    std::vector<PortItem> items;
-    for (const PortInfo& p : ports) {
-        QStringList known;
-        if (!p.Description.isEmpty())
-            known << p.Description;
-        if (!p.Maker.isEmpty())
-            known << QStringLiteral("maker: %1").arg(p.Maker);
-        if (!p.Serial.isEmpty())
-            known << QStringLiteral("serial number: %1").arg(p.Serial);
-        QStringList device = QStringList(p.Device) + known;
-        if (!p.ById.isEmpty())
-            device << QStringLiteral("also %1").arg(p.ById);
-        items.push_back({p.Device, device.join(QLatin1Char('\n'))});
-        if (!p.ById.isEmpty())
-            items.push_back({p.ById, (QStringList(p.ById) + known + QStringList(QStringLiteral("now %1").arg(p.Device)))
-                                         .join(QLatin1Char('\n'))});
-    }
-    return items;
-}
 
 // Loads a wiring picture; a file that is not a JPEG picture is an error.
 QPixmap LoadJpeg(const QString& file)
@@ -194,16 +159,8 @@ void TForm1::BuildControls()
     f13.setPixelSize(13);
     ComboBox1->setFont(f13);
     Edit1->setFont(f13);
-    for (int i = 1; i <= ComPortItems; ++i)
-        ComboBox1->addItem(QStringLiteral("COM%1").arg(i));
-    ComboBox1->setCurrentIndex(0);
-    ComboBox1->setEditText(QStringLiteral("COM1"));
-    RefreshPorts();
-    // Adapters come and go while the window is open.
-    PortTimer = new QTimer(this);
-    PortTimer->setInterval(1000);
-    connect(PortTimer, &QTimer::timeout, this, [this] { RefreshPorts(); });
-    PortTimer->start();
+    portBox_ = new PortBox(*ComboBox1, *ports_, [this] { return busy_; });
+    PortTimer = portBox_->Timer();
     // Wide enough to read a device path when the list drops down.
     ComboBox1->view()->setMinimumWidth(200);
 
@@ -265,11 +222,11 @@ void TForm1::BuildControls()
     // The box is narrow: the whole port name shows on hover, and the end of
     // it (the device's own name) stays in view.
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        UpdatePortToolTip();
+        portBox_->UpdateToolTip();
         if (!ComboBox1->lineEdit()->hasFocus())
             ComboBox1->lineEdit()->setCursorPosition(int(text.size()));
     });
-    UpdatePortToolTip();
+    portBox_->UpdateToolTip();
     setAcceptDrops(true);
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guard([this] { TrackBar1Change(); }); });
 }
@@ -282,55 +239,7 @@ HexPageView* TForm1::CurrentView()
     return v[qBound(0, PageControl1->currentIndex(), 2)];
 }
 
-void TForm1::RefreshPorts()
-{
-    // Nothing moves while a transfer runs or while the list is dropped down
-    // under the user's pointer.
-    if (busy_ || ComboBox1->view()->isVisible())
-        return;
-    const std::vector<PortItem> items = PortItems(ports_->Ports());
-    bool same = ComboBox1->count() == ComPortItems + int(items.size());
-    for (int i = 0; same && i < int(items.size()); ++i)
-        same = ComboBox1->itemText(ComPortItems + i) == items[size_t(i)].Text
-            && ComboBox1->itemData(ComPortItems + i, Qt::ToolTipRole).toString() == items[size_t(i)].ToolTip;
-    if (same)
-        return;
-    // The text is the user's: it stays, with its cursor and selection, and
-    // no signal tells the window the port was changed.
-    QLineEdit* edit = ComboBox1->lineEdit();
-    const QString text = edit->text();
-    const int cursor = edit->cursorPosition();
-    const int selStart = edit->selectionStart();
-    const int selLength = edit->selectionLength();
-    const QString chosen = ComboBox1->currentIndex() >= 0 ? ComboBox1->itemText(ComboBox1->currentIndex()) : QString();
-    {
-        const QSignalBlocker quiet(ComboBox1);
-        while (ComboBox1->count() > ComPortItems)
-            ComboBox1->removeItem(ComboBox1->count() - 1);
-        for (const PortItem& item : items) {
-            ComboBox1->addItem(item.Text);
-            ComboBox1->setItemData(ComboBox1->count() - 1, item.ToolTip, Qt::ToolTipRole);
-        }
-        ComboBox1->setCurrentIndex(ComboBox1->findText(chosen, Qt::MatchExactly | Qt::MatchCaseSensitive));
-        if (edit->text() != text)
-            edit->setText(text);
-        if (selLength > 0 && cursor == selStart)
-            edit->setSelection(selStart + selLength, -selLength);
-        else if (selLength > 0)
-            edit->setSelection(selStart, selLength);
-        else
-            edit->setCursorPosition(cursor);
-    }
-    UpdatePortToolTip();
-}
-
-void TForm1::UpdatePortToolTip()
-{
-    const QString text = ComboBox1->currentText();
-    const int i = ComboBox1->findText(text, Qt::MatchExactly | Qt::MatchCaseSensitive);
-    const QString known = i >= 0 ? ComboBox1->itemData(i, Qt::ToolTipRole).toString() : QString();
-    ComboBox1->setToolTip(known.isEmpty() ? text : known);
-}
+void TForm1::RefreshPorts() { portBox_->Refresh(); }
 
 void TForm1::SetConnectedButtons(bool connected)
 {

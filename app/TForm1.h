@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+class PortBox;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -199,8 +200,6 @@ private:
     void BuildMenus();
     void BuildControls();
     void SetConnectedButtons(bool connected);
-    // The port box's hover text: the port's name and what is known of it.
-    void UpdatePortToolTip();
     void PageKey(int vk, bool shift, int ch);
     // Runs a handler; an error that escapes it gets the standard report and
     // the program goes on.
@@ -209,5 +208,6 @@ private:
     std::unique_ptr<Ui::TForm1> ui_;
     std::unique_ptr<PortSource> systemPorts_;
     PortSource* ports_;
+    PortBox* portBox_ = nullptr;
     Prompter& prompter_;
 };

@@ -79,8 +79,9 @@ TEST_F(Form, ReadAndWriteFailures)
             for (int n = 0; n < 256; ++n)
                 ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
         }
-        if (k.hangUp > 100)
+        if (k.hangUp > 100) {
             EXPECT_EQ(rig.Memory(), PageBytes(f.Pages[0], 256));
+        }
     }
     prompter.onMessage = nullptr;
 }
