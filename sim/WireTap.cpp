@@ -66,7 +66,11 @@ void Report(int fd, ssize_t bytes)
     static int sock = socket(AF_UNIX, SOCK_DGRAM | SOCK_CLOEXEC, 0);
     if (sock < 0)
         return;
-    sendto(sock, &r, sizeof r, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to);
+    // The simulator's queue may be full for a moment on a busy machine; a
+    // signal that comes while we wait for room (Ctrl-C in a write) must not
+    // lose the record, or the bytes it times would reach the line untimed.
+    while (sendto(sock, &r, sizeof r, MSG_NOSIGNAL, reinterpret_cast<sockaddr*>(&to), sizeof to) < 0 && errno == EINTR) {
+    }
 }
 
 // The simulator's count of receive errors on terminal `fd`, if it keeps one.
