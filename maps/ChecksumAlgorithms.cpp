@@ -11,18 +11,40 @@ uint32_t Reflect(uint32_t v, int bits)
     return r;
 }
 
+uint32_t Mask(int width) { return width == 32 ? 0xFFFFFFFFu : (1u << width) - 1; }
+
+// The register after eight steps of the most significant bit first, from
+// byte value i at its top.
+std::array<uint32_t, 256> MakeTable(const ChecksumAlgorithm& a)
+{
+    std::array<uint32_t, 256> t{};
+    const uint32_t top = 1u << (a.Width - 1);
+    const uint32_t mask = Mask(a.Width);
+    for (uint32_t i = 0; i < 256; ++i) {
+        uint32_t crc = i << (a.Width - 8);
+        for (int k = 0; k < 8; ++k)
+            crc = (crc & top) ? ((crc << 1) ^ a.Poly) & mask : (crc << 1) & mask;
+        t[i] = crc;
+    }
+    return t;
+}
+
 uint32_t Crc(const ChecksumAlgorithm& a, const char* data, int size)
 {
-    const uint32_t top = 1u << (a.Width - 1);
-    const uint32_t mask = a.Width == 32 ? 0xFFFFFFFFu : (1u << a.Width) - 1;
+    static const std::array<uint8_t, 256> reflected = [] {
+        std::array<uint8_t, 256> r{};
+        for (uint32_t i = 0; i < 256; ++i)
+            r[i] = uint8_t(Reflect(i, 8));
+        return r;
+    }();
+    const uint32_t mask = Mask(a.Width);
+    const int shift = a.Width - 8;
     uint32_t crc = a.Init;
     for (int n = 0; n < size; ++n) {
         uint8_t b = uint8_t(data[n]);
         if (a.RefIn)
-            b = uint8_t(Reflect(b, 8));
-        crc ^= uint32_t(b) << (a.Width - 8);
-        for (int i = 0; i < 8; ++i)
-            crc = (crc & top) ? ((crc << 1) ^ a.Poly) & mask : (crc << 1) & mask;
+            b = reflected[b];
+        crc = ((crc << 8) ^ a.Table[((crc >> shift) ^ b) & 0xFF]) & mask;
     }
     if (a.RefOut)
         crc = Reflect(crc, a.Width);
@@ -53,7 +75,8 @@ uint32_t ChecksumAlgorithm::Compute(const char* data, int size) const
 const std::vector<ChecksumAlgorithm>& ChecksumAlgorithms()
 {
     using K = ChecksumAlgorithm::Kind;
-    static const std::vector<ChecksumAlgorithm> rows{
+    static const std::vector<ChecksumAlgorithm> rows = [] {
+        std::vector<ChecksumAlgorithm> r{
         {"sum8", 8, 0, 0, false, false, 0, 0xDD, K::Sum8},
         {"sum16", 16, 0, 0, false, false, 0, 0x01DD, K::Sum16},
         {"xor8", 8, 0, 0, false, false, 0, 0x31, K::Xor8},
@@ -64,7 +87,12 @@ const std::vector<ChecksumAlgorithm>& ChecksumAlgorithms()
         {"CRC-16/MODBUS", 16, 0x8005, 0xFFFF, true, true, 0x0000, 0x4B37, K::Crc},
         {"CRC-16/ARC", 16, 0x8005, 0x0000, true, true, 0x0000, 0xBB3D, K::Crc},
         {"CRC-32/ISO-HDLC", 32, 0x04C11DB7, 0xFFFFFFFF, true, true, 0xFFFFFFFF, 0xCBF43926, K::Crc},
-    };
+        };
+        for (ChecksumAlgorithm& a : r)
+            if (a.What == K::Crc)
+                a.Table = MakeTable(a);
+        return r;
+    }();
     return rows;
 }
 

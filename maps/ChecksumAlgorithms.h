@@ -3,6 +3,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -22,6 +23,10 @@ struct ChecksumAlgorithm {
 
     int Bytes() const { return Width / 8; }
     uint32_t Compute(const char* data, int size) const;
+
+    // A CRC's step for each byte value, made once from the parameters: a
+    // map of many checksums is checked again on every edit of a page.
+    std::array<uint32_t, 256> Table{};
 };
 
 const std::vector<ChecksumAlgorithm>& ChecksumAlgorithms();

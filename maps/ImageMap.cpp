@@ -189,3 +189,33 @@ std::vector<int> FixImage(const ImageMap& map, QByteArray& image)
     }
     return changed;
 }
+
+std::vector<int> TakeFields(const ImageMap& map, const std::vector<int>& fields, const QByteArray& donor,
+                            QByteArray& image)
+{
+    std::vector<int> chosen = fields;
+    if (chosen.empty())
+        for (int i = 0; i < int(map.Fields.size()); ++i)
+            chosen.push_back(i);
+    std::vector<int> changed;
+    for (const int i : chosen) {
+        const MapField& f = map.Fields.at(size_t(i));
+        for (int k = f.At; k < f.At + f.Type.Size; ++k)
+            if (image[k] != donor[k]) {
+                image[k] = donor[k];
+                changed.push_back(k);
+            }
+    }
+    return changed;
+}
+
+QString NameAt(const ImageMap& map, int at)
+{
+    for (const MapField& f : map.Fields)
+        if (at >= f.At && at < f.At + f.Type.Size)
+            return f.Name;
+    for (const MapChecksum& c : map.Checksums)
+        if (at >= c.At && at < c.At + c.Algorithm->Bytes())
+            return c.Name;
+    return QString();
+}

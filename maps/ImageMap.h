@@ -68,3 +68,11 @@ uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image);
 // The copies applied (`to` takes `from`), then the checksums in the order
 // listed; returns the addresses changed.
 std::vector<int> FixImage(const ImageMap& map, QByteArray& image);
+// The fields chosen by index (all of them, when none is) taken from
+// `donor` into `image`: a donor module's data into the new one's image.
+// Returns the addresses changed.
+std::vector<int> TakeFields(const ImageMap& map, const std::vector<int>& fields, const QByteArray& donor,
+                            QByteArray& image);
+// What stands at address `at`: the field's name, or the checksum's whose
+// result is stored there; empty for none.
+QString NameAt(const ImageMap& map, int at);

@@ -1,6 +1,7 @@
 // Maps of an image: the checksum algorithms against their catalogue check
 // values, the value codecs, maps refused with the entry named, and a map's
 // check and fix of an image.
+#include "base/Checksums.h"
 #include "maps/ImageMap.h"
 
 #include <gtest/gtest.h>
@@ -19,6 +20,12 @@ TEST(Maps, EveryAlgorithmGivesItsCheckValue)
                            Known{"CRC-16/XMODEM", 0x31C3}, Known{"CRC-16/IBM-3740", 0x29B1}, Known{"CRC-16/MODBUS", 0x4B37},
                            Known{"CRC-16/ARC", 0xBB3D}, Known{"CRC-32/ISO-HDLC", 0xCBF43926}})
         EXPECT_EQ(FindChecksumAlgorithm(QLatin1String(k.name))->Compute(nine.constData(), nine.size()), k.check) << k.name;
+    // Over more than nine bytes, against the page's own CRC-32 (zlib's).
+    QByteArray kilobyte(1024, 0);
+    for (int n = 0; n < kilobyte.size(); ++n)
+        kilobyte[n] = char(n * 7 + n / 256);
+    EXPECT_EQ(FindChecksumAlgorithm(QStringLiteral("CRC-32/ISO-HDLC"))->Compute(kilobyte.constData(), kilobyte.size()),
+              Crc32(kilobyte));
 }
 
 TEST(Maps, ValuesReadAndWritten)
@@ -131,4 +138,16 @@ TEST(Maps, CheckAndFix)
     // The CRC covers the sum the fix wrote before it: fixed in the order listed.
     EXPECT_EQ(check.Checksums[1].Computed, FindChecksumAlgorithm(QStringLiteral("CRC-16/XMODEM"))->Compute(image.constData(), 0x20));
     EXPECT_TRUE(FixImage(map, image).empty());
+
+    // What stands at an address, for the status line.
+    EXPECT_EQ(NameAt(map, 0x13), QStringLiteral("Mileage"));
+    EXPECT_EQ(NameAt(map, 0x21), QStringLiteral("CRC"));
+    EXPECT_TRUE(NameAt(map, 0x14).isEmpty());
+
+    // A donor's fields taken: those bytes and no others.
+    QByteArray donor(256, '\x11');
+    const QByteArray before = image;
+    EXPECT_EQ(TakeFields(map, {}, donor, image), (std::vector<int>{0x10, 0x11, 0x12, 0x13}));
+    EXPECT_EQ(image.mid(0x10, 4), donor.mid(0x10, 4));
+    EXPECT_EQ(image.left(0x10) + image.mid(0x14), before.left(0x10) + before.mid(0x14));
 }
