@@ -17,6 +17,9 @@ public:
     virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& title) = 0;
     // The open dialog; false when cancelled. The file need not exist.
     virtual bool OpenFile(QWidget* owner, QString& fileName) = 0;
+    // The open dialog for a map, offering `fileName` (the last map used) when
+    // it is not empty; false when cancelled.
+    virtual bool OpenMap(QWidget* owner, QString& fileName) = 0;
     // The save dialog; filterIndex is 1 for *.bin, 2 for *.hex, 3 for S-records.
     virtual bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex) = 0;
     // The standard report of an error that ended a command.

@@ -35,6 +35,20 @@ bool QtPrompter::OpenFile(QWidget* owner, QString& fileName)
     return true;
 }
 
+bool QtPrompter::OpenMap(QWidget* owner, QString& fileName)
+{
+    QFileDialog dlg(owner);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters({QStringLiteral("maps (*.json)"), QStringLiteral("all files (*)")});
+    if (!fileName.isEmpty())
+        dlg.selectFile(fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    fileName = dlg.selectedFiles().first();
+    return true;
+}
+
 bool QtPrompter::SaveFile(QWidget* owner, QString& fileName, int& filterIndex)
 {
     const QStringList filters{QStringLiteral("*.bin"), QStringLiteral("*.hex"), QStringLiteral("*.s19 *.s28 *.s37 *.srec *.mot")};

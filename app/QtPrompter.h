@@ -8,6 +8,7 @@ public:
     bool Confirm(QWidget* owner, const QString& text) override;
     bool AskYesNo(QWidget* owner, const QString& text, const QString& title) override;
     bool OpenFile(QWidget* owner, QString& fileName) override;
+    bool OpenMap(QWidget* owner, QString& fileName) override;
     bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex) override;
     void ReportException(const QString& text) override;
 };

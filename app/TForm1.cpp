@@ -5,6 +5,8 @@
 #include "app/ChipCommands.h"
 #include "app/FileCommands.h"
 #include "app/FindCommands.h"
+#include "app/MapCommands.h"
+#include "app/MapWindow.h"
 #include "app/CompareWithPage.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
@@ -189,9 +191,12 @@ void TForm1::BuildControls()
         view->OnPageChanged = [this] {
             comparison_->PageChanged();
             ChecksumsChanged();
+            Map1->PageChanged();
         };
         *views[i] = view;
     }
+    Map1 = new MapWindow(*this, this);
+    Map1->Refreshed = [this] { UpdateStatusLine(); };
     comparison_ = new CompareWithPage(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
@@ -199,6 +204,7 @@ void TForm1::BuildControls()
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         UpdateCompareActions();
         ChecksumsChanged();
+        Map1->PageChanged();
     });
 
     auto click = [this](QPushButton* b, Handler h) {
@@ -232,6 +238,8 @@ void TForm1::BuildControls()
 }
 
 HexPage& TForm1::CurrentPage() { return Pages[size_t(qBound(0, PageControl1->currentIndex(), 2))]; }
+
+int TForm1::CurrentPageIndex() const { return qBound(0, PageControl1->currentIndex(), 2); }
 
 HexPageView* TForm1::CurrentView()
 {
@@ -297,6 +305,10 @@ void TForm1::SelectChip(const CatalogueRow& row)
 {
     Chip = row.Row;
     ResetPages();
+    // A map for another chip, or one the new size cannot hold, closes.
+    const QString closed = Map1->ChipChanged(QString::fromStdString(Chip.Name));
+    if (!closed.isEmpty())
+        SetStatusNote(QStringLiteral("Map closed: %1").arg(closed));
     const QString picture = QLatin1String(row.Picture);
     if (QFileInfo::exists(picture)) {
         Image1->setPixmap(LoadJpeg(picture));
@@ -319,7 +331,11 @@ void TForm1::PageKey(int vk, bool shift, int ch) { Editor.Key(CurrentPage(), vk,
 
 void TForm1::Button1Click() { ChipCommands::Read(*this, *this, prompter_); }
 
-void TForm1::Button2Click() { ChipCommands::Write(*this, *this, prompter_); }
+void TForm1::Button2Click()
+{
+    if (MapCommands::WriteAllowed(*Map1, *this, prompter_))
+        ChipCommands::Write(*this, *this, prompter_);
+}
 
 // ---- Exit and About ----
 
@@ -355,7 +371,17 @@ void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, *this, prompter_);
 
 void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, *this, prompter_); }
 
-void TForm1::WriteChanges1Click() { ChipCommands::WriteChanges(*this, *this, prompter_); }
+void TForm1::WriteChanges1Click()
+{
+    if (MapCommands::WriteAllowed(*Map1, *this, prompter_))
+        ChipCommands::WriteChanges(*this, *this, prompter_);
+}
+
+// ---- Maps ----
+
+void TForm1::LoadMap1Click() { MapCommands::Load(*Map1, *this, prompter_, QString::fromStdString(Chip.Name)); }
+
+void TForm1::CloseMap1Click() { MapCommands::Close(*Map1); }
 
 // ---- Finding one's way in a page ----
 
@@ -397,10 +423,11 @@ void TForm1::SetStatusNote(const QString& note)
 
 void TForm1::UpdateStatusLine()
 {
-    if (comparison_->Active())
-        StaticText1->setText(comparison_->StatusText());
-    else
-        StaticText1->setText(statusNote_.isEmpty() ? FileName : statusNote_);
+    QString text = comparison_->Active() ? comparison_->StatusText() : statusNote_.isEmpty() ? FileName : statusNote_;
+    // With a map, the field under the caret comes first.
+    if (Map1 && !Map1->NameUnderCaret().isEmpty())
+        text = text.isEmpty() ? Map1->NameUnderCaret() : Map1->NameUnderCaret() + QStringLiteral(" \u2014 ") + text;
+    StaticText1->setText(text);
     // The line is narrow: all of it shows on hover.
     StaticText1->setToolTip(StaticText1->text());
 }

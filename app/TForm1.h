@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/PageBook.h"
 #include "app/PageHost.h"
 #include "app/PortSource.h"
 #include "app/Programmer.h"
@@ -32,6 +33,7 @@ class QTimer;
 class HexPageView;
 class TAboutBox;
 class CompareWithPage;
+class MapWindow;
 namespace Ui {
 class TForm1;
 }
@@ -39,7 +41,7 @@ class TForm1;
 // The main window: connection, chip, delay, the three hex pages and the
 // status line, with the commands behind its menus and buttons. The commands
 // themselves see it only as a PageHost and a Programmer.
-class TForm1 : public QMainWindow, public PageHost, public Programmer {
+class TForm1 : public QMainWindow, public PageHost, public PageBook, public Programmer {
     Q_OBJECT
 public:
     explicit TForm1(Prompter& prompter, QWidget* parent = nullptr);
@@ -64,6 +66,7 @@ public:
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
+    QAction *LoadMap1, *CloseMap1;
 
     // Controls.
     QFrame *Panel1, *Panel2;
@@ -84,12 +87,15 @@ public:
     QLabel* ChecksumText1; // the current page's CRC-32 and 16-bit sum
 
     TAboutBox* AboutBox = nullptr;
+    MapWindow* Map1 = nullptr; // the map loaded for the chip, beside the pages
 
     // Every position a progress window is set to, for tests.
     std::function<void(int)> OnProgress;
 
     HexPage& CurrentPage() override;
     HexPageView* CurrentView() override;
+    HexPage& PageAt(int index) override { return Pages[size_t(qBound(0, index, 2))]; }
+    int CurrentPageIndex() const override;
 
     // Handlers.
     void Button1Click(); // Read Chip
@@ -115,6 +121,8 @@ public:
     void Find1Click();
     void FindNext1Click();
     void FindPrevious1Click();
+    void LoadMap1Click();
+    void CloseMap1Click();
     // Marks where the current page and page `other` (0..2) differ; -1 ends it.
     void ComparePagesWith(int other);
     // The pages compared (0..2), or -1 each when there is no comparison.

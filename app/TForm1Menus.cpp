@@ -80,6 +80,9 @@ void TForm1::BuildMenus()
         CompareWith[size_t(i)] = a;
     }
     CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
+    Tools1->addSeparator();
+    LoadMap1 = action(Tools1, QStringLiteral("Load &Map..."), "LoadMap1", &TForm1::LoadMap1Click);
+    CloseMap1 = action(Tools1, QStringLiteral("&Close Map"), "CloseMap1", &TForm1::CloseMap1Click);
 
     // Finding one's way in a page: beside the page's keys, never editing.
     Edit2 = bar->addMenu(QStringLiteral("&Edit"));

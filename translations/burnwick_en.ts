@@ -374,6 +374,44 @@ of the program from the site</translation>
         <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла). Загрузить всё равно?</source>
         <translation>The file is damaged: line %1 (checksum, record byte count, extra characters, an address past the chip's end, a wrong record count or a record after the end record). Load it anyway?</translation>
     </message>
+    <message>
+        <source>Не удалось прочитать карту %1: %2</source>
+        <translation>Cannot read the map %1: %2</translation>
+    </message>
+    <message>
+        <source>Карта %1 не принята: %2</source>
+        <translation>The map %1 is refused: %2</translation>
+    </message>
+    <message numerus="yes">
+        <source>%n контрольных сумм</source>
+        <translation>
+            <numerusform>%n checksum</numerusform>
+            <numerusform>%n checksums</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n копий</source>
+        <translation>
+            <numerusform>%n copy</numerusform>
+            <numerusform>%n copies</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>%1 и %2</source>
+        <translation>%1 and %2</translation>
+    </message>
+    <message>
+        <source>%1 карты не совпадает со страницей: всё равно записать?</source>
+        <translation>%1 of the map does not agree with the page: write anyway?</translation>
+    </message>
+    <message>
+        <source>%1 карты не совпадают со страницей: всё равно записать?</source>
+        <translation>%1 of the map do not agree with the page: write anyway?</translation>
+    </message>
+    <message>
+        <source>Map</source>
+        <translation>Map</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -75,5 +75,21 @@
             <numerusform>%n байт отличаются</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n контрольных сумм</source>
+        <translation>
+            <numerusform>%n контрольная сумма</numerusform>
+            <numerusform>%n контрольные суммы</numerusform>
+            <numerusform>%n контрольных сумм</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n копий</source>
+        <translation>
+            <numerusform>%n копия</numerusform>
+            <numerusform>%n копии</numerusform>
+            <numerusform>%n копий</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -54,6 +54,12 @@ public:
         openAnswers.pop_front();
         return !fileName.isEmpty();
     }
+    std::vector<QString> mapOffers; // the name each map dialog offered
+    bool OpenMap(QWidget* owner, QString& fileName) override
+    {
+        mapOffers.push_back(fileName);
+        return OpenFile(owner, fileName);
+    }
     bool SaveFile(QWidget*, QString& fileName, int& filterIndex) override
     {
         if (saveAnswers.empty())

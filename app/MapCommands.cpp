@@ -1,0 +1,72 @@
+#include "app/MapCommands.h"
+
+#include "app/MapWindow.h"
+#include "app/Prompter.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+
+#include <QFile>
+#include <QSettings>
+
+namespace {
+
+// The last map used with each chip.
+QString SettingFor(const QString& chipName) { return QStringLiteral("Maps/") + chipName; }
+
+
+}  // namespace
+
+namespace MapCommands {
+
+void Load(MapWindow& map, QWidget& owner, Prompter& p, const QString& chipName)
+{
+    QSettings settings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick"));
+    QString name = settings.value(SettingFor(chipName)).toString();
+    if (!p.OpenMap(&owner, name))
+        return;
+    QFile f(name);
+    if (!f.open(QIODevice::ReadOnly)) {
+        p.Message(Tr8(Texts::MapUnreadable).arg(name, f.errorString()), Tr8(Texts::TitleMap));
+        return;
+    }
+    const QByteArray json = f.readAll();
+    if (f.error() != QFileDevice::NoError) {
+        p.Message(Tr8(Texts::MapUnreadable).arg(name, f.errorString()), Tr8(Texts::TitleMap));
+        return;
+    }
+    QString why;
+    // A map refused leaves the one loaded before as it was.
+    if (!map.Load(json, name, chipName, why)) {
+        p.Message(Tr8(Texts::MapRefused).arg(name, why), Tr8(Texts::TitleMap));
+        return;
+    }
+    settings.setValue(SettingFor(chipName), name);
+    map.show();
+    map.raise();
+}
+
+void Close(MapWindow& map) { map.Close(); }
+
+bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p)
+{
+    if (!map.Loaded())
+        return true;
+    map.Refresh(); // the page may have changed a moment ago
+    const MapCheck& check = map.Check();
+    int sums = 0, copies = 0;
+    for (const MapCheck::Sum& s : check.Checksums)
+        sums += !s.Agrees();
+    for (const MapCheck::Copy& c : check.Copies)
+        copies += c.Differ != 0;
+    if (sums + copies == 0)
+        return true;
+    QString what;
+    if (sums && copies)
+        what = Tr8(Texts::MapAnd).arg(TrN(Texts::MapChecksums, sums), TrN(Texts::MapCopies, copies));
+    else
+        what = sums ? TrN(Texts::MapChecksums, sums) : TrN(Texts::MapCopies, copies);
+    const bool one = sums + copies == 1;
+    return p.AskYesNo(&owner, Tr8(one ? Texts::MapDisagreesOne : Texts::MapDisagreesMany).arg(what), Tr8(Texts::TitleMap));
+}
+
+}  // namespace MapCommands

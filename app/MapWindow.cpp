@@ -1,0 +1,342 @@
+#include "app/MapWindow.h"
+
+#include "app/PageBook.h"
+#include "base/Addresses.h"
+#include "chips/ChipCatalogue.h"
+#include "view/HexPage.h"
+#include "view/PageImage.h"
+#include "view/PageLayout.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QPushButton>
+#include <QTableWidget>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace {
+
+QString HexValue(uint32_t v, int bytes)
+{
+    return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(2 * bytes, QLatin1Char('0'));
+}
+
+QString Range(int start, int end) { return Hex0x(start) + QLatin1Char('-') + Hex0x(end - 1); }
+
+// Agreement is said in words and a sign, not by colour alone.
+QString Agrees(bool ok, const QString& how) { return (ok ? QStringLiteral("\u2714 ") : QStringLiteral("\u2718 ")) + how; }
+
+QTableWidget* Table(const QStringList& headers, QWidget* parent)
+{
+    auto* t = new QTableWidget(0, int(headers.size()), parent);
+    t->setHorizontalHeaderLabels(headers);
+    t->verticalHeader()->hide();
+    t->horizontalHeader()->setStretchLastSection(true);
+    t->setSelectionBehavior(QAbstractItemView::SelectRows);
+    t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    return t;
+}
+
+// Sets a cell's text only when it differs: most refreshes change one value.
+void SetCell(QTableWidget* t, int row, int column, const QString& text)
+{
+    QTableWidgetItem* item = t->item(row, column);
+    if (!item) {
+        item = new QTableWidgetItem(text);
+        item->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable);
+        t->setItem(row, column, item);
+    } else if (item->text() != text) {
+        item->setText(text);
+    }
+}
+
+enum FieldColumn { FieldName, FieldAt, FieldType, FieldValue, FieldNote };
+enum SumColumn { SumName, SumAlgorithm, SumRange, SumAt, SumStored, SumComputed, SumAgrees };
+enum CopyColumn { CopyName, CopyFrom, CopyTo, CopyState };
+
+}  // namespace
+
+MapWindow::MapWindow(PageBook& pages, QWidget* owner) : QWidget(owner, Qt::Tool), pages_(pages)
+{
+    setObjectName(QStringLiteral("MapWindow"));
+    setWindowTitle(QStringLiteral("Map"));
+    auto* layout = new QVBoxLayout(this);
+    header_ = new QLabel(this);
+    header_->setObjectName(QStringLiteral("MapHeader"));
+    header_->setTextFormat(Qt::PlainText);
+    layout->addWidget(header_);
+
+    layout->addWidget(new QLabel(QStringLiteral("Fields"), this));
+    fields_ = Table({QStringLiteral("Name"), QStringLiteral("At"), QStringLiteral("Type"), QStringLiteral("Value"),
+                     QStringLiteral("Note")},
+                    this);
+    fields_->setObjectName(QStringLiteral("MapFields"));
+    // Values are edited in place, as in the inspector.
+    fields_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
+                             QAbstractItemView::AnyKeyPressed);
+    connect(fields_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (!filling_ && item->column() == FieldValue)
+            SetFieldValue(item->row(), item->text());
+    });
+    layout->addWidget(fields_, 3);
+
+    layout->addWidget(new QLabel(QStringLiteral("Checksums"), this));
+    checksums_ = Table({QStringLiteral("Name"), QStringLiteral("Algorithm"), QStringLiteral("Range"), QStringLiteral("At"),
+                        QStringLiteral("Stored"), QStringLiteral("Computed"), QStringLiteral("Agrees")},
+                       this);
+    checksums_->setObjectName(QStringLiteral("MapChecksums"));
+    layout->addWidget(checksums_, 2);
+
+    layout->addWidget(new QLabel(QStringLiteral("Copies"), this));
+    copies_ = Table({QStringLiteral("Name"), QStringLiteral("From"), QStringLiteral("To"), QStringLiteral("Same")}, this);
+    copies_->setObjectName(QStringLiteral("MapCopies"));
+    layout->addWidget(copies_, 1);
+
+    auto* buttons = new QHBoxLayout;
+    fix_ = new QPushButton(QStringLiteral("Fix Checksums"), this);
+    fix_->setObjectName(QStringLiteral("FixChecksums1"));
+    connect(fix_, &QPushButton::clicked, this, [this] { FixChecksums(); });
+    buttons->addWidget(fix_);
+    for (int i = 0; i < 3; ++i) {
+        auto* b = new QPushButton(QStringLiteral("Take Fields from Page %1").arg(i + 1), this);
+        b->setObjectName(QStringLiteral("TakeFields%1").arg(i + 1));
+        connect(b, &QPushButton::clicked, this, [this, i] { TakeFields(i); });
+        buttons->addWidget(b);
+        take_[size_t(i)] = b;
+    }
+    layout->addLayout(buttons);
+    note_ = new QLabel(this);
+    note_->setObjectName(QStringLiteral("MapNote"));
+    note_->setTextFormat(Qt::PlainText);
+    note_->setWordWrap(true);
+    layout->addWidget(note_);
+    resize(640, 560);
+}
+
+bool MapWindow::Load(const QByteArray& json, const QString& file, const QString& chipName, QString& why)
+{
+    ImageMap map;
+    const QString chip = MapChip(json);
+    if (!chip.isEmpty() && ChipCatalogue::FindByName(chip.toStdString()) != ChipCatalogue::FindByName(chipName.toStdString())) {
+        why = QStringLiteral("the map is for the %1, and the chip chosen is the %2").arg(chip, chipName);
+        return false;
+    }
+    if (!ParseImageMap(json, pages_.ImageSize(), map, why))
+        return false;
+    map_ = std::move(map);
+    json_ = json;
+    file_ = file;
+    loaded_ = true;
+    Fill();
+    Say(QString());
+    Refresh();
+    return true;
+}
+
+void MapWindow::Close()
+{
+    loaded_ = false;
+    map_ = ImageMap();
+    json_.clear();
+    file_.clear();
+    check_ = MapCheck();
+    underCaret_.clear();
+    hide();
+    if (Refreshed)
+        Refreshed();
+}
+
+QString MapWindow::ChipChanged(const QString& chipName)
+{
+    if (!loaded_)
+        return QString();
+    const QByteArray json = json_;
+    const QString file = file_;
+    QString why;
+    if (Load(json, file, chipName, why))
+        return QString();
+    Close();
+    return why;
+}
+
+// The rows and the cells that never change while the map is loaded.
+void MapWindow::Fill()
+{
+    filling_ = true;
+    setWindowTitle(map_.Title.isEmpty() ? QStringLiteral("Map") : QStringLiteral("Map \u2014 %1").arg(map_.Title));
+    header_->setText(QStringLiteral("%1\n%2%3")
+                         .arg(map_.Title, map_.Chip.isEmpty() ? QString() : map_.Chip + QStringLiteral(", "), file_));
+    fields_->clearContents();
+    fields_->setRowCount(int(map_.Fields.size()));
+    for (int r = 0; r < int(map_.Fields.size()); ++r) {
+        const MapField& f = map_.Fields[size_t(r)];
+        SetCell(fields_, r, FieldName, f.Name);
+        SetCell(fields_, r, FieldAt, Hex0x(f.At));
+        SetCell(fields_, r, FieldType, f.Type.Size > 1 && (f.TypeName == QLatin1String("bcd") || f.TypeName == QLatin1String("text") ||
+                                                            f.TypeName == QLatin1String("hex"))
+                                            ? QStringLiteral("%1, %2 bytes").arg(f.TypeName).arg(f.Type.Size)
+                                            : f.TypeName);
+        SetCell(fields_, r, FieldNote, f.Note);
+        auto* value = new QTableWidgetItem;
+        value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
+        fields_->setItem(r, FieldValue, value);
+    }
+    checksums_->clearContents();
+    checksums_->setRowCount(int(map_.Checksums.size()));
+    for (int r = 0; r < int(map_.Checksums.size()); ++r) {
+        const MapChecksum& c = map_.Checksums[size_t(r)];
+        SetCell(checksums_, r, SumName, c.Name);
+        SetCell(checksums_, r, SumAlgorithm,
+                c.Algorithm->Bytes() > 1
+                    ? QStringLiteral("%1, %2").arg(QLatin1String(c.Algorithm->Name), c.BigEndian ? QStringLiteral("big") : QStringLiteral("little"))
+                    : QLatin1String(c.Algorithm->Name));
+        SetCell(checksums_, r, SumRange, Range(c.Start, c.End));
+        SetCell(checksums_, r, SumAt, Hex0x(c.At));
+    }
+    copies_->clearContents();
+    copies_->setRowCount(int(map_.Copies.size()));
+    for (int r = 0; r < int(map_.Copies.size()); ++r) {
+        const MapCopy& c = map_.Copies[size_t(r)];
+        SetCell(copies_, r, CopyName, c.Name);
+        SetCell(copies_, r, CopyFrom, Range(c.From, c.From + c.Count));
+        SetCell(copies_, r, CopyTo, Range(c.To, c.To + c.Count));
+    }
+    for (QTableWidget* t : {fields_, checksums_, copies_})
+        t->resizeColumnsToContents();
+    filling_ = false;
+    UpdateTakeButtons();
+}
+
+void MapWindow::PageChanged()
+{
+    if (!loaded_ || refreshPending_)
+        return;
+    refreshPending_ = true;
+    QTimer::singleShot(0, this, [this] {
+        refreshPending_ = false;
+        Refresh();
+    });
+}
+
+QByteArray MapWindow::FrontBytes() const
+{
+    return PageImage(static_cast<const HexPage&>(pages_.PageAt(pages_.CurrentPageIndex())), pages_.ImageSize()).Bytes();
+}
+
+void MapWindow::Refresh()
+{
+    if (!loaded_)
+        return;
+    const HexPage& page = pages_.PageAt(pages_.CurrentPageIndex());
+    const QByteArray bytes = FrontBytes();
+    check_ = CheckImage(map_, bytes);
+    filling_ = true;
+    for (int r = 0; r < int(map_.Fields.size()); ++r)
+        SetCell(fields_, r, FieldValue, check_.Fields[size_t(r)].Value);
+    for (int r = 0; r < int(map_.Checksums.size()); ++r) {
+        const MapCheck::Sum& s = check_.Checksums[size_t(r)];
+        const int n = map_.Checksums[size_t(r)].Algorithm->Bytes();
+        SetCell(checksums_, r, SumStored, HexValue(s.Stored, n));
+        SetCell(checksums_, r, SumComputed, HexValue(s.Computed, n));
+        SetCell(checksums_, r, SumAgrees, Agrees(s.Agrees(), s.Agrees() ? QStringLiteral("agrees") : QStringLiteral("WRONG")));
+    }
+    for (int r = 0; r < int(map_.Copies.size()); ++r) {
+        const int differ = check_.Copies[size_t(r)].Differ;
+        SetCell(copies_, r, CopyState,
+                Agrees(differ == 0, differ == 0 ? QStringLiteral("same")
+                                    : differ == 1 ? QStringLiteral("1 byte differs")
+                                                  : QStringLiteral("%1 bytes differ").arg(differ)));
+    }
+    filling_ = false;
+    const int caret = PageLayout::At(page.Caret()).Byte;
+    underCaret_ = caret >= 0 && caret < pages_.ImageSize() ? NameAt(map_, caret) : QString();
+    UpdateTakeButtons();
+    if (Refreshed)
+        Refreshed();
+}
+
+void MapWindow::UpdateTakeButtons()
+{
+    for (int i = 0; i < 3; ++i)
+        take_[size_t(i)]->setEnabled(i != pages_.CurrentPageIndex());
+}
+
+int MapWindow::Apply(const QByteArray& before, const QByteArray& after)
+{
+    HexPage& page = pages_.PageAt(pages_.CurrentPageIndex());
+    int changed = 0;
+    for (int n = 0; n < after.size(); ++n)
+        if (after[n] != before[n]) {
+            page.WriteByte(n, uint8_t(after[n]));
+            ++changed;
+        }
+    return changed;
+}
+
+namespace {
+QString BytesChanged(int n)
+{
+    return n == 0 ? QStringLiteral("nothing to change") : n == 1 ? QStringLiteral("1 byte changed") : QStringLiteral("%1 bytes changed").arg(n);
+}
+}  // namespace
+
+void MapWindow::FixChecksums()
+{
+    if (!loaded_ || pages_.Busy())
+        return;
+    const QByteArray before = FrontBytes();
+    QByteArray after = before;
+    FixImage(map_, after);
+    Say(QStringLiteral("Fix Checksums: %1 in page %2").arg(BytesChanged(Apply(before, after))).arg(pages_.CurrentPageIndex() + 1));
+    Refresh();
+}
+
+void MapWindow::TakeFields(int donor)
+{
+    if (!loaded_ || pages_.Busy() || donor == pages_.CurrentPageIndex() || donor < 0 || donor > 2)
+        return;
+    std::vector<int> chosen;
+    for (const QModelIndex& i : fields_->selectionModel()->selectedRows())
+        chosen.push_back(i.row());
+    std::sort(chosen.begin(), chosen.end());
+    const QByteArray before = FrontBytes();
+    QByteArray after = before;
+    const QByteArray from = PageImage(static_cast<const HexPage&>(pages_.PageAt(donor)), pages_.ImageSize()).Bytes();
+    ::TakeFields(map_, chosen, from, after);
+    Say(QStringLiteral("%1 taken from page %2: %3")
+            .arg(chosen.empty() ? QStringLiteral("All fields")
+                 : chosen.size() == 1 ? map_.Fields[size_t(chosen[0])].Name
+                                      : QStringLiteral("%1 fields").arg(chosen.size()))
+            .arg(donor + 1)
+            .arg(BytesChanged(Apply(before, after))));
+    Refresh();
+}
+
+bool MapWindow::SetFieldValue(int index, const QString& text)
+{
+    if (!loaded_ || index < 0 || index >= int(map_.Fields.size()))
+        return false;
+    const MapField& f = map_.Fields[size_t(index)];
+    QString why;
+    QByteArray bytes;
+    if (pages_.Busy())
+        why = QStringLiteral("the chip is being read or written");
+    else if (!f.Type.Encode(text.trimmed(), bytes, &why) && why.isEmpty())
+        why = QStringLiteral("not a value of this type");
+    if (!why.isEmpty()) {
+        Say(QStringLiteral("%1: %2; nothing changed").arg(f.Name, why));
+        Refresh(); // the value shown goes back to what the page holds
+        return false;
+    }
+    const QByteArray before = FrontBytes();
+    QByteArray after = before;
+    after.replace(f.At, bytes.size(), bytes);
+    Say(QStringLiteral("%1: %2").arg(f.Name, BytesChanged(Apply(before, after))));
+    Refresh();
+    return true;
+}
+
+void MapWindow::Say(const QString& text) { note_->setText(text); }
+
+QString MapWindow::Note() const { return note_->text(); }

@@ -1,0 +1,85 @@
+#pragma once
+
+#include "maps/ImageMap.h"
+
+#include <QWidget>
+
+#include <array>
+#include <functional>
+
+class PageBook;
+class QLabel;
+class QPushButton;
+class QTableWidget;
+class QTableWidgetItem;
+
+// A map beside the pages: its fields with their values (editable), its
+// checksums stored and computed, and its copies, as the page in front holds
+// them, following every change. Fix Checksums and Take Fields from Page N
+// change the page in front.
+class MapWindow : public QWidget {
+public:
+    MapWindow(PageBook& pages, QWidget* owner);
+
+    // Takes a map read from `file` for the chip `chipName`; false, with why, for one refused.
+    bool Load(const QByteArray& json, const QString& file, const QString& chipName, QString& why);
+    void Close();
+    bool Loaded() const { return loaded_; }
+    const ImageMap& Map() const { return map_; }
+    const QString& File() const { return file_; }
+    // The chip changed: a map for another chip, or one that no longer fits,
+    // is closed. Returns why it was, or empty when it stays.
+    QString ChipChanged(const QString& chipName);
+
+    // A page changed, or another came to the front: shown again once the
+    // changes of the moment are done.
+    void PageChanged();
+    // Shown again now, from the page in front.
+    void Refresh();
+    // What the last refresh found.
+    const MapCheck& Check() const { return check_; }
+    // The field (or stored checksum) under the caret of the page in front; empty for none.
+    const QString& NameUnderCaret() const { return underCaret_; }
+    // Told after each refresh.
+    std::function<void()> Refreshed;
+
+    // The copies and then the checksums put right in the page in front.
+    void FixChecksums();
+    // The selected fields (all, when none is) taken from page `donor` (0..2).
+    void TakeFields(int donor);
+    // A value typed for field `index`, written into the page in front at its
+    // address; false, with a word in the window, for one the type cannot hold.
+    bool SetFieldValue(int index, const QString& text);
+    // What the window said last (what changed, or why nothing did).
+    QString Note() const;
+
+    QTableWidget* Fields() const { return fields_; }
+    QTableWidget* Checksums() const { return checksums_; }
+    QTableWidget* Copies() const { return copies_; }
+
+private:
+    void Fill();
+    void Say(const QString& text);
+    // Puts bytes into the page in front where they differ from it.
+    int Apply(const QByteArray& before, const QByteArray& after);
+    QByteArray FrontBytes() const;
+    void UpdateTakeButtons();
+
+    PageBook& pages_;
+    ImageMap map_;
+    QByteArray json_;
+    QString file_;
+    bool loaded_ = false;
+    MapCheck check_;
+    QString underCaret_;
+    bool refreshPending_ = false;
+    bool filling_ = false;
+
+    QLabel* header_;
+    QTableWidget* fields_;
+    QTableWidget* checksums_;
+    QTableWidget* copies_;
+    QPushButton* fix_;
+    std::array<QPushButton*, 3> take_{};
+    QLabel* note_;
+};

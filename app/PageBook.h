@@ -1,0 +1,18 @@
+#pragma once
+
+class HexPage;
+
+// The three pages as a map needs them: the one in front, and the others to
+// take fields from.
+class PageBook {
+public:
+    virtual HexPage& PageAt(int index) = 0; // 0..2
+    virtual int CurrentPageIndex() const = 0;
+    // The bytes of a page that hold the image: the chosen chip's size.
+    virtual int ImageSize() const = 0;
+    // A long operation is under way: the pages are not to be changed.
+    virtual bool Busy() const = 0;
+
+protected:
+    ~PageBook() = default;
+};

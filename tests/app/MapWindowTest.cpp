@@ -1,0 +1,182 @@
+// A map beside the pages, in the real window: loaded for the chip, its
+// values edited in place, its checksums put right, fields taken from
+// another page, and a write asked about while the page disagrees with it.
+#include "FormFixture.h"
+
+#include "app/MapWindow.h"
+
+#include <QSettings>
+#include <QTableWidget>
+
+namespace {
+
+const char* const kMap = R"({"title": "Dashboard", "chip": "AT24C02",
+  "fields": [{"name": "Mileage", "at": "0x0010", "type": "u32le", "note": "km"},
+             {"name": "Name", "at": "0x0020", "type": "text", "length": 4}],
+  "checksums": [{"name": "Sum", "algorithm": "sum8", "range": "0x0010-0x0017", "at": "0x0018"},
+                {"name": "CRC", "algorithm": "CRC-16/XMODEM", "range": "0x0000:0x30", "at": "0x0030", "order": "big"}],
+  "copies": [{"name": "Backup", "from": "0x0010:8", "to": "0x0040"}]})";
+
+QString Cell(QTableWidget* t, int row, int column) { return t->item(row, column) ? t->item(row, column)->text() : QString(); }
+
+// Types a value into a field's cell as a user does: the editor opened on
+// the cell, the keys, Return.
+void TypeValue(MapWindow& w, int row, const QString& text)
+{
+    QTableWidget* t = w.Fields();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete); // the editor of the last value
+    t->setCurrentCell(row, 3);
+    t->editItem(t->item(row, 3));
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    editor->selectAll();
+    QTest::keyClicks(editor, text);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+}
+
+class MapForm : public Form {
+protected:
+    void SetUp() override
+    {
+        Form::SetUp();
+        QStandardPaths::setTestModeEnabled(true);
+        QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).remove(QStringLiteral("Maps"));
+        mapFile = dir.filePath(QStringLiteral("dashboard.json"));
+        WriteFile(mapFile, QByteArray(kMap));
+    }
+    QTemporaryDir dir;
+    QString mapFile;
+};
+
+}  // namespace
+
+TEST_F(MapForm, AMapIsEditedFixedAndFedFromAnotherPage)
+{
+    TForm1 f(prompter);
+    f.N24C021Click();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    prompter.openAnswers = {mapFile};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text.toStdString();
+    MapWindow& w = *f.Map1;
+    ASSERT_TRUE(w.isVisible());
+    // A blank page: the copy agrees, the sums do not.
+    EXPECT_EQ(Cell(w.Checksums(), 0, 6), QStringLiteral("\u2718 WRONG"));
+    EXPECT_EQ(Cell(w.Copies(), 0, 3), QStringLiteral("\u2714 same"));
+
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("FixChecksums1")), Qt::LeftButton);
+    EXPECT_EQ(w.Check().Disagreeing(), 0);
+    EXPECT_EQ(Cell(w.Checksums(), 0, 4), QStringLiteral("0xF8")); // eight FFs
+    EXPECT_EQ(Cell(w.Checksums(), 1, 6), QStringLiteral("\u2714 agrees"));
+
+    // A value typed in lands at its field, and the map follows at once.
+    TypeValue(w, 0, QStringLiteral("123456"));
+    const auto typed = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(std::vector<uint8_t>(typed.begin() + 0x10, typed.begin() + 0x14), (std::vector<uint8_t>{0x40, 0xE2, 0x01, 0x00}));
+    EXPECT_EQ(Cell(w.Fields(), 0, 3), QStringLiteral("123456"));
+    EXPECT_EQ(Cell(w.Checksums(), 0, 6), QStringLiteral("\u2718 WRONG"));
+    EXPECT_EQ(Cell(w.Copies(), 0, 3), QStringLiteral("\u2718 4 bytes differ"));
+    EXPECT_TRUE(f.ChecksumText1->text().contains(QStringLiteral("CRC"))); // the page's own sums follow too
+
+    // One the type cannot hold changes nothing and says why.
+    const auto before = PageBytes(f.Pages[0], 256);
+    TypeValue(w, 0, QStringLiteral("99999999999"));
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), before);
+    EXPECT_TRUE(w.Note().contains(QStringLiteral("nothing changed"))) << w.Note().toStdString();
+    EXPECT_EQ(Cell(w.Fields(), 0, 3), QStringLiteral("123456"));
+
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("FixChecksums1")), Qt::LeftButton);
+    EXPECT_EQ(w.Check().Disagreeing(), 0);
+    const auto fixed = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(std::vector<uint8_t>(fixed.begin() + 0x40, fixed.begin() + 0x48), std::vector<uint8_t>(fixed.begin() + 0x10, fixed.begin() + 0x18));
+    uint8_t sum = 0;
+    for (int n = 0x10; n < 0x18; ++n)
+        sum = uint8_t(sum + fixed[size_t(n)]);
+    EXPECT_EQ(fixed[0x18], sum);
+
+    // The status line names the field under the caret.
+    f.Pages[0].SetCaret(HexPage::HexPos(0x12));
+    QApplication::processEvents();
+    EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("Mileage"))) << f.StaticText1->text().toStdString();
+
+    // The donor's Name, selected, and nothing else.
+    auto donor = RandomBytes(256, 31);
+    FillPage(f.Pages[2], donor);
+    w.Fields()->selectRow(1);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("TakeFields3")), Qt::LeftButton);
+    auto expected = fixed;
+    std::copy(donor.begin() + 0x20, donor.begin() + 0x24, expected.begin() + 0x20);
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), expected);
+    EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("TakeFields1"))->isEnabled()); // not from itself
+}
+
+// A write while the page disagrees with the map asks first; No sends nothing.
+TEST_F(MapForm, AWriteAsksWhileTheMapDisagrees)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    PtyRig rig("AT24C02");
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C021Click();
+    ShowAndConnect(f, rig);
+    prompter.openAnswers = {mapFile};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded());
+    const auto image = RandomBytes(256, 32);
+    FillPage(f.Pages[0], image);
+
+    prompter.confirmAnswers = {false};
+    f.Button2Click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], QStringLiteral("2 checksums and 1 copy of the map do not agree with the page: write anyway?"));
+    EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(256, 0xFF));
+    f.WriteChanges1Click();
+    EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(256, 0xFF));
+    ASSERT_EQ(prompter.questions.size(), 2u);
+
+    // Put right, it writes without a word more.
+    f.Map1->FixChecksums();
+    prompter.boxes.clear();
+    f.Button2Click();
+    EXPECT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(rig.Memory(), PageBytes(f.Pages[0], 256));
+}
+
+// A map for another chip is refused, naming both; the last map used with a
+// chip is offered again; a chip the map is not for closes it.
+TEST_F(MapForm, AMapBelongsToItsChip)
+{
+    TForm1 f(prompter);
+    f.N24C161Click();
+    prompter.openAnswers = {mapFile};
+    f.LoadMap1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("AT24C02")) && prompter.boxes[0].text.contains(QString::fromStdString(f.Chip.Name)))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_FALSE(f.Map1->Loaded());
+    EXPECT_EQ(prompter.mapOffers.back(), QString());
+
+    f.N24C021Click();
+    prompter.openAnswers = {mapFile};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded());
+    prompter.openAnswers = {QString()}; // cancelled: the map stays
+    f.LoadMap1->trigger();
+    EXPECT_EQ(prompter.mapOffers.back(), mapFile);
+    EXPECT_TRUE(f.Map1->Loaded());
+
+    const QString broken = dir.filePath(QStringLiteral("broken.json"));
+    WriteFile(broken, QByteArray(R"({"fields": [{"name": "X", "at": "0x0400", "type": "u8"}]})"));
+    prompter.boxes.clear();
+    prompter.openAnswers = {broken};
+    f.LoadMap1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("X"))) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(f.Map1->File(), mapFile); // the map before stays
+
+    f.N24C161Click();
+    EXPECT_FALSE(f.Map1->Loaded());
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("Map closed"))) << f.StaticText1->text().toStdString();
+}
