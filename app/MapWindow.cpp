@@ -35,6 +35,7 @@ QTableWidget* Table(const QStringList& headers, QWidget* parent)
     t->horizontalHeader()->setStretchLastSection(true);
     t->setSelectionBehavior(QAbstractItemView::SelectRows);
     t->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    t->verticalHeader()->setDefaultSectionSize(t->fontMetrics().height() + 8);
     return t;
 }
 
@@ -131,6 +132,9 @@ bool MapWindow::Load(const QByteArray& json, const QString& file, const QString&
     Fill();
     Say(QString());
     Refresh();
+    // Wide enough for the values as they first stand.
+    for (QTableWidget* t : {fields_, checksums_, copies_})
+        t->resizeColumnsToContents();
     return true;
 }
 
@@ -202,8 +206,6 @@ void MapWindow::Fill()
         SetCell(copies_, r, CopyFrom, Range(c.From, c.From + c.Count));
         SetCell(copies_, r, CopyTo, Range(c.To, c.To + c.Count));
     }
-    for (QTableWidget* t : {fields_, checksums_, copies_})
-        t->resizeColumnsToContents();
     filling_ = false;
     UpdateTakeButtons();
 }

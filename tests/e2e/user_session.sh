@@ -5,8 +5,9 @@
 # write the chip, verify it, save as Intel HEX; change another byte and
 # verify again (a difference), read the chip into page 2 and compare the
 # pages; go to an address and type there, find those bytes and type over
-# them, write the chip; then check the simulator's chip and the saved file. Screenshots of
-# the main window, the About box, a verify result and a comparison go to DOCS.
+# them, write the chip; load a map of the image; then check the simulator's chip and the
+# saved file. Screenshots of the main window, the About box, a verify result, a comparison
+# and the map window go to DOCS.
 # The line is paced at the ZT-2295's 250000 baud and the chip takes 10 ms to
 # write; the wire tap tells the simulator when the program wrote each byte.
 #   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS WIRETAP
@@ -24,8 +25,39 @@ source "$(dirname "$0")/xserver.sh"
 start_xserver "$work" || exit 1
 pids+=($xvfb_pid)
 
-# A 512-byte AT24C04 with a known image.
+# A 512-byte AT24C04 with a known image, and a map of it: a mileage with its
+# sum that agrees, a VIN and its backup copy, and a CRC the edits below make wrong.
 head -c 512 /dev/urandom > "$work/image.bin"
+python3 - "$work" <<'PY'
+import struct, sys
+w = sys.argv[1]
+image = bytearray(open(w + "/image.bin", "rb").read())
+image[0x100:0x104] = struct.pack("<I", 123456)
+image[0x108] = sum(image[0x100:0x108]) & 0xFF
+image[0x120:0x131] = image[0x160:0x171] = b"WVWZZZ1JZXW000001"
+image[0x140:0x144] = bytes([0x20, 0x24, 0x06, 0x15])
+image[0x150:0x152] = struct.pack(">h", -12)
+open(w + "/image.bin", "wb").write(image)
+open(w + "/dashboard.json", "w").write('''{
+  "title": "Dashboard, main EEPROM",
+  "chip": "AT24C04",
+  "fields": [
+    {"name": "Mileage", "at": "0x0100", "type": "u32le", "note": "km"},
+    {"name": "VIN", "at": "0x0120", "type": "text", "length": 17},
+    {"name": "Serial", "at": "0x0140", "type": "bcd", "length": 4},
+    {"name": "Trim", "at": "0x0150", "type": "i16be"},
+    {"name": "Options", "at": "0x0152", "type": "bits"}
+  ],
+  "checksums": [
+    {"name": "Mileage check", "algorithm": "sum8", "range": "0x0100-0x0107", "at": "0x0108"},
+    {"name": "Config CRC", "algorithm": "CRC-16/XMODEM", "range": "0x0000:0x7E", "at": "0x007E", "order": "big"}
+  ],
+  "copies": [
+    {"name": "VIN backup", "from": "0x0120:17", "to": "0x0160"}
+  ]
+}
+''')
+PY
 mkdir "$work/tap"
 "$sim" --chip AT24C04 --image "$work/image.bin" --dump "$work/dump.bin" --write-cycle-ms 10 --baud 250000 \
   --send-times "$work/tap" > "$work/sim.out" 2>&1 &
@@ -36,8 +68,9 @@ device=$(head -1 "$work/sim.out")
 [ -n "$device" ] || fail "the simulator printed no device"
 
 cd "$assets"
+# The settings the program keeps (the last map of each chip) stay inside this run.
 # A sanitized build's runtime would otherwise insist on coming first.
-LD_PRELOAD="$wiretap" BURNWICK_WIRETAP="$work/tap" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" > "$work/app.log" 2>&1 &
+XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$wiretap" BURNWICK_WIRETAP="$work/tap" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" > "$work/app.log" 2>&1 &
 pids+=($!)
 
 wait_window() { # NAME -> window id
@@ -136,6 +169,15 @@ xdotool type --delay 80 "3c"; settle
 # Write Chip puts page 1 into the chip.
 click 116 94
 close_box OK
+
+# Tools > Load Map..., the map's file typed into the dialog: the map window
+# shows what the page holds.
+keys alt+t m
+wait_window '^Open$' >/dev/null || fail "no dialog to open a map"
+xdotool type --delay 10 "$work/dashboard.json"; xdotool key Return; settle
+mapwin=$(wait_window '^Map .*Dashboard') || fail "no map window"
+settle
+import -window "$mapwin" "$docs/map-window.png"
 
 # What the chip and the file hold.
 kill -TERM "$sim_pid"; wait "$sim_pid" 2>/dev/null || true
