@@ -5,6 +5,7 @@
 #include "app/ChipCommands.h"
 #include "app/FileCommands.h"
 #include "app/FindCommands.h"
+#include "app/InspectorWindow.h"
 #include "app/CompareWithPage.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
@@ -189,16 +190,19 @@ void TForm1::BuildControls()
         view->OnPageChanged = [this] {
             comparison_->PageChanged();
             ChecksumsChanged();
+            inspector_->PageChanged();
         };
         *views[i] = view;
     }
     comparison_ = new CompareWithPage(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
+    inspector_ = new InspectorWindow(*this);
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         UpdateCompareActions();
         ChecksumsChanged();
+        inspector_->PageChanged();
     });
 
     auto click = [this](QPushButton* b, Handler h) {
@@ -366,6 +370,12 @@ void TForm1::Find1Click() { FindCommands::Find(*this); }
 void TForm1::FindNext1Click() { FindCommands::FindAgain(*this, true); }
 
 void TForm1::FindPrevious1Click() { FindCommands::FindAgain(*this, false); }
+
+void TForm1::Inspector1Click()
+{
+    inspector_->show();
+    inspector_->raise();
+}
 
 void TForm1::ComparePagesWith(int other)
 {

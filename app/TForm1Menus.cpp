@@ -80,6 +80,9 @@ void TForm1::BuildMenus()
         CompareWith[size_t(i)] = a;
     }
     CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
+    Tools1->addSeparator();
+    Inspector1 = action(Tools1, QStringLiteral("&Inspector"), "Inspector1", &TForm1::Inspector1Click);
+    Inspector1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
 
     // Finding one's way in a page: beside the page's keys, never editing.
     Edit2 = bar->addMenu(QStringLiteral("&Edit"));
