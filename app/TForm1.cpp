@@ -7,6 +7,7 @@
 #include "app/FindCommands.h"
 #include "app/MapCommands.h"
 #include "app/MapWindow.h"
+#include "app/InspectorWindow.h"
 #include "app/CompareWithPage.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
@@ -192,6 +193,7 @@ void TForm1::BuildControls()
             comparison_->PageChanged();
             ChecksumsChanged();
             Map1->PageChanged();
+            inspector_->PageChanged();
         };
         *views[i] = view;
     }
@@ -200,11 +202,13 @@ void TForm1::BuildControls()
     comparison_ = new CompareWithPage(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
+    inspector_ = new InspectorWindow(*this);
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         UpdateCompareActions();
         ChecksumsChanged();
         Map1->PageChanged();
+        inspector_->PageChanged();
     });
 
     auto click = [this](QPushButton* b, Handler h) {
@@ -392,6 +396,12 @@ void TForm1::Find1Click() { FindCommands::Find(*this); }
 void TForm1::FindNext1Click() { FindCommands::FindAgain(*this, true); }
 
 void TForm1::FindPrevious1Click() { FindCommands::FindAgain(*this, false); }
+
+void TForm1::Inspector1Click()
+{
+    inspector_->show();
+    inspector_->raise();
+}
 
 void TForm1::ComparePagesWith(int other)
 {

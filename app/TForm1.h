@@ -34,6 +34,7 @@ class HexPageView;
 class TAboutBox;
 class CompareWithPage;
 class MapWindow;
+class InspectorWindow;
 namespace Ui {
 class TForm1;
 }
@@ -64,6 +65,7 @@ public:
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
+    QAction* Inspector1; // Tools > Inspector: the value under the caret
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
     QAction *LoadMap1, *CloseMap1;
@@ -123,6 +125,7 @@ public:
     void FindPrevious1Click();
     void LoadMap1Click();
     void CloseMap1Click();
+    void Inspector1Click();
     // Marks where the current page and page `other` (0..2) differ; -1 ends it.
     void ComparePagesWith(int other);
     // The pages compared (0..2), or -1 each when there is no comparison.
@@ -194,6 +197,7 @@ private:
 
     bool centred_ = false;
     CompareWithPage* comparison_ = nullptr;
+    InspectorWindow* inspector_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
     QString portNote_; // the status note of the last port that did not open

@@ -81,6 +81,9 @@ void TForm1::BuildMenus()
     }
     CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
     Tools1->addSeparator();
+    Inspector1 = action(Tools1, QStringLiteral("&Inspector"), "Inspector1", &TForm1::Inspector1Click);
+    Inspector1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
+    Tools1->addSeparator();
     LoadMap1 = action(Tools1, QStringLiteral("Load &Map..."), "LoadMap1", &TForm1::LoadMap1Click);
     CloseMap1 = action(Tools1, QStringLiteral("&Close Map"), "CloseMap1", &TForm1::CloseMap1Click);
 
