@@ -22,10 +22,10 @@ QString HexValue(uint32_t v, int bytes)
     return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(2 * bytes, QLatin1Char('0'));
 }
 
-QString Range(int start, int end) { return Hex0x(start) + QLatin1Char('-') + Hex0x(end - 1); }
+QString RangeText(int start, int end) { return Hex0x(start) + QLatin1Char('-') + Hex0x(end - 1); }
 
 // Agreement is said in words and a sign, not by colour alone.
-QString Agrees(bool ok, const QString& how) { return (ok ? QStringLiteral("\u2714 ") : QStringLiteral("\u2718 ")) + how; }
+QString Verdict(bool ok, const QString& how) { return (ok ? QStringLiteral("\u2714 ") : QStringLiteral("\u2718 ")) + how; }
 
 QTableWidget* Table(const QStringList& headers, QWidget* parent)
 {
@@ -102,7 +102,7 @@ MapWindow::MapWindow(PageBook& pages, QWidget* owner) : QWidget(owner, Qt::Tool)
     for (int i = 0; i < 3; ++i) {
         auto* b = new QPushButton(QStringLiteral("Take Fields from Page %1").arg(i + 1), this);
         b->setObjectName(QStringLiteral("TakeFields%1").arg(i + 1));
-        connect(b, &QPushButton::clicked, this, [this, i] { TakeFields(i); });
+        connect(b, &QPushButton::clicked, this, [this, i] { TakeFieldsFrom(i); });
         buttons->addWidget(b);
         take_[size_t(i)] = b;
     }
@@ -195,7 +195,7 @@ void MapWindow::Fill()
                 c.Algorithm->Bytes() > 1
                     ? QStringLiteral("%1, %2").arg(QLatin1String(c.Algorithm->Name), c.BigEndian ? QStringLiteral("big") : QStringLiteral("little"))
                     : QLatin1String(c.Algorithm->Name));
-        SetCell(checksums_, r, SumRange, Range(c.Start, c.End));
+        SetCell(checksums_, r, SumRange, RangeText(c.Start, c.End));
         SetCell(checksums_, r, SumAt, Hex0x(c.At));
     }
     copies_->clearContents();
@@ -203,8 +203,8 @@ void MapWindow::Fill()
     for (int r = 0; r < int(map_.Copies.size()); ++r) {
         const MapCopy& c = map_.Copies[size_t(r)];
         SetCell(copies_, r, CopyName, c.Name);
-        SetCell(copies_, r, CopyFrom, Range(c.From, c.From + c.Count));
-        SetCell(copies_, r, CopyTo, Range(c.To, c.To + c.Count));
+        SetCell(copies_, r, CopyFrom, RangeText(c.From, c.From + c.Count));
+        SetCell(copies_, r, CopyTo, RangeText(c.To, c.To + c.Count));
     }
     filling_ = false;
     UpdateTakeButtons();
@@ -241,12 +241,12 @@ void MapWindow::Refresh()
         const int n = map_.Checksums[size_t(r)].Algorithm->Bytes();
         SetCell(checksums_, r, SumStored, HexValue(s.Stored, n));
         SetCell(checksums_, r, SumComputed, HexValue(s.Computed, n));
-        SetCell(checksums_, r, SumAgrees, Agrees(s.Agrees(), s.Agrees() ? QStringLiteral("agrees") : QStringLiteral("WRONG")));
+        SetCell(checksums_, r, SumAgrees, Verdict(s.Agrees(), s.Agrees() ? QStringLiteral("agrees") : QStringLiteral("WRONG")));
     }
     for (int r = 0; r < int(map_.Copies.size()); ++r) {
         const int differ = check_.Copies[size_t(r)].Differ;
         SetCell(copies_, r, CopyState,
-                Agrees(differ == 0, differ == 0 ? QStringLiteral("same")
+                Verdict(differ == 0, differ == 0 ? QStringLiteral("same")
                                     : differ == 1 ? QStringLiteral("1 byte differs")
                                                   : QStringLiteral("%1 bytes differ").arg(differ)));
     }
@@ -294,7 +294,7 @@ void MapWindow::FixChecksums()
     Refresh();
 }
 
-void MapWindow::TakeFields(int donor)
+void MapWindow::TakeFieldsFrom(int donor)
 {
     if (!loaded_ || pages_.Busy() || donor == pages_.CurrentPageIndex() || donor < 0 || donor > 2)
         return;
@@ -305,7 +305,7 @@ void MapWindow::TakeFields(int donor)
     const QByteArray before = FrontBytes();
     QByteArray after = before;
     const QByteArray from = PageImage(static_cast<const HexPage&>(pages_.PageAt(donor)), pages_.ImageSize()).Bytes();
-    ::TakeFields(map_, chosen, from, after);
+    TakeFields(map_, chosen, from, after);
     Say(QStringLiteral("%1 taken from page %2: %3")
             .arg(chosen.empty() ? QStringLiteral("All fields")
                  : chosen.size() == 1 ? map_.Fields[size_t(chosen[0])].Name

@@ -46,7 +46,7 @@ public:
     // The copies and then the checksums put right in the page in front.
     void FixChecksums();
     // The selected fields (all, when none is) taken from page `donor` (0..2).
-    void TakeFields(int donor);
+    void TakeFieldsFrom(int donor);
     // A value typed for field `index`, written into the page in front at its
     // address; false, with a word in the window, for one the type cannot hold.
     bool SetFieldValue(int index, const QString& text);
