@@ -7,6 +7,7 @@
 #include "view/PageImage.h"
 #include "view/PageLayout.h"
 
+#include <QCloseEvent>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -149,6 +150,13 @@ void MapWindow::Close()
     hide();
     if (Refreshed)
         Refreshed();
+}
+
+void MapWindow::closeEvent(QCloseEvent* e)
+{
+    QWidget::closeEvent(e);
+    if (loaded_)
+        Close();
 }
 
 QString MapWindow::ChipChanged(const QString& chipName)

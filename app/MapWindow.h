@@ -57,6 +57,11 @@ public:
     QTableWidget* Checksums() const { return checksums_; }
     QTableWidget* Copies() const { return copies_; }
 
+protected:
+    // Closing the window closes the map: no question is asked of a write
+    // for a map out of sight.
+    void closeEvent(QCloseEvent* e) override;
+
 private:
     void Fill();
     void Say(const QString& text);

@@ -179,4 +179,12 @@ TEST_F(MapForm, AMapBelongsToItsChip)
     f.N24C161Click();
     EXPECT_FALSE(f.Map1->Loaded());
     EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("Map closed"))) << f.StaticText1->text().toStdString();
+
+    // Its window closed by the user is the map closed: no write asks of it.
+    f.N24C021Click();
+    prompter.openAnswers = {mapFile};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded());
+    f.Map1->close();
+    EXPECT_FALSE(f.Map1->Loaded());
 }
