@@ -93,7 +93,8 @@ int InspectorWindow::End(const HexPage& page) const
 
 int InspectorWindow::CaretByte(const HexPage& page, int end) const
 {
-    return std::clamp(PageLayout::At(page.Caret()).Byte, 0, std::max(end - 1, 0));
+    // The byte a typed digit would change: with a selection, its first.
+    return std::clamp(PageLayout::At(page.SelStart()).Byte, 0, std::max(end - 1, 0));
 }
 
 ValueType InspectorWindow::TypeOf(const Row& row, int n, int end) const
@@ -166,7 +167,15 @@ void InspectorWindow::Enter(const Row& row)
     const QString typed = row.Edit->text();
     QByteArray bytes;
     QString why;
-    if (!type.Encode(typed, bytes, &why)) {
+    // Text typed over the text shown keeps the bytes under the characters
+    // left as they were (the marks of bytes with no character among them).
+    QByteArray current;
+    for (int k = 0; k < type.Size; ++k) {
+        uint8_t v = 0;
+        page.ReadByte(n + k, v);
+        current += char(v);
+    }
+    if (!type.EncodeOver(typed, Shown(row, page, n, end), current, bytes, &why)) {
         Say(QStringLiteral("%1 not written: %2.").arg(name, why));
         return;
     }

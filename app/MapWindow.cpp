@@ -127,6 +127,7 @@ bool MapWindow::Load(const QByteArray& json, const QString& file, const QString&
     if (!ParseImageMap(json, pages_.ImageSize(), map, why))
         return false;
     map_ = std::move(map);
+    size_ = pages_.ImageSize();
     json_ = json;
     file_ = file;
     loaded_ = true;
@@ -218,6 +219,8 @@ void MapWindow::Fill()
     UpdateTakeButtons();
 }
 
+bool MapWindow::Fits() const { return loaded_ && size_ == pages_.ImageSize(); }
+
 void MapWindow::PageChanged()
 {
     if (!loaded_ || refreshPending_)
@@ -236,7 +239,7 @@ QByteArray MapWindow::FrontBytes() const
 
 void MapWindow::Refresh()
 {
-    if (!loaded_)
+    if (!Fits())
         return;
     const HexPage& page = pages_.PageAt(pages_.CurrentPageIndex());
     const QByteArray bytes = FrontBytes();
@@ -293,18 +296,25 @@ QString BytesChanged(int n)
 
 void MapWindow::FixChecksums()
 {
-    if (!loaded_ || pages_.Busy())
+    if (!Fits() || pages_.Busy())
         return;
     const QByteArray before = FrontBytes();
     QByteArray after = before;
     FixImage(map_, after);
-    Say(QStringLiteral("Fix Checksums: %1 in page %2").arg(BytesChanged(Apply(before, after))).arg(pages_.CurrentPageIndex() + 1));
+    const int changed = Apply(before, after);
     Refresh();
+    const int left = check_.Disagreeing();
+    Say(QStringLiteral("Fix Checksums: %1 in page %2%3")
+            .arg(BytesChanged(changed))
+            .arg(pages_.CurrentPageIndex() + 1)
+            .arg(left ? QStringLiteral("; %1 still disagree%2: their entries feed each other in a ring")
+                            .arg(left == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(left), left == 1 ? QStringLiteral("s") : QString())
+                      : QString()));
 }
 
 void MapWindow::TakeFieldsFrom(int donor)
 {
-    if (!loaded_ || pages_.Busy() || donor == pages_.CurrentPageIndex() || donor < 0 || donor > 2)
+    if (!Fits() || pages_.Busy() || donor == pages_.CurrentPageIndex() || donor < 0 || donor > 2)
         return;
     std::vector<int> chosen;
     for (const QModelIndex& i : fields_->selectionModel()->selectedRows())
@@ -325,14 +335,17 @@ void MapWindow::TakeFieldsFrom(int donor)
 
 bool MapWindow::SetFieldValue(int index, const QString& text)
 {
-    if (!loaded_ || index < 0 || index >= int(map_.Fields.size()))
+    if (!Fits() || index < 0 || index >= int(map_.Fields.size()))
         return false;
     const MapField& f = map_.Fields[size_t(index)];
     QString why;
     QByteArray bytes;
+    const QByteArray current = FrontBytes().mid(f.At, f.Type.Size);
+    // A text keeps its spaces, and the bytes under the characters left as shown.
+    const QString typed = f.Type.What == ValueType::Kind::Text ? text : text.trimmed();
     if (pages_.Busy())
         why = QStringLiteral("the chip is being read or written");
-    else if (!f.Type.Encode(text.trimmed(), bytes, &why) && why.isEmpty())
+    else if (!f.Type.EncodeOver(typed, f.Type.Decode(current), current, bytes, &why) && why.isEmpty())
         why = QStringLiteral("not a value of this type");
     if (!why.isEmpty()) {
         Say(QStringLiteral("%1: %2; nothing changed").arg(f.Name, why));

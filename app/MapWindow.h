@@ -75,6 +75,10 @@ private:
     QByteArray json_;
     QString file_;
     bool loaded_ = false;
+    int size_ = 0; // the image size the map was read for
+    // Loaded for the image the pages hold now: between a choice of chip and
+    // the map's answer to it, nothing is read or written through the map.
+    bool Fits() const;
     MapCheck check_;
     QString underCaret_;
     bool refreshPending_ = false;

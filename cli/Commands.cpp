@@ -226,7 +226,7 @@ int Read(const Options& o, const QByteArray& name)
         Err(QStringLiteral("burnwick-cli: note: ") + hint);
     // The map's check of what the chip holds: said, and the read still done.
     if (!o.Map.isEmpty())
-        PrintMapCheck(o, image.Data());
+        PrintMapCheck(o, image.Data(), start, end);
     return kDone;
 }
 
@@ -274,13 +274,14 @@ int Write(const Options& o, const QByteArray& name)
         return kUsage;
     // With a map, an image whose checksums or copies disagree is not sent.
     if (!o.Map.isEmpty()) {
-        const int disagree = PrintMapCheck(o, image.Data());
+        QString what;
+        const int disagree = PrintMapCheck(o, image.Data(), request.Start, request.End, &what);
         if (disagree < 0)
             return kUsage;
         if (disagree > 0) {
-            Err(QStringLiteral("burnwick-cli: %1 of the map do%2 not agree with %3: nothing was written (burnwick-cli --map MAP fix "
+            Err(QStringLiteral("burnwick-cli: %1 with %2: nothing was written (burnwick-cli --map MAP fix "
                                "puts them right)")
-                    .arg(Counted(disagree, "checksum or copy", "checksums and copies"), disagree == 1 ? "es" : "", file));
+                    .arg(what, file));
             return kMismatch;
         }
     }
@@ -368,8 +369,8 @@ int Verify(const Options& o, const QByteArray& name)
         return kFailed;
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(c, "verify", "compared", v.Read);
-    if (!o.Map.isEmpty() && v.Chip.size() == c.Size)
-        PrintMapCheck(o, v.Chip);
+    if (!o.Map.isEmpty())
+        PrintMapCheck(o, v.Chip, start, end);
     if (v.Differ)
         return Mismatch(o, file, want.Data(), v, "", o.List, DifferenceHint(c, v.Chip, want.Data()));
     Err(QStringLiteral("burnwick-cli: the chip holds %1").arg(file));
@@ -442,8 +443,12 @@ int RunCommand(const Options& given)
 {
     // A map names its chip, where --chip does not.
     Options o = given;
-    if (!o.Map.isEmpty() && !TakeMapChip(o))
+    if (!o.Map.isEmpty() && (!TakeMapChip(o) || (o.Chip && !MapIsSound(o))))
         return kUsage;
+    if (o.Map.isEmpty() && (o.Command == "check" || o.Command == "fix")) {
+        Err(QStringLiteral("burnwick-cli: %1 needs a map: burnwick-cli --map MAP %1 ...").arg(QString::fromStdString(o.Command)));
+        return kUsage;
+    }
     auto file = [&o](size_t k) { return k < o.Files.size() ? o.Files[k] : QByteArray(); };
     struct Command {
         const char* Name;

@@ -10,6 +10,7 @@
 #include "maps/ImageMap.h"
 
 #include <QFile>
+#include <QStringList>
 
 #include <cstdio>
 
@@ -67,7 +68,29 @@ int Print(const ImageMap& map, const MapCheck& check)
     return check.Disagreeing();
 }
 
+// "2 checksums and 1 copy of the map do not agree", counted apart.
+QString Disagreement(const MapCheck& check)
+{
+    int sums = 0, copies = 0;
+    for (const MapCheck::Sum& s : check.Checksums)
+        sums += !s.Agrees();
+    for (const MapCheck::Copy& c : check.Copies)
+        copies += c.Differ > 0;
+    QStringList parts;
+    if (sums)
+        parts << Counted(sums, "checksum", "checksums");
+    if (copies)
+        parts << Counted(copies, "copy", "copies");
+    return QStringLiteral("%1 of the map %2 not agree").arg(parts.join(QStringLiteral(" and ")), sums + copies == 1 ? QStringLiteral("does") : QStringLiteral("do"));
+}
+
 }  // namespace
+
+bool MapIsSound(const Options& o)
+{
+    ImageMap map;
+    return LoadMap(o, map);
+}
 
 bool TakeMapChip(Options& o)
 {
@@ -92,12 +115,25 @@ bool TakeMapChip(Options& o)
     return true;
 }
 
-int PrintMapCheck(const Options& o, const QByteArray& image)
+int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end, QString* what)
 {
-    ImageMap map;
-    if (!LoadMap(o, map))
+    ImageMap whole;
+    if (!LoadMap(o, whole))
         return -1;
-    return Print(map, CheckImage(map, image));
+    if (image.size() < o.Chip->Row.Size)
+        return 0; // nothing whole to check
+    // Of an image known only in a range, what lies wholly inside it.
+    int left = 0;
+    const ImageMap map = MapWithin(whole, start, end, left);
+    if (left)
+        Err(QStringLiteral("burnwick-cli: %1 of the map %2 outside the range %3-%4: not checked")
+                .arg(Counted(left, "entry", "entries"), left == 1 ? QStringLiteral("lies") : QStringLiteral("lie"), Hex0x(start),
+                     Hex0x(end - 1)));
+    const MapCheck check = CheckImage(map, image);
+    const int disagree = Print(map, check);
+    if (what)
+        *what = Disagreement(check);
+    return disagree;
 }
 
 int CheckCommand(const Options& o, const QByteArray& name)
@@ -106,11 +142,10 @@ int CheckCommand(const Options& o, const QByteArray& name)
     BufferImage image(o.Chip->Row.Size);
     if (!LoadMap(o, map) || !LoadFile(o, name, image, true))
         return kUsage;
-    const int disagree = Print(map, CheckImage(map, image.Data()));
+    const MapCheck check = CheckImage(map, image.Data());
+    const int disagree = Print(map, check);
     if (disagree)
-        Err(QStringLiteral("burnwick-cli: %1 of the map do%2 not agree with %3")
-                .arg(Counted(disagree, "checksum or copy", "checksums and copies"), disagree == 1 ? "es" : "",
-                     QFile::decodeName(name)));
+        Err(QStringLiteral("burnwick-cli: %1 with %2").arg(Disagreement(check), QFile::decodeName(name)));
     return disagree ? kMismatch : kDone;
 }
 
@@ -131,6 +166,13 @@ int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out)
     if (!s.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
         return kUsage;
+    }
+    // Entries that feed each other in a ring may not settle: said, not hidden.
+    const MapCheck check = CheckImage(map, bytes);
+    if (check.Disagreeing()) {
+        Err(QStringLiteral("burnwick-cli: %1 changed; %2 holds the image, but %3 after the fix: its entries feed each other")
+                .arg(Counted(int(changed.size()), "byte", "bytes"), outName, Disagreement(check)));
+        return kMismatch;
     }
     Err(QStringLiteral("burnwick-cli: %1 changed; %2 holds the image with the map's copies and checksums put right")
             .arg(Counted(int(changed.size()), "byte", "bytes"), outName));

@@ -3,6 +3,7 @@
 #include "cli/Options.h"
 
 #include <QByteArray>
+#include <QString>
 
 // burnwick-cli with a map (--map): check and fix an image file, and the
 // check of what a write would send or a read and a verify found.
@@ -14,6 +15,11 @@ bool TakeMapChip(Options& o);
 int CheckCommand(const Options& o, const QByteArray& file);
 // fix IN OUT: OUT is IN with the copies and then the checksums put right.
 int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out);
-// Prints the map's check of `image`; the number of checksums and copies
-// that disagree, or -1 (with the message printed) for a map that cannot be read.
-int PrintMapCheck(const Options& o, const QByteArray& image);
+// Whether the map reads for the chip (the message printed when not): asked
+// before a port is opened, so a bad map stops a command before the chip is touched.
+bool MapIsSound(const Options& o);
+// Prints the map's check of `image`, known in [start, end): the entries
+// outside that range are named as not checked. Returns the number of
+// checksums and copies that disagree, with `what` in words, or -1 (with the
+// message printed) for a map that cannot be read.
+int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end, QString* what = nullptr);

@@ -83,7 +83,8 @@ const char* const UsageText =
     "Ctrl-C ends a transfer after the page or byte it is on and says how far it got.\n"
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
-    "the read-back after write), 130 interrupted.\n";
+    "the read-back after write) or a map's checksum or copy disagrees (check, fix,\n"
+    "write --map), 130 interrupted.\n";
 
 namespace {
 

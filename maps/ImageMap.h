@@ -66,7 +66,8 @@ struct MapCheck {
 MapCheck CheckImage(const ImageMap& map, const QByteArray& image);
 uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image);
 // The copies applied (`to` takes `from`), then the checksums in the order
-// listed; returns the addresses changed.
+// listed, again until nothing changes; returns the addresses changed.
+// Entries that feed each other in a ring can still disagree after it.
 std::vector<int> FixImage(const ImageMap& map, QByteArray& image);
 // The fields chosen by index (all of them, when none is) taken from
 // `donor` into `image`: a donor module's data into the new one's image.
@@ -76,3 +77,7 @@ std::vector<int> TakeFields(const ImageMap& map, const std::vector<int>& fields,
 // What stands at address `at`: the field's name, or the checksum's whose
 // result is stored there; empty for none.
 QString NameAt(const ImageMap& map, int at);
+// The entries of a map that lie wholly inside [start, end) (a field's
+// bytes; a checksum's range and its result; both sides of a copy): what can
+// be checked of an image known only there. `left` counts the others.
+ImageMap MapWithin(const ImageMap& map, int start, int end, int& left);

@@ -5,6 +5,7 @@
 #include <QStringEncoder>
 
 #include <limits>
+#include <vector>
 
 namespace {
 
@@ -80,7 +81,26 @@ QString ValueType::Decode(const QByteArray& b) const
                 s += nibble < 10 ? QChar(u'0' + nibble) : QChar(u'?');
         return s;
     }
-    case Kind::Text: return QStringDecoder("windows-1251").decode(b.left(Size));
+    case Kind::Text: {
+        // A byte with no character of its own (a control code, or the one
+        // code the code page leaves empty) shows as a mark: printed, a NUL
+        // would end the text and a control code would act on the terminal.
+        static const QString table = [] {
+            QByteArray all(256, '\0');
+            for (int v = 0; v < 256; ++v)
+                all[v] = char(v);
+            QString t = QStringDecoder("windows-1251").decode(all);
+            t.resize(256); // one character a byte in this code page
+            for (int v = 0; v < 256; ++v)
+                if (v < 0x20 || v == 0x7F || v == 0x98)
+                    t[v] = QChar(NoCharacter);
+            return t;
+        }();
+        QString s;
+        for (const char c : b.left(Size))
+            s += table[uint8_t(c)];
+        return s;
+    }
     case Kind::Hex: return QString::fromLatin1(b.left(Size).toHex(' ').toUpper());
     case Kind::Bits: return QStringLiteral("%1").arg(uint8_t(b[0]), 8, 2, QLatin1Char('0'));
     }
@@ -97,8 +117,9 @@ bool ValueType::Encode(const QString& input, QByteArray& out, QString* why) cons
     };
     switch (What) {
     case Kind::Unsigned: {
+        static const QRegularExpression form(QStringLiteral("^(0[xX][0-9A-Fa-f]+|[0-9]+)$"));
         bool ok = false;
-        QString n = t;
+        QString n = form.match(t).hasMatch() ? t : QString();
         const qulonglong v = n.startsWith(QLatin1Char('-')) ? 0 : n.toULongLong(&ok, Base(n));
         const qulonglong max = Size == 8 ? std::numeric_limits<qulonglong>::max() : (1ull << (8 * Size)) - 1;
         if (!ok || v > max)
@@ -107,8 +128,9 @@ bool ValueType::Encode(const QString& input, QByteArray& out, QString* why) cons
         return true;
     }
     case Kind::Signed: {
+        static const QRegularExpression form(QStringLiteral("^-?(0[xX][0-9A-Fa-f]+|[0-9]+)$"));
         bool ok = false;
-        QString n = t;
+        QString n = form.match(t).hasMatch() ? t : QString();
         const qlonglong v = n.toLongLong(&ok, Base(n));
         const qlonglong max = (1ll << (8 * Size - 1)) - 1;
         if (!ok || v > max || v < -max - 1)
@@ -154,4 +176,24 @@ bool ValueType::Encode(const QString& input, QByteArray& out, QString* why) cons
     }
     }
     return false;
+}
+
+bool ValueType::EncodeOver(const QString& text, const QString& shown, const QByteArray& current, QByteArray& out,
+                           QString* why) const
+{
+    if (What != Kind::Text)
+        return Encode(text, out, why);
+    QString typed;
+    QByteArray kept;
+    std::vector<bool> keep;
+    for (int k = 0; k < int(text.size()); ++k)
+        keep.push_back(k < int(shown.size()) && k < int(current.size()) && text[k] == shown[k]);
+    for (int k = 0; k < int(text.size()); ++k)
+        typed += keep[size_t(k)] ? QChar(u'x') : text[k];
+    if (!Encode(typed, out, why))
+        return false;
+    for (int k = 0; k < int(text.size()); ++k)
+        if (keep[size_t(k)])
+            out[k] = current[k];
+    return true;
 }

@@ -22,4 +22,12 @@ struct ValueType {
     // The Size bytes of a value typed in; false, with why, for a value the
     // type cannot hold (300 for a u8, "12x" for BCD).
     bool Encode(const QString& text, QByteArray& out, QString* why) const;
+    // As Encode, for a value typed over one shown: a text keeps the bytes
+    // under the characters left as they were shown (a mark, say, for a
+    // byte with no character), so a one-letter change changes one byte.
+    bool EncodeOver(const QString& text, const QString& shown, const QByteArray& current, QByteArray& out,
+                    QString* why) const;
+
+    // What a text shows for a byte with no character of its own.
+    static constexpr char16_t NoCharacter = u'\u25AB';
 };

@@ -337,3 +337,40 @@ TEST_F(Inspector, FollowsThePageInView)
     EXPECT_EQ(Shown("u16le"), "65535");
     EXPECT_EQ(Shown("i32le"), U("—"));
 }
+
+// With bytes selected, the inspector stands where a typed digit would land:
+// the selection's first byte, whichever way it was made.
+TEST_F(Inspector, ASelectionIsInspectedFromItsFirstByte)
+{
+    form->N24C021Click();
+    std::vector<uint8_t> bytes(256);
+    for (int n = 0; n < 256; ++n)
+        bytes[size_t(n)] = uint8_t(n);
+    FillPage(form->Pages[0], bytes);
+    ClickOn(form->RichEdit1, HexPage::HexPos(0x10));
+    for (int k = 0; k < 11; ++k)
+        QTest::keyClick(form->RichEdit1, Qt::Key_Right, Qt::ShiftModifier);
+    QApplication::processEvents();
+    EXPECT_EQ(Shown("u8"), QStringLiteral("16"));
+    Enter("u8", "0");
+    bytes[0x10] = 0;
+    EXPECT_EQ(PageBytes(form->Pages[0], 256), bytes);
+}
+
+// A one-letter change of a text that shows marks for bytes without a
+// character changes that one byte: the marks keep what they stand for.
+TEST_F(Inspector, TextTypedOverKeepsTheBytesItLeaves)
+{
+    form->N24C021Click();
+    std::vector<uint8_t> bytes(256, 0xFF);
+    const uint8_t held[] = {0x41, 0x42, 0x00, 0x01, 0x43, 0xAD, 0x98, 0x44};
+    std::copy(std::begin(held), std::end(held), bytes.begin() + 0x40);
+    FillPage(form->Pages[0], bytes);
+    ClickOn(form->RichEdit1, HexPage::HexPos(0x40));
+    QString text = Shown("text");
+    ASSERT_EQ(text.size(), 8);
+    text[0] = QLatin1Char('X');
+    Enter("text", text);
+    bytes[0x40] = 'X';
+    EXPECT_EQ(PageBytes(form->Pages[0], 256), bytes) << Message().toStdString();
+}

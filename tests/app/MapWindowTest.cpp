@@ -101,12 +101,19 @@ TEST_F(MapForm, AMapIsEditedFixedAndFedFromAnotherPage)
     QApplication::processEvents();
     EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("Mileage"))) << f.StaticText1->text().toStdString();
 
+    // A text keeps the spaces typed before it.
+    TypeValue(w, 1, QStringLiteral("  AB"));
+    const auto spaced = PageBytes(f.Pages[0], 256);
+    EXPECT_EQ(std::vector<uint8_t>(spaced.begin() + 0x20, spaced.begin() + 0x24), (std::vector<uint8_t>{' ', ' ', 'A', 'B'}));
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("FixChecksums1")), Qt::LeftButton);
+    const auto refixed = PageBytes(f.Pages[0], 256);
+
     // The donor's Name, selected, and nothing else.
     auto donor = RandomBytes(256, 31);
     FillPage(f.Pages[2], donor);
     w.Fields()->selectRow(1);
     QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("TakeFields3")), Qt::LeftButton);
-    auto expected = fixed;
+    auto expected = refixed;
     std::copy(donor.begin() + 0x20, donor.begin() + 0x24, expected.begin() + 0x20);
     EXPECT_EQ(PageBytes(f.Pages[0], 256), expected);
     EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("TakeFields1"))->isEnabled()); // not from itself
@@ -179,6 +186,17 @@ TEST_F(MapForm, AMapBelongsToItsChip)
     f.N24C161Click();
     EXPECT_FALSE(f.Map1->Loaded());
     EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("Map closed"))) << f.StaticText1->text().toStdString();
+
+    // A map for a bigger chip, with its refresh under way, when a smaller
+    // chip is chosen: closed, and nothing is read past the smaller page.
+    const QString wide = dir.filePath(QStringLiteral("wide.json"));
+    WriteFile(wide, QByteArray(R"({"fields": [{"name": "Last", "at": "0x07FF", "type": "u8"}]})"));
+    prompter.openAnswers = {wide};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded());
+    f.Pages[0].WriteByte(0, 0x12);
+    f.N24C021Click();
+    EXPECT_FALSE(f.Map1->Loaded());
 
     // Its window closed by the user is the map closed: no write asks of it.
     f.N24C021Click();

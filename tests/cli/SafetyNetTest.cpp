@@ -169,6 +169,13 @@ TEST_P(SafetyNet, AMapStopsAnImageThatDisagrees)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     r = Cli(map + QStringList{QStringLiteral("check"), Path("fixed.bin")});
     EXPECT_EQ(r.code, 0) << r.out.toStdString();
+    // Two sums that each cover the other's result never settle: said, exit 3.
+    WriteFile(Path("ring.json"), R"({"chip": "AT24C02", "checksums": [
+        {"name": "A", "algorithm": "sum8", "range": "0x0000-0x000F", "at": "0x0010"},
+        {"name": "B", "algorithm": "sum8", "range": "0x0010-0x001F", "at": "0x0000"}]})");
+    r = Cli({QStringLiteral("--map"), Path("ring.json"), QStringLiteral("fix"), Path("image.bin"), Path("ring.bin")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("feed each other"))) << r.err.toStdString();
     Sim sim(QStringLiteral("AT24C02"), QString(), Path("dump.bin"), {}, GetParam());
     const QStringList on = map + QStringList{QStringLiteral("--port"), sim.Device(), QStringLiteral("--gateway"), QLatin1String(GetParam().model)};
     r = Cli(on + QStringList{QStringLiteral("write"), Path("fixed.bin")});
@@ -176,8 +183,24 @@ TEST_P(SafetyNet, AMapStopsAnImageThatDisagrees)
     r = Cli(on + QStringList{QStringLiteral("read"), Path("back.bin")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("copy Backup, 0x0010:8 at 0x0040: same"))) << r.out.toStdString();
+    // Of a range, only what lies wholly inside it is checked; the rest is named.
+    WriteFile(Path("range.bin"), ReadFile(Path("fixed.bin")).mid(0x10, 0x10));
+    r = Cli(on + QStringList{QStringLiteral("--range"), QStringLiteral("0x0010:16"), QStringLiteral("write"), Path("range.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("2 entries of the map lie outside the range 0x0010-0x001F: not checked"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("checksum Sum, sum8"))) << r.out.toStdString();
     sim.Stop();
     EXPECT_EQ(ReadFile(Path("dump.bin")), ReadFile(Path("fixed.bin")));
+    // A map that does not read stops a read before the chip is touched.
+    {
+        WriteFile(Path("bad.json"), R"({"chip": "AT24C02", "fields": [{"name": "X", "at": "0x0100", "type": "u8"}]})");
+        Sim idle(QStringLiteral("AT24C02"), QString(), Path("idle.bin"), {}, GetParam());
+        r = Cli({QStringLiteral("--map"), Path("bad.json"), QStringLiteral("--port"), idle.Device(), QStringLiteral("--gateway"),
+                 QLatin1String(GetParam().model), QStringLiteral("read"), Path("never.bin")});
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("never.bin")));
+        EXPECT_TRUE(idle.Stop().contains(QStringLiteral(": 0 packets")));
+    }
     // A --chip that is not the map's is refused, naming both.
     r = Cli(map + QStringList{QStringLiteral("--chip"), QStringLiteral("AT24C04"), QStringLiteral("check"), Path("fixed.bin")});
     EXPECT_EQ(r.code, 2);

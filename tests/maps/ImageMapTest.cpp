@@ -48,6 +48,7 @@ TEST(Maps, ValuesReadAndWritten)
         {"text", 3, QByteArray("\xC0\xC1z", 3), "АБz"},
         {"hex", 2, QByteArray("\xDE\xAD", 2), "DE AD"},
         {"bits", 0, QByteArray("\x05", 1), "00000101"},
+        {"i8", 0, QByteArray("\xF0", 1), "-16"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.type);
@@ -66,7 +67,8 @@ TEST(Maps, ValuesReadAndWritten)
     };
     for (const Refused& k : {Refused{"u8", 0, "300"}, Refused{"u8", 0, "-1"}, Refused{"i8", 0, "128"}, Refused{"u16le", 0, "x"},
                              Refused{"bcd", 2, "12x"}, Refused{"bcd", 2, "12345"}, Refused{"text", 2, "日"}, Refused{"text", 2, "abc"},
-                             Refused{"hex", 2, "DEA"}, Refused{"bits", 0, "0102"}}) {
+                             Refused{"hex", 2, "DEA"}, Refused{"bits", 0, "0102"},
+                             Refused{"i8", 0, "0x-10"}, Refused{"u8", 0, "+5"}, Refused{"u8", 0, "0x"}}) {
         QByteArray out("kept");
         QString why;
         EXPECT_FALSE(ValueType::Named(QLatin1String(k.type), k.length)->Encode(QString::fromUtf8(k.input), out, &why)) << k.type << " " << k.input;
@@ -81,6 +83,18 @@ TEST(Maps, ValuesReadAndWritten)
     EXPECT_EQ(v, QByteArray("\x12\x34", 2));
     EXPECT_FALSE(ValueType::Named(QStringLiteral("u24")));
     EXPECT_FALSE(ValueType::Named(QStringLiteral("text"))); // no length
+
+    // A byte with no character shows as a mark, never as a NUL that would
+    // cut the text or a control code; typed over, the marks left as shown
+    // keep their bytes and a one-letter change changes one byte.
+    const ValueType text = *ValueType::Named(QStringLiteral("text"), 6);
+    const QByteArray held("AB\x00\x98" "CD", 6);
+    const QString shown = text.Decode(held);
+    EXPECT_EQ(shown, QStringLiteral("AB\u25AB\u25AB" "CD"));
+    QString edited = shown;
+    edited[0] = QLatin1Char('X');
+    ASSERT_TRUE(text.EncodeOver(edited, shown, held, v, nullptr));
+    EXPECT_EQ(v, QByteArray("XB\x00\x98" "CD", 6));
 }
 
 TEST(Maps, MapsThatAreRefused)
@@ -105,6 +119,18 @@ TEST(Maps, MapsThatAreRefused)
         {"overlapping copy", R"({"copies": [{"name": "C", "from": "0x10:8", "to": "0x14"}]})", "entry 'C': its two sides overlap"},
         {"a name twice", R"({"fields": [{"name": "A", "at": "0", "type": "u8"}, {"name": "A", "at": "1", "type": "u8"}]})",
          "entry 'A': the name is given twice"},
+        {"a length beyond any image", R"({"fields": [{"name": "A", "at": "0x10", "type": "bcd", "length": 2147483647}]})",
+         "entry 'A': runs past the end"},
+        {"a text past the end", R"({"fields": [{"name": "A", "at": "0x10", "type": "text", "length": "0x100"}]})",
+         "entry 'A': runs past the end"},
+        {"a length that is no count", R"({"fields": [{"name": "A", "at": "0x10", "type": "hex", "length": -2}]})",
+         "entry 'A': \"length\" is not a count"},
+        {"a misspelt list", R"({"checksum": [{"name": "S", "algorithm": "sum8", "range": "0:4", "at": "0x10"}]})",
+         "unknown key \"checksum\""},
+        {"a misspelt key", R"({"fields": [{"name": "A", "at": "0x10", "typ": "u8"}]})", "entry 'A': unknown key \"typ\""},
+        {"a list that is not one", R"({"fields": {"name": "A", "at": "0x10", "type": "u8"}})", "\"fields\" is not a list"},
+        {"an address past any image", R"({"fields": [{"name": "A", "at": "0xFFFFFFFF", "type": "u8"}]})",
+         "entry 'A': \"at\" 0xFFFFFFFF lies past"},
     };
     for (const Case& k : cases) {
         ImageMap map;
@@ -112,6 +138,12 @@ TEST(Maps, MapsThatAreRefused)
         EXPECT_FALSE(ParseImageMap(QByteArray(k.json), 256, map, why)) << k.what;
         EXPECT_TRUE(why.startsWith(QLatin1String(k.why))) << k.what << ": " << why.toStdString();
     }
+    // A length may be written as a count, as on the command line.
+    ImageMap map;
+    QString why;
+    ASSERT_TRUE(ParseImageMap(R"({"fields": [{"name": "A", "at": "0x10", "type": "text", "length": "0x10"}]})", 256, map, why))
+        << why.toStdString();
+    EXPECT_EQ(map.Fields[0].Type.Size, 16);
 }
 
 TEST(Maps, CheckAndFix)
@@ -138,6 +170,26 @@ TEST(Maps, CheckAndFix)
     // The CRC covers the sum the fix wrote before it: fixed in the order listed.
     EXPECT_EQ(check.Checksums[1].Computed, FindChecksumAlgorithm(QStringLiteral("CRC-16/XMODEM"))->Compute(image.constData(), 0x20));
     EXPECT_TRUE(FixImage(map, image).empty());
+
+    // Entries that hold each other settle in one fix: a mirror of a block
+    // with its own sum, and a CRC listed before a sum inside its range.
+    {
+        const QByteArray ring = R"({"checksums": [{"name": "CRC", "algorithm": "CRC-16/ARC", "range": "0x00-0x7D", "at": "0x7E", "order": "little"},
+                                                  {"name": "Sum", "algorithm": "sum8", "range": "0x00-0x0E", "at": "0x0F"}],
+                                   "copies": [{"name": "Mirror", "from": "0x00:16", "to": "0x80"}]})";
+        ImageMap nested;
+        ASSERT_TRUE(ParseImageMap(ring, 256, nested, why)) << why.toStdString();
+        QByteArray raw(256, '\x5A');
+        FixImage(nested, raw);
+        EXPECT_EQ(CheckImage(nested, raw).Disagreeing(), 0);
+    }
+    // Of an image known in a range, the entries wholly inside it.
+    int left = 0;
+    const ImageMap inRange = MapWithin(map, 0x10, 0x20, left);
+    EXPECT_EQ(inRange.Fields.size(), 1u);
+    EXPECT_EQ(inRange.Checksums.size(), 1u); // Sum: 0x10-0x17, stored at 0x18
+    EXPECT_TRUE(inRange.Copies.empty());
+    EXPECT_EQ(left, 2);
 
     // What stands at an address, for the status line.
     EXPECT_EQ(NameAt(map, 0x13), QStringLiteral("Mileage"));
