@@ -7,7 +7,7 @@
 #include "app/FindCommands.h"
 #include "app/MapCommands.h"
 #include "app/MapWindow.h"
-#include "app/InspectorWindow.h"
+#include "app/CaretValuesWindow.h"
 #include "app/CompareWithPage.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"

@@ -34,7 +34,7 @@ class HexPageView;
 class TAboutBox;
 class CompareWithPage;
 class MapWindow;
-class InspectorWindow;
+class CaretValuesWindow;
 namespace Ui {
 class TForm1;
 }
@@ -197,7 +197,7 @@ private:
 
     bool centred_ = false;
     CompareWithPage* comparison_ = nullptr;
-    InspectorWindow* inspector_ = nullptr;
+    CaretValuesWindow* inspector_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
     QString portNote_; // the status note of the last port that did not open

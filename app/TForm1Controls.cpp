@@ -5,7 +5,7 @@
 #include "ui_TForm1.h"
 
 #include "app/CompareWithPage.h"
-#include "app/InspectorWindow.h"
+#include "app/CaretValuesWindow.h"
 #include "app/MapWindow.h"
 #include "app/PortBox.h"
 #include "view/HexPageView.h"
@@ -111,7 +111,7 @@ void TForm1::BuildControls()
     comparison_ = new CompareWithPage(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
-    inspector_ = new InspectorWindow(*this);
+    inspector_ = new CaretValuesWindow(*this);
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         UpdateCompareActions();

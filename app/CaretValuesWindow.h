@@ -18,10 +18,10 @@ class QLineEdit;
 //
 // A tool window beside the main window; it sees the window only as a
 // PageHost and is told when the page or its caret changed.
-class InspectorWindow : public QWidget {
+class CaretValuesWindow : public QWidget {
     Q_OBJECT
 public:
-    explicit InspectorWindow(PageHost& host);
+    explicit CaretValuesWindow(PageHost& host);
 
     // The current page, its caret or the choice of page changed: the values
     // are read again once the changes of the moment are done (a read of a

@@ -1,4 +1,4 @@
-#include "app/InspectorWindow.h"
+#include "app/CaretValuesWindow.h"
 
 #include "app/PageHost.h"
 #include "base/Addresses.h"
@@ -42,9 +42,9 @@ bool IsText(const char* codec) { return qstrcmp(codec, "text") == 0; }
 
 }  // namespace
 
-InspectorWindow::InspectorWindow(PageHost& host) : QWidget(&host.Widget(), Qt::Tool), host_(host)
+CaretValuesWindow::CaretValuesWindow(PageHost& host) : QWidget(&host.Widget(), Qt::Tool), host_(host)
 {
-    setObjectName(QStringLiteral("InspectorWindow"));
+    setObjectName(QStringLiteral("CaretValuesWindow"));
     setWindowTitle(QStringLiteral("Inspector"));
     // It follows the caret: the keys stay with the page until a row is clicked.
     setAttribute(Qt::WA_ShowWithoutActivating);
@@ -75,7 +75,7 @@ InspectorWindow::InspectorWindow(PageHost& host) : QWidget(&host.Widget(), Qt::T
     setMinimumWidth(260);
 }
 
-void InspectorWindow::PageChanged()
+void CaretValuesWindow::PageChanged()
 {
     if (pending_ || !isVisible())
         return;
@@ -86,25 +86,25 @@ void InspectorWindow::PageChanged()
     });
 }
 
-int InspectorWindow::End(const HexPage& page) const
+int CaretValuesWindow::End(const HexPage& page) const
 {
     return std::min(host_.ImageSize(), page.LineCount() * PageLayout::BytesPerLine);
 }
 
-int InspectorWindow::CaretByte(const HexPage& page, int end) const
+int CaretValuesWindow::CaretByte(const HexPage& page, int end) const
 {
     // The byte a typed digit would change: with a selection, its first.
     return std::clamp(PageLayout::At(page.SelStart()).Byte, 0, std::max(end - 1, 0));
 }
 
-ValueType InspectorWindow::TypeOf(const Row& row, int n, int end) const
+ValueType CaretValuesWindow::TypeOf(const Row& row, int n, int end) const
 {
     // Text: the next eight bytes, or those up to the end of the image.
     const int length = IsText(row.Name) ? std::clamp(end - n, 1, TextBytes) : row.Length;
     return *ValueType::Named(QLatin1String(row.Name), length);
 }
 
-QString InspectorWindow::Shown(const Row& row, const HexPage& page, int n, int end) const
+QString CaretValuesWindow::Shown(const Row& row, const HexPage& page, int n, int end) const
 {
     const ValueType type = TypeOf(row, n, end);
     if (n + type.Size > end)
@@ -125,7 +125,7 @@ QString InspectorWindow::Shown(const Row& row, const HexPage& page, int n, int e
     return s;
 }
 
-void InspectorWindow::Refresh()
+void CaretValuesWindow::Refresh()
 {
     const HexPage& page = host_.CurrentPage();
     const int end = End(page);
@@ -141,7 +141,7 @@ void InspectorWindow::Refresh()
     }
 }
 
-void InspectorWindow::Enter(const Row& row)
+void CaretValuesWindow::Enter(const Row& row)
 {
     HexPage& page = host_.CurrentPage();
     const int end = End(page);
@@ -199,9 +199,9 @@ void InspectorWindow::Enter(const Row& row)
     Refresh();
 }
 
-void InspectorWindow::Say(const QString& text) { message_->setText(text); }
+void CaretValuesWindow::Say(const QString& text) { message_->setText(text); }
 
-void InspectorWindow::showEvent(QShowEvent* e)
+void CaretValuesWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!placed_) {
@@ -213,7 +213,7 @@ void InspectorWindow::showEvent(QShowEvent* e)
     Refresh();
 }
 
-void InspectorWindow::keyPressEvent(QKeyEvent* e)
+void CaretValuesWindow::keyPressEvent(QKeyEvent* e)
 {
     if (e->key() == Qt::Key_Escape) {
         // The keys go back to the page.

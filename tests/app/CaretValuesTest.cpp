@@ -2,7 +2,7 @@
 // and typed over, through the real main window.
 #include "FormFixture.h"
 
-#include "app/InspectorWindow.h"
+#include "app/CaretValuesWindow.h"
 #include "base/Addresses.h"
 #include "base/Checksums.h"
 
@@ -21,7 +21,7 @@ protected:
         form->show();
         ASSERT_TRUE(QTest::qWaitForWindowExposed(form.get()));
         form->Inspector1->trigger();
-        window = form->findChild<InspectorWindow*>(QStringLiteral("InspectorWindow"));
+        window = form->findChild<CaretValuesWindow*>(QStringLiteral("CaretValuesWindow"));
         ASSERT_NE(window, nullptr);
         ASSERT_TRUE(window->isVisible());
     }
@@ -72,7 +72,7 @@ protected:
     }
 
     std::unique_ptr<TForm1> form;
-    InspectorWindow* window = nullptr;
+    CaretValuesWindow* window = nullptr;
 };
 
 }  // namespace
@@ -89,7 +89,7 @@ TEST_F(Inspector, IsAToolWindowOfTheMainWindowInTheToolsMenu)
     window->close();
     form->Inspector1->trigger();
     EXPECT_TRUE(window->isVisible());
-    EXPECT_EQ(form->findChildren<InspectorWindow*>().size(), 1);
+    EXPECT_EQ(form->findChildren<CaretValuesWindow*>().size(), 1);
 }
 
 // Known bytes read every way, with the caret put on them by a click on the
