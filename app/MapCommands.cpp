@@ -4,8 +4,8 @@
 #include "app/Prompter.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
+#include "files/SafeFile.h"
 
-#include <QFile>
 #include <QSettings>
 
 namespace {
@@ -24,14 +24,10 @@ void Load(MapWindow& map, QWidget& owner, Prompter& p, const QString& chipName)
     QString name = settings.value(SettingFor(chipName)).toString();
     if (!p.OpenMap(&owner, name))
         return;
-    QFile f(name);
-    if (!f.open(QIODevice::ReadOnly)) {
-        p.Message(Tr8(Texts::MapUnreadable).arg(name, f.errorString()), Tr8(Texts::TitleMap));
-        return;
-    }
-    const QByteArray json = f.readAll();
-    if (f.error() != QFileDevice::NoError) {
-        p.Message(Tr8(Texts::MapUnreadable).arg(name, f.errorString()), Tr8(Texts::TitleMap));
+    QByteArray json;
+    const QString unreadable = ReadWholeFile(name, json);
+    if (!unreadable.isEmpty()) {
+        p.Message(unreadable, Tr8(Texts::TitleMap));
         return;
     }
     QString why;
@@ -53,11 +49,7 @@ bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p)
         return true;
     map.Refresh(); // the page may have changed a moment ago
     const MapCheck& check = map.Check();
-    int sums = 0, copies = 0;
-    for (const MapCheck::Sum& s : check.Checksums)
-        sums += !s.Agrees();
-    for (const MapCheck::Copy& c : check.Copies)
-        copies += c.Differ != 0;
+    const int sums = check.ChecksumsDisagreeing(), copies = check.CopiesDisagreeing();
     if (sums + copies == 0)
         return true;
     QString what;

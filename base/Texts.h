@@ -121,10 +121,9 @@ inline constexpr const char* FoundWrappedBack =
     QT_TRANSLATE_NOOP("Texts", "Найдено по адресу %1: поиск дошёл до начала микросхемы и продолжился с её конца");
 inline constexpr const char* NotFound = QT_TRANSLATE_NOOP("Texts", "Не найдено: %1");
 
-// Maps: a map file that cannot be read or is refused (file name, why); a
+// Maps: a map file that is refused (file name, why); a
 // write asked about while checksums (%n) or copies (%n) of the map
 // disagree with the page (%1: those counts, joined by MapAnd).
-inline constexpr const char* MapUnreadable = QT_TRANSLATE_NOOP("Texts", "Не удалось прочитать карту %1: %2");
 inline constexpr const char* MapRefused = QT_TRANSLATE_NOOP("Texts", "Карта %1 не принята: %2");
 inline constexpr const char* MapChecksums = QT_TRANSLATE_NOOP("Texts", "%n контрольных сумм");
 inline constexpr const char* MapCopies = QT_TRANSLATE_NOOP("Texts", "%n копий");

@@ -7,6 +7,7 @@
 #include "base/Addresses.h"
 #include "files/FileFormats.h"
 #include "files/ImageFiles.h"
+#include "files/SafeFile.h"
 #include "maps/ImageMap.h"
 
 #include <QFile>
@@ -18,13 +19,11 @@ namespace {
 
 bool ReadMapText(const Options& o, QByteArray& json)
 {
-    QFile f(QFile::decodeName(o.Map));
-    if (!f.open(QIODevice::ReadOnly)) {
-        Err(QStringLiteral("burnwick-cli: cannot read the map %1: %2").arg(QFile::decodeName(o.Map), f.errorString()));
-        return false;
-    }
-    json = f.readAll();
-    return true;
+    // Names as the system's bytes, and never a pipe or a device, as for images.
+    const QString unreadable = ReadWholeFileNamed(o.Map, json);
+    if (!unreadable.isEmpty())
+        Err(QStringLiteral("burnwick-cli: ") + unreadable);
+    return unreadable.isEmpty();
 }
 
 bool LoadMap(const Options& o, ImageMap& map)
@@ -71,11 +70,7 @@ int Print(const ImageMap& map, const MapCheck& check)
 // "2 checksums and 1 copy of the map do not agree", counted apart.
 QString Disagreement(const MapCheck& check)
 {
-    int sums = 0, copies = 0;
-    for (const MapCheck::Sum& s : check.Checksums)
-        sums += !s.Agrees();
-    for (const MapCheck::Copy& c : check.Copies)
-        copies += c.Differ > 0;
+    const int sums = check.ChecksumsDisagreeing(), copies = check.CopiesDisagreeing();
     QStringList parts;
     if (sums)
         parts << Counted(sums, "checksum", "checksums");

@@ -189,15 +189,23 @@ bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why
     return true;
 }
 
-int MapCheck::Disagreeing() const
+int MapCheck::ChecksumsDisagreeing() const
 {
     int n = 0;
     for (const Sum& s : Checksums)
         n += !s.Agrees();
+    return n;
+}
+
+int MapCheck::CopiesDisagreeing() const
+{
+    int n = 0;
     for (const Copy& c : Copies)
         n += c.Differ > 0;
     return n;
 }
+
+int MapCheck::Disagreeing() const { return ChecksumsDisagreeing() + CopiesDisagreeing(); }
 
 uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image)
 {

@@ -61,6 +61,8 @@ struct MapCheck {
     std::vector<Sum> Checksums;
     std::vector<Copy> Copies;
     int Disagreeing() const; // checksums and copies that do not agree
+    int ChecksumsDisagreeing() const;
+    int CopiesDisagreeing() const;
 };
 
 MapCheck CheckImage(const ImageMap& map, const QByteArray& image);

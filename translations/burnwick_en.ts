@@ -375,10 +375,6 @@ of the program from the site</translation>
         <translation>The file is damaged: line %1 (checksum, record byte count, extra characters, an address past the chip's end, a wrong record count or a record after the end record). Load it anyway?</translation>
     </message>
     <message>
-        <source>Не удалось прочитать карту %1: %2</source>
-        <translation>Cannot read the map %1: %2</translation>
-    </message>
-    <message>
         <source>Карта %1 не принята: %2</source>
         <translation>The map %1 is refused: %2</translation>
     </message>

@@ -182,6 +182,13 @@ TEST_F(MapForm, AMapBelongsToItsChip)
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("X"))) << prompter.boxes[0].text.toStdString();
     EXPECT_EQ(f.Map1->File(), mapFile); // the map before stays
+    // One that cannot be read says so, and the map before stays too.
+    prompter.boxes.clear();
+    prompter.openAnswers = {dir.filePath(QStringLiteral("none.json"))};
+    f.LoadMap1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("none.json"))) << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(f.Map1->File(), mapFile);
 
     f.N24C161Click();
     EXPECT_FALSE(f.Map1->Loaded());
