@@ -300,16 +300,10 @@ void MapWindow::FixChecksums()
         return;
     const QByteArray before = FrontBytes();
     QByteArray after = before;
-    FixImage(map_, after);
+    const MapFix fix = FixImage(map_, after);
     const int changed = Apply(before, after);
     Refresh();
-    const int left = check_.Disagreeing();
-    Say(QStringLiteral("Fix Checksums: %1 in page %2%3")
-            .arg(BytesChanged(changed))
-            .arg(pages_.CurrentPageIndex() + 1)
-            .arg(left ? QStringLiteral("; %1 still disagree%2: their entries feed each other in a ring")
-                            .arg(left == 1 ? QStringLiteral("1 entry") : QStringLiteral("%1 entries").arg(left), left == 1 ? QStringLiteral("s") : QString())
-                      : QString()));
+    Say(QStringLiteral("Fix Checksums: %1 in page %2").arg(BytesChanged(changed)).arg(pages_.CurrentPageIndex() + 1));
 }
 
 void MapWindow::TakeFieldsFrom(int donor)

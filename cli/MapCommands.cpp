@@ -46,22 +46,24 @@ int Print(const ImageMap& map, const MapCheck& check)
 {
     for (size_t k = 0; k < map.Fields.size(); ++k) {
         const MapField& f = map.Fields[k];
-        std::printf("field %s at %s (%s): %s%s\n", qPrintable(f.Name), qPrintable(Hex0x(f.At)), qPrintable(f.TypeName),
-                    check.Fields[k].Value.toUtf8().constData(), f.Note.isEmpty() ? "" : qPrintable(QLatin1Char(' ') + f.Note));
+        Out(QStringLiteral("field %1 at %2 (%3): %4%5")
+                .arg(f.Name, Hex0x(f.At), f.TypeName, check.Fields[k].Value,
+                     f.Note.isEmpty() ? QString() : QLatin1Char(' ') + Visible(f.Note)));
     }
     for (size_t k = 0; k < map.Checksums.size(); ++k) {
         const MapChecksum& c = map.Checksums[k];
         const MapCheck::Sum& s = check.Checksums[k];
         const int n = c.Algorithm->Bytes();
-        std::printf("checksum %s, %s over %s-%s at %s: stored %s, computed %s, %s\n", qPrintable(c.Name), c.Algorithm->Name,
-                    qPrintable(Hex0x(c.Start)), qPrintable(Hex0x(c.End - 1)), qPrintable(Hex0x(c.At)), qPrintable(Hex(s.Stored, n)),
-                    qPrintable(Hex(s.Computed, n)), s.Agrees() ? "ok" : "WRONG");
+        Out(QStringLiteral("checksum %1, %2 over %3-%4 at %5: stored %6, computed %7, %8")
+                .arg(c.Name, QLatin1String(c.Algorithm->Name), Hex0x(c.Start), Hex0x(c.End - 1), Hex0x(c.At), Hex(s.Stored, n),
+                     Hex(s.Computed, n), s.Agrees() ? QStringLiteral("ok") : QStringLiteral("WRONG")));
     }
     for (size_t k = 0; k < map.Copies.size(); ++k) {
         const MapCopy& c = map.Copies[k];
         const int differ = check.Copies[k].Differ;
-        std::printf("copy %s, %s:%d at %s: %s\n", qPrintable(c.Name), qPrintable(Hex0x(c.From)), c.Count, qPrintable(Hex0x(c.To)),
-                    differ ? qPrintable(Counted(differ, "byte differs", "bytes differ")) : "same");
+        Out(QStringLiteral("copy %1, %2:%3 at %4: %5")
+                .arg(c.Name, Hex0x(c.From), QString::number(c.Count), Hex0x(c.To),
+                     differ ? Counted(differ, "byte differs", "bytes differ") : QStringLiteral("same")));
     }
     std::fflush(stdout);
     return check.Disagreeing();
@@ -137,7 +139,11 @@ int CheckCommand(const Options& o, const QByteArray& name)
     BufferImage image(o.Chip->Row.Size);
     if (!LoadMap(o, map) || !LoadFile(o, name, image, true))
         return kUsage;
-    const MapCheck check = CheckImage(map, image.Data());
+    const MapCheck check = CheckImage(map, image.Data(), [] { return CliInterrupt != 0; });
+    if (check.Stopped) {
+        Err(QStringLiteral("burnwick-cli: check interrupted"));
+        return kInterrupted;
+    }
     const int disagree = Print(map, check);
     if (disagree)
         Err(QStringLiteral("burnwick-cli: %1 with %2").arg(Disagreement(check), QFile::decodeName(name)));
@@ -152,8 +158,16 @@ int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out)
         return kUsage;
     QByteArray bytes = image.Data();
     const QByteArray before = bytes;
-    const std::vector<int> changed = FixImage(map, bytes);
-    for (int a : changed)
+    const MapFix fix = FixImage(map, bytes, [] { return CliInterrupt != 0; });
+    if (fix.Stopped) {
+        Err(QStringLiteral("burnwick-cli: fix interrupted; no file was written"));
+        return kInterrupted;
+    }
+    if (!fix.Done) {
+        Err(QStringLiteral("burnwick-cli: the map %1: %2").arg(QFile::decodeName(o.Map), fix.Why));
+        return kUsage;
+    }
+    for (int a : fix.Changed)
         std::printf("%s: %02X -> %02X\n", qPrintable(Hex4(a)), uint8_t(before[a]), uint8_t(bytes[a]));
     std::fflush(stdout);
     const QString outName = QFile::decodeName(out);
@@ -162,14 +176,7 @@ int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out)
         Err(QStringLiteral("burnwick-cli: ") + s.Message);
         return kUsage;
     }
-    // Entries that feed each other in a ring may not settle: said, not hidden.
-    const MapCheck check = CheckImage(map, bytes);
-    if (check.Disagreeing()) {
-        Err(QStringLiteral("burnwick-cli: %1 changed; %2 holds the image, but %3 after the fix: its entries feed each other")
-                .arg(Counted(int(changed.size()), "byte", "bytes"), outName, Disagreement(check)));
-        return kMismatch;
-    }
     Err(QStringLiteral("burnwick-cli: %1 changed; %2 holds the image with the map's copies and checksums put right")
-            .arg(Counted(int(changed.size()), "byte", "bytes"), outName));
+            .arg(Counted(int(fix.Changed.size()), "byte", "bytes"), outName));
     return kDone;
 }

@@ -3,12 +3,17 @@
 // How burnwick-cli speaks: one line a message on standard error, and the
 // checksums of an image as its messages give them.
 #include "base/Checksums.h"
+#include "base/VisibleText.h"
 
 #include <QString>
 
 #include <cstdio>
 
-inline void Err(const QString& s) { std::fprintf(stderr, "%s\n", s.toUtf8().constData()); }
+// Names in messages come from outside (files, maps, the system's ports):
+// their control characters are written out, never sent to the terminal.
+inline void Err(const QString& s) { std::fprintf(stderr, "%s\n", Visible(s, true).toUtf8().constData()); }
+// One line on standard output, the same way.
+inline void Out(const QString& s) { std::printf("%s\n", Visible(s, true).toUtf8().constData()); }
 
 // A count with its word, in English: "1 page", "3 pages".
 inline QString Counted(long long n, const char* one, const char* many)

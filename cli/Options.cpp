@@ -29,8 +29,9 @@ const char* const UsageText =
     "                                        every field of the map with its value, every checksum\n"
     "                                        (stored, computed) and copy; exit 3 when any disagrees\n"
     "  burnwick-cli --map MAP [--chip NAME] fix IN OUT\n"
-    "                                        OUT is IN with the map's copies, then its checksums,\n"
-    "                                        put right; the bytes changed are listed\n"
+    "                                        OUT is IN with the map's copies and checksums put\n"
+    "                                        right, each after what it covers; the bytes changed\n"
+    "                                        are listed\n"
     "  burnwick-cli --help | --version\n"
     "options (--port, --gateway, --delay, --window and --range are for read, write and\n"
     "verify; the others say which commands they are for):\n"
@@ -83,7 +84,7 @@ const char* const UsageText =
     "Ctrl-C ends a transfer after the page or byte it is on and says how far it got.\n"
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
-    "the read-back after write) or a map's checksum or copy disagrees (check, fix,\n"
+    "the read-back after write) or a map's checksum or copy disagrees (check,\n"
     "write --map), 130 interrupted.\n";
 
 namespace {

@@ -66,8 +66,7 @@ int Sum(const Options& o)
             failed = true;
             continue;
         }
-        std::printf("%s: %lld bytes, %s\n", QFile::decodeName(name).toUtf8().constData(), (long long)image.size(),
-                    Checksums(image).toUtf8().constData());
+        Out(QStringLiteral("%1: %2 bytes, %3").arg(Visible(QFile::decodeName(name)), QString::number(image.size()), Checksums(image)));
         std::fflush(stdout);
     }
     return failed ? kUsage : kDone;

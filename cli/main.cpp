@@ -1,6 +1,7 @@
 // burnwick-cli: reads, writes and verifies chips from the command line.
 #include "base/Translation.h"
 #include "cli/Commands.h"
+#include "cli/Messages.h"
 #include "cli/Options.h"
 
 #include <QCoreApplication>
@@ -35,7 +36,7 @@ int main(int argc, char** argv)
         std::printf("burnwick-cli %s\n", BURNWICK_VERSION);
         return kDone;
     case ParsedArguments::Outcome::Usage:
-        std::fprintf(stderr, "burnwick-cli: %s\n", p.Why.toUtf8().constData());
+        Err(QStringLiteral("burnwick-cli: ") + p.Why);
         std::fputs(UsageText, stderr);
         return kUsage;
     case ParsedArguments::Outcome::Run: break;

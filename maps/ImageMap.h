@@ -6,6 +6,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <functional>
 #include <vector>
 
 // A map: what lies where in a chip's image, written by hand as JSON and
@@ -37,10 +38,13 @@ struct ImageMap {
 };
 
 // Reads a map for an image of `size` bytes. False, with why (naming the
-// entry and what is wrong), for text that is not JSON (with its line), an
-// unknown type or algorithm, a range or field past the end, a checksum
-// stored inside its own range, a missing order, copies whose sides
-// overlap, or a name given twice.
+// entry and what is wrong), for text that is not JSON (with its line), a
+// key given twice, a value of the wrong kind, an unknown key, type or
+// algorithm, a length missing or given where the type has its own, a range
+// or field past the end, a checksum stored inside its own range, a missing
+// order, copies whose sides overlap, a name given twice or holding a
+// control character, two entries stored on the same bytes, and entries that
+// feed each other in a ring.
 bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why);
 // The chip a map names, without checking the rest (to choose the chip by it).
 QString MapChip(const QByteArray& json);
@@ -60,17 +64,26 @@ struct MapCheck {
     std::vector<Field> Fields;
     std::vector<Sum> Checksums;
     std::vector<Copy> Copies;
+    bool Stopped = false; // asked to stop before every checksum was computed
     int Disagreeing() const; // checksums and copies that do not agree
     int ChecksumsDisagreeing() const;
     int CopiesDisagreeing() const;
 };
 
-MapCheck CheckImage(const ImageMap& map, const QByteArray& image);
+// `stopped`, asked between checksums, ends a long check early (Stopped set).
+MapCheck CheckImage(const ImageMap& map, const QByteArray& image, const std::function<bool()>& stopped = {});
 uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image);
-// The copies applied (`to` takes `from`), then the checksums in the order
-// listed, again until nothing changes; returns the addresses changed.
-// Entries that feed each other in a ring can still disagree after it.
-std::vector<int> FixImage(const ImageMap& map, QByteArray& image);
+
+struct MapFix {
+    bool Done = false;       // every copy and checksum put right
+    bool Stopped = false;    // asked to stop: the image is as it was
+    QString Why;             // a map that can never agree (two entries on one byte, a ring)
+    std::vector<int> Changed; // the addresses changed, in order
+};
+// Each copy (`to` takes `from`) and checksum put right once, every entry
+// after those stored in what it covers. `stopped` is asked between entries;
+// a fix that stops leaves the image as it was.
+MapFix FixImage(const ImageMap& map, QByteArray& image, const std::function<bool()>& stopped = {});
 // The fields chosen by index (all of them, when none is) taken from
 // `donor` into `image`: a donor module's data into the new one's image.
 // Returns the addresses changed.

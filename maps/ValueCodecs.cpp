@@ -58,11 +58,14 @@ std::optional<ValueType> ValueType::Named(const QString& name, int length)
         if (name == QLatin1String(r.name))
             return ValueType{r.kind, r.size, r.big};
     const K byLength = name == QLatin1String("bcd") ? K::Bcd : name == QLatin1String("text") ? K::Text : K::Hex;
-    if (name != QLatin1String("bcd") && name != QLatin1String("text") && name != QLatin1String("hex"))
-        return std::nullopt;
-    if (length < 1)
+    if (!TakesLength(name) || length < 1)
         return std::nullopt;
     return ValueType{byLength, length, true};
+}
+
+bool ValueType::TakesLength(const QString& name)
+{
+    return name == QLatin1String("bcd") || name == QLatin1String("text") || name == QLatin1String("hex");
 }
 
 QString ValueType::Decode(const QByteArray& b) const

@@ -16,6 +16,8 @@ struct ValueType {
     // and hex take `length` bytes. Empty where the name is none of these,
     // or a length is missing or wrong.
     static std::optional<ValueType> Named(const QString& name, int length = 0);
+    // bcd, text and hex: the types whose size is their length.
+    static bool TakesLength(const QString& name);
 
     // The value of Size bytes, as shown.
     QString Decode(const QByteArray& bytes) const;

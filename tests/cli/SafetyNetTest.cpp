@@ -169,13 +169,18 @@ TEST_P(SafetyNet, AMapStopsAnImageThatDisagrees)
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     r = Cli(map + QStringList{QStringLiteral("check"), Path("fixed.bin")});
     EXPECT_EQ(r.code, 0) << r.out.toStdString();
-    // Two sums that each cover the other's result never settle: said, exit 3.
+    // Two sums that each cover the other's result can never both agree: the
+    // map itself is wrong, for every command.
     WriteFile(Path("ring.json"), R"({"chip": "AT24C02", "checksums": [
         {"name": "A", "algorithm": "sum8", "range": "0x0000-0x000F", "at": "0x0010"},
         {"name": "B", "algorithm": "sum8", "range": "0x0010-0x001F", "at": "0x0000"}]})");
-    r = Cli({QStringLiteral("--map"), Path("ring.json"), QStringLiteral("fix"), Path("image.bin"), Path("ring.bin")});
-    EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("feed each other"))) << r.err.toStdString();
+    for (const QStringList& command : {QStringList{QStringLiteral("fix"), Path("image.bin"), Path("ring.bin")},
+                                       QStringList{QStringLiteral("check"), Path("image.bin")}}) {
+        r = Cli(QStringList{QStringLiteral("--map"), Path("ring.json")} + command);
+        EXPECT_EQ(r.code, 2) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("entries 'A' and 'B' feed each other in a ring"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("ring.bin")));
+    }
     Sim sim(QStringLiteral("AT24C02"), QString(), Path("dump.bin"), {}, GetParam());
     const QStringList on = map + QStringList{QStringLiteral("--port"), sim.Device(), QStringLiteral("--gateway"), QLatin1String(GetParam().model)};
     r = Cli(on + QStringList{QStringLiteral("write"), Path("fixed.bin")});

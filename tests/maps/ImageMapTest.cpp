@@ -131,6 +131,44 @@ TEST(Maps, MapsThatAreRefused)
         {"a list that is not one", R"({"fields": {"name": "A", "at": "0x10", "type": "u8"}})", "\"fields\" is not a list"},
         {"an address past any image", R"({"fields": [{"name": "A", "at": "0xFFFFFFFF", "type": "u8"}]})",
          "entry 'A': \"at\" 0xFFFFFFFF lies past"},
+        // A key given twice would otherwise let the last one win silently.
+        {"a list given twice", "{\"checksums\": [{\"name\": \"S\", \"algorithm\": \"sum8\", \"range\": \"0:4\", \"at\": \"0x10\"}],\n\"checksums\": []}",
+         "the key \"checksums\" is given twice, at lines 1 and 2"},
+        {"a chip given twice", R"({"chip": "AT24C02", "chip": "AT24C16A"})", "the key \"chip\" is given twice"},
+        {"an address given twice", "{\"fields\": [{\"name\": \"A\", \"at\": \"0\", \"type\": \"u8\"},\n{\"name\": \"B\", \"at\": \"1\",\n\"at\": \"2\", \"type\": \"u8\"}]}",
+         "the key \"at\" is given twice in fields[1], at lines 2 and 3"},
+        // Values of the wrong kind.
+        {"a chip that is null", R"({"chip": null})", "\"chip\" must be text, not null"},
+        {"a title that is a number", R"({"title": 5})", "\"title\" must be text, not a number"},
+        {"a name that is a number", R"({"fields": [{"name": 7, "at": "0", "type": "u8"}]})", "entry fields[0]: \"name\" must be text"},
+        {"an address that is a number", R"({"fields": [{"name": "A", "at": 16, "type": "u8"}]})", "entry 'A': \"at\" must be text"},
+        {"a note that is a list", R"({"fields": [{"name": "A", "at": "0", "type": "u8", "note": []}]})", "entry 'A': \"note\" must be text"},
+        {"no address", R"({"fields": [{"name": "A", "type": "u8"}]})", "entry 'A': \"at\" is missing"},
+        // Lengths where they belong.
+        {"bcd without a length", R"({"fields": [{"name": "A", "at": "0", "type": "bcd"}]})", "entry 'A': the length is missing"},
+        {"u8 with a length", R"({"fields": [{"name": "A", "at": "0", "type": "u8", "length": 4}]})",
+         "entry 'A': \"length\" does not apply to u8"},
+        // Names that would hide what they say, refused by their place.
+        {"a name with an escape", R"({"checksums": [{"name": "S", "algorithm": "sum8", "range": "0:4", "at": "0x10"},
+                                     {"name": "a\u001b[2J\u001b[31mb", "algorithm": "sum8", "range": "0:4", "at": "0x11"}]})",
+         "entry checksums[1]: the name \"a\\x1B[2J\\x1B[31mb\" holds a control character (U+001B)"},
+        {"a name with a NUL", R"({"fields": [{"name": "a\u0000x", "at": "0", "type": "u8"}]})", "entry fields[0]: the name \"a\\x00x\""},
+        {"a name turned round", R"({"copies": [{"name": "\u202Eabc", "from": "0:4", "to": "0x10"}]})",
+         "entry copies[0]: the name \"\\u202Eabc\" holds a control character (U+202E)"},
+        {"a carriage return", R"({"fields": [{"name": "ok\rA", "at": "0", "type": "u8"}]})", "entry fields[0]: the name \"ok\\x0DA\""},
+        // Entries that can never all agree.
+        {"two sums on one byte", R"({"checksums": [{"name": "S1", "algorithm": "sum8", "range": "0:4", "at": "0x10"},
+                                                   {"name": "S2", "algorithm": "xor8", "range": "0x20:4", "at": "0x10"}]})",
+         "entries 'S1' and 'S2' are stored on the same bytes (from 0x0010)"},
+        {"a sum under a copy", R"({"checksums": [{"name": "S", "algorithm": "CRC-16/ARC", "range": "0:4", "at": "0x13", "order": "big"}],
+                                   "copies": [{"name": "C", "from": "0x40:8", "to": "0x10"}]})",
+         "entries 'C' and 'S' are stored on the same bytes (from 0x0013)"},
+        {"two copies onto one place", R"({"copies": [{"name": "C1", "from": "0x40:8", "to": "0x10"}, {"name": "C2", "from": "0x60:8", "to": "0x17"}]})",
+         "entries 'C1' and 'C2' are stored on the same bytes (from 0x0017)"},
+        {"a ring", R"({"checksums": [{"name": "A", "algorithm": "sum8", "range": "0x10:4", "at": "0x00"},
+                                     {"name": "B", "algorithm": "sum8", "range": "0x00:2", "at": "0x20"}],
+                       "copies": [{"name": "C", "from": "0x20:1", "to": "0x12"}]})",
+         "entries 'C', 'B' and 'A' feed each other in a ring (each covers where the next is stored, the last where the first is)"},
     };
     for (const Case& k : cases) {
         ImageMap map;
@@ -144,6 +182,78 @@ TEST(Maps, MapsThatAreRefused)
     ASSERT_TRUE(ParseImageMap(R"({"fields": [{"name": "A", "at": "0x10", "type": "text", "length": "0x10"}]})", 256, map, why))
         << why.toStdString();
     EXPECT_EQ(map.Fields[0].Type.Size, 16);
+}
+
+// A map of `n` sums, each over the byte after it, listed from the one that
+// must be fixed last: a fix in the order listed would need n passes.
+QByteArray Chain(int n)
+{
+    QByteArray json = "{\"checksums\": [";
+    for (int k = 0; k < n; ++k)
+        json += QStringLiteral("%1{\"name\": \"S%2\", \"algorithm\": \"sum8\", \"range\": \"%3:1\", \"at\": \"%4\"}")
+                    .arg(k ? QStringLiteral(",") : QString())
+                    .arg(k)
+                    .arg(QString::number(k + 1, 16), QString::number(k, 16))
+                    .toLatin1();
+    return json + "]}";
+}
+
+TEST(Maps, AChainIsFixedOnceInOrderAndAFixStops)
+{
+    const int n = 4000;
+    ImageMap map;
+    QString why;
+    ASSERT_TRUE(ParseImageMap(Chain(n), 8192, map, why)) << why.toStdString();
+    QByteArray image(8192, '\0');
+    image[n] = 7;
+    QByteArray stopped = image;
+    const MapFix fix = FixImage(map, image);
+    ASSERT_TRUE(fix.Done);
+    EXPECT_EQ(int(fix.Changed.size()), n);
+    EXPECT_EQ(CheckImage(map, image).Disagreeing(), 0);
+    EXPECT_EQ(image[0], char(7));
+
+    // Asked to stop, it stops between entries and leaves the image as it was.
+    int asked = 0;
+    const QByteArray before = stopped;
+    const MapFix half = FixImage(map, stopped, [&] { return ++asked > n / 2; });
+    EXPECT_TRUE(half.Stopped);
+    EXPECT_FALSE(half.Done);
+    EXPECT_EQ(stopped, before);
+    asked = 0;
+    EXPECT_TRUE(CheckImage(map, before, [&] { return ++asked > 10; }).Stopped);
+}
+
+TEST(Maps, JsonIsReadStrictly)
+{
+    struct Case {
+        const char* json;
+        const char* why; // empty: read
+    };
+    const Case cases[] = {
+        {"\xEF\xBB\xBF{\"title\": \"with a byte-order mark\"}", ""},
+        {R"({"title": "\u00e9\ud83d\ude00 \" \\ \/"})", ""},
+        {"{\"title\": \"t\"} x", "not JSON at line 1: text after the end"},
+        {R"({"title": "\ud83d"})", "not JSON at line 1: a lone surrogate"},
+        {"{\"title\": \"a\tb\"}", "not JSON at line 1: a control character inside a text"},
+        {"{\"title\": \"\xC3\x28\"}", "not JSON at line 1: a text that is not UTF-8"},
+        {"{\"fields\": [01]}", "not JSON at line 1"},
+        {"{\"title\": 'x'}", "not JSON at line 1"},
+        {"{\n\n\"title\": \"x\",}", "not JSON at line 3"},
+        {"[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[[]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]]",
+         "not JSON at line 1: nested too deep"},
+    };
+    for (const Case& k : cases) {
+        ImageMap map;
+        QString why;
+        const bool read = ParseImageMap(QByteArray(k.json), 256, map, why);
+        if (!*k.why) {
+            EXPECT_TRUE(read) << k.json << ": " << why.toStdString();
+            continue;
+        }
+        EXPECT_FALSE(read) << k.json;
+        EXPECT_TRUE(why.startsWith(QLatin1String(k.why))) << k.json << ": " << why.toStdString();
+    }
 }
 
 TEST(Maps, CheckAndFix)
@@ -162,14 +272,15 @@ TEST(Maps, CheckAndFix)
     MapCheck check = CheckImage(map, image);
     EXPECT_EQ(check.Fields[0].Value, QStringLiteral("123456"));
     EXPECT_EQ(check.Disagreeing(), 3);
-    const std::vector<int> changed = FixImage(map, image);
-    EXPECT_FALSE(changed.empty());
+    const MapFix fixed = FixImage(map, image);
+    EXPECT_TRUE(fixed.Done);
+    EXPECT_FALSE(fixed.Changed.empty());
     check = CheckImage(map, image);
     EXPECT_EQ(check.Disagreeing(), 0);
     EXPECT_EQ(image.mid(0x40, 8), image.mid(0x10, 8));
     // The CRC covers the sum the fix wrote before it: fixed in the order listed.
     EXPECT_EQ(check.Checksums[1].Computed, FindChecksumAlgorithm(QStringLiteral("CRC-16/XMODEM"))->Compute(image.constData(), 0x20));
-    EXPECT_TRUE(FixImage(map, image).empty());
+    EXPECT_TRUE(FixImage(map, image).Changed.empty());
 
     // Entries that hold each other settle in one fix: a mirror of a block
     // with its own sum, and a CRC listed before a sum inside its range.
