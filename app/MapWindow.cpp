@@ -1,13 +1,16 @@
 #include "app/MapWindow.h"
 
 #include "app/PageBook.h"
+#include "app/ProgressScope.h"
 #include "base/Addresses.h"
+#include "base/VisibleText.h"
 #include "chips/ChipCatalogue.h"
 #include "view/HexPage.h"
 #include "view/PageImage.h"
 #include "view/PageLayout.h"
 
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
@@ -15,6 +18,8 @@
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
+
+#include <memory>
 
 namespace {
 
@@ -177,9 +182,10 @@ QString MapWindow::ChipChanged(const QString& chipName)
 void MapWindow::Fill()
 {
     filling_ = true;
-    setWindowTitle(map_.Title.isEmpty() ? QStringLiteral("Map") : QStringLiteral("Map \u2014 %1").arg(map_.Title));
+    // A title, a note or the file's name may hold control characters: written out.
+    setWindowTitle(map_.Title.isEmpty() ? QStringLiteral("Map") : QStringLiteral("Map \u2014 %1").arg(Visible(map_.Title)));
     header_->setText(QStringLiteral("%1\n%2%3")
-                         .arg(map_.Title, map_.Chip.isEmpty() ? QString() : map_.Chip + QStringLiteral(", "), file_));
+                         .arg(Visible(map_.Title), map_.Chip.isEmpty() ? QString() : Visible(map_.Chip) + QStringLiteral(", "), Visible(file_)));
     fields_->clearContents();
     fields_->setRowCount(int(map_.Fields.size()));
     for (int r = 0; r < int(map_.Fields.size()); ++r) {
@@ -190,7 +196,7 @@ void MapWindow::Fill()
                                                             f.TypeName == QLatin1String("hex"))
                                             ? QStringLiteral("%1, %2 bytes").arg(f.TypeName).arg(f.Type.Size)
                                             : f.TypeName);
-        SetCell(fields_, r, FieldNote, f.Note);
+        SetCell(fields_, r, FieldNote, Visible(f.Note));
         auto* value = new QTableWidgetItem;
         value->setFlags(Qt::ItemIsEnabled | Qt::ItemIsSelectable | Qt::ItemIsEditable);
         fields_->setItem(r, FieldValue, value);
@@ -288,6 +294,9 @@ int MapWindow::Apply(const QByteArray& before, const QByteArray& after)
 }
 
 namespace {
+// A fix that takes longer than this gets a progress window.
+constexpr qint64 kQuietFixMs = 300;
+
 QString BytesChanged(int n)
 {
     return n == 0 ? QStringLiteral("nothing to change") : n == 1 ? QStringLiteral("1 byte changed") : QStringLiteral("%1 bytes changed").arg(n);
@@ -300,9 +309,33 @@ void MapWindow::FixChecksums()
         return;
     const QByteArray before = FrontBytes();
     QByteArray after = before;
-    const MapFix fix = FixImage(map_, after);
+    // A map of many entries over long ranges takes a while: after a moment
+    // the progress window shows how far it has got, and Escape stops it.
+    const qint64 total = qint64(map_.Copies.size() + map_.Checksums.size());
+    std::unique_ptr<ProgressScope> progress;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 done = 0;
+    const MapFix fix = FixImage(map_, after, [&] {
+        if (!progress && clock.elapsed() >= kQuietFixMs)
+            progress = std::make_unique<ProgressScope>(pages_.Holder());
+        if (progress)
+            progress->Set(int(done * 100 / std::max<qint64>(total, 1)));
+        ++done;
+        return progress && *progress->Escape();
+    });
+    if (fix.Stopped) {
+        progress.reset();
+        Say(QStringLiteral("Fix Checksums stopped: nothing changed in page %1").arg(pages_.CurrentPageIndex() + 1));
+        return;
+    }
+    if (!fix.Done) {
+        Say(QStringLiteral("Fix Checksums: %1").arg(fix.Why));
+        return;
+    }
     const int changed = Apply(before, after);
     Refresh();
+    progress.reset();
     Say(QStringLiteral("Fix Checksums: %1 in page %2").arg(BytesChanged(changed)).arg(pages_.CurrentPageIndex() + 1));
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+class BusyWindow;
 class HexPage;
 
 // The three pages as a map needs them: the one in front, and the others to
@@ -12,6 +13,8 @@ public:
     virtual int ImageSize() const = 0;
     // A long operation is under way: the pages are not to be changed.
     virtual bool Busy() const = 0;
+    // The window a long operation on the pages holds (its progress window).
+    virtual BusyWindow& Holder() = 0;
 
 protected:
     ~PageBook() = default;

@@ -87,10 +87,23 @@ void ProgressScope::Pump()
 
 bool ProgressScope::Ours(QObject* o) const
 {
+    // The main window, the bar, and the windows the main window owns (the
+    // map, the inspector): Escape pressed in any of them stops the operation.
+    auto owned = [this](const QWidget* top) {
+        for (const QWidget* w = top; w; w = w->parentWidget())
+            if (w == &window_.Widget() || (bar_ && w == bar_))
+                return true;
+        return false;
+    };
     if (auto* w = qobject_cast<QWidget*>(o))
-        return w->window() == &window_.Widget() || (bar_ && w->window() == bar_);
-    if (auto* win = qobject_cast<QWindow*>(o))
-        return win == window_.Widget().windowHandle() || (bar_ && win == bar_->windowHandle());
+        return owned(w->window());
+    if (auto* win = qobject_cast<QWindow*>(o)) {
+        if (win == window_.Widget().windowHandle() || (bar_ && win == bar_->windowHandle()))
+            return true;
+        for (const QWidget* top : QApplication::topLevelWidgets())
+            if (top->windowHandle() == win)
+                return owned(top);
+    }
     return false;
 }
 

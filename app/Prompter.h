@@ -1,20 +1,24 @@
 #pragma once
 
+#include "base/VisibleText.h"
+
 #include <QString>
 
 class QWidget;
 
 // Every message box and file dialog of the program goes through a Prompter,
-// so tests can record each box and answer each question.
+// so tests can record each box and answer each question. A box's text names
+// files and maps from outside: their control characters are written out
+// before any box shows them.
 class Prompter {
 public:
     virtual ~Prompter() = default;
     // A box with no owner window, an OK button and no icon.
-    virtual void Message(const QString& text, const QString& title) = 0;
+    void Message(const QString& text, const QString& title) { ShowMessage(Visible(text, true), title); }
     // The one question: a box owned by the main window, question icon, OK and Cancel.
-    virtual bool Confirm(QWidget* owner, const QString& text) = 0;
+    bool Confirm(QWidget* owner, const QString& text) { return AskConfirm(owner, Visible(text, true)); }
     // A question with Yes and No, owned by the main window; true for Yes.
-    virtual bool AskYesNo(QWidget* owner, const QString& text, const QString& title) = 0;
+    bool AskYesNo(QWidget* owner, const QString& text, const QString& title) { return AskQuestion(owner, Visible(text, true), title); }
     // The open dialog; false when cancelled. The file need not exist.
     virtual bool OpenFile(QWidget* owner, QString& fileName) = 0;
     // The open dialog for a map, offering `fileName` (the last map used) when
@@ -23,5 +27,11 @@ public:
     // The save dialog; filterIndex is 1 for *.bin, 2 for *.hex, 3 for S-records.
     virtual bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex) = 0;
     // The standard report of an error that ended a command.
-    virtual void ReportException(const QString& text) = 0;
+    void ReportException(const QString& text) { ShowException(Visible(text, true)); }
+
+protected:
+    virtual void ShowMessage(const QString& text, const QString& title) = 0;
+    virtual bool AskConfirm(QWidget* owner, const QString& text) = 0;
+    virtual bool AskQuestion(QWidget* owner, const QString& text, const QString& title) = 0;
+    virtual void ShowException(const QString& text) = 0;
 };

@@ -3,19 +3,19 @@
 #include <QFileDialog>
 #include <QMessageBox>
 
-void QtPrompter::Message(const QString& text, const QString& title)
+void QtPrompter::ShowMessage(const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::NoIcon, title, text, QMessageBox::Ok, nullptr);
     box.exec();
 }
 
-bool QtPrompter::Confirm(QWidget* owner, const QString& text)
+bool QtPrompter::AskConfirm(QWidget* owner, const QString& text)
 {
     QMessageBox box(QMessageBox::Question, QString(), text, QMessageBox::Ok | QMessageBox::Cancel, owner);
     return box.exec() == QMessageBox::Ok;
 }
 
-bool QtPrompter::AskYesNo(QWidget* owner, const QString& text, const QString& title)
+bool QtPrompter::AskQuestion(QWidget* owner, const QString& text, const QString& title)
 {
     QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Yes | QMessageBox::No, owner);
     box.setDefaultButton(QMessageBox::No);
@@ -66,7 +66,7 @@ bool QtPrompter::SaveFile(QWidget* owner, QString& fileName, int& filterIndex)
     return true;
 }
 
-void QtPrompter::ReportException(const QString& text)
+void QtPrompter::ShowException(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Burnwick"), text, QMessageBox::Ok, nullptr);
     box.exec();

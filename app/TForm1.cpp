@@ -15,6 +15,7 @@
 #include "base/Checksums.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
+#include "base/VisibleText.h"
 #include "link/GatewayModel.h"
 #include "view/BlankPages.h"
 #include "view/HexPageView.h"
@@ -307,7 +308,8 @@ void TForm1::UpdateStatusLine()
     // With a map, the field under the caret comes first.
     if (Map1 && !Map1->NameUnderCaret().isEmpty())
         text = text.isEmpty() ? Map1->NameUnderCaret() : Map1->NameUnderCaret() + QStringLiteral(" \u2014 ") + text;
-    StaticText1->setText(text);
+    // A file's name may hold control characters: written out, never shown raw.
+    StaticText1->setText(Visible(text));
     // The line is narrow: all of it shows on hover.
     StaticText1->setToolTip(StaticText1->text());
 }

@@ -147,6 +147,7 @@ public:
 
     // The rest of what the commands see of the window.
     QWidget& Widget() override { return *this; }
+    BusyWindow& Holder() override { return *this; }
     void ProgressAt(int position) override;
     int ImageSize() const override { return Chip.Size; }
     QString CurrentFile() const override { return FileName; }

@@ -7,6 +7,7 @@
 
 #include <QSettings>
 #include <QTableWidget>
+#include <QTimer>
 
 namespace {
 
@@ -212,4 +213,83 @@ TEST_F(MapForm, AMapBelongsToItsChip)
     ASSERT_TRUE(f.Map1->Loaded());
     f.Map1->close();
     EXPECT_FALSE(f.Map1->Loaded());
+}
+
+// A fix that takes long has the progress window, and Escape, pressed where
+// the user clicked (the map window), stops it with the page as it was.
+TEST_F(MapForm, ALongFixShowsItsProgressAndStopsOnEscape)
+{
+    QByteArray json = R"({"chip": "AT24C512", "checksums": [)";
+    for (int k = 0; k < 30000; ++k)
+        json += QStringLiteral(R"(%1{"name": "S%2", "algorithm": "CRC-16/XMODEM", "order": "big", "range": "EA60-FFFF", "at": "%3"})")
+                    .arg(k ? QStringLiteral(",") : QString(), QString::number(k), QString::number(2 * k, 16))
+                    .toLatin1();
+    WriteFile(mapFile, json + "]}");
+    TForm1 f(prompter);
+    f.AT24C5121Click();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    FillPage(f.Pages[0], RandomBytes(65536, 40));
+    prompter.openAnswers = {mapFile};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded()) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
+    MapWindow& w = *f.Map1;
+    const auto before = PageBytes(f.Pages[0], 65536);
+
+    // Escape once the progress window is up: timers fire only while it pumps.
+    bool sawProgress = false;
+    std::function<void()> pressEscape = [&] {
+        for (QWidget* top : QApplication::topLevelWidgets())
+            sawProgress = sawProgress || (qobject_cast<TLBar*>(top) && top->isVisible());
+        if (!sawProgress) {
+            QTimer::singleShot(10, &w, pressEscape);
+            return;
+        }
+        QTest::keyClick(&w, Qt::Key_Escape);
+    };
+    QTimer::singleShot(0, &w, pressEscape);
+    QTest::mouseClick(w.findChild<QPushButton*>(QStringLiteral("FixChecksums1")), Qt::LeftButton);
+    EXPECT_TRUE(sawProgress);
+    EXPECT_EQ(PageBytes(f.Pages[0], 65536), before);
+    EXPECT_TRUE(w.Note().contains(QStringLiteral("stopped"))) << w.Note().toStdString();
+    EXPECT_FALSE(f.Busy());
+}
+
+// What a map or a file names reaches the window with its control characters
+// written out: a note, a title, the map's file name, a box, the status line.
+TEST_F(MapForm, ControlCharactersFromOutsideAreWrittenOut)
+{
+    auto raw = [](const QString& s) {
+        for (const QChar c : s)
+            if (c.unicode() < 0x20 || c.unicode() == 0x202E)
+                return true;
+        return false;
+    };
+    const QString odd = dir.filePath(QStringLiteral("d\x1b[31m.json"));
+    WriteFile(odd, QByteArray(R"({"title": "t\u0007\u202E", "fields": [{"name": "F", "at": "0", "type": "u8", "note": "a\u202Eb"}]})"));
+    TForm1 f(prompter);
+    f.N24C021Click();
+    prompter.openAnswers = {odd};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded());
+    const QString header = f.Map1->findChild<QLabel*>(QStringLiteral("MapHeader"))->text();
+    EXPECT_FALSE(raw(QString(header).remove(QLatin1Char('\n')))) << header.toStdString();
+    EXPECT_TRUE(header.contains(QStringLiteral("d\\x1B[31m.json"))) << header.toStdString();
+    EXPECT_EQ(Cell(f.Map1->Fields(), 0, 4), QStringLiteral("a\\u202Eb"));
+    EXPECT_FALSE(raw(f.Map1->windowTitle()));
+
+    // A name that would turn the column round is refused, by its place.
+    WriteFile(odd, QByteArray(R"({"fields": [{"name": "\u202Eabc", "at": "0", "type": "u8"}]})"));
+    prompter.openAnswers = {odd};
+    f.LoadMap1->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("fields[0]"))) << prompter.boxes[0].text.toStdString();
+    EXPECT_FALSE(raw(prompter.boxes[0].text)) << prompter.boxes[0].text.toStdString();
+
+    // A file opened under such a name: the status line writes it out.
+    const QString image = dir.filePath(QStringLiteral("i\rmage\x1b[2J.bin"));
+    WriteFile(image, QByteArray(256, '\x01'));
+    f.OpenFile(image);
+    EXPECT_FALSE(raw(f.StaticText1->text())) << f.StaticText1->text().toStdString();
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("i\\x0Dmage\\x1B[2J.bin"))) << f.StaticText1->text().toStdString();
 }

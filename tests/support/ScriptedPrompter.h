@@ -9,7 +9,8 @@
 #include <utility>
 #include <vector>
 
-// Records every box instead of showing it, and answers the dialogs from a script.
+// Records every box instead of showing it (its text as it would show), and
+// answers the dialogs from a script.
 class ScriptedPrompter : public Prompter {
 public:
     struct Box {
@@ -25,13 +26,13 @@ public:
     std::deque<std::pair<QString, int>> saveAnswers;
     std::function<void(const Box&)> onMessage;
 
-    void Message(const QString& text, const QString& title) override
+    void ShowMessage(const QString& text, const QString& title) override
     {
         boxes.push_back({text, title});
         if (onMessage)
             onMessage(boxes.back());
     }
-    bool Confirm(QWidget*, const QString& text) override
+    bool AskConfirm(QWidget*, const QString& text) override
     {
         questions.push_back(text);
         if (confirmAnswers.empty())
@@ -41,10 +42,10 @@ public:
         return a;
     }
     // AskYesNo() takes its answers from confirmAnswers as well (none: No).
-    bool AskYesNo(QWidget* owner, const QString& text, const QString& title) override
+    bool AskQuestion(QWidget* owner, const QString& text, const QString& title) override
     {
         questionTitles.push_back(title);
-        return Confirm(owner, text);
+        return AskConfirm(owner, text);
     }
     bool OpenFile(QWidget*, QString& fileName) override
     {
@@ -69,5 +70,5 @@ public:
         saveAnswers.pop_front();
         return !fileName.isEmpty();
     }
-    void ReportException(const QString& text) override { errors.push_back(text); }
+    void ShowException(const QString& text) override { errors.push_back(text); }
 };
