@@ -1,7 +1,7 @@
 #include "cli/MapCommands.h"
 
 #include "cli/CommandFiles.h"
-#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
