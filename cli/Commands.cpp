@@ -186,6 +186,55 @@ void ListUnstable(const std::vector<UnstableCell>& cells)
     std::fflush(stdout);
 }
 
+// Proven reads of the runs [from, to) into `image`, as one outcome: the
+// first read that failed, or every cell that never read the same twice.
+ProvenReadOutcome ReadRunsProven(Gateway& g, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
+                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+{
+    ProvenReadOutcome all;
+    for (const auto& [from, to] : runs) {
+        const ProvenReadOutcome r = ReadProven(g, c, image, from, to - from, passStarts, progress);
+        all.Read = r.Read;
+        all.Twice = r.Twice;
+        all.Unstable.insert(all.Unstable.end(), r.Unstable.begin(), r.Unstable.end());
+        if (r.Read.Result != TransferResult::Done)
+            break;
+    }
+    return all;
+}
+
+// A read before a write that cannot be trusted: what went wrong; nothing was written.
+int ReadBeforeWriteFailed(const RunContext& run, const ProvenReadOutcome& r)
+{
+    if (r.Read.Result != TransferResult::Done)
+        return TransferFailed(run, "read before the write", "read", r.Read);
+    ListUnstable(r.Unstable);
+    Err(QStringLiteral("burnwick-cli: the %1 reads differently from one read to the next at %2 (listed on standard "
+                       "output); nothing was written\nburnwick-cli: a loose clip or a weak cell: re-seat the chip and try again")
+            .arg(QString::fromStdString(run.Chip.Name), Counted(int(r.Unstable.size()), "address", "addresses")));
+    return kMismatch;
+}
+
+// The map's check of what the chip will hold after the write: kDone when
+// every checksum and copy agrees, else the exit code with why printed.
+// `around`: bytes outside the range in `willHold` are the chip's.
+int MapRefusal(const Options& o, const QByteArray& willHold, const WriteRequest& r, const QString& file, bool around)
+{
+    QString what;
+    const int disagree = PrintWriteCheck(o, willHold, r.Start, r.End, &what);
+    if (disagree < 0)
+        return kUsage;
+    if (disagree == 0)
+        return kDone;
+    if (around)
+        Err(QStringLiteral("burnwick-cli: %1 with %2 over what the %3 holds: nothing was written")
+                .arg(what, file, QString::fromStdString(o.Chip->Row.Name)));
+    else
+        Err(QStringLiteral("burnwick-cli: %1 with %2: nothing was written (burnwick-cli --map MAP fix puts them right)")
+                .arg(what, file));
+    return kMismatch;
+}
+
 int Read(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
@@ -279,17 +328,17 @@ int Write(const Options& o, const QByteArray& name)
     if (!RangeOf(o, request.Start, request.End) || !LoadImageFor(o, name, request.Start, request.End, image)
         || (!o.Backup.isEmpty() && !BackupPossible(o.Backup)))
         return kUsage;
-    // With a map, an image whose checksums or copies disagree is not sent.
+    // With a map, an image whose checksums or copies disagree is not
+    // written. Of a range, the check is of what the chip will hold: the
+    // bytes outside it that the entries touching it need are read first.
+    std::vector<std::pair<int, int>> around;
     if (!o.Map.isEmpty()) {
-        QString what;
-        const int disagree = PrintMapCheck(o, image.Data(), request.Start, request.End, &what);
-        if (disagree < 0)
+        if (!MapNeedsAround(o, request.Start, request.End, around))
             return kUsage;
-        if (disagree > 0) {
-            Err(QStringLiteral("burnwick-cli: %1 with %2: nothing was written (burnwick-cli --map MAP fix "
-                               "puts them right)")
-                    .arg(what, file));
-            return kMismatch;
+        if (around.empty()) {
+            const int refused = MapRefusal(o, image.Data(), request, file, false);
+            if (refused != kDone)
+                return refused;
         }
     }
     request.OnlyChanges = o.Changed;
@@ -304,25 +353,36 @@ int Write(const Options& o, const QByteArray& name)
         return saved.Ok;
     };
     RunContext run(o);
-    if (!OnChip(o, run, request.ReadsFirst() ? "read " : "write", [&](Gateway& g, Bar& bar) {
+    ProvenReadOutcome aroundRead;
+    int refused = kDone;
+    if (!OnChip(o, run, request.ReadsFirst() || !around.empty() ? "read " : "write", [&](Gateway& g, Bar& bar) {
             const char* titles[] = {"read ", "read again", "read what differed"};
             events.StepStarts = [&](WriteStep step, int pass) {
                 bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
             };
             events.Progress = bar.AddressFn(c.Size);
+            // The check comes before the backup and before a byte is written.
+            if (!around.empty()) {
+                BufferImage willHold(image.Data());
+                aroundRead = ReadRunsProven(g, c, willHold, around, [&](int pass) { events.StepStarts(WriteStep::FirstRead, pass); },
+                                            events.Progress);
+                if (!aroundRead.Proven())
+                    return;
+                bar.Clear();
+                refused = MapRefusal(o, willHold.Data(), request, file, true);
+                if (refused != kDone)
+                    return;
+            }
             w = CarryOutWrite(g, c, request, image.Data(), events);
         }))
         return kFailed;
+    if (!around.empty() && !aroundRead.Proven())
+        return ReadBeforeWriteFailed(run, aroundRead);
+    if (refused != kDone)
+        return refused;
     const QString chipName = QString::fromStdString(c.Name);
-    if (w.Step == WriteStep::FirstRead && w.First.Read.Result != TransferResult::Done)
-        return TransferFailed(run, "read before the write", "read", w.First.Read);
-    if (w.Step == WriteStep::FirstRead) {
-        ListUnstable(w.First.Unstable);
-        Err(QStringLiteral("burnwick-cli: the %1 reads differently from one read to the next at %2 (listed on standard "
-                           "output); nothing was written\nburnwick-cli: a loose clip or a weak cell: re-seat the chip and try again")
-                .arg(chipName, Counted(int(w.First.Unstable.size()), "address", "addresses")));
-        return kMismatch;
-    }
+    if (w.Step == WriteStep::FirstRead)
+        return ReadBeforeWriteFailed(run, w.First);
     if (w.Step == WriteStep::Backup) {
         Err(QStringLiteral("burnwick-cli: the backup could not be saved: %1; nothing was written").arg(saved.Message));
         return kUsage;
@@ -378,8 +438,9 @@ int Verify(const Options& o, const QByteArray& name)
         return kFailed;
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(run, "verify", "compared", v.Read);
+    // What was read stands in the chip's image (the file's bytes elsewhere), as the check takes it.
     if (!o.Map.isEmpty())
-        PrintMapCheck(o, v.Chip, start, end);
+        PrintMapCheck(o, v.Chip + want.Data().mid(v.Chip.size()), start, end);
     if (v.Differ)
         return Mismatch(o, file, want.Data(), v, "", o.List, DifferenceHint(c, v.Chip, want.Data()));
     Err(QStringLiteral("burnwick-cli: the chip holds %1").arg(file));
