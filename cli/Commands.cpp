@@ -3,6 +3,7 @@
 // bytes with the same pauses. Images are plain bytes here.
 #include "cli/Commands.h"
 #include "cli/CommandFiles.h"
+#include "cli/ExitCodes.h"
 #include "cli/MapCommands.h"
 #include "cli/Messages.h"
 #include "cli/ProgressBar.h"
@@ -57,10 +58,6 @@ QString ShellQuoted(const std::string& word)
     return QLatin1Char('\'') + q.replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
 }
 
-QString g_lineError; // the line's reason for the last transfer's failure
-QString g_device;    // the device the port names, for messages
-
-
 // The port as a message names it: its text, and the device if that differs.
 QString PortShown(const QString& port)
 {
@@ -68,9 +65,18 @@ QString PortShown(const QString& port)
     return device.isEmpty() || device == port ? port : QStringLiteral("%1 (%2)").arg(port, device);
 }
 
+// What one run of a command on the chip reports with: the chip, the port as
+// its messages name it, and the line's reason once a transfer has ended.
+struct RunContext {
+    explicit RunContext(const Options& o) : Chip(o.Chip->Row), Device(PortShown(o.Port)) {}
+    const chip& Chip;
+    QString Device;
+    QString LineError; // set when the port closes, for a transfer that failed
+};
+
 
 // Connects as the window's Connect does: the port, then the set-up exchange.
-bool Connect(const Options& o, SerialLink& link)
+bool Connect(const Options& o, const RunContext& run, SerialLink& link)
 {
     const SerialLink::OpenResult r = link.Open(o.Port, *o.Gateway);
     if (r != SerialLink::OpenResult::Ok) {
@@ -81,7 +87,7 @@ bool Connect(const Options& o, SerialLink& link)
         if (!link.OpenProblem().isEmpty())
             Err(QStringLiteral("burnwick-cli: ") + link.OpenProblem());
         else
-            Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), PortShown(o.Port), link.ErrorText()));
+            Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), run.Device, link.ErrorText()));
         return false;
     }
     Gateway g(link, o.DelayMs);
@@ -90,7 +96,7 @@ bool Connect(const Options& o, SerialLink& link)
         // A read of the set-up that got no answer: most often no gateway, or one without power.
         const bool unanswered = s == SetupResult::PortcReadFailed || s == SetupResult::DdrcReadFailed;
         Err(QStringLiteral("burnwick-cli: %1 on %2: %3%4")
-                .arg(Tr8(SetupFailureText(s)), PortShown(o.Port), link.ErrorText(),
+                .arg(Tr8(SetupFailureText(s)), run.Device, link.ErrorText(),
                      unanswered ? QStringLiteral("; is a %1 connected and powered?").arg(QLatin1String(o.Gateway->Name))
                                 : QString()));
         link.Close();
@@ -102,14 +108,15 @@ bool Connect(const Options& o, SerialLink& link)
 // A failed transfer: what failed, where, and how far it had got. `done`
 // says how far, where counting addresses would mislead (a write of only
 // some pages); by default, the bytes below the address reached.
-int TransferFailed(const chip& c, const char* what, const char* done, const TransferOutcome& r,
+int TransferFailed(const RunContext& run, const char* what, const char* done, const TransferOutcome& r,
                    const QString& doneText = QString())
 {
+    const chip& c = run.Chip;
     const int at = std::max(r.Address, 0);
     const bool interrupted = CliInterrupt || r.Result == TransferResult::Interrupted;
     QString why;
     if (!interrupted) {
-        const QString cause = TransferCause(r.Result, g_lineError);
+        const QString cause = TransferCause(r.Result, run.LineError);
         why = QStringLiteral(": ") + Tr8(TransferFailureText(r.Result))
             + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     }
@@ -117,7 +124,7 @@ int TransferFailed(const chip& c, const char* what, const char* done, const Tran
                                ? doneText
                                : QStringLiteral("%1 of %2 bytes %3 before it").arg(at).arg(c.Size).arg(QLatin1String(done));
     Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address %4, %5%6")
-            .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), g_device,
+            .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), run.Device,
                  Hex0x(at), howFar, why));
     return interrupted ? kInterrupted : kFailed;
 }
@@ -125,11 +132,10 @@ int TransferFailed(const chip& c, const char* what, const char* done, const Tran
 // Connects, runs one transfer with a progress bar, and closes the port.
 // The port failure has been reported when it returns false.
 template <typename Transfer>
-bool OnChip(const Options& o, const char* what, Transfer transfer)
+bool OnChip(const Options& o, RunContext& run, const char* what, Transfer transfer)
 {
-    g_device = PortShown(o.Port);
     SerialLink link;
-    if (!Connect(o, link))
+    if (!Connect(o, run, link))
         return false;
     Gateway g(link, o.DelayMs);
     g.ReadWindow = o.Window;
@@ -138,7 +144,7 @@ bool OnChip(const Options& o, const char* what, Transfer transfer)
         Bar bar(what);
         transfer(g, bar);
     }
-    g_lineError = link.ErrorText();
+    run.LineError = link.ErrorText();
     link.Close();
     return true;
 }
@@ -180,6 +186,56 @@ void ListUnstable(const std::vector<UnstableCell>& cells)
     std::fflush(stdout);
 }
 
+// Proven reads of the runs [from, to) into `image`, as one outcome: the
+// first read that failed, or every cell that never read the same twice.
+ProvenReadOutcome ReadRunsProven(Gateway& g, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
+                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+{
+    ProvenReadOutcome all;
+    for (const auto& [from, to] : runs) {
+        const ProvenReadOutcome r = ReadProven(g, c, image, from, to - from, passStarts, progress);
+        all.Read = r.Read;
+        all.Twice = r.Twice;
+        all.Unstable.insert(all.Unstable.end(), r.Unstable.begin(), r.Unstable.end());
+        if (r.Read.Result != TransferResult::Done)
+            break;
+    }
+    return all;
+}
+
+// A read before a write that cannot be trusted: what went wrong; nothing was written.
+int ReadBeforeWriteFailed(const RunContext& run, const ProvenReadOutcome& r)
+{
+    if (r.Read.Result != TransferResult::Done)
+        return TransferFailed(run, "read before the write", "read", r.Read);
+    ListUnstable(r.Unstable);
+    Err(QStringLiteral("burnwick-cli: the %1 reads differently from one read to the next at %2 (listed on standard "
+                       "output); nothing was written")
+            .arg(QString::fromStdString(run.Chip.Name), Counted(int(r.Unstable.size()), "address", "addresses")));
+    Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and try again"));
+    return kMismatch;
+}
+
+// The map's check of what the chip will hold after the write: kDone when
+// every checksum and copy agrees, else the exit code with why printed.
+// `around`: bytes outside the range in `willHold` are the chip's.
+int MapRefusal(const Options& o, const QByteArray& willHold, const WriteRequest& r, const QString& file, bool around)
+{
+    QString what;
+    const int disagree = PrintWriteCheck(o, willHold, r.Start, r.End, &what);
+    if (disagree < 0)
+        return kUsage;
+    if (disagree == 0)
+        return kDone;
+    if (around)
+        Err(QStringLiteral("burnwick-cli: %1 with %2 over what the %3 holds: nothing was written")
+                .arg(what, file, QString::fromStdString(o.Chip->Row.Name)));
+    else
+        Err(QStringLiteral("burnwick-cli: %1 with %2: nothing was written (burnwick-cli --map MAP fix puts them right)")
+                .arg(what, file));
+    return kMismatch;
+}
+
 int Read(const Options& o, const QByteArray& name)
 {
     const QString file = QFile::decodeName(name);
@@ -189,7 +245,8 @@ int Read(const Options& o, const QByteArray& name)
         return kUsage;
     BufferImage image(c.Size);
     ProvenReadOutcome r;
-    const bool connected = OnChip(o, "read ", [&](Gateway& g, Bar& bar) {
+    RunContext run(o);
+    const bool connected = OnChip(o, run, "read ", [&](Gateway& g, Bar& bar) {
         const ProgressFn percent = bar.AddressFn(end - start);
         r = ReadPasses(
             g, c, image, start, end - start, o.Passes,
@@ -202,7 +259,7 @@ int Read(const Options& o, const QByteArray& name)
     if (!connected)
         return kFailed;
     if (r.Read.Result != TransferResult::Done)
-        return TransferFailed(c, "read", "read", r.Read);
+        return TransferFailed(run, "read", "read", r.Read);
     if (!r.Unstable.empty()) {
         ListUnstable(r.Unstable);
         Err(QStringLiteral("burnwick-cli: the %1 reads differently from one pass to the next at %2 (listed on "
@@ -272,17 +329,17 @@ int Write(const Options& o, const QByteArray& name)
     if (!RangeOf(o, request.Start, request.End) || !LoadImageFor(o, name, request.Start, request.End, image)
         || (!o.Backup.isEmpty() && !BackupPossible(o.Backup)))
         return kUsage;
-    // With a map, an image whose checksums or copies disagree is not sent.
+    // With a map, an image whose checksums or copies disagree is not
+    // written. Of a range, the check is of what the chip will hold: the
+    // bytes outside it that the entries touching it need are read first.
+    std::vector<std::pair<int, int>> around;
     if (!o.Map.isEmpty()) {
-        QString what;
-        const int disagree = PrintMapCheck(o, image.Data(), request.Start, request.End, &what);
-        if (disagree < 0)
+        if (!MapNeedsAround(o, request.Start, request.End, around))
             return kUsage;
-        if (disagree > 0) {
-            Err(QStringLiteral("burnwick-cli: %1 with %2: nothing was written (burnwick-cli --map MAP fix "
-                               "puts them right)")
-                    .arg(what, file));
-            return kMismatch;
+        if (around.empty()) {
+            const int refused = MapRefusal(o, image.Data(), request, file, false);
+            if (refused != kDone)
+                return refused;
         }
     }
     request.OnlyChanges = o.Changed;
@@ -296,25 +353,37 @@ int Write(const Options& o, const QByteArray& name)
         saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)), BufferImage(bytes), nullptr, request.Start);
         return saved.Ok;
     };
-    if (!OnChip(o, request.ReadsFirst() ? "read " : "write", [&](Gateway& g, Bar& bar) {
+    RunContext run(o);
+    ProvenReadOutcome aroundRead;
+    int refused = kDone;
+    if (!OnChip(o, run, request.ReadsFirst() || !around.empty() ? "read " : "write", [&](Gateway& g, Bar& bar) {
             const char* titles[] = {"read ", "read again", "read what differed"};
             events.StepStarts = [&](WriteStep step, int pass) {
                 bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
             };
             events.Progress = bar.AddressFn(c.Size);
+            // The check comes before the backup and before a byte is written.
+            if (!around.empty()) {
+                BufferImage willHold(image.Data());
+                aroundRead = ReadRunsProven(g, c, willHold, around, [&](int pass) { events.StepStarts(WriteStep::FirstRead, pass); },
+                                            events.Progress);
+                if (!aroundRead.Proven())
+                    return;
+                bar.Clear();
+                refused = MapRefusal(o, willHold.Data(), request, file, true);
+                if (refused != kDone)
+                    return;
+            }
             w = CarryOutWrite(g, c, request, image.Data(), events);
         }))
         return kFailed;
+    if (!around.empty() && !aroundRead.Proven())
+        return ReadBeforeWriteFailed(run, aroundRead);
+    if (refused != kDone)
+        return refused;
     const QString chipName = QString::fromStdString(c.Name);
-    if (w.Step == WriteStep::FirstRead && w.First.Read.Result != TransferResult::Done)
-        return TransferFailed(c, "read before the write", "read", w.First.Read);
-    if (w.Step == WriteStep::FirstRead) {
-        ListUnstable(w.First.Unstable);
-        Err(QStringLiteral("burnwick-cli: the %1 reads differently from one read to the next at %2 (listed on standard "
-                           "output); nothing was written\nburnwick-cli: a loose clip or a weak cell: re-seat the chip and try again")
-                .arg(chipName, Counted(int(w.First.Unstable.size()), "address", "addresses")));
-        return kMismatch;
-    }
+    if (w.Step == WriteStep::FirstRead)
+        return ReadBeforeWriteFailed(run, w.First);
     if (w.Step == WriteStep::Backup) {
         Err(QStringLiteral("burnwick-cli: the backup could not be saved: %1; nothing was written").arg(saved.Message));
         return kUsage;
@@ -337,7 +406,7 @@ int Write(const Options& o, const QByteArray& name)
                                                                 .arg(w.Plan.UnitsBelow(std::max(w.Write.Address, 0)))
                                                                 .arg(what)
                                                           : QString();
-        const int code = TransferFailed(c, "write", "written", w.Write, howFar);
+        const int code = TransferFailed(run, "write", "written", w.Write, howFar);
         Err(QStringLiteral("burnwick-cli: to write what is still different: %1").arg(FinishingCommand()));
         return code;
     }
@@ -346,7 +415,7 @@ int Write(const Options& o, const QByteArray& name)
         return kDone;
     }
     if (w.Step == WriteStep::ReadBack)
-        return TransferFailed(c, "reading back after the write", "compared", w.Check.Read);
+        return TransferFailed(run, "reading back after the write", "compared", w.Check.Read);
     if (w.Check.Differ)
         return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true, w.Hint(c, image.Data()));
     Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back").arg(chipName, file, what));
@@ -362,15 +431,17 @@ int Verify(const Options& o, const QByteArray& name)
     if (!RangeOf(o, start, end) || !LoadImageFor(o, name, start, end, want))
         return kUsage;
     VerifyOutcome v;
-    if (!OnChip(o, "verify", [&](Gateway& g, Bar& bar) {
+    RunContext run(o);
+    if (!OnChip(o, run, "verify", [&](Gateway& g, Bar& bar) {
             const ProgressFn percent = bar.AddressFn(end - start);
             v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end);
         }))
         return kFailed;
     if (v.Read.Result != TransferResult::Done)
-        return TransferFailed(c, "verify", "compared", v.Read);
+        return TransferFailed(run, "verify", "compared", v.Read);
+    // What was read stands in the chip's image (the file's bytes elsewhere), as the check takes it.
     if (!o.Map.isEmpty())
-        PrintMapCheck(o, v.Chip, start, end);
+        PrintMapCheck(o, v.Chip + want.Data().mid(v.Chip.size()), start, end);
     if (v.Differ)
         return Mismatch(o, file, want.Data(), v, "", o.List, DifferenceHint(c, v.Chip, want.Data()));
     Err(QStringLiteral("burnwick-cli: the chip holds %1").arg(file));
@@ -408,7 +479,7 @@ int Ports()
         add("maker", p.Maker);
         add("serial number", p.Serial);
         add("by id", p.ById);
-        std::printf("%s\n", fields.join(QStringLiteral("; ")).toUtf8().constData());
+        Out(fields.join(QStringLiteral("; "))); // what a device says of itself may hold anything
     }
     return kDone;
 }

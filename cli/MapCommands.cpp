@@ -1,7 +1,8 @@
 #include "cli/MapCommands.h"
 
 #include "cli/CommandFiles.h"
-#include "cli/Commands.h"
+#include "cli/ExitCodes.h"
+#include "cli/Interrupt.h"
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
@@ -9,6 +10,7 @@
 #include "files/ImageFiles.h"
 #include "files/SafeFile.h"
 #include "maps/ImageMap.h"
+#include "maps/MapRange.h"
 
 #include <QFile>
 #include <QStringList>
@@ -112,6 +114,25 @@ bool TakeMapChip(Options& o)
     return true;
 }
 
+namespace {
+
+// Prints the check of the entries chosen of a map; the `left` others are
+// named as not checked, `where` saying where they lie.
+int PrintChosen(const ImageMap& map, int left, const QString& where, const QByteArray& image, QString* what)
+{
+    if (left)
+        Err(QStringLiteral("burnwick-cli: %1 of the map %2: not checked").arg(Counted(left, "entry", "entries"), where));
+    const MapCheck check = CheckImage(map, image);
+    const int disagree = Print(map, check);
+    if (what)
+        *what = Disagreement(check);
+    return disagree;
+}
+
+QString RangeShown(int start, int end) { return QStringLiteral("%1-%2").arg(Hex0x(start), Hex0x(end - 1)); }
+
+}  // namespace
+
 int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end, QString* what)
 {
     ImageMap whole;
@@ -122,15 +143,30 @@ int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end,
     // Of an image known only in a range, what lies wholly inside it.
     int left = 0;
     const ImageMap map = MapWithin(whole, start, end, left);
-    if (left)
-        Err(QStringLiteral("burnwick-cli: %1 of the map %2 outside the range %3-%4: not checked")
-                .arg(Counted(left, "entry", "entries"), left == 1 ? QStringLiteral("lies") : QStringLiteral("lie"), Hex0x(start),
-                     Hex0x(end - 1)));
-    const MapCheck check = CheckImage(map, image);
-    const int disagree = Print(map, check);
-    if (what)
-        *what = Disagreement(check);
-    return disagree;
+    return PrintChosen(map, left,
+                       QStringLiteral("%1 outside the range %2").arg(left == 1 ? QStringLiteral("lies") : QStringLiteral("lie"), RangeShown(start, end)),
+                       image, what);
+}
+
+bool MapNeedsAround(const Options& o, int start, int end, std::vector<std::pair<int, int>>& runs)
+{
+    ImageMap map;
+    if (!LoadMap(o, map))
+        return false;
+    runs = NeedsOfRange(map, start, end).Outside;
+    return true;
+}
+
+int PrintWriteCheck(const Options& o, const QByteArray& image, int start, int end, QString* what)
+{
+    ImageMap whole;
+    if (!LoadMap(o, whole))
+        return -1;
+    const MapRangeNeeds needs = NeedsOfRange(whole, start, end);
+    const int left = needs.Untouched;
+    return PrintChosen(needs.Touching, left,
+                       QStringLiteral("%1 no byte of the range %2").arg(left == 1 ? QStringLiteral("touches") : QStringLiteral("touch"), RangeShown(start, end)),
+                       image, what);
 }
 
 int CheckCommand(const Options& o, const QByteArray& name)

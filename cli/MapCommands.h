@@ -5,6 +5,9 @@
 #include <QByteArray>
 #include <QString>
 
+#include <utility>
+#include <vector>
+
 // burnwick-cli with a map (--map): check and fix an image file, and the
 // check of what a write would send or a read and a verify found.
 
@@ -23,3 +26,16 @@ bool MapIsSound(const Options& o);
 // checksums and copies that disagree, with `what` in words, or -1 (with the
 // message printed) for a map that cannot be read.
 int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end, QString* what = nullptr);
+
+// The bytes outside [start, end) that the check of a write of that range
+// needs from the chip: those of the entries touching the range, as runs
+// [from, to), each byte once; none for the whole chip, or when every entry
+// touching the range lies inside it. False (with the message printed) for a
+// map that cannot be read.
+bool MapNeedsAround(const Options& o, int start, int end, std::vector<std::pair<int, int>>& runs);
+// Prints the map's check of what a write of [start, end) leaves the chip
+// holding: `image` (the chip's size) holds the file's bytes in the range and
+// the chip's bytes that MapNeedsAround named. Every entry that touches the
+// range is checked; the others are named as not checked. Returns as
+// PrintMapCheck does.
+int PrintWriteCheck(const Options& o, const QByteArray& image, int start, int end, QString* what = nullptr);

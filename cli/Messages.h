@@ -10,10 +10,11 @@
 #include <cstdio>
 
 // Names in messages come from outside (files, maps, the system's ports):
-// their control characters are written out, never sent to the terminal.
-inline void Err(const QString& s) { std::fprintf(stderr, "%s\n", Visible(s, true).toUtf8().constData()); }
+// their control characters, a line break among them, are written out,
+// never sent to the terminal. A message is one line.
+inline void Err(const QString& s) { std::fprintf(stderr, "%s\n", Visible(s).toUtf8().constData()); }
 // One line on standard output, the same way.
-inline void Out(const QString& s) { std::printf("%s\n", Visible(s, true).toUtf8().constData()); }
+inline void Out(const QString& s) { std::printf("%s\n", Visible(s).toUtf8().constData()); }
 
 // A count with its word, in English: "1 page", "3 pages".
 inline QString Counted(long long n, const char* one, const char* many)

@@ -19,10 +19,14 @@ public:
         last_ = -1;
         timer_.restart();
     }
-    ~Bar()
+    ~Bar() { Clear(); }
+    // Takes the bar off its line, for a message between two stages.
+    void Clear()
     {
         if (on_ && shown_)
             std::fputs("\r\033[K", stderr);
+        shown_ = false;
+        last_ = -1;
     }
     // For a transfer, which reports the address it has reached in `size` bytes.
     ProgressFn AddressFn(int size)

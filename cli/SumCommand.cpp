@@ -1,6 +1,7 @@
 // burnwick-cli sum: the checksums of image files.
 #include "cli/CommandFiles.h"
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "cli/Messages.h"
 
 #include "base/ByteImage.h"

@@ -1,6 +1,7 @@
 // burnwick-cli: reads, writes and verifies chips from the command line.
 #include "base/Translation.h"
 #include "cli/Commands.h"
+#include "cli/ExitCodes.h"
 #include "cli/Messages.h"
 #include "cli/Options.h"
 

@@ -70,7 +70,7 @@ TEST(MapCli, ControlCharactersAreWrittenOut)
     WriteFile(map, R"({"chip": "AT24C02", "title": "t\u001b]0;x\u0007",
         "fields": [{"name": "F", "at": "0", "type": "u8", "note": "a\u001b[2J\u001b[31mb\rc\u202Ed"}],
         "checksums": [{"name": "S", "algorithm": "sum8", "range": "0x10:4", "at": "0x20"}]})");
-    const QString image = dir.filePath(QStringLiteral("x\x1b[2Jy\rz.bin"));
+    const QString image = dir.filePath(QStringLiteral("x\x1b[2Jy\rz\nw.bin"));
     WriteFile(image, QByteArray(256, '\x01'));
     const Result r = Cli({QStringLiteral("--map"), map, QStringLiteral("check"), image});
     EXPECT_EQ(r.code, 3) << r.err.toStdString();
@@ -80,7 +80,7 @@ TEST(MapCli, ControlCharactersAreWrittenOut)
         EXPECT_FALSE(text.contains(QChar(0x202E))) << text.toStdString();
     }
     EXPECT_TRUE(r.out.contains(QStringLiteral("field F at 0x0000 (u8): 1 a\\x1B[2J\\x1B[31mb\\x0Dc\\u202Ed"))) << r.out.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("x\\x1B[2Jy\\x0Dz.bin"))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("x\\x1B[2Jy\\x0Dz\\x0Aw.bin"))) << r.err.toStdString();
     // A name with such a character is refused by its place, shown the same way.
     WriteFile(map, R"({"fields": [{"name": "a\u001b[2Jb", "at": "0", "type": "u8"}]})");
     const Result refused = Cli({QStringLiteral("--map"), map, QStringLiteral("check"), image});

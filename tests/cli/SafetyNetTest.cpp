@@ -16,12 +16,14 @@ protected:
     QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
 };
 
-// The 5th field of the simulator's summary: data bytes that reached the memory.
-int BytesWritten(const QString& summary)
+// A count in the simulator's summary: "5 bytes written" for " bytes written".
+int Counted(const QString& summary, const char* what)
 {
-    const int at = summary.indexOf(QStringLiteral(" bytes written"));
+    const int at = summary.indexOf(QLatin1String(what));
     return at < 0 ? -1 : summary.left(at).section(QLatin1Char(' '), -1).toInt();
 }
+// Data bytes that reached the memory.
+int BytesWritten(const QString& summary) { return Counted(summary, " bytes written"); }
 
 }  // namespace
 
@@ -188,12 +190,15 @@ TEST_P(SafetyNet, AMapStopsAnImageThatDisagrees)
     r = Cli(on + QStringList{QStringLiteral("read"), Path("back.bin")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
     EXPECT_TRUE(r.out.contains(QStringLiteral("copy Backup, 0x0010:8 at 0x0040: same"))) << r.out.toStdString();
-    // Of a range, only what lies wholly inside it is checked; the rest is named.
+    // A write of a range checks every entry it touches, with the chip's
+    // bytes outside the range: the CRC's first bytes and result, the copy's to-side.
     WriteFile(Path("range.bin"), ReadFile(Path("fixed.bin")).mid(0x10, 0x10));
     r = Cli(on + QStringList{QStringLiteral("--range"), QStringLiteral("0x0010:16"), QStringLiteral("write"), Path("range.bin")});
     EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("2 entries of the map lie outside the range 0x0010-0x001F: not checked"))) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("checksum Sum, sum8"))) << r.out.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("not checked"))) << r.err.toStdString();
+    for (const char* line : {"checksum Sum, sum8", "checksum CRC, CRC-16/XMODEM", "copy Backup, 0x0010:8 at 0x0040: same"})
+        EXPECT_TRUE(r.out.contains(QLatin1String(line))) << line << "\n" << r.out.toStdString();
+    EXPECT_FALSE(r.out.contains(QStringLiteral("WRONG"))) << r.out.toStdString();
     sim.Stop();
     EXPECT_EQ(ReadFile(Path("dump.bin")), ReadFile(Path("fixed.bin")));
     // A map that does not read stops a read before the chip is touched.
@@ -210,6 +215,97 @@ TEST_P(SafetyNet, AMapStopsAnImageThatDisagrees)
     r = Cli(map + QStringList{QStringLiteral("--chip"), QStringLiteral("AT24C04"), QStringLiteral("check"), Path("fixed.bin")});
     EXPECT_EQ(r.code, 2);
     EXPECT_TRUE(r.err.contains(QStringLiteral("is for the AT24C02, not the AT24C04"))) << r.err.toStdString();
+}
+
+// A write of a range is checked against what the chip will hold: a sum
+// over 0x00-0x07 stored at 0x08, written 0-7. Bytes that disagree with the
+// stored sum are refused before the backup, the chip unchanged; bytes that
+// agree are written. An entry the range does not touch is named as not
+// checked; a cell the check needs that never reads the same stops the write
+// as the read before a changed write does. Where no byte outside the range
+// is needed, nothing more is read. verify of a range prints its check.
+TEST_P(SafetyNet, AWriteOfARangeChecksWhatTheChipWillHold)
+{
+    WriteFile(Path("map.json"), R"({"chip": "AT24C02",
+        "fields": [{"name": "Far", "at": "0x0080", "type": "u8"}],
+        "checksums": [{"name": "Sum", "algorithm": "sum8", "range": "0x0000-0x0007", "at": "0x0008"}]})");
+    const auto SumOf = [](const QByteArray& bytes) {
+        uint8_t sum = 0;
+        for (char b : bytes)
+            sum = uint8_t(sum + uint8_t(b));
+        return sum;
+    };
+    const auto Hex2 = [](uint8_t v) { return QStringLiteral("%1").arg(v, 2, 16, QLatin1Char('0')).toUpper(); };
+    QByteArray chipBytes = Bytes(RandomBytes(256, 48));
+    const uint8_t sum = SumOf(chipBytes.left(8));
+    chipBytes[8] = char(sum);
+    WriteFile(Path("chip.bin"), chipBytes);
+    QByteArray agrees = chipBytes.left(8); // new bytes, the same sum
+    agrees[0] = char(agrees[0] + 1);
+    agrees[1] = char(agrees[1] - 1);
+    WriteFile(Path("agrees.bin"), agrees);
+    QByteArray disagrees = chipBytes.left(8);
+    disagrees[3] = char(disagrees[3] ^ 0x10);
+    WriteFile(Path("disagrees.bin"), disagrees);
+    const QStringList map{QStringLiteral("--map"), Path("map.json"), QStringLiteral("--range"), QStringLiteral("0-7")};
+    const QString untouched = QStringLiteral("1 entry of the map touches no byte of the range 0x0000-0x0007: not checked");
+    {
+        Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
+        const Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("--changed"), QStringLiteral("--backup"),
+                                                                   Path("backup.bin"), QStringLiteral("write"), Path("disagrees.bin")});
+        EXPECT_EQ(r.code, 3) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("checksum Sum, sum8 over 0x0000-0x0007 at 0x0008: stored 0x%1, computed 0x%2, WRONG")
+                                       .arg(Hex2(sum), Hex2(SumOf(disagrees)))))
+            << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("1 checksum of the map does not agree with %1 over what the AT24C02 holds: nothing was written")
+                                       .arg(Path("disagrees.bin"))))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(untouched)) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(Path("backup.bin")));
+        EXPECT_EQ(BytesWritten(sim.Stop()), 0);
+        EXPECT_EQ(ReadFile(Path("dump.bin")), chipBytes);
+    }
+    {
+        Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
+        Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("write"), Path("agrees.bin")});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral(", ok\n"))) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(untouched)) << r.err.toStdString();
+        // The whole sum in the range: verify prints its check.
+        WriteFile(Path("nine.bin"), agrees + chipBytes.mid(8, 1));
+        r = Cli(On(sim, "AT24C02") << QStringLiteral("--map") << Path("map.json") << QStringLiteral("--range") << QStringLiteral("0-8")
+                                   << QStringLiteral("verify") << Path("nine.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith(QStringLiteral("checksum Sum, sum8 over 0x0000-0x0007 at 0x0008: stored"))) << r.out.toStdString();
+        EXPECT_TRUE(r.out.endsWith(QStringLiteral(", ok\n"))) << r.out.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("1 entry of the map lies outside the range 0x0000-0x0008: not checked")))
+            << r.err.toStdString();
+        const QString summary = sim.Stop();
+        ExpectNothingLost(summary);
+        EXPECT_EQ(ReadFile(Path("dump.bin")), agrees + chipBytes.mid(8));
+    }
+    // Nothing outside 0-8 is needed: the write reads no more than one without the map.
+    int reads[2] = {};
+    for (int withMap = 0; withMap < 2; ++withMap) {
+        Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
+        QStringList args = On(sim, "AT24C02") << QStringLiteral("--range") << QStringLiteral("0-8") << QStringLiteral("--no-verify")
+                                              << QStringLiteral("write") << Path("nine.bin");
+        if (withMap)
+            args << QStringLiteral("--map") << Path("map.json");
+        const Result r = Cli(args);
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        reads[withMap] = Counted(sim.Stop(), " reads");
+    }
+    EXPECT_EQ(reads[1], reads[0]);
+    // The stored sum reads differently each time: listed, nothing written.
+    Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("dump.bin"), {QStringLiteral("--unstable"), QStringLiteral("0x08")}, GetParam());
+    const Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("write"), Path("agrees.bin")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_EQ(r.out, QStringLiteral("0008: %1 %2\n").arg(Hex2(sum), Hex2(sum ^ 1)));
+    EXPECT_TRUE(r.err.contains(QStringLiteral("reads differently from one read to the next at 1 address (listed on standard output); "
+                                              "nothing was written")))
+        << r.err.toStdString();
+    EXPECT_EQ(BytesWritten(sim.Stop()), 0);
 }
 
 // Reads that must agree: an unstable cell is listed with the values seen and
