@@ -186,23 +186,6 @@ void ListUnstable(const std::vector<UnstableCell>& cells)
     std::fflush(stdout);
 }
 
-// Proven reads of the runs [from, to) into `image`, as one outcome: the
-// first read that failed, or every cell that never read the same twice.
-ProvenReadOutcome ReadRunsProven(Gateway& g, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
-                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
-{
-    ProvenReadOutcome all;
-    for (const auto& [from, to] : runs) {
-        const ProvenReadOutcome r = ReadProven(g, c, image, from, to - from, passStarts, progress);
-        all.Read = r.Read;
-        all.Twice = r.Twice;
-        all.Unstable.insert(all.Unstable.end(), r.Unstable.begin(), r.Unstable.end());
-        if (r.Read.Result != TransferResult::Done)
-            break;
-    }
-    return all;
-}
-
 // A read before a write that cannot be trusted: what went wrong; nothing was written.
 int ReadBeforeWriteFailed(const RunContext& run, const ProvenReadOutcome& r)
 {

@@ -114,3 +114,18 @@ ProvenReadOutcome ReadPasses(Gateway& g, const chip& c, ByteImage& image, int st
             out.Unstable.push_back({start + k, seen[size_t(k)]});
     return out;
 }
+
+ProvenReadOutcome ReadRunsProven(Gateway& g, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
+                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+{
+    ProvenReadOutcome all;
+    for (const auto& [from, to] : runs) {
+        const ProvenReadOutcome r = ReadProven(g, c, image, from, to - from, passStarts, progress);
+        all.Read = r.Read;
+        all.Twice = r.Twice;
+        all.Unstable.insert(all.Unstable.end(), r.Unstable.begin(), r.Unstable.end());
+        if (r.Read.Result != TransferResult::Done)
+            break;
+    }
+    return all;
+}

@@ -5,6 +5,7 @@
 #include <QByteArray>
 
 #include <functional>
+#include <utility>
 #include <vector>
 
 // A cell that read differently every time it was read again.
@@ -37,3 +38,8 @@ ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int 
 // not read the same each time, with the values seen. Twice is set.
 ProvenReadOutcome ReadPasses(Gateway& g, const chip& c, ByteImage& image, int start, int count, int passes,
                              const std::function<void(int pass)>& passStarts, const ProgressFn& progress);
+
+// Proven reads of the runs [from, to) into `image`, as one outcome: the
+// first read that failed, or every cell that never read the same twice.
+ProvenReadOutcome ReadRunsProven(Gateway& g, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
+                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress);
