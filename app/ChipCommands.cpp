@@ -8,8 +8,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "chips/chip.h"
-#include "link/Gateway.h"
-#include "link/SerialLink.h"
+#include "transfer/ChipProgrammer.h"
 #include "files/ImageFiles.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipTransfer.h"
@@ -52,7 +51,7 @@ void End(PageHost& f, Programmer& prog, Prompter& p, ProgressScope& progress, co
         f.FocusPageAfterError();
         return;
     }
-    const QString cause = TransferCause(r.Result, prog.GatewayPort().ErrorText());
+    const QString cause = TransferCause(r.Result, prog.Way().FailureText());
     // A failure is shown over the progress window, which goes after it.
     p.Message(withMore(Tr8(TransferFailureText(r.Result))), Tr8(Texts::TitleError));
     progress.Free();
@@ -60,6 +59,22 @@ void End(PageHost& f, Programmer& prog, Prompter& p, ProgressScope& progress, co
     f.SetStatusNote(Tr8(stoppedText).arg(at, cause));
     f.FocusPageAfterError();
 }
+
+// Escape in the progress window stops the transfer under way; the flag goes
+// with the window (a failure may have closed the port by then).
+class EscapeStops {
+public:
+    EscapeStops(Programmer& prog, const ProgressScope& progress) : prog_(prog) { Follow(progress); }
+    ~EscapeStops()
+    {
+        if (prog_.PortOpen())
+            prog_.Way().Interrupt = nullptr;
+    }
+    void Follow(const ProgressScope& progress) { prog_.Way().Interrupt = progress.Escape(); }
+
+private:
+    Programmer& prog_;
+};
 
 // The likely cause as a sentence of its own: the core's texts begin in
 // lower case, to follow "likely cause: " on the command line.
@@ -94,12 +109,11 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
         return;
     f.SetStatusNote(QString());
     ProgressScope progress(f);
-    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
-    gateway.Interrupt = progress.Escape();
+    EscapeStops escape(prog, progress);
     f.CurrentView()->SetMarks({});
     // Each byte shows in the page as it arrives.
     PageImage page(f.CurrentPage(), prog.ChosenChip().Size);
-    const TransferOutcome r = ReadChip(gateway, prog.ChosenChip(), page, progress.AddressFn(prog.ChosenChip().Size));
+    const TransferOutcome r = ReadChip(prog.Way(), prog.ChosenChip(), page, progress.AddressFn(prog.ChosenChip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
         f.SetStatusNote(Sentence(ReadHint(prog.ChosenChip(), page.Bytes())));
@@ -152,8 +166,7 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
         return;
     f.SetStatusNote(QString());
     ProgressScope progress(f);
-    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
-    gateway.Interrupt = progress.Escape();
+    EscapeStops escape(prog, progress);
     HexPage& page = f.CurrentPage();
     const QByteArray image = PageImage(page, prog.ChosenChip().Size).Bytes();
     // The write is done only when the chip holds the page: it is read back.
@@ -162,7 +175,7 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
     events.Progress = Following(page, writing, [&] { return &progress; }, prog.ChosenChip().Size);
     const chip& c = prog.ChosenChip();
-    const WriteOutcome w = CarryOutWrite(gateway, c, WriteRequest::WholeChip(c, prog.PageWriteEnabled()), image, events);
+    const WriteOutcome w = CarryOutWrite(prog.Way(), c, WriteRequest::WholeChip(c, prog.PageWriteEnabled()), image, events);
     EndWrite(f, prog, p, progress, w, image);
 }
 
@@ -173,10 +186,9 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
     f.SetStatusNote(QString());
     HexPage& page = f.CurrentPage();
     ProgressScope progress(f);
-    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
-    gateway.Interrupt = progress.Escape();
+    EscapeStops escape(prog, progress);
     const chip& c = prog.ChosenChip();
-    const VerifyOutcome v = VerifyChip(gateway, c, PageImage(page, c.Size).Bytes(), progress.AddressFn(c.Size));
+    const VerifyOutcome v = VerifyChip(prog.Way(), c, PageImage(page, c.Size).Bytes(), progress.AddressFn(c.Size));
     if (v.Read.Result != TransferResult::Done) {
         End(f, prog, p, progress, v.Read, nullptr, Texts::VerifyStoppedAt);
         return;
@@ -207,12 +219,11 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     const int size = prog.ChosenChip().Size;
     f.CurrentView()->SetMarks({});
     ProgressScope progress(f);
-    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
-    gateway.Interrupt = progress.Escape();
+    EscapeStops escape(prog, progress);
     // The first pass shows in the page as it arrives.
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
-    const ProvenReadOutcome r = ReadPasses(gateway, prog.ChosenChip(), page, 0, size, 2, [&](int k) { pass = k; },
+    const ProvenReadOutcome r = ReadPasses(prog.Way(), prog.ChosenChip(), page, 0, size, 2, [&](int k) { pass = k; },
                                            [&](int a) { progress.Set(pass * 50 + a * 50 / size); });
     if (r.Read.Result != TransferResult::Done) {
         End(f, prog, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
@@ -238,10 +249,9 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     const chip& c = prog.ChosenChip();
     HexPage& page = f.CurrentPage();
     const QByteArray image = PageImage(page, c.Size).Bytes();
-    Gateway gateway(prog.GatewayPort(), prog.GatewayDelayMs());
     // One progress window for the read, none while the question is up, one for the write.
     std::optional<ProgressScope> progress(std::in_place, f);
-    gateway.Interrupt = progress->Escape();
+    EscapeStops escape(prog, *progress);
     QString kept; // the backup file, once it is on disk
     bool writing = false;
     WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
@@ -268,10 +278,10 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         }
         kept = QDir::toNativeSeparators(backup);
         progress.emplace(f);
-        gateway.Interrupt = progress->Escape();
+        escape.Follow(*progress);
         return true;
     };
-    const WriteOutcome w = CarryOutWrite(gateway, c, request, image, events);
+    const WriteOutcome w = CarryOutWrite(prog.Way(), c, request, image, events);
     if (w.Step == WriteStep::FirstRead) {
         if (w.First.Read.Result != TransferResult::Done) {
             End(f, prog, p, *progress, w.First.Read, nullptr, Texts::ReadStoppedAt);

@@ -6,7 +6,7 @@
 #include "app/Programmer.h"
 #include "app/Prompter.h"
 #include "chips/ChipCatalogue.h"
-#include "link/SerialLink.h"
+#include "transfer/Connection.h"
 #include "view/HexPage.h"
 #include "view/PageEditor.h"
 
@@ -56,7 +56,7 @@ public:
     int DelayMs = 0;
     QString FileName;
     PageEditor Editor; // holds BackspacePending
-    SerialLink Port;
+    Connection Port;
     bool PortOpen() const override { return Port.IsOpen(); }
 
     // Menus.
@@ -153,8 +153,7 @@ public:
     QString CurrentFile() const override { return FileName; }
     void SetCurrentFile(const QString& name) override { FileName = name; }
     const chip& ChosenChip() const override { return Chip; }
-    SerialLink& GatewayPort() override { return Port; }
-    int GatewayDelayMs() const override { return DelayMs; }
+    ChipProgrammer& Way() override;
     bool PageWriteEnabled() const override;
 
     void X24C011Click();

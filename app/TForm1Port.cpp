@@ -3,7 +3,6 @@
 
 #include "base/Texts.h"
 #include "base/Translation.h"
-#include "link/Gateway.h"
 #include "link/GatewayModel.h"
 
 #include <QAction>
@@ -57,36 +56,38 @@ void TForm1::TrackBar1Change() { DelayMs = TrackBar1->value(); }
 
 void TForm1::OpenPort()
 {
-    switch (Port.Open(ComboBox1->currentText(), GatewayModels::ById(Hardware))) {
-    case SerialLink::OpenResult::Ok: break;
-    case SerialLink::OpenResult::OpenFailed:
-        prompter_.Message(Tr8(Texts::PortOpenError), Tr8(Texts::TitleError));
+    ConnectRequest request;
+    request.Port = ComboBox1->currentText();
+    request.Gateway = &GatewayModels::ById(Hardware);
+    request.DelayMs = DelayMs;
+    const ConnectOutcome r = Port.Open(request);
+    if (r.Ok() || r.Failed == ConnectOutcome::Step::Setup) {
+        // Why an earlier try failed is no longer so.
+        if (!portNote_.isEmpty() && statusNote_ == portNote_)
+            SetStatusNote(QString());
+        portNote_.clear();
+    }
+    if (r.Ok()) {
+        if (!r.Note.isEmpty())
+            SetStatusNote(r.Note);
+        SetConnectedButtons(true);
+        return;
+    }
+    prompter_.Message(Tr8(r.Text()), Tr8(Texts::TitleError));
+    if (r.Failed == ConnectOutcome::Step::Open) {
         // The box cannot say why; the status line can, in words a user can act on.
-        portNote_ = Port.OpenProblem().isEmpty() ? Port.ErrorText() : Port.OpenProblem();
+        portNote_ = r.Problem.isEmpty() ? r.Reason : r.Problem;
         SetStatusNote(portNote_);
-        FocusPageAfterError();
-        return;
-    case SerialLink::OpenResult::GetSettingsFailed:
-        prompter_.Message(Tr8(Texts::PortGetSettingsError), Tr8(Texts::TitleError));
-        FocusPageAfterError();
-        return;
-    case SerialLink::OpenResult::SetSettingsFailed:
-        prompter_.Message(Tr8(Texts::PortSetSettingsError), Tr8(Texts::TitleError));
-        FocusPageAfterError();
-        return;
     }
-    // Why an earlier try failed is no longer so.
-    if (!portNote_.isEmpty() && statusNote_ == portNote_)
-        SetStatusNote(QString());
-    portNote_.clear();
-    SetConnectedButtons(true);
-    Gateway gateway(Port, DelayMs);
-    const SetupResult r = gateway.RunSetup(GatewayModels::ById(Hardware));
-    if (r != SetupResult::Ok) {
-        prompter_.Message(Tr8(SetupFailureText(r)), Tr8(Texts::TitleError));
+    if (r.Failed == ConnectOutcome::Step::Setup)
         ClosePort();
-        FocusPageAfterError();
-    }
+    FocusPageAfterError();
+}
+
+ChipProgrammer& TForm1::Way()
+{
+    Port.SetDelayMs(DelayMs);
+    return Port.Programmer();
 }
 
 void TForm1::ClosePort()

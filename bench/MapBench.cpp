@@ -13,13 +13,15 @@ namespace {
 
 class SilentPrompter : public Prompter {
 public:
-    void Message(const QString&, const QString&) override {}
-    bool Confirm(QWidget*, const QString&) override { return false; }
-    bool AskYesNo(QWidget*, const QString&, const QString&) override { return false; }
     bool OpenFile(QWidget*, QString&) override { return false; }
     bool OpenMap(QWidget*, QString&) override { return false; }
     bool SaveFile(QWidget*, QString&, int&) override { return false; }
-    void ReportException(const QString&) override {}
+
+protected:
+    void ShowMessage(const QString&, const QString&) override {}
+    bool AskConfirm(QWidget*, const QString&) override { return false; }
+    bool AskQuestion(QWidget*, const QString&, const QString&) override { return false; }
+    void ShowException(const QString&) override {}
 };
 
 QByteArray SixtyFourChecksums()

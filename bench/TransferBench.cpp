@@ -8,6 +8,7 @@
 #include "sim/PtyGateway.h"
 #include "sim/WireTapPreload.h"
 #include "transfer/ChipWrite.h"
+#include "transfer/GatewayProgrammer.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ProvenRead.h"
 #include "view/BlankPages.h"
@@ -176,7 +177,8 @@ static void BM_WriteChangedAT24C512_250000(benchmark::State& state)
         ++round;
         WriteRequest request = WriteRequest::WholeChip(c, true);
         request.OnlyChanges = true;
-        const WriteOutcome w = CarryOutWrite(g, c, request, image, {});
+        GatewayProgrammer programmer(g);
+        const WriteOutcome w = CarryOutWrite(programmer, c, request, image, {});
         if (!w.Holds() || w.Plan.PageCount != 4 || w.First.Twice == counted)
             state.SkipWithError("write failed, not four pages, or the chip read as often as it need not be");
     }
@@ -222,7 +224,8 @@ static void BM_WriteAndReadBackAT24C512_250000(benchmark::State& state)
     Gateway g(line.link, 0);
     const QByteArray image = BufferImage(65536, 0x3C).Data();
     for (auto _ : state) {
-        if (!CarryOutWrite(g, At24c512(), WriteRequest::WholeChip(At24c512(), true), image, {}).Holds())
+        GatewayProgrammer programmer(g);
+        if (!CarryOutWrite(programmer, At24c512(), WriteRequest::WholeChip(At24c512(), true), image, {}).Holds())
             state.SkipWithError("write failed");
     }
     line.Check(state);

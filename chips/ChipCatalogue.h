@@ -5,19 +5,10 @@
 #include <array>
 #include <string>
 
-// How a chip is addressed and written, beyond the numbers of its row.
-enum class ChipFamily {
-    X24C01, // no device address: the first byte is the word address, shifted, with the read bit
-    At24,   // device address 1010 A2 A1 A0 r; blocks of 256 bytes in the address bits
-    Sda,    // device address 1010 b b 1 r: blocks in bits 2 and 3
-    Pcf,    // as At24, with a longer page-write cycle
-};
-
 struct CatalogueRow {
     const char* Caption;   // menu caption
     const char* Component; // menu component name; its handler is Component + "Click"
-    chip Row;
-    ChipFamily Family;
+    chip Row;             // with how it is spoken to (Row.Bus)
     const char* Picture;   // wiring picture, looked for in the working directory
     int Group;             // menu group; separators stand between groups
 };
@@ -35,7 +26,7 @@ const CatalogueRow* FindByName(const std::string& name);
 // The row of the chip the program starts with (AT24C02).
 const CatalogueRow& Default();
 
-// The family of a catalogue chip (found by its Type).
-ChipFamily FamilyOf(const chip& c);
+// The family of a chip.
+inline ChipFamily FamilyOf(const chip& c) { return c.Bus.Family; }
 
 }  // namespace ChipCatalogue

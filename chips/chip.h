@@ -3,16 +3,42 @@
 #include <cstdint>
 #include <string>
 
+// How the first bytes of a transfer name the chip.
+enum class ChipFamily {
+    X24C01, // no device address: the first byte is the word address, shifted, with the read bit
+    At24,   // device address 1010 A2 A1 A0 r; blocks of 256 bytes in the address bits
+    Sda,    // device address 1010 b b 1 r: blocks in bits 2 and 3
+    Pcf,    // as At24, with a longer page-write cycle
+};
+
+// How a chip is spoken to on the bus, beyond the numbers of its row: what
+// a programmer needs to turn a read or a write into transfers.
+struct ChipBus {
+    ChipFamily Family = ChipFamily::At24;
+    // The 7-bit device address of block 0 as the chip's address pins are
+    // strapped; its row holds the family's own (pins low). 0 for none.
+    uint8_t Address = 0x50;
+    uint8_t BlockShift = 0; // the block number's place in the 7-bit address
+    uint8_t Pins = 0;       // the address bits the chip's own pins set (A2 A1 A0 = 0x07)
+    // The longest write cycle the chip may take after a byte and after a
+    // page: the gateway waits it, a programmer that sees an acknowledge
+    // polls until the chip answers, at most this long and a margin.
+    uint8_t ByteCycleMs = 11;
+    uint8_t PageCycleMs = 11;
+};
+
 // One row of the chip catalogue.
 struct chip {
     std::string Name;      // as shown in the chip-name box
-    int32_t Type = 0;      // catalogue index 0..19; what a transfer does depends on the row's family (ChipCatalogue::FamilyOf)
+    int32_t Type = 0;      // catalogue index 0..19
     int32_t Size = 0;      // bytes, a multiple of 8
     uint8_t AddrBytes = 0; // memory-address bytes after the device address
     uint8_t PageSize = 0;  // bytes in one page write
     uint8_t Blocks = 0;    // 256-byte blocks selected through the device address
     uint8_t PageWrite = 0; // 1 if the chip takes page writes
+    ChipBus Bus;
 
+    // The row: the bus settings (the strapped address) are not part of it.
     bool operator==(const chip& o) const
     {
         return Name == o.Name && Type == o.Type && Size == o.Size && AddrBytes == o.AddrBytes

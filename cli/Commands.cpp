@@ -18,6 +18,7 @@
 #include "link/PortList.h"
 #include "link/PortName.h"
 #include "link/SerialLink.h"
+#include "transfer/Connection.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipVerify.h"
@@ -75,34 +76,32 @@ struct RunContext {
 };
 
 
-// Connects as the window's Connect does: the port, then the set-up exchange.
-bool Connect(const Options& o, const RunContext& run, SerialLink& link)
+// Connects as the window's Connect does, and says why not in the command
+// line's words.
+bool Connect(const Options& o, const RunContext& run, Connection& connection)
 {
-    const SerialLink::OpenResult r = link.Open(o.Port, *o.Gateway);
-    if (r != SerialLink::OpenResult::Ok) {
-        const char* text = r == SerialLink::OpenResult::OpenFailed       ? Texts::PortOpenError
-                           : r == SerialLink::OpenResult::GetSettingsFailed ? Texts::PortGetSettingsError
-                                                                            : Texts::PortSetSettingsError;
+    ConnectRequest request;
+    request.Port = o.Port;
+    request.Gateway = o.Gateway;
+    request.DelayMs = o.DelayMs;
+    request.ReadWindow = o.Window;
+    const ConnectOutcome r = connection.Open(request);
+    if (!r.Note.isEmpty())
+        Err(QStringLiteral("burnwick-cli: ") + r.Note);
+    if (r.Ok())
+        return true;
+    if (r.Failed != ConnectOutcome::Step::Setup) {
         // Why, where it can be said in words a user can act on.
-        if (!link.OpenProblem().isEmpty())
-            Err(QStringLiteral("burnwick-cli: ") + link.OpenProblem());
+        if (!r.Problem.isEmpty())
+            Err(QStringLiteral("burnwick-cli: ") + r.Problem);
         else
-            Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), run.Device, link.ErrorText()));
+            Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(r.Text()), run.Device, r.Reason));
         return false;
     }
-    Gateway g(link, o.DelayMs);
-    const SetupResult s = g.RunSetup(*o.Gateway);
-    if (s != SetupResult::Ok) {
-        // A read of the set-up that got no answer: most often no gateway, or one without power.
-        const bool unanswered = s == SetupResult::PortcReadFailed || s == SetupResult::DdrcReadFailed;
-        Err(QStringLiteral("burnwick-cli: %1 on %2: %3%4")
-                .arg(Tr8(SetupFailureText(s)), run.Device, link.ErrorText(),
-                     unanswered ? QStringLiteral("; is a %1 connected and powered?").arg(QLatin1String(o.Gateway->Name))
-                                : QString()));
-        link.Close();
-        return false;
-    }
-    return true;
+    Err(QStringLiteral("burnwick-cli: %1 on %2: %3%4")
+            .arg(Tr8(r.Text()), run.Device, r.Reason,
+                 r.Unanswered() ? QStringLiteral("; is a %1 connected and powered?").arg(QLatin1String(o.Gateway->Name)) : QString()));
+    return false;
 }
 
 // A failed transfer: what failed, where, and how far it had got. `done`
@@ -134,18 +133,17 @@ int TransferFailed(const RunContext& run, const char* what, const char* done, co
 template <typename Transfer>
 bool OnChip(const Options& o, RunContext& run, const char* what, Transfer transfer)
 {
-    SerialLink link;
-    if (!Connect(o, run, link))
+    Connection connection;
+    if (!Connect(o, run, connection))
         return false;
-    Gateway g(link, o.DelayMs);
-    g.ReadWindow = o.Window;
-    g.Interrupt = &CliInterrupt;
+    ChipProgrammer& programmer = connection.Programmer();
+    programmer.Interrupt = &CliInterrupt;
     {
         Bar bar(what);
-        transfer(g, bar);
+        transfer(programmer, bar);
     }
-    run.LineError = link.ErrorText();
-    link.Close();
+    run.LineError = programmer.FailureText();
+    connection.Close();
     return true;
 }
 
@@ -229,7 +227,7 @@ int Read(const Options& o, const QByteArray& name)
     BufferImage image(c.Size);
     ProvenReadOutcome r;
     RunContext run(o);
-    const bool connected = OnChip(o, run, "read ", [&](Gateway& g, Bar& bar) {
+    const bool connected = OnChip(o, run, "read ", [&](ChipProgrammer& g, Bar& bar) {
         const ProgressFn percent = bar.AddressFn(end - start);
         r = ReadPasses(
             g, c, image, start, end - start, o.Passes,
@@ -339,7 +337,7 @@ int Write(const Options& o, const QByteArray& name)
     RunContext run(o);
     ProvenReadOutcome aroundRead;
     int refused = kDone;
-    if (!OnChip(o, run, request.ReadsFirst() || !around.empty() ? "read " : "write", [&](Gateway& g, Bar& bar) {
+    if (!OnChip(o, run, request.ReadsFirst() || !around.empty() ? "read " : "write", [&](ChipProgrammer& g, Bar& bar) {
             const char* titles[] = {"read ", "read again", "read what differed"};
             events.StepStarts = [&](WriteStep step, int pass) {
                 bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
@@ -415,7 +413,7 @@ int Verify(const Options& o, const QByteArray& name)
         return kUsage;
     VerifyOutcome v;
     RunContext run(o);
-    if (!OnChip(o, run, "verify", [&](Gateway& g, Bar& bar) {
+    if (!OnChip(o, run, "verify", [&](ChipProgrammer& g, Bar& bar) {
             const ProgressFn percent = bar.AddressFn(end - start);
             v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end);
         }))

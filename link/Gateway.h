@@ -53,6 +53,7 @@ public:
     const volatile std::sig_atomic_t* Interrupt = nullptr;
     bool Interrupted() const { return Interrupt && *Interrupt; }
     int DelayMs() const { return delayMs_; }
+    void SetDelayMs(int ms) { delayMs_ = ms; }
 
     // Waits for a reply; false with no bytes when none came.
     bool ReadReply();
@@ -90,6 +91,8 @@ public:
     SetupResult RunSetup(const GatewayModel& model);
 
     void NoteUnanswered(int bytes) { link_.NoteUnanswered(bytes); }
+    // The line's own reason for the last failure.
+    QString LineText() const { return link_.ErrorText(); }
     bool LineErrorCount(uint64_t& count) { return link_.LineErrorCount(count); }
 
 private:

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <cstdint>
 
 // The line to the gateway: one packet out, one reply in.
@@ -38,6 +40,8 @@ public:
         return false;
     }
     virtual void Close() = 0;
+    // The system's reason for the last failure, where the link keeps one.
+    virtual QString ErrorText() const { return QString(); }
 
     // The longest a reply has kept ReadWithin waiting since the last reset,
     // in microseconds: how late a byte on this line can come.

@@ -23,7 +23,7 @@ public:
     // failure nothing stays open.
     OpenResult Open(const QString& portText, const GatewayModel& model);
     // The operating system's reason for the last failure, for the command line.
-    QString ErrorText() const { return error_; }
+    QString ErrorText() const override { return error_; }
     // After an open that failed: why, in words a user can act on (not
     // there, not permitted, in use and by whom); empty where the system's
     // reason is all there is.

@@ -2,7 +2,7 @@
 
 #include "base/Texts.h"
 #include "base/Translation.h"
-#include "chips/ChipCatalogue.h"
+#include "transfer/GatewayProgrammer.h"
 
 #include <algorithm>
 #include <vector>
@@ -14,7 +14,8 @@ const char* TransferFailureText(TransferResult r)
     case TransferResult::SendFailed: return Texts::SendError;
     case TransferResult::ReplyMissing:
     case TransferResult::ReplyUnexpected:
-    case TransferResult::LineError: return Texts::ReceiveError;
+    case TransferResult::LineError:
+    case TransferResult::NoAnswer: return Texts::ReceiveError;
     case TransferResult::Interrupted: return Texts::TransferInterrupted;
     }
     return nullptr;
@@ -26,32 +27,12 @@ QString TransferCause(TransferResult r, const QString& lineText)
     case TransferResult::ReplyUnexpected: return Tr8(Texts::CauseStray);
     case TransferResult::LineError: return Tr8(Texts::CauseLineError);
     case TransferResult::SendFailed:
-    case TransferResult::ReplyMissing: return lineText;
+    case TransferResult::ReplyMissing:
+    case TransferResult::NoAnswer: return lineText;
     default: return QString();
     }
 }
 
-namespace ChipAddress {
-
-uint8_t Write(const chip& c, int block)
-{
-    switch (ChipCatalogue::FamilyOf(c)) {
-    case ChipFamily::X24C01: return 0;
-    case ChipFamily::Sda: return uint8_t((block * 4) | 0xA2);
-    default: return uint8_t((block * 2) | 0xA0);
-    }
-}
-
-uint8_t Read(const chip& c, int block, unsigned offset)
-{
-    // The X24C01 has no device address: the first byte after a start is the
-    // word address shifted left with the read/write bit; 0x01 reads from 0.
-    if (ChipCatalogue::FamilyOf(c) == ChipFamily::X24C01)
-        return uint8_t((offset << 1) | 0x01);
-    return uint8_t(Write(c, block) | 0x01);
-}
-
-}  // namespace ChipAddress
 
 namespace {
 
@@ -59,14 +40,12 @@ namespace {
 // write puts an extra millisecond between them.
 bool SendMemoryAddress(Gateway& g, const chip& c, unsigned address, bool extraPause)
 {
-    if (c.AddrBytes == 1)
-        return g.Command(Cmd::SendByte, uint8_t(address));
-    if (c.AddrBytes == 2) {
-        if (!g.Command(Cmd::SendByte, uint8_t(address >> 8)))
-            return false;
-        if (extraPause)
+    const std::vector<uint8_t> bytes = ChipAddress::MemoryAddress(c, address);
+    for (size_t k = 0; k < bytes.size(); ++k) {
+        if (k > 0 && extraPause)
             g.PauseMs(1);
-        return g.Command(Cmd::SendByte, uint8_t(address));
+        if (!g.Command(Cmd::SendByte, bytes[k]))
+            return false;
     }
     return true;
 }
@@ -176,7 +155,7 @@ TransferOutcome ReadBlock(Gateway& g, ByteImage& image, const ProgressFn& progre
 // sets the chip's address counter, then the bytes are read in one go.
 TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start, int end, const ProgressFn& progress)
 {
-    const int blockSize = c.Size / c.Blocks;
+    const int blockSize = ChipAddress::BlockSize(c);
     // What the image held there, to put back if a stray byte shifted the bytes.
     std::vector<uint8_t> before(static_cast<size_t>(end - start));
     for (int n = start; n < end; ++n)
@@ -192,7 +171,7 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
         const unsigned offset = unsigned(from - b * blockSize);
         if (g.Interrupted())
             return Fail(TransferResult::Interrupted, from);
-        if (ChipCatalogue::FamilyOf(c) != ChipFamily::X24C01) {
+        if (ChipAddress::HasDevice(c)) {
             // Dummy write: sets the chip's address counter.
             if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Write(c, b))
                 || !SendMemoryAddress(g, c, offset, true))
@@ -228,70 +207,6 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
     return {};
 }
 
-TransferOutcome WriteImage(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
-                           const std::vector<bool>& only)
-{
-    auto skip = [&](int unit) { return !only.empty() && !only[size_t(unit)]; };
-    // The X24C01 has no device address: the word address, shifted, comes first.
-    const bool x24c01 = ChipCatalogue::FamilyOf(c) == ChipFamily::X24C01;
-    auto take = [&](int n) {
-        if (progress)
-            progress(n);
-        return uint8_t(image[n]);
-    };
-
-    if (pageWrite) {
-        const int p = c.PageSize;
-        const unsigned r = c.AddrBytes == 2 ? 65536u : 256u;
-        const int cycle = ChipCatalogue::FamilyOf(c) == ChipFamily::Pcf ? PcfPageCycleMs : WriteCycleMs;
-        for (int k = 0; k < c.Size / p; ++k) {
-            if (skip(k))
-                continue;
-            const unsigned a = unsigned(k * p);
-            const TransferOutcome failed = Fail(TransferResult::SendFailed, int(a));
-            if (!g.Command(Cmd::Start))
-                return failed;
-            if (!x24c01) {
-                const int block = int(a / r);
-                if (!g.Command(Cmd::SendByte, ChipAddress::Write(c, block))
-                    || !SendMemoryAddress(g, c, a % r, false))
-                    return failed;
-            } else if (!g.Command(Cmd::SendByte, uint8_t(a << 1))) {
-                return failed;
-            }
-            for (int i = 0; i < p; ++i) {
-                const int n = int(a) + i;
-                if (!g.Command(Cmd::SendByte, take(n)))
-                    return failed;
-            }
-            if (!g.Command(Cmd::Stop) || !g.WaitWriteCycle(cycle))
-                return failed;
-        }
-        return {};
-    }
-
-    const int blockSize = c.Size / c.Blocks;
-    for (int b = 0; b < c.Blocks; ++b) {
-        for (int j = 0; j < blockSize; ++j) {
-            const int n = b * blockSize + j;
-            if (skip(n))
-                continue;
-            const TransferOutcome failed = Fail(TransferResult::SendFailed, n);
-            if (!g.Command(Cmd::Start))
-                return failed;
-            if (!x24c01) {
-                if (!g.Command(Cmd::SendByte, ChipAddress::Write(c, b)) || !SendMemoryAddress(g, c, unsigned(j), true))
-                    return failed;
-            } else if (!g.Command(Cmd::SendByte, uint8_t(j << 1))) {
-                return failed;
-            }
-            if (!g.Command(Cmd::SendByte, take(n)) || !g.Command(Cmd::Stop) || !g.WaitWriteCycle(WriteCycleMs))
-                return failed;
-        }
-    }
-    return {};
-}
-
 }  // namespace
 
 TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress)
@@ -311,10 +226,37 @@ TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start
 TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
                           const std::vector<bool>& only)
 {
-    TransferOutcome r = WriteImage(g, c, pageWrite, image, progress, only);
-    // An interrupt refuses the next start: the page or byte before it is
-    // whole, with its write cycle.
-    if (r.Result == TransferResult::SendFailed && g.Interrupted())
-        r.Result = TransferResult::Interrupted;
-    return r;
+    GatewayProgrammer p(g);
+    p.Interrupt = g.Interrupt;
+    return WriteChip(p, c, pageWrite, image, progress, only);
+}
+
+TransferOutcome ReadChip(ChipProgrammer& p, const chip& c, ByteImage& image, const ProgressFn& progress)
+{
+    return ReadRange(p, c, image, 0, c.Size, progress);
+}
+
+TransferOutcome ReadRange(ChipProgrammer& p, const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress)
+{
+    return p.Read(c, image, start, count, progress);
+}
+
+TransferOutcome WriteChip(ChipProgrammer& p, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
+                          const std::vector<bool>& only)
+{
+    const int unit = pageWrite ? std::max<int>(c.PageSize, 1) : 1;
+    for (int k = 0; k < c.Size / unit; ++k) {
+        if (!only.empty() && !only[size_t(k)])
+            continue;
+        // An interrupt begins nothing more: the page or byte before is whole,
+        // with its write cycle.
+        if (p.Interrupted())
+            return {TransferResult::Interrupted, k * unit};
+        TransferOutcome r = p.WriteUnit(c, k * unit, unit, pageWrite, image, progress);
+        if (r.Result == TransferResult::SendFailed && p.Interrupted())
+            r.Result = TransferResult::Interrupted;
+        if (r.Result != TransferResult::Done)
+            return r;
+    }
+    return {};
 }

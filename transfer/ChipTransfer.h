@@ -1,46 +1,27 @@
 #pragma once
 
+#include "base/ByteImage.h"
 #include "base/Progress.h"
 #include "chips/chip.h"
 #include "link/Gateway.h"
+#include "transfer/ChipAddressing.h"
+#include "transfer/ChipProgrammer.h"
+#include "transfer/TransferOutcome.h"
 
 #include <vector>
-#include "base/ByteImage.h"
-
-enum class TransferResult {
-    Done,
-    SendFailed,    // a command was not sent
-    ReplyMissing,  // no byte came for a read command
-    ReplyUnexpected, // a byte came that no command asked for
-    LineError,     // the line counted a receive error while replies came
-    Interrupted,   // stopped on request after the page, byte or reply under way
-};
-
-struct TransferOutcome {
-    TransferResult Result = TransferResult::Done;
-    // With a failure or an interrupt: the image address the transfer had
-    // reached. Every byte below it was read, or written and given its write
-    // cycle; none from it on.
-    int Address = -1;
-};
-
-// The message for a failed transfer; nullptr for Done.
-const char* TransferFailureText(TransferResult r);
-// Why a transfer failed, in the installed translation: for a fault on the
-// line, `lineText` (the link's own account); empty for an interrupt.
-QString TransferCause(TransferResult r, const QString& lineText);
-
-// Device-address bytes of a chip's block.
-namespace ChipAddress {
-// The write address of block b, 0 for the X24C01 (it has none).
-uint8_t Write(const chip& c, int block);
-// The read address of block b; for the X24C01 the word address the read
-// starts at (`offset`), shifted, with the read bit.
-uint8_t Read(const chip& c, int block, unsigned offset = 0);
-}  // namespace ChipAddress
 
 // Transfers report the address they have reached (bytes read, or taken
 // to be written) through their ProgressFn.
+
+// Through any programmer: the whole chip, a range, and a write of the image
+// by pages or bytes (with `only`, just the pages or bytes flagged), each
+// unit after the chip has taken the one before.
+TransferOutcome ReadChip(ChipProgrammer& p, const chip& c, ByteImage& image, const ProgressFn& progress);
+TransferOutcome ReadRange(ChipProgrammer& p, const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress);
+TransferOutcome WriteChip(ChipProgrammer& p, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
+                          const std::vector<bool>& only = {});
+
+// The gateway's own transfers, packet by packet.
 
 // Reads the whole chip into the image, block by block, each byte set in the
 // image as soon as it has arrived. With no pause between commands, up to
@@ -56,11 +37,8 @@ TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start
 
 // Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
 // bytes when pageWrite, else byte by byte; waits for the chip's write cycle
-// after every transfer. With `only` (a flag for each page, or each byte),
-// just the pages or bytes flagged.
+// (the row's) after every transfer. With `only` (a flag for each page, or
+// each byte), just the pages or bytes flagged.
 TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
                           const std::vector<bool>& only = {});
 
-// Write-cycle waits in milliseconds.
-inline constexpr int WriteCycleMs = 11;
-inline constexpr int PcfPageCycleMs = 32;

@@ -2,13 +2,13 @@
 
 #include <algorithm>
 
-VerifyOutcome VerifyChip(Gateway& g, const chip& c, const QByteArray& want, const ProgressFn& progress, int start, int end)
+VerifyOutcome VerifyChip(ChipProgrammer& prog, const chip& c, const QByteArray& want, const ProgressFn& progress, int start, int end)
 {
     if (end < 0)
         end = c.Size;
     VerifyOutcome v;
     BufferImage chipBytes(want);
-    v.Read = ReadRange(g, c, chipBytes, start, end - start, progress);
+    v.Read = ReadRange(prog, c, chipBytes, start, end - start, progress);
     // What a failed read left unread is not compared.
     const int read = v.Read.Result == TransferResult::Done ? end : std::clamp(v.Read.Address, start, end);
     v.Chip = chipBytes.Data().left(read);

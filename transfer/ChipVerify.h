@@ -19,5 +19,5 @@ struct VerifyOutcome {
 // same transfer as a read) and compares them with `want`, c.Size bytes,
 // which is not changed. Chip holds what was read, and outside the range
 // what `want` has.
-VerifyOutcome VerifyChip(Gateway& g, const chip& c, const QByteArray& want, const ProgressFn& progress, int start = 0,
+VerifyOutcome VerifyChip(ChipProgrammer& prog, const chip& c, const QByteArray& want, const ProgressFn& progress, int start = 0,
                          int end = -1);

@@ -89,7 +89,7 @@ QString WriteOutcome::Hint(const chip& c, const QByteArray& image) const
     return DifferenceHint(c, Check.Chip, image, ReadFirst() ? &Before : nullptr, &shape);
 }
 
-WriteOutcome CarryOutWrite(Gateway& g, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e)
+WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e)
 {
     WriteOutcome w;
     w.Start = r.Start;
@@ -103,7 +103,7 @@ WriteOutcome CarryOutWrite(Gateway& g, const chip& c, const WriteRequest& r, con
     // proven read of the range; the rest stands as the image has it.
     if (r.ReadsFirst()) {
         BufferImage before(image);
-        w.First = ReadProven(g, c, before, r.Start, count, [&](int pass) { starts(WriteStep::FirstRead, pass); }, e.Progress);
+        w.First = ReadProven(prog, c, before, r.Start, count, [&](int pass) { starts(WriteStep::FirstRead, pass); }, e.Progress);
         if (!w.First.Proven()) {
             w.Step = WriteStep::FirstRead;
             return w;
@@ -122,9 +122,9 @@ WriteOutcome CarryOutWrite(Gateway& g, const chip& c, const WriteRequest& r, con
     }
     starts(WriteStep::Write, 0);
     if (w.Plan.PageCount)
-        w.Write = WriteChip(g, c, true, image, e.Progress, w.Plan.Pages);
+        w.Write = WriteChip(prog, c, true, image, e.Progress, w.Plan.Pages);
     if (w.Write.Result == TransferResult::Done && w.Plan.ByteCount)
-        w.Write = WriteChip(g, c, false, image, e.Progress, w.Plan.Bytes);
+        w.Write = WriteChip(prog, c, false, image, e.Progress, w.Plan.Bytes);
     if (w.Write.Result != TransferResult::Done) {
         w.Step = WriteStep::Write;
         return w;
@@ -139,7 +139,7 @@ WriteOutcome CarryOutWrite(Gateway& g, const chip& c, const WriteRequest& r, con
     const std::vector<std::pair<int, int>> spans =
         r.OnlyChanges ? w.Plan.Spans() : std::vector<std::pair<int, int>>{{r.Start, r.End}};
     for (const auto& [from, to] : spans) {
-        w.Check.Read = ReadRange(g, c, chipBytes, from, to - from, e.Progress);
+        w.Check.Read = ReadRange(prog, c, chipBytes, from, to - from, e.Progress);
         if (w.Check.Read.Result != TransferResult::Done) {
             w.Step = WriteStep::ReadBack;
             return w;

@@ -94,4 +94,4 @@ struct WriteEvents {
 // request needs one (a proven read), the backup, the plan and its
 // confirmation, the write, the read-back of what it wrote, and the
 // comparison.
-WriteOutcome CarryOutWrite(Gateway& g, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e);
+WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e);

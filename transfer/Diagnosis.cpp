@@ -20,7 +20,7 @@ bool AllOf(const QByteArray& b, int from, int to, char v)
 const chip* SmallerChip(const chip& c, int size)
 {
     for (const CatalogueRow& r : ChipCatalogue::Rows()) {
-        if (r.Row.Size == size && r.Row.AddrBytes == c.AddrBytes && r.Family == ChipCatalogue::FamilyOf(c))
+        if (r.Row.Size == size && r.Row.AddrBytes == c.AddrBytes && r.Row.Bus.Family == c.Bus.Family)
             return &r.Row;
     }
     return nullptr;

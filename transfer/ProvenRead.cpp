@@ -28,22 +28,22 @@ void Note(QByteArray& seen, char v)
 
 }  // namespace
 
-ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int start, int count,
+ProvenReadOutcome ReadProven(ChipProgrammer& prog, const chip& c, BufferImage& image, int start, int count,
                              const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
 {
     ProvenReadOutcome out;
     uint64_t errors = 0;
-    out.Twice = !g.LineErrorCount(errors);
+    out.Twice = !prog.LineErrorCount(errors);
     if (passStarts)
         passStarts(0);
-    out.Read = ReadRange(g, c, image, start, count, progress);
+    out.Read = ReadRange(prog, c, image, start, count, progress);
     if (out.Read.Result != TransferResult::Done || !out.Twice)
         return out;
 
     BufferImage last(image.Data());
     if (passStarts)
         passStarts(1);
-    out.Read = ReadRange(g, c, last, start, count, progress);
+    out.Read = ReadRange(prog, c, last, start, count, progress);
     if (out.Read.Result != TransferResult::Done)
         return out;
 
@@ -62,7 +62,7 @@ ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int 
             passStarts(pass);
         const QByteArray previous = last.Data();
         for (const auto& [from, to] : Runs(open)) {
-            out.Read = ReadRange(g, c, last, from, to - from, progress);
+            out.Read = ReadRange(prog, c, last, from, to - from, progress);
             if (out.Read.Result != TransferResult::Done)
                 return out;
         }
@@ -85,14 +85,14 @@ ProvenReadOutcome ReadProven(Gateway& g, const chip& c, BufferImage& image, int 
     return out;
 }
 
-ProvenReadOutcome ReadPasses(Gateway& g, const chip& c, ByteImage& image, int start, int count, int passes,
+ProvenReadOutcome ReadPasses(ChipProgrammer& prog, const chip& c, ByteImage& image, int start, int count, int passes,
                              const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
 {
     ProvenReadOutcome out;
     out.Twice = passes > 1;
     if (passStarts)
         passStarts(0);
-    out.Read = ReadRange(g, c, image, start, count, progress);
+    out.Read = ReadRange(prog, c, image, start, count, progress);
     if (out.Read.Result != TransferResult::Done)
         return out;
     const QByteArray first = image.Bytes();
@@ -103,7 +103,7 @@ ProvenReadOutcome ReadPasses(Gateway& g, const chip& c, ByteImage& image, int st
         if (passStarts)
             passStarts(pass);
         BufferImage again(first);
-        out.Read = ReadRange(g, c, again, start, count, progress);
+        out.Read = ReadRange(prog, c, again, start, count, progress);
         if (out.Read.Result != TransferResult::Done)
             return out;
         for (int k = 0; k < count; ++k)
@@ -115,12 +115,12 @@ ProvenReadOutcome ReadPasses(Gateway& g, const chip& c, ByteImage& image, int st
     return out;
 }
 
-ProvenReadOutcome ReadRunsProven(Gateway& g, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
+ProvenReadOutcome ReadRunsProven(ChipProgrammer& prog, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
                                  const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
 {
     ProvenReadOutcome all;
     for (const auto& [from, to] : runs) {
-        const ProvenReadOutcome r = ReadProven(g, c, image, from, to - from, passStarts, progress);
+        const ProvenReadOutcome r = ReadProven(prog, c, image, from, to - from, passStarts, progress);
         all.Read = r.Read;
         all.Twice = r.Twice;
         all.Unstable.insert(all.Unstable.end(), r.Unstable.begin(), r.Unstable.end());

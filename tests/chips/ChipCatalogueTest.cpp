@@ -19,7 +19,7 @@ TEST(ChipCatalogue, RowsHoldTheirInvariants)
             EXPECT_EQ(c.Blocks * 256, c.Size);
         else
             EXPECT_EQ(c.Blocks, 1);
-        EXPECT_EQ(std::string(r.Picture), r.Family == ChipFamily::Sda ? "burnwick_2.jpg" : "burnwick_1.jpg");
+        EXPECT_EQ(std::string(r.Picture), r.Row.Bus.Family == ChipFamily::Sda ? "burnwick_2.jpg" : "burnwick_1.jpg");
     }
     EXPECT_EQ(types.size(), 20u);
     EXPECT_EQ(*types.begin(), 0);

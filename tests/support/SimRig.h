@@ -5,6 +5,7 @@
 #include "base/ByteImage.h"
 #include "chips/ChipCatalogue.h"
 #include "link/Gateway.h"
+#include "transfer/GatewayProgrammer.h"
 #include "sim/SimLink.h"
 
 #include <memory>
@@ -15,13 +16,14 @@ inline const chip& Chip(const char* name) { return ChipCatalogue::FindByName(nam
 
 struct Rig {
     explicit Rig(const chip& c, int delayMs = 0)
-        : sim(std::make_unique<Eeprom>(c)), link(sim, clock), gateway(link, delayMs), c(c), image(c.Size)
+        : sim(std::make_unique<Eeprom>(c)), link(sim, clock), gateway(link, delayMs), programmer(gateway), c(c), image(c.Size)
     {
     }
     VirtualClock clock;
     GatewaySim sim;
     SimLink link;
     Gateway gateway;
+    GatewayProgrammer programmer; // the gateway as the core's operations take it
     const chip& c;
     BufferImage image; // blank, as a chip and a new page are
 

@@ -104,7 +104,7 @@ TEST(ChipWrite, TheStepThatEndsIt)
             return k.backupSaves;
         };
         e.Confirm = [&](const WritePlan&, const QByteArray&) { return k.confirm; };
-        const WriteOutcome w = CarryOutWrite(rig.gateway, c, r, Bytes(k.image), e);
+        const WriteOutcome w = CarryOutWrite(rig.programmer, c, r, Bytes(k.image), e);
         EXPECT_EQ(w.Step, k.step);
         EXPECT_EQ(w.Holds(), k.holds);
         EXPECT_EQ(rig.sim.Chip().WrittenBytes, k.written);

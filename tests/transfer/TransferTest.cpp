@@ -358,7 +358,7 @@ TEST(Transfer, AProvenReadTrustsOnlyWhatItCanShow)
         rig.sim.NoReplyAt = k.noReply;
         BufferImage got(512, 0x11);
         std::vector<int> passes;
-        const ProvenReadOutcome r = ReadProven(rig.gateway, rig.c, got, 0, 512, [&](int pass) { passes.push_back(pass); }, nullptr);
+        const ProvenReadOutcome r = ReadProven(rig.programmer, rig.c, got, 0, 512, [&](int pass) { passes.push_back(pass); }, nullptr);
         ASSERT_EQ(r.Read.Result, TransferResult::Done);
         EXPECT_EQ(r.Twice, k.twice);
         std::vector<int> named;

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "base/ByteImage.h"
+#include "base/Progress.h"
+#include "chips/chip.h"
+#include "transfer/TransferOutcome.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <csignal>
+#include <cstdint>
+
+// One way to the chip: the gateway on a serial port, or an I2C adapter.
+// Reads, writes, verifies and the safety net are written once over these
+// few transactions; a back end turns them into what its hardware speaks.
+class ChipProgrammer {
+public:
+    virtual ~ChipProgrammer() = default;
+
+    // Reads `count` bytes from `start` into the image, each set as soon as
+    // it is known to be right; on a failure the address reached.
+    virtual TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) = 0;
+    // Writes `count` bytes of the image from `address` as one page write
+    // (`page`, within one page of the chip) or one byte write, and returns
+    // once the chip can take the next: after its write cycle.
+    virtual TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
+                                      const ProgressFn& progress) = 0;
+    // What the back end can tell. A programmer that sees the chip's
+    // acknowledge tells a missing chip from one that holds FF.
+    virtual bool SeesAcknowledge() const { return false; }
+    // The receive errors the way to the chip has counted so far; false
+    // where it cannot count them (a proven read then reads twice).
+    virtual bool LineErrorCount(uint64_t& count)
+    {
+        (void)count;
+        return false;
+    }
+    // The back end's own account of the last failure (the line's reason,
+    // the adapter's), for messages; empty when it has none.
+    virtual QString FailureText() const = 0;
+
+    // Set from elsewhere (a signal handler, Escape) to stop a transfer after
+    // the page, byte or replies under way.
+    const volatile std::sig_atomic_t* Interrupt = nullptr;
+    bool Interrupted() const { return Interrupt && *Interrupt; }
+};

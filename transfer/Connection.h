@@ -1,0 +1,65 @@
+#pragma once
+
+#include "link/Gateway.h"
+#include "link/GatewayModel.h"
+#include "link/SerialLink.h"
+#include "transfer/ChipProgrammer.h"
+#include "transfer/GatewayProgrammer.h"
+
+#include <QString>
+
+#include <memory>
+
+// What a front end connects to: the port it names and, for the gateway on a
+// serial port, the model and its pacing.
+struct ConnectRequest {
+    QString Port;                          // the port box's text, --port
+    const GatewayModel* Gateway = nullptr; // the gateway's model
+    int DelayMs = 0;                       // the pause after each gateway command
+    int ReadWindow = Gateway::DefaultReadWindow;
+};
+
+// How a connect ended: the step that failed, and why in words.
+struct ConnectOutcome {
+    enum class Step { Done, Open, GetSettings, SetSettings, Setup };
+    Step Failed = Step::Done;
+    SetupResult Setup = SetupResult::Ok; // the step of the set-up exchange that failed
+    QString Problem; // why the port cannot be had, in words a user can act on; empty where unknown
+    QString Reason;  // the system's own reason
+    QString Note;    // said on the way, the connect done (a stale lock taken over)
+
+    bool Ok() const { return Failed == Step::Done; }
+    // The box's text of the failed step (one of the program's own).
+    const char* Text() const;
+    // A read of the set-up that got no answer: most often no gateway, or
+    // one without power.
+    bool Unanswered() const
+    {
+        return Failed == Step::Setup && (Setup == SetupResult::PortcReadFailed || Setup == SetupResult::DdrcReadFailed);
+    }
+};
+
+// The way to the chip, held from a connect to its close: the port opened
+// and set up, and the programmer over it. One step for both front ends.
+class Connection {
+public:
+    ConnectOutcome Open(const ConnectRequest& r);
+    bool IsOpen() const;
+    void Close();
+    // The programmer of the way opened; only while open.
+    ChipProgrammer& Programmer() { return *programmer_; }
+    // The pause after each gateway command, for the transfers from now on.
+    void SetDelayMs(int ms);
+    int DelayMs() const { return delayMs_; }
+    // The serial port under the gateway.
+    SerialLink& Serial() { return serial_; }
+
+private:
+    void MakeProgrammer();
+
+    SerialLink serial_;
+    std::unique_ptr<Gateway> gateway_;
+    std::unique_ptr<GatewayProgrammer> programmer_;
+    int delayMs_ = 0;
+    int window_ = Gateway::DefaultReadWindow;
+};

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "link/Gateway.h"
+#include "transfer/ChipProgrammer.h"
+
+// The gateway as a programmer: its packets exactly as the protocol lays
+// them out. It cannot see the chip's acknowledge: a missing chip reads FF.
+class GatewayProgrammer : public ChipProgrammer {
+public:
+    explicit GatewayProgrammer(Gateway& g) : g_(g) {}
+
+    TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
+    TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
+                              const ProgressFn& progress) override;
+    bool LineErrorCount(uint64_t& count) override { return g_.LineErrorCount(count); }
+    QString FailureText() const override { return g_.LineText(); }
+
+    Gateway& Commands() { return g_; }
+
+private:
+    Gateway& g_;
+};
