@@ -79,6 +79,11 @@ void TForm1::OpenPort()
     if (!portNote_.isEmpty() && statusNote_ == portNote_)
         SetStatusNote(QString());
     portNote_.clear();
+    // What was done to have the port (a stale lock removed), until the next try.
+    if (!Port.OpenNote().isEmpty()) {
+        portNote_ = Port.OpenNote();
+        SetStatusNote(portNote_);
+    }
     SetConnectedButtons(true);
     Gateway gateway(Port, DelayMs);
     const SetupResult r = gateway.RunSetup(GatewayModels::ById(Hardware));

@@ -84,6 +84,8 @@ bool Connect(const Options& o, SerialLink& link)
             Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(text), PortShown(o.Port), link.ErrorText()));
         return false;
     }
+    if (!link.OpenNote().isEmpty())
+        Err(QStringLiteral("burnwick-cli: ") + link.OpenNote());
     Gateway g(link, o.DelayMs);
     const SetupResult s = g.RunSetup(*o.Gateway);
     if (s != SetupResult::Ok) {
