@@ -200,7 +200,7 @@ private:
     CaretValuesWindow* inspector_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
-    QString portNote_; // the status note of the last port that did not open
+    QString portNote_; // the status note of the last try at the port: why it did not open, or what was done to open it
     // The status line: the comparison while there is one, else the note or the file name.
     void UpdateStatusLine();
     void UpdateCompareActions();

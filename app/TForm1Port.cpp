@@ -68,8 +68,11 @@ void TForm1::OpenPort()
         portNote_.clear();
     }
     if (r.Ok()) {
-        if (!r.Note.isEmpty())
-            SetStatusNote(r.Note);
+        // What was done to have the port (a stale lock removed), until the next try.
+        if (!r.Note.isEmpty()) {
+            portNote_ = r.Note;
+            SetStatusNote(portNote_);
+        }
         SetConnectedButtons(true);
         return;
     }

@@ -1,17 +1,15 @@
 #include "link/PortAccess.h"
 
+#include "link/PortHolders.h"
 #include "link/PortList.h"
 
-#include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QStringList>
 
 #ifdef Q_OS_UNIX
 #include <cerrno>
 #include <fcntl.h>
 #include <grp.h>
-#include <signal.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -21,39 +19,10 @@
 namespace {
 
 #ifdef Q_OS_UNIX
-// "minicom (process 4242)", from what the system knows of the process.
-QString Process(long pid)
-{
-    QFile comm(QStringLiteral("/proc/%1/comm").arg(pid));
-    QString name = comm.open(QIODevice::ReadOnly) ? QString::fromLocal8Bit(comm.readAll()).trimmed() : QString();
-    if (name.isEmpty())
-        name = QStringLiteral("another program");
-    return QStringLiteral("%1 (process %2)").arg(name).arg(pid);
-}
-
-bool Alive(long pid) { return pid > 0 && (::kill(pid_t(pid), 0) == 0 || errno == EPERM); }
-
-// The holder of the lock file where the system keeps them ("LCK..ttyUSB0").
-long LockFileHolder(const QString& device)
-{
-    QString name = device.startsWith(QLatin1String("/dev/")) ? device.mid(5) : QFileInfo(device).fileName();
-    name.replace(QLatin1Char('/'), QLatin1Char('_'));
-    for (const char* dir : {"/run/lock", "/var/lock"}) {
-        QFile f(QStringLiteral("%1/LCK..%2").arg(QLatin1String(dir), name));
-        if (!f.open(QIODevice::ReadOnly))
-            continue;
-        bool ok = false;
-        const long pid = QString::fromLatin1(f.readLine()).trimmed().toLong(&ok);
-        if (ok && pid != ::getpid() && Alive(pid))
-            return pid;
-    }
-    return 0;
-}
-
 // The holder of a flock on the device, from the kernel's table of locks.
-long FlockHolder(const struct stat& st)
+long FlockHolder(const struct stat& st, const QString& proc)
 {
-    QFile locks(QStringLiteral("/proc/locks"));
+    QFile locks(proc + QStringLiteral("/locks"));
     if (!locks.open(QIODevice::ReadOnly))
         return 0;
     const QString id = QStringLiteral("%1:%2:%3")
@@ -68,29 +37,11 @@ long FlockHolder(const struct stat& st)
     }
     return 0;
 }
-
-// A process other than this one with the device open.
-long OpenedBy(const QString& device)
-{
-    const QString target = QFileInfo(device).canonicalFilePath();
-    const QDir proc(QStringLiteral("/proc"));
-    for (const QString& entry : proc.entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
-        bool ok = false;
-        const long pid = entry.toLong(&ok);
-        if (!ok || pid == ::getpid())
-            continue;
-        const QDir fds(QStringLiteral("/proc/%1/fd").arg(pid));
-        for (const QFileInfo& fd : fds.entryInfoList(QDir::System | QDir::Files | QDir::NoDotAndDotDot))
-            if (fd.symLinkTarget() == target)
-                return pid;
-    }
-    return 0;
-}
 #endif
 
 }  // namespace
 
-QString PortOpenProblem(const QString& device)
+QString PortOpenProblem(const QString& device, const PortPlaces& places)
 {
 #ifdef Q_OS_UNIX
     const QByteArray path = QFile::encodeName(device);
@@ -115,25 +66,51 @@ QString PortOpenProblem(const QString& device)
                 .arg(device, name);
         return QStringLiteral("permission denied on %1: only its owner may open it").arg(device);
     }
-    long holder = LockFileHolder(device);
-    if (!holder)
-        holder = FlockHolder(st);
+    const QString locked = CheckLockFiles(device, places, false).Problem;
+    if (!locked.isEmpty())
+        return locked;
+    long holder = FlockHolder(st, places.Proc);
     if (!holder) {
         // Held open exclusively (TIOCEXCL) by a program that takes no lock.
+        // The simulator holds a pseudo-terminal's slave too: there the
+        // descriptors cannot tell the holder.
         const int fd = ::open(path.constData(), O_RDWR | O_NOCTTY | O_NONBLOCK | O_CLOEXEC);
         if (fd >= 0)
             ::close(fd);
-        else if (errno == EBUSY)
-            holder = OpenedBy(device);
+        else if (errno == EBUSY && !IsPseudoTerminal(st))
+            holder = OpenedBy(st, places.Proc);
         if (fd < 0 && errno == EBUSY && !holder)
             return QStringLiteral("%1 is in use by another program").arg(device);
     }
     if (holder)
-        return QStringLiteral("%1 is in use by %2").arg(device, Process(holder));
+        return QStringLiteral("%1 is in use by %2").arg(device, ProcessText(holder, places.Proc));
 #else
     Q_UNUSED(device);
+    Q_UNUSED(places);
 #endif
     return QString();
+}
+
+PortCheck CheckPortBeforeOpen(const QString& device, const PortPlaces& places)
+{
+#ifdef Q_OS_UNIX
+    const QByteArray path = QFile::encodeName(device);
+    struct stat st {};
+    if (::stat(path.constData(), &st) != 0 || ::access(path.constData(), R_OK | W_OK) != 0)
+        return {};
+    // Another program with the line open, whether it took a lock or not: two
+    // programs must not share it. TIOCEXCL keeps out those that come later,
+    // but not root, nor those that came before.
+    if (S_ISCHR(st.st_mode) && !IsPseudoTerminal(st)) {
+        if (const long pid = OpenedBy(st, places.Proc))
+            return {QStringLiteral("%1 is in use by %2").arg(device, ProcessText(pid, places.Proc)), {}};
+    }
+    return CheckLockFiles(device, places, true);
+#else
+    Q_UNUSED(device);
+    Q_UNUSED(places);
+    return {};
+#endif
 }
 
 bool LockPort(int fd)

@@ -41,27 +41,44 @@ SerialLink::OpenResult SerialLink::Open(const QString& portText, const GatewayMo
     Close();
     error_.clear();
     problem_.clear();
+    note_.clear();
     const QString device = DeviceForPortText(portText);
     if (device.isEmpty()) {
         error_ = portText.size() > MaxPortTextLength ? QStringLiteral("port name too long")
                                                      : QStringLiteral("no port name");
         return OpenResult::OpenFailed;
     }
+    // Another program on the line, or its lock, refuses the port before it
+    // is opened; a stale lock is taken over.
+    const PortCheck check = CheckPortBeforeOpen(device, places_);
+    if (!check.Problem.isEmpty()) {
+        problem_ = error_ = check.Problem;
+        return OpenResult::OpenFailed;
+    }
+    note_ = check.Note;
     port_.setPortName(device);
     if (!port_.open(QIODevice::ReadWrite)) {
         error_ = port_.errorString();
         // A device that opens but is no serial port fails in reading its settings.
         const bool notATty = port_.error() == QSerialPort::UnsupportedOperationError;
+        const bool refused = port_.error() == QSerialPort::PermissionError;
         port_.close();
         if (!notATty)
-            problem_ = PortOpenProblem(device);
+            problem_ = PortOpenProblem(device, places_);
+#ifdef Q_OS_UNIX
+        // QSerialPort names no lock file and no holder when it cannot lock.
+        if (problem_.isEmpty() && refused)
+            problem_ = LockRefusedText(device, places_);
+#else
+        Q_UNUSED(refused);
+#endif
         return notATty ? OpenResult::GetSettingsFailed : OpenResult::OpenFailed;
     }
     // Exclusive already (the lock file, TIOCEXCL); the flock tells other
     // serial programs too that the line is taken.
     if (!LockPort(int(port_.handle()))) {
         port_.close();
-        problem_ = PortOpenProblem(device);
+        problem_ = PortOpenProblem(device, places_);
         error_ = problem_.isEmpty() ? QStringLiteral("in use by another program") : problem_;
         return OpenResult::OpenFailed;
     }

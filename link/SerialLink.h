@@ -2,9 +2,12 @@
 
 #include "link/GatewayModel.h"
 #include "link/Link.h"
+#include "link/PortPlaces.h"
 
 #include <QSerialPort>
 #include <QString>
+
+#include <utility>
 
 // The gateway's serial port.
 class SerialLink : public Link {
@@ -17,6 +20,10 @@ public:
     // USB-serial adapter: it starts sending within one 1 ms USB frame.
     static constexpr int AdapterMarginUs = 1000;
 
+    // The places are where the port's lock files and the process table are
+    // read (PortPlaces.h): the system's, or a test's.
+    explicit SerialLink(PortPlaces places = PortPlaces::System()) : places_(std::move(places)) {}
+
     // Opens the device named by the port-box text with the gateway's line
     // settings: the model's baud rate, 8 data bits, no parity, two stop
     // bits, no handshake, DTR and RTS held off. Both queues are emptied. On
@@ -28,6 +35,9 @@ public:
     // there, not permitted, in use and by whom); empty where the system's
     // reason is all there is.
     QString OpenProblem() const { return problem_; }
+    // After an open that succeeded: what was done to have the port that a
+    // user should know ("a stale lock file ... was removed"); mostly empty.
+    QString OpenNote() const { return note_; }
 
     bool IsOpen() const override { return port_.isOpen(); }
     bool SendPacket(const uint8_t* data, int len) override;
@@ -49,9 +59,11 @@ private:
     static QString HungUpText();
     QString PortErrorText() const;
 
+    PortPlaces places_;
     QSerialPort port_;
     QString error_;
     QString problem_;
+    QString note_;
     uint64_t byteNs_ = 0;
     uint64_t lineFreeNs_ = 0; // monotonic time when the last byte written will have left
 };

@@ -32,6 +32,7 @@ ConnectOutcome Connection::Open(const ConnectRequest& r)
         out.Reason = serial_.ErrorText();
         return out;
     }
+    out.Note = serial_.OpenNote();
     MakeProgrammer();
     out.Setup = gateway_->RunSetup(model);
     if (out.Setup != SetupResult::Ok) {

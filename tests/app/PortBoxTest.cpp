@@ -3,8 +3,10 @@
 #include "FormFixture.h"
 
 #include "app/PortSource.h"
+#include "link/PortPlaces.h"
 
 #include <QAbstractItemView>
+#include <QFileInfo>
 #include <QTimer>
 
 namespace {
@@ -239,4 +241,52 @@ TEST_F(Form, PortThatDoesNotOpenSaysWhyInTheStatusLine)
     rig.Start();
     ConnectTo(f, rig);
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
+}
+
+// Another program's lock on the port, in the system's lock directory: one
+// that names no process refuses the port, and the status line names the
+// file; a stale one is taken over, and the status line says so.
+TEST_F(Form, ALockFileOfAnotherProgramIsNamedInTheStatusLine)
+{
+    QString dir;
+    for (const QString& d : PortPlaces::System().LockDirs)
+        if (dir.isEmpty() && QFileInfo(d).isDir() && QFileInfo(d).isWritable() && !d.endsWith(QLatin1String("tmp")))
+            dir = QFileInfo(d).canonicalFilePath();
+    if (dir.isEmpty())
+        GTEST_SKIP() << "no lock directory of the system's may be written by this user";
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    PtyRig rig;
+    rig.Start();
+    const QString lock = dir + QStringLiteral("/LCK..") + rig.Device().mid(5).replace(QLatin1Char('/'), QLatin1Char('_'));
+    struct Removed {
+        QString path;
+        ~Removed() { QFile::remove(path); }
+    } removed{lock};
+
+    WriteFile(lock, QByteArray());
+    f.ComboBox1->setEditText(rig.Device());
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    EXPECT_TRUE(Disconnected(f));
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortOpenError));
+    EXPECT_EQ(f.StaticText1->text().toStdString(),
+              QStringLiteral("%1 is locked by %2, a lock file that is empty; if no program uses the port, remove it: rm %2")
+                  .arg(rig.Device(), lock)
+                  .toStdString());
+
+    QProcess gone;
+    gone.start(QStringLiteral("true"));
+    ASSERT_TRUE(gone.waitForStarted());
+    const qint64 pid = gone.processId();
+    gone.waitForFinished();
+    WriteFile(lock, QByteArray::number(pid).rightJustified(10, ' ') + '\n');
+    prompter.boxes.clear();
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    EXPECT_TRUE(Connected(f));
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_EQ(f.StaticText1->text().toStdString(),
+              QStringLiteral("a stale lock file %1 of process %2, which is gone, was removed").arg(lock).arg(pid).toStdString());
+    f.Button4Click(); // the port's own lock goes with it, before the test's
 }
