@@ -489,6 +489,31 @@ int Convert(const Options& o, const QByteArray& in, const QByteArray& out)
     return kDone;
 }
 
+
+// The chip's block 0 at `address`, or the message of why it cannot be.
+bool StrapChip(chip& c, int address)
+{
+    const QString name = QString::fromStdString(c.Name);
+    const std::vector<int> possible = ChipAddress::Possible(c);
+    if (possible.empty()) {
+        Err(QStringLiteral("burnwick-cli: the %1 has no device address (its word address travels in the first byte): "
+                           "--address does not apply to it")
+                .arg(name));
+        return false;
+    }
+    if (ChipAddress::Strap(c, address))
+        return true;
+    address = ChipAddress::SevenBit(address); // named as the 7-bit address it stands for
+    QStringList can;
+    for (int a : possible)
+        can << QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0'));
+    Err(QStringLiteral("burnwick-cli: the %1 cannot answer at 0x%2: %3")
+            .arg(name, QString::number(address, 16).rightJustified(2, QLatin1Char('0')),
+                 possible.size() == 1 ? QStringLiteral("its address pins are inside it, so it answers at %1 only").arg(can[0])
+                                      : QStringLiteral("its address pins give %1").arg(can.join(QStringLiteral(", ")))));
+    return false;
+}
+
 }  // namespace
 
 int RunCommand(const Options& given)
@@ -500,6 +525,14 @@ int RunCommand(const Options& given)
     if (o.Map.isEmpty() && (o.Command == "check" || o.Command == "fix")) {
         Err(QStringLiteral("burnwick-cli: %1 needs a map: burnwick-cli --map MAP %1 ...").arg(QString::fromStdString(o.Command)));
         return kUsage;
+    }
+    // The chip as its address pins strap it.
+    CatalogueRow strapped;
+    if (o.Address >= 0) {
+        strapped = *o.Chip;
+        if (!StrapChip(strapped.Row, o.Address))
+            return kUsage;
+        o.Chip = &strapped;
     }
     auto file = [&o](size_t k) { return k < o.Files.size() ? o.Files[k] : QByteArray(); };
     struct Command {

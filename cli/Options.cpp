@@ -33,11 +33,14 @@ const char* const UsageText =
     "                                        right, each after what it covers; the bytes changed\n"
     "                                        are listed\n"
     "  burnwick-cli --help | --version\n"
-    "options (--port, --gateway, --delay, --window and --range are for read, write and\n"
-    "verify; the others say which commands they are for):\n"
+    "options (--port, --gateway, --address, --delay, --window and --range are for read,\n"
+    "write and verify; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1)\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
     "  --chip NAME       chip (default AT24C02); for every command but chips and ports\n"
+    "  --address ADDR    the chip's device address (of its block 0), hex, as its address\n"
+    "                    pins set it: 0x51 (7-bit) or 0xA2 (8-bit); default the family's\n"
+    "                    own (0x50; 0x51 for the SDA25xx); refused for one the chip cannot have\n"
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
     "  --window N        read commands in flight while reading, 1..128 (default 32;\n"
     "                    1 is one at a time, as any --delay above 0 also makes it)\n"
@@ -131,6 +134,16 @@ const std::vector<OptionRow>& OptionTable()
              o.Chip = ChipCatalogue::FindByName(v.toStdString());
              return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
          }, "read write verify convert sum check fix"},
+        {"--address", true,
+         [](Options& o, const QString& v) {
+             long long a = -1;
+             if (!RangeAddress(v, a) || a > 0xFF)
+                 return QStringLiteral("--address takes the chip's device address in hex (0x51, or 0xA2 as the "
+                                       "gateway writes it), not '%1'")
+                     .arg(v);
+             o.Address = int(a);
+             return QString();
+         }, kChipCommands},
         {"--delay", true,
          [](Options& o, const QString& v) {
              return Number(v, 0, 10, o.DelayMs)

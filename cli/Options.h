@@ -16,6 +16,7 @@ struct Options {
     const GatewayModel* Gateway = &GatewayModels::Default();
     const CatalogueRow* Chip = &ChipCatalogue::Default();
     bool ChipGiven = false;
+    int Address = -1;      // --address: block 0's device address, as given (7- or 8-bit); -1 for the chip's own
     int DelayMs = 0;
     int Window = Gateway::DefaultReadWindow;
     bool ByteWrite = false;

@@ -46,8 +46,7 @@ std::vector<int> Possible(const chip& c)
 
 bool Strap(chip& c, int address)
 {
-    if (address >= 0xA0 && address <= 0xAE && address % 2 == 0)
-        address >>= 1;
+    address = SevenBit(address);
     for (int a : Possible(c))
         if (a == address) {
             c.Bus.Address = uint8_t(address);

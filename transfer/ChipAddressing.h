@@ -29,12 +29,14 @@ uint8_t X24C01Write(unsigned offset);
 // The memory-address bytes after the device address, high byte first.
 std::vector<uint8_t> MemoryAddress(const chip& c, unsigned offsetInBlock);
 
+// An address as the user gives it, 7-bit, or 0xA0-0xAE as the 8-bit write
+// address: the 7-bit address it stands for.
+inline int SevenBit(int address) { return address >= 0xA0 && address <= 0xAE && address % 2 == 0 ? address >> 1 : address; }
 // The 7-bit addresses block 0 can have, as the chip's address pins allow;
 // empty for a chip without a device address.
 std::vector<int> Possible(const chip& c);
-// Block 0 at `address` (7-bit; 0xA0-0xAE as the 8-bit write address are
-// taken too): false, leaving the chip as it was, for an address the chip
-// cannot have.
+// Block 0 at `address` (as SevenBit takes it): false, leaving the chip as
+// it was, for an address the chip cannot have.
 bool Strap(chip& c, int address);
 
 }  // namespace ChipAddress

@@ -1,4 +1,5 @@
 #include "chips/ChipCatalogue.h"
+#include "transfer/ChipAddressing.h"
 
 #include <gtest/gtest.h>
 
@@ -42,4 +43,50 @@ TEST(ChipCatalogue, RowsThatOtherCodeReliesOn)
     // The X24C01 writes four-byte pages.
     EXPECT_EQ(rows[0].Row, (chip{"X24C01", 0, 128, 1, 4, 1, 1}));
     EXPECT_EQ(ChipCatalogue::FindByName("nope"), nullptr);
+}
+
+// A row says how the chip is spoken to: its device address as the pins set
+// it, the blocks above it, and the addresses its pins cannot give refused.
+TEST(ChipCatalogue, AddressPinsAndBlocks)
+{
+    struct Case {
+        const char* chip;
+        int address;                 // asked for (7- or 8-bit)
+        bool taken;
+        std::vector<uint8_t> writes; // the write address of each block, once taken
+    };
+    const Case cases[] = {
+        {"AT24C02", 0x50, true, {0xA0}},
+        {"AT24C02", 0x57, true, {0xAE}},
+        {"AT24C02", 0xA6, true, {0xA6}}, // the 8-bit form
+        {"AT24C02", 0x58, false, {}},
+        {"AT24C04", 0x52, true, {0xA4, 0xA6}},
+        {"AT24C04", 0x51, false, {}}, // that is block 1's
+        {"AT24C16A", 0x50, true, {0xA0, 0xA2, 0xA4, 0xA6, 0xA8, 0xAA, 0xAC, 0xAE}},
+        {"AT24C16A", 0x51, false, {}},
+        {"AT24C512", 0x53, true, {0xA6}},
+        {"AT24C512", 0x54, false, {}}, // no A2 pin
+        {"SDA2546", 0x51, true, {0xA2, 0xA6}},
+        {"SDA2546", 0x50, false, {}},
+        {"PCF8594-C2", 0x54, true, {0xA8, 0xAA}},
+        {"X24C01", 0x50, false, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.chip) + " " + std::to_string(k.address));
+        chip c = ChipCatalogue::FindByName(k.chip)->Row;
+        const chip before = c;
+        ASSERT_EQ(ChipAddress::Strap(c, k.address), k.taken);
+        if (!k.taken) {
+            EXPECT_EQ(c.Bus.Address, before.Bus.Address);
+            continue;
+        }
+        std::vector<uint8_t> writes;
+        for (int b = 0; b < c.Blocks; ++b)
+            writes.push_back(ChipAddress::Write(c, b));
+        EXPECT_EQ(writes, k.writes);
+    }
+    // The rows' own addresses are the families': the gateway's packets as they always were.
+    for (const CatalogueRow& r : ChipCatalogue::Rows())
+        if (ChipAddress::HasDevice(r.Row))
+            EXPECT_EQ(ChipAddress::Write(r.Row, 0), r.Row.Bus.Family == ChipFamily::Sda ? 0xA2 : 0xA0) << r.Row.Name;
 }

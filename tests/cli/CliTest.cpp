@@ -182,6 +182,20 @@ TEST(Cli, UsageErrors)
         {{QStringLiteral("frobnicate")}, "unknown command"},
         {{QStringLiteral("read")}, "takes 1 file name"},
         {{}, "no command"},
+        // Addresses a chip's pins cannot give are refused before the port is opened.
+        {{QStringLiteral("--address"), QStringLiteral("0x58"), QStringLiteral("read"), QStringLiteral("x.bin")},
+         "the AT24C02 cannot answer at 0x58: its address pins give 0x50, 0x51, 0x52, 0x53, 0x54, 0x55, 0x56, 0x57"},
+        {{QStringLiteral("--chip"), QStringLiteral("AT24C04"), QStringLiteral("--address"), QStringLiteral("0xA2"), QStringLiteral("read"),
+          QStringLiteral("x.bin")},
+         "the AT24C04 cannot answer at 0x51: its address pins give 0x50, 0x52, 0x54, 0x56"},
+        {{QStringLiteral("--chip"), QStringLiteral("AT24C16A"), QStringLiteral("--address"), QStringLiteral("51"), QStringLiteral("read"),
+          QStringLiteral("x.bin")},
+         "its address pins are inside it, so it answers at 0x50 only"},
+        {{QStringLiteral("--chip"), QStringLiteral("X24C01"), QStringLiteral("--address"), QStringLiteral("0x50"), QStringLiteral("read"),
+          QStringLiteral("x.bin")},
+         "the X24C01 has no device address"},
+        {{QStringLiteral("--address"), QStringLiteral("0x1FF"), QStringLiteral("read"), QStringLiteral("x.bin")}, "--address takes"},
+        {{QStringLiteral("--address"), QStringLiteral("0x51"), QStringLiteral("sum"), QStringLiteral("x.bin")}, "--address does not apply to sum"},
     };
     for (const Case& c : cases) {
         const Result r = Cli(c.args);
