@@ -179,6 +179,7 @@ void TForm1::ResetPages()
 void TForm1::SelectChip(const CatalogueRow& row)
 {
     Chip = row.Row;
+    FillDeviceAddresses();
     ResetPages();
     // A map for another chip, or one the new size cannot hold, closes.
     const QString closed = Map1->ChipChanged(QString::fromStdString(Chip.Name));

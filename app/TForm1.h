@@ -68,6 +68,11 @@ public:
     QAction* Inspector1; // Tools > Inspector: the value under the caret
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
+    // Chip Select > Device Address: the addresses the chosen chip's pins can
+    // give it, the one it is spoken to at checked.
+    QMenu* DeviceAddress1 = nullptr;
+    void DeviceAddressClick(int address);
+    void FillDeviceAddresses();
     QAction *LoadMap1, *CloseMap1;
 
     // Controls.

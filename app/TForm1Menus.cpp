@@ -2,6 +2,9 @@
 // row), Hardware, Help, and Tools after them; and the chip handlers.
 #include "app/TForm1.h"
 
+#include "transfer/ChipAddressing.h"
+
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 
@@ -55,6 +58,10 @@ void TForm1::BuildMenus()
         ChipActions[size_t(i)] = action(ChipSelect1, QLatin1String(rows[size_t(i)].Caption),
                                         rows[size_t(i)].Component, kChipHandlers[size_t(i)]);
     }
+
+    ChipSelect1->addSeparator()->setObjectName(QStringLiteral("N6"));
+    DeviceAddress1 = ChipSelect1->addMenu(QStringLiteral("Device Address"));
+    DeviceAddress1->setObjectName(QStringLiteral("DeviceAddress1"));
 
     ProgrammerSelect1 = bar->addMenu(QStringLiteral("Hardware"));
     ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
@@ -125,3 +132,31 @@ BURNWICK_CHIP_HANDLER(PCF8582C21Click, 17)
 BURNWICK_CHIP_HANDLER(PCF8594C21Click, 18)
 BURNWICK_CHIP_HANDLER(PCF8598C21Click, 19)
 #undef BURNWICK_CHIP_HANDLER
+
+// The addresses the chip's pins can give it, built anew for each chip.
+void TForm1::FillDeviceAddresses()
+{
+    DeviceAddress1->clear();
+    const std::vector<int> possible = ChipAddress::Possible(Chip);
+    for (int a : possible) {
+        QAction* entry = DeviceAddress1->addAction(QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0')));
+        entry->setObjectName(QStringLiteral("DeviceAddress%1").arg(a, 2, 16, QLatin1Char('0')));
+        entry->setCheckable(true);
+        entry->setChecked(a == Chip.Bus.Address);
+        connect(entry, &QAction::triggered, this, [this, a] { Guard([this, a] { DeviceAddressClick(a); }); });
+    }
+    // A chip whose pins are all inside it (or that has no device address) has nothing to choose.
+    DeviceAddress1->setEnabled(possible.size() > 1);
+    Edit1->setToolTip(possible.empty() ? QStringLiteral("%1: no device address").arg(QString::fromStdString(Chip.Name))
+                                       : QStringLiteral("%1 at device address 0x%2")
+                                             .arg(QString::fromStdString(Chip.Name))
+                                             .arg(Chip.Bus.Address, 2, 16, QLatin1Char('0')));
+}
+
+void TForm1::DeviceAddressClick(int address)
+{
+    if (!ChipAddress::Strap(Chip, address))
+        return;
+    FillDeviceAddresses();
+    SetStatusNote(Edit1->toolTip());
+}

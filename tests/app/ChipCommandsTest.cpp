@@ -1,6 +1,8 @@
 // The window's chip commands against the simulator on a paced line.
 #include "FormFixture.h"
 
+#include <QMenu>
+
 TEST_F(Form, ReadChipFillsTheCurrentPageOnly)
 {
     PtyRig rig("AT24C01A");
@@ -480,4 +482,42 @@ TEST_F(Form, WriteChangesTrustsOnlyAProvenRead)
     EXPECT_EQ(prompter.boxes[0].text, Count(Texts::ReadUnstable, 2).arg(QStringLiteral("0040")));
     EXPECT_TRUE(f.RichEdit1->Marked(0x40) && f.RichEdit1->Marked(0x41) && !f.RichEdit1->Marked(0x42));
     EXPECT_EQ(rig.Memory(), old);
+}
+
+// Chip Select > Device Address offers what the chip's pins can give it; the
+// one chosen is the address the transfers speak to, until another chip.
+TEST_F(Form, TheDeviceAddressIsWhatThePinsGive)
+{
+    TForm1 f(prompter);
+    f.N24C041Click();
+    QStringList offered;
+    for (QAction* a : f.DeviceAddress1->actions())
+        offered << a->text();
+    EXPECT_EQ(offered, (QStringList{QStringLiteral("0x50"), QStringLiteral("0x52"), QStringLiteral("0x54"), QStringLiteral("0x56")}));
+    EXPECT_TRUE(f.DeviceAddress1->isEnabled());
+    EXPECT_TRUE(f.DeviceAddress1->actions()[0]->isChecked());
+
+    PtyRig rig("AT24C04");
+    rig.Start();
+    ConnectTo(f, rig);
+    f.findChild<QAction*>(QStringLiteral("DeviceAddress54"))->trigger();
+    EXPECT_TRUE(f.DeviceAddress1->actions()[2]->isChecked());
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("0x54"))) << f.StaticText1->text().toStdString();
+    const size_t before = rig.Packets().size();
+    f.Button1Click();
+    const auto p = rig.Packets();
+    // Each block's dummy write and read at the strapped address, block 1 above it.
+    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A8"), 1);
+    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A9"), 1);
+    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 AA"), 1);
+    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A0"), 0);
+
+    // A chip whose pins are inside it, or that has no device address, has nothing to choose.
+    f.N24C161Click();
+    EXPECT_FALSE(f.DeviceAddress1->isEnabled());
+    f.X24C011Click();
+    EXPECT_FALSE(f.DeviceAddress1->isEnabled());
+    EXPECT_TRUE(f.DeviceAddress1->actions().isEmpty());
+    f.N24C041Click();
+    EXPECT_EQ(f.Chip.Bus.Address, 0x50); // another chip: its own address again
 }
