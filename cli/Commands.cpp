@@ -15,6 +15,7 @@
 #include "base/Translation.h"
 #include "files/ImageFiles.h"
 #include "link/Gateway.h"
+#include "link/I2cAdapter.h"
 #include "link/PortList.h"
 #include "link/PortName.h"
 #include "link/SerialLink.h"
@@ -78,18 +79,30 @@ struct RunContext {
 
 // Connects as the window's Connect does, and says why not in the command
 // line's words.
-bool Connect(const Options& o, const RunContext& run, Connection& connection)
+bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code)
 {
+    code = kFailed;
     ConnectRequest request;
     request.Port = o.Port;
+    request.Kind = WayOfPort(o.Port);
+    request.AllowSmbusWrite = o.AllowSmbusWrite;
     request.Gateway = o.Gateway;
     request.DelayMs = o.DelayMs;
     request.ReadWindow = o.Window;
     const ConnectOutcome r = connection.Open(request);
     if (!r.Note.isEmpty())
         Err(QStringLiteral("burnwick-cli: ") + r.Note);
-    if (r.Ok())
-        return true;
+    if (r.Ok()) {
+        run.Device = connection.Shown();
+        // What this way cannot do with this chip is refused before a byte is sent.
+        const QString refused = connection.Refusal(run.Chip, writes);
+        if (refused.isEmpty())
+            return true;
+        Err(QStringLiteral("burnwick-cli: ") + refused + QStringLiteral("; nothing was sent"));
+        connection.Close();
+        code = kUsage;
+        return false;
+    }
     if (r.Failed != ConnectOutcome::Step::Setup) {
         // Why, where it can be said in words a user can act on.
         if (!r.Problem.isEmpty())
@@ -129,12 +142,13 @@ int TransferFailed(const RunContext& run, const char* what, const char* done, co
 }
 
 // Connects, runs one transfer with a progress bar, and closes the port.
-// The port failure has been reported when it returns false.
+// The port failure has been reported when it returns false, with its exit
+// code in `code`.
 template <typename Transfer>
-bool OnChip(const Options& o, RunContext& run, const char* what, Transfer transfer)
+bool OnChip(const Options& o, RunContext& run, const char* what, bool writes, int& code, Transfer transfer)
 {
     Connection connection;
-    if (!Connect(o, run, connection))
+    if (!Connect(o, run, connection, writes, code))
         return false;
     ChipProgrammer& programmer = connection.Programmer();
     programmer.Interrupt = &CliInterrupt;
@@ -227,7 +241,8 @@ int Read(const Options& o, const QByteArray& name)
     BufferImage image(c.Size);
     ProvenReadOutcome r;
     RunContext run(o);
-    const bool connected = OnChip(o, run, "read ", [&](ChipProgrammer& g, Bar& bar) {
+    int code = kFailed;
+    const bool connected = OnChip(o, run, "read ", false, code, [&](ChipProgrammer& g, Bar& bar) {
         const ProgressFn percent = bar.AddressFn(end - start);
         r = ReadPasses(
             g, c, image, start, end - start, o.Passes,
@@ -238,7 +253,7 @@ int Read(const Options& o, const QByteArray& name)
             [&percent, start](int a) { percent(a - start); });
     });
     if (!connected)
-        return kFailed;
+        return code;
     if (r.Read.Result != TransferResult::Done)
         return TransferFailed(run, "read", "read", r.Read);
     if (!r.Unstable.empty()) {
@@ -337,7 +352,8 @@ int Write(const Options& o, const QByteArray& name)
     RunContext run(o);
     ProvenReadOutcome aroundRead;
     int refused = kDone;
-    if (!OnChip(o, run, request.ReadsFirst() || !around.empty() ? "read " : "write", [&](ChipProgrammer& g, Bar& bar) {
+    int code = kFailed;
+    if (!OnChip(o, run, request.ReadsFirst() || !around.empty() ? "read " : "write", true, code, [&](ChipProgrammer& g, Bar& bar) {
             const char* titles[] = {"read ", "read again", "read what differed"};
             events.StepStarts = [&](WriteStep step, int pass) {
                 bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
@@ -357,7 +373,7 @@ int Write(const Options& o, const QByteArray& name)
             }
             w = CarryOutWrite(g, c, request, image.Data(), events);
         }))
-        return kFailed;
+        return code;
     if (!around.empty() && !aroundRead.Proven())
         return ReadBeforeWriteFailed(run, aroundRead);
     if (refused != kDone)
@@ -413,11 +429,12 @@ int Verify(const Options& o, const QByteArray& name)
         return kUsage;
     VerifyOutcome v;
     RunContext run(o);
-    if (!OnChip(o, run, "verify", [&](ChipProgrammer& g, Bar& bar) {
+    int code = kFailed;
+    if (!OnChip(o, run, "verify", false, code, [&](ChipProgrammer& g, Bar& bar) {
             const ProgressFn percent = bar.AddressFn(end - start);
             v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end);
         }))
-        return kFailed;
+        return code;
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(run, "verify", "compared", v.Read);
     // What was read stands in the chip's image (the file's bytes elsewhere), as the check takes it.
@@ -442,14 +459,14 @@ int Chips()
     return kDone;
 }
 
-// The serial ports the system reports, with what it knows of each.
+// The serial ports and the I2C adapters the system reports, with what it
+// knows of each.
 int Ports()
 {
     const std::vector<PortInfo> ports = FoundPorts();
-    if (ports.empty()) {
+    const std::vector<I2cAdapterInfo> adapters = FoundI2cAdapters();
+    if (ports.empty())
         Err(QStringLiteral("burnwick-cli: no serial port found"));
-        return kDone;
-    }
     for (const PortInfo& p : ports) {
         QStringList fields{p.Device};
         auto add = [&](const char* what, const QString& v) {
@@ -462,6 +479,11 @@ int Ports()
         add("by id", p.ById);
         Out(fields.join(QStringLiteral("; "))); // what a device says of itself may hold anything
     }
+    if (adapters.empty())
+        Err(QStringLiteral("burnwick-cli: no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo "
+                           "modprobe i2c-dev)"));
+    for (const I2cAdapterInfo& a : adapters)
+        Out(QStringLiteral("%1; I2C adapter%2").arg(a.Device, a.Name.isEmpty() ? QString() : QStringLiteral(": ") + a.Name));
     return kDone;
 }
 

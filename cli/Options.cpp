@@ -3,6 +3,7 @@
 
 #include "base/Addresses.h"
 #include "link/Gateway.h"
+#include "link/I2cAdapter.h"
 
 #include <QRegularExpression>
 
@@ -14,8 +15,9 @@ const char* const UsageText =
     "  burnwick-cli [options] write FILE     write FILE into the chip\n"
     "  burnwick-cli [options] verify FILE    compare the chip with FILE\n"
     "  burnwick-cli chips                    list the chips\n"
-    "  burnwick-cli ports                    list the serial ports found (device, description,\n"
+    "  burnwick-cli ports                    list the serial ports (device, description,\n"
     "                                        maker, serial number, /dev/serial/by-id name)\n"
+    "                                        and the I2C adapters (device, name) found\n"
     "  burnwick-cli [--chip NAME] sum FILE...  each image's size, CRC-32 (as zlib) and 16-bit sum,\n"
     "                                        both in hex; with --chip an Intel HEX or S-record file\n"
     "                                        is an image of the chip's size, FF where no record writes\n"
@@ -35,7 +37,8 @@ const char* const UsageText =
     "  burnwick-cli --help | --version\n"
     "options (--port, --gateway, --address, --delay, --window and --range are for read,\n"
     "write and verify; the others say which commands they are for):\n"
-    "  --port DEV        serial port: COMn or a device path (default COM1)\n"
+    "  --port DEV        serial port: COMn or a device path (default COM1); or a Linux I2C\n"
+    "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
     "  --chip NAME       chip (default AT24C02); for every command but chips and ports\n"
     "  --address ADDR    the chip's device address (of its block 0), hex, as its address\n"
@@ -58,6 +61,8 @@ const char* const UsageText =
     "  --changed         write: read the chip first and write only the pages (bytes,\n"
     "                    for a chip written byte by byte) that differ, then read back\n"
     "                    only those; after a failed or cut-off write it finishes the job\n"
+    "  --allow-smbus-write  write: on an I2C adapter that is a PC's own SMBus, where memory\n"
+    "                    modules keep their SPD (refused without it)\n"
     "  --backup FILE     write: save what the chip holds to FILE before a byte is written\n"
     "                    (an existing FILE is never replaced)\n"
     "  --passes N        read: read the chip N times (2..9); the file is written only when\n"
@@ -163,6 +168,7 @@ const std::vector<OptionRow>& OptionTable()
         {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); },
          "write verify convert sum check fix"},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
+        {"--allow-smbus-write", false, [](Options& o, const QString&) { o.AllowSmbusWrite = true; return QString(); }, "write"},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
         {"--map", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--map needs a file name") : QString(); },
          "check fix read write verify"},
@@ -275,6 +281,14 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
         return Usage(QStringLiteral("%1 does not apply to %2: it is for %3")
                          .arg(QLatin1String(r->Name), QString::fromStdString(o.Command), list));
     }
+    // The gateway's own settings mean nothing to an I2C adapter: given, they
+    // were meant to do something.
+    if (!I2cDeviceForPortText(o.Port).isEmpty())
+        for (const OptionRow* r : given)
+            for (const char* gatewayOnly : {"--gateway", "--delay", "--window"})
+                if (QLatin1String(r->Name) == QLatin1String(gatewayOnly))
+                    return Usage(QStringLiteral("%1 does not apply to an I2C adapter (%2): it is for the gateway on a serial port")
+                                     .arg(QLatin1String(r->Name), o.Port));
     if (o.AtImage && o.RangeEnd < 0)
         return Usage(QStringLiteral("--at-image needs --range: it says where the range's bytes stand in the file"));
     for (size_t k = 1; k < words.size(); ++k) {

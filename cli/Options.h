@@ -25,6 +25,7 @@ struct Options {
     bool IgnoreChecksums = false;
     bool Verify = true;
     bool Changed = false;  // write only what differs from the chip
+    bool AllowSmbusWrite = false; // write: on a PC's own SMBus too
     QByteArray Backup;     // write: save what the chip held here first
     int Passes = 1;        // read: this many times, and only if all agree
     bool List = false;     // verify: every difference

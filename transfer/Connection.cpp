@@ -1,6 +1,35 @@
 #include "transfer/Connection.h"
 
 #include "base/Texts.h"
+#include "link/PortAccess.h"
+
+#include <QFile>
+#include <QStringList>
+
+#include <cerrno>
+#include <cstring>
+
+WayKind WayOfPort(const QString& portText)
+{
+    return I2cDeviceForPortText(portText).isEmpty() ? WayKind::Gateway : WayKind::LinuxI2c;
+}
+
+namespace {
+
+// "no such adapter", with the ones there are, or how to make them appear.
+QString NoSuchAdapter(const QString& device)
+{
+    QStringList there;
+    for (const I2cAdapterInfo& a : FoundI2cAdapters())
+        there << (a.Name.isEmpty() ? a.Device : QStringLiteral("%1 (%2)").arg(a.Device, a.Name));
+    if (there.isEmpty())
+        return QStringLiteral("no such I2C adapter: %1; none is found on this machine: load the kernel's i2c-dev module "
+                              "(sudo modprobe i2c-dev), and on a Raspberry Pi turn the bus on (dtparam=i2c_arm=on)")
+            .arg(device);
+    return QStringLiteral("no such I2C adapter: %1; the adapters here: %2").arg(device, there.join(QStringLiteral(", ")));
+}
+
+}  // namespace
 
 const char* ConnectOutcome::Text() const
 {
@@ -18,6 +47,18 @@ ConnectOutcome Connection::Open(const ConnectRequest& r)
 {
     Close();
     ConnectOutcome out;
+    port_ = r.Port;
+    kind_ = r.Kind;
+    allowSmbusWrite_ = r.AllowSmbusWrite;
+    if (WayOfPort(r.Port) != r.Kind) {
+        out.Failed = ConnectOutcome::Step::Open;
+        out.Problem = r.Kind == WayKind::LinuxI2c
+                          ? QStringLiteral("%1 is not an I2C adapter (those are /dev/i2c-N)").arg(r.Port)
+                          : QStringLiteral("%1 is an I2C adapter, not a serial port: choose Hardware > Linux I2C adapter").arg(r.Port);
+        return out;
+    }
+    if (r.Kind == WayKind::LinuxI2c)
+        return OpenI2c(r);
     delayMs_ = r.DelayMs;
     window_ = r.ReadWindow;
     const GatewayModel& model = r.Gateway ? *r.Gateway : GatewayModels::Default();
@@ -43,13 +84,38 @@ ConnectOutcome Connection::Open(const ConnectRequest& r)
     return out;
 }
 
-bool Connection::IsOpen() const { return serial_.IsOpen() && programmer_; }
+ConnectOutcome Connection::OpenI2c(const ConnectRequest& r)
+{
+    ConnectOutcome out;
+    const QString device = I2cDeviceForPortText(r.Port);
+    const int error = i2c_.Open(device);
+    if (error) {
+        out.Failed = ConnectOutcome::Step::Open;
+        out.Reason = QString::fromLocal8Bit(std::strerror(error));
+        out.Problem = error == ENOENT ? NoSuchAdapter(device) : error == EACCES ? PortOpenProblem(device) : QString();
+        return out;
+    }
+    programmer_ = std::make_unique<I2cProgrammer>(i2c_);
+    return out;
+}
+
+bool Connection::IsOpen() const { return programmer_ && (kind_ == WayKind::LinuxI2c ? i2c_.IsOpen() : serial_.IsOpen()); }
 
 void Connection::Close()
 {
     programmer_.reset();
     gateway_.reset();
     serial_.Close();
+    i2c_.Close();
+}
+
+QString Connection::Shown() const { return kind_ == WayKind::LinuxI2c && i2c_.IsOpen() ? i2c_.Shown() : port_; }
+
+QString Connection::Refusal(const chip& c, bool write) const
+{
+    if (kind_ != WayKind::LinuxI2c || !programmer_)
+        return QString();
+    return static_cast<const I2cProgrammer&>(*programmer_).Refusal(c, write, allowSmbusWrite_);
 }
 
 void Connection::SetDelayMs(int ms)

@@ -2,21 +2,34 @@
 
 #include "link/Gateway.h"
 #include "link/GatewayModel.h"
+#include "link/I2cAdapter.h"
 #include "link/SerialLink.h"
 #include "transfer/ChipProgrammer.h"
 #include "transfer/GatewayProgrammer.h"
+#include "transfer/I2cProgrammer.h"
 
 #include <QString>
 
 #include <memory>
 
+// The ways to a chip.
+enum class WayKind {
+    Gateway,  // the gateway on a serial port
+    LinuxI2c, // an I2C adapter through i2c-dev
+};
+// The way a port text names: /dev/i2c-N (or i2c-N) an I2C adapter, anything
+// else a serial port.
+WayKind WayOfPort(const QString& portText);
+
 // What a front end connects to: the port it names and, for the gateway on a
 // serial port, the model and its pacing.
 struct ConnectRequest {
     QString Port;                          // the port box's text, --port
+    WayKind Kind = WayKind::Gateway;       // the way the user chose; a port of the other kind is refused
     const GatewayModel* Gateway = nullptr; // the gateway's model
     int DelayMs = 0;                       // the pause after each gateway command
     int ReadWindow = Gateway::DefaultReadWindow;
+    bool AllowSmbusWrite = false;          // a write on a PC's own SMBus, asked for
 };
 
 // How a connect ended: the step that failed, and why in words.
@@ -53,13 +66,24 @@ public:
     int DelayMs() const { return delayMs_; }
     // The serial port under the gateway.
     SerialLink& Serial() { return serial_; }
+    WayKind Kind() const { return kind_; }
+    // The way as messages name it: the port text, or "i2c-1 (NAME)".
+    QString Shown() const;
+    // Why the chip cannot be read (or, with `write`, written) this way, said
+    // before anything is sent; empty when it can.
+    QString Refusal(const chip& c, bool write) const;
 
 private:
     void MakeProgrammer();
+    ConnectOutcome OpenI2c(const ConnectRequest& r);
 
+    WayKind kind_ = WayKind::Gateway;
+    QString port_;
+    bool allowSmbusWrite_ = false;
     SerialLink serial_;
     std::unique_ptr<Gateway> gateway_;
-    std::unique_ptr<GatewayProgrammer> programmer_;
+    I2cAdapter i2c_;
+    std::unique_ptr<ChipProgrammer> programmer_;
     int delayMs_ = 0;
     int window_ = Gateway::DefaultReadWindow;
 };

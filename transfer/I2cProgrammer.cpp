@@ -1,0 +1,194 @@
+#include "transfer/I2cProgrammer.h"
+
+#include "transfer/ChipAddressing.h"
+
+#include <QElapsedTimer>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+QString Hex2(int a) { return QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0')); }
+
+// A length the adapter will not carry in one message: it says so before
+// anything goes on the bus.
+bool LengthRefused(int error) { return error == EINVAL || error == EOPNOTSUPP; }
+
+}  // namespace
+
+QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) const
+{
+    const QString name = QString::fromStdString(c.Name);
+    if (!ChipAddress::HasDevice(c))
+        return QStringLiteral("the %1 cannot be reached through an I2C adapter: it has no device address (its word "
+                              "address travels in the first byte), and words 0 to 7 would go out as the bus's reserved "
+                              "general-call and start-byte addresses")
+            .arg(name);
+    if (!a_.PlainI2c() && c.AddrBytes == 2)
+        return QStringLiteral("%1 has SMBus transfers only, no plain I2C: the %2 takes two address bytes, which need "
+                              "plain I2C (a USB-I2C bridge or a board's I2C pins have it)")
+            .arg(a_.Shown(), name);
+    if (!a_.PlainI2c() && !a_.SmbusI2cBlock() && !a_.SmbusByteData())
+        return QStringLiteral("%1 has neither plain I2C nor SMBus byte transfers: it cannot read an EEPROM").arg(a_.Shown());
+    if (!write)
+        return QString();
+    if (a_.IsPcSmbus() && !allowSmbusWrite)
+        return QStringLiteral("%1 is a PC's own SMBus, where memory modules keep their SPD: writing there can leave a "
+                              "machine that does not start; give --allow-smbus-write if the %2 on it is what you mean to "
+                              "write")
+            .arg(a_.Shown(), name);
+    for (int b = 0; b < c.Blocks; ++b) {
+        const uint8_t device = ChipAddress::Device(c, b);
+        const QString driver = a_.BoundDriver(device);
+        if (!driver.isEmpty())
+            return QStringLiteral("%1 on %2 is held by the kernel driver %3, which may write it too: unbind it first "
+                                  "(echo %4 | sudo tee /sys/bus/i2c/drivers/%3/unbind)")
+                .arg(Hex2(device), a_.Shown(), driver, a_.ClientName(device));
+    }
+    return QString();
+}
+
+TransferOutcome I2cProgrammer::Fail(int error, int address, uint8_t device)
+{
+    if (I2cAdapter::NotAnswering(error)) {
+        failure_ = QStringLiteral("no chip answers at %1 on %2").arg(Hex2(device), a_.Shown());
+        return {TransferResult::NoAnswer, address};
+    }
+    if (error == ENODEV || error == ENOENT || error == ESHUTDOWN)
+        failure_ = QStringLiteral("%1 is gone: was the adapter unplugged?").arg(a_.Shown());
+    else
+        failure_ = QStringLiteral("%1: %2").arg(a_.Shown(), QString::fromLocal8Bit(std::strerror(error)));
+    return {TransferResult::SendFailed, address};
+}
+
+TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress)
+{
+    const int blockSize = ChipAddress::BlockSize(c);
+    std::vector<I2cAdapter::Message> call(2);
+    for (int n = start; n < start + count;) {
+        if (Interrupted())
+            return {TransferResult::Interrupted, n};
+        const int block = ChipAddress::BlockOf(c, n);
+        const uint8_t device = ChipAddress::Device(c, block);
+        const unsigned offset = unsigned(n - block * blockSize);
+        // Each block is a chip of its own on the bus: a read stays inside it.
+        int chunk = std::min({start + count, (block + 1) * blockSize}) - n;
+        int error = 0;
+        if (a_.PlainI2c()) {
+            chunk = std::min(chunk, maxRead_);
+            call[0] = {device, false, ChipAddress::MemoryAddress(c, offset)};
+            call[1] = {device, true, std::vector<uint8_t>(size_t(chunk))};
+            error = a_.Transfer(call);
+            if (LengthRefused(error) && chunk > 1) {
+                maxRead_ = std::max(1, chunk / 2);
+                continue;
+            }
+            if (!error)
+                for (int k = 0; k < chunk; ++k)
+                    image.Set(n + k, call[1].Data[size_t(k)]);
+        } else {
+            uint8_t bytes[32];
+            chunk = a_.SmbusI2cBlock() ? std::min(chunk, 32) : 1;
+            error = a_.SmbusI2cBlock() ? a_.SmbusReadBlock(device, uint8_t(offset), chunk, bytes)
+                                       : a_.SmbusReadByte(device, uint8_t(offset), bytes[0]);
+            if (!error)
+                for (int k = 0; k < chunk; ++k)
+                    image.Set(n + k, bytes[k]);
+        }
+        if (error)
+            return Fail(error, n, device);
+        if (progress)
+            for (int k = 0; k < chunk; ++k)
+                progress(n + k);
+        n += chunk;
+    }
+    return {};
+}
+
+int I2cProgrammer::Poll(uint8_t device)
+{
+    // A one-byte read: some adapters refuse the zero-length message a
+    // write-only poll would be.
+    if (a_.PlainI2c()) {
+        std::vector<I2cAdapter::Message> call{{device, true, std::vector<uint8_t>(1)}};
+        return a_.Transfer(call);
+    }
+    uint8_t b = 0;
+    return a_.SmbusReceiveByte() ? a_.SmbusReceive(device, b) : a_.SmbusReadByte(device, 0, b);
+}
+
+TransferOutcome I2cProgrammer::WaitReady(const chip& c, uint8_t device, bool page, int address)
+{
+    // The chip does not acknowledge while it writes; it is given its longest
+    // write cycle and as much again, and a little for a slow bus.
+    const int cycleMs = page ? c.Bus.PageCycleMs : c.Bus.ByteCycleMs;
+    const qint64 limitMs = 2 * cycleMs + 10;
+    QElapsedTimer clock;
+    clock.start();
+    for (;;) {
+        const int error = Poll(device);
+        if (!error)
+            return {};
+        if (!I2cAdapter::NotAnswering(error))
+            return Fail(error, address, device);
+        if (clock.elapsed() > limitMs) {
+            failure_ = QStringLiteral("the chip at %1 on %2 did not answer again within %3 ms of a write")
+                           .arg(Hex2(device), a_.Shown())
+                           .arg(limitMs);
+            return {TransferResult::NoAnswer, address};
+        }
+        std::this_thread::sleep_for(std::chrono::microseconds(PollGapUs));
+    }
+}
+
+TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
+                                         const ProgressFn& progress)
+{
+    const int block = ChipAddress::BlockOf(c, address);
+    const uint8_t device = ChipAddress::Device(c, block);
+    const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));
+    for (int done = 0; done < count;) {
+        const std::vector<uint8_t> memory = ChipAddress::MemoryAddress(c, offset + unsigned(done));
+        int piece = count - done;
+        int error = 0;
+        if (a_.PlainI2c()) {
+            // An adapter that takes fewer bytes a message gets the page in
+            // pieces, each inside the page and with its own write cycle.
+            piece = std::min(piece, std::max(1, maxWrite_ - int(memory.size())));
+            std::vector<I2cAdapter::Message> call{{device, false, memory}};
+            call[0].Data.insert(call[0].Data.end(), image.begin() + address + done, image.begin() + address + done + piece);
+            error = a_.Transfer(call);
+            if (LengthRefused(error) && piece > 1) {
+                maxWrite_ = std::max(int(memory.size()) + 1, int(call[0].Data.size()) / 2);
+                continue;
+            }
+        } else if (a_.SmbusI2cBlock() && piece > 1) {
+            piece = std::min(piece, 32);
+            error = a_.SmbusWriteBlock(device, memory[0], reinterpret_cast<const uint8_t*>(image.constData()) + address + done, piece);
+        } else {
+            piece = 1;
+            error = a_.SmbusWriteByte(device, memory[0], uint8_t(image[address + done]));
+        }
+        if (error) {
+            const TransferOutcome failed = Fail(error, address + done, device);
+            // One that answers a read took the address but not the data:
+            // write-protected, or a part that refuses writes.
+            if (failed.Result == TransferResult::NoAnswer && Poll(device) == 0)
+                failure_ = QStringLiteral("the chip at %1 on %2 answers but refused the data: it is write-protected "
+                                          "(WP pin high) or takes no writes")
+                               .arg(Hex2(device), a_.Shown());
+            return failed;
+        }
+        if (progress)
+            for (int k = 0; k < piece; ++k)
+                progress(address + done + k);
+        const TransferOutcome ready = WaitReady(c, device, page, address + done);
+        if (ready.Result != TransferResult::Done)
+            return ready;
+        done += piece;
+    }
+    return {};
+}

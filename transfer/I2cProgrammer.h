@@ -1,0 +1,42 @@
+#pragma once
+
+#include "link/I2cAdapter.h"
+#include "transfer/ChipProgrammer.h"
+
+// A Linux I2C adapter as a programmer. Reads are combined transfers (the
+// memory address written, then a read after a repeated start) as long as
+// the kernel and the adapter take them, shorter where the adapter refuses a
+// length; writes go a page (or a byte) at a time, split inside the page
+// where the adapter takes fewer bytes a message, and the chip is polled
+// after each until it answers again: no fixed wait. It sees the chip's
+// acknowledge, so a missing chip is named, not read as FF. An adapter with
+// SMBus only reads and writes chips of one address byte through SMBus
+// transfers.
+class I2cProgrammer : public ChipProgrammer {
+public:
+    explicit I2cProgrammer(I2cAdapter& adapter) : a_(adapter) {}
+
+    TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
+    TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
+                              const ProgressFn& progress) override;
+    bool SeesAcknowledge() const override { return true; }
+    QString FailureText() const override { return failure_; }
+
+    // Why the chip cannot be read (or, with `write`, written) through this
+    // adapter, said before anything is sent; empty when it can.
+    QString Refusal(const chip& c, bool write, bool allowSmbusWrite) const;
+
+    // How long a poll waits between tries while the chip writes.
+    static constexpr int PollGapUs = 200;
+
+private:
+    TransferOutcome Fail(int error, int address, uint8_t device);
+    // Polls the chip until it acknowledges again after a write.
+    TransferOutcome WaitReady(const chip& c, uint8_t device, bool page, int address);
+    int Poll(uint8_t device);
+
+    I2cAdapter& a_;
+    int maxRead_ = I2cAdapter::MaxMessageBytes;  // the longest read the adapter has taken
+    int maxWrite_ = I2cAdapter::MaxMessageBytes; // the longest write message, address bytes included
+    QString failure_;
+};
