@@ -91,6 +91,20 @@ QString WithHint(const QString& text, const QString& hint)
     return hint.isEmpty() ? text : text + QStringLiteral("\n\n") + Sentence(hint);
 }
 
+// What the way to the chip cannot do with it is refused before anything is
+// sent, with the reason in the box and the status line.
+bool WayTakes(PageHost& f, Programmer& prog, Prompter& p, bool write)
+{
+    const QString why = prog.Refusal(write);
+    if (why.isEmpty())
+        return true;
+    const QString said = Sentence(why) + QLatin1Char('.');
+    f.SetStatusNote(said);
+    p.Message(said, Tr8(Texts::TitleError));
+    f.FocusPageAfterError();
+    return false;
+}
+
 // A page that does not read whole is refused before anything is sent.
 bool PageReadsWhole(PageHost& f, Programmer& prog, Prompter& p)
 {
@@ -105,7 +119,7 @@ bool PageReadsWhole(PageHost& f, Programmer& prog, Prompter& p)
 
 void Read(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!prog.PortOpen())
+    if (!prog.PortOpen() || !WayTakes(f, prog, p, false))
         return;
     f.SetStatusNote(QString());
     ProgressScope progress(f);
@@ -162,7 +176,7 @@ ProgressFn Following(HexPage& page, const bool& writing, const std::function<Pro
 
 void Write(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p))
+    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p) || !WayTakes(f, prog, p, true))
         return;
     f.SetStatusNote(QString());
     ProgressScope progress(f);
@@ -181,7 +195,7 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
 
 void Verify(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p))
+    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p) || !WayTakes(f, prog, p, false))
         return;
     f.SetStatusNote(QString());
     HexPage& page = f.CurrentPage();
@@ -213,7 +227,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
 
 void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!prog.PortOpen())
+    if (!prog.PortOpen() || !WayTakes(f, prog, p, false))
         return;
     f.SetStatusNote(QString());
     const int size = prog.ChosenChip().Size;
@@ -242,7 +256,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 
 void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
 {
-    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p))
+    if (!prog.PortOpen() || !PageReadsWhole(f, prog, p) || !WayTakes(f, prog, p, true))
         return;
     f.SetStatusNote(QString());
     f.CurrentView()->SetMarks({});

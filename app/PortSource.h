@@ -1,18 +1,26 @@
 #pragma once
 
+#include "link/I2cAdapter.h"
 #include "link/PortList.h"
 
 #include <vector>
 
-// Where the port box learns which serial ports there are now.
+// Where the port box learns which serial ports (and I2C adapters) there are now.
 class PortSource {
 public:
     virtual ~PortSource() = default;
     virtual std::vector<PortInfo> Ports() = 0;
 };
 
-// The ports the system reports.
+// The ports the system reports: its serial ports, then its I2C adapters
+// (named in the hover text).
 class SystemPorts : public PortSource {
 public:
-    std::vector<PortInfo> Ports() override { return FoundPorts(); }
+    std::vector<PortInfo> Ports() override
+    {
+        std::vector<PortInfo> ports = FoundPorts();
+        for (const I2cAdapterInfo& a : FoundI2cAdapters())
+            ports.push_back({a.Device, a.Name.isEmpty() ? QStringLiteral("I2C adapter") : QStringLiteral("I2C adapter: %1").arg(a.Name), {}, {}, {}});
+        return ports;
+    }
 };

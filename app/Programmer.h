@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct chip;
 class ChipProgrammer;
 
@@ -16,6 +18,9 @@ public:
     // After a failed transfer: the port closed, the buttons as when disconnected.
     virtual void ClosePort() = 0;
     virtual bool PageWriteEnabled() const = 0;
+    // Why the chosen chip cannot be read (or, with `write`, written) the way
+    // the port is open, said before anything is sent; empty when it can.
+    virtual QString Refusal(bool write) const = 0;
 
 protected:
     ~Programmer() = default;

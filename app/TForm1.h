@@ -62,6 +62,10 @@ public:
     // Menus.
     QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
     QAction *Open1, *Save2, *Save1, *N5, *Exit1, *ZT22711, *ZT22951, *About1;
+    // Hardware > Linux I2C adapter: the chip on an adapter of the system's
+    // own (/dev/i2c-N), without a gateway.
+    QAction* LinuxI2c1 = nullptr;
+    static constexpr int HardwareLinuxI2c = 3;
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
@@ -118,6 +122,7 @@ public:
     void TrackBar1Change();
     void ZT22711Click();
     void ZT22951Click();
+    void LinuxI2c1Click();
     void Open1Click();
     void Save2Click(); // Save
     void Save1Click(); // Save as...
@@ -159,6 +164,7 @@ public:
     void SetCurrentFile(const QString& name) override { FileName = name; }
     const chip& ChosenChip() const override { return Chip; }
     ChipProgrammer& Way() override;
+    QString Refusal(bool write) const override { return Port.Refusal(Chip, write); }
     bool PageWriteEnabled() const override;
 
     void X24C011Click();

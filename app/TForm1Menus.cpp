@@ -68,6 +68,7 @@ void TForm1::BuildMenus()
     // Captions are set by SetHardware.
     ZT22711 = action(ProgrammerSelect1, QString(), "ZT22711", &TForm1::ZT22711Click);
     ZT22951 = action(ProgrammerSelect1, QString(), "ZT22951", &TForm1::ZT22951Click);
+    LinuxI2c1 = action(ProgrammerSelect1, QString(), "LinuxI2c1", &TForm1::LinuxI2c1Click);
 
     Help1 = bar->addMenu(QStringLiteral("Help"));
     Help1->setObjectName(QStringLiteral("Help1"));

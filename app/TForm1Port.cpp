@@ -8,16 +8,20 @@
 #include <QAction>
 #include <QComboBox>
 #include <QRadioButton>
+#include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
 
-// The model's menu entry is marked with a star, its radio button checked.
+// The model's menu entry is marked with a star, its radio button checked;
+// an I2C adapter has no radio button, and the delay after each gateway
+// command means nothing to it.
 void TForm1::SetHardware(int kind)
 {
     Hardware = kind;
     const auto& models = GatewayModels::Rows();
-    if (std::none_of(models.begin(), models.end(), [kind](const GatewayModel& m) { return m.Id == kind; }))
+    const bool i2c = kind == HardwareLinuxI2c;
+    if (!i2c && std::none_of(models.begin(), models.end(), [kind](const GatewayModel& m) { return m.Id == kind; }))
         return;
     QAction* entries[GatewayModels::Count] = {ZT22711, ZT22951};
     QRadioButton* buttons[GatewayModels::Count] = {RadioButton1, RadioButton2};
@@ -26,6 +30,15 @@ void TForm1::SetHardware(int kind)
         if (models[i].Id == kind)
             buttons[i]->setChecked(true);
     }
+    LinuxI2c1->setText(QLatin1String(i2c ? "* " : "   ") + QStringLiteral("Linux I2C adapter"));
+    if (i2c)
+        for (QRadioButton* b : buttons) {
+            const QSignalBlocker quiet(b);
+            b->setAutoExclusive(false);
+            b->setChecked(false);
+            b->setAutoExclusive(true);
+        }
+    TrackBar1->setEnabled(!i2c);
 }
 
 void TForm1::ZT22711Click()
@@ -39,6 +52,12 @@ void TForm1::ZT22951Click()
 {
     Hardware = GatewayModels::Rows()[1].Id;
     SetHardware(Hardware);
+    Button4Click();
+}
+
+void TForm1::LinuxI2c1Click()
+{
+    SetHardware(HardwareLinuxI2c);
     Button4Click();
 }
 
@@ -58,6 +77,7 @@ void TForm1::OpenPort()
 {
     ConnectRequest request;
     request.Port = ComboBox1->currentText();
+    request.Kind = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : WayKind::Gateway;
     request.Gateway = &GatewayModels::ById(Hardware);
     request.DelayMs = DelayMs;
     const ConnectOutcome r = Port.Open(request);
