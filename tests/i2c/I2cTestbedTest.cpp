@@ -246,6 +246,27 @@ TEST_F(I2cTestbedTest, SmbusOnlyAdapterRefusesI2cRdwrAndAnswersWhatItsHardwareDo
     }
 }
 
+TEST_F(I2cTestbedTest, ReadAndWriteAreOneMessageToTheSlaveAddress)
+{
+    Chip(bed.AddAdapter({1, "plain", I2cFunctionality::Plain, {}}));
+    Chip(bed.AddAdapter({2, "smbus", I2cFunctionality::SmbusI2cBlock, {}}));
+    const int fd = Open();
+    ASSERT_EQ(Call(fd, I2C_SLAVE, 0x50), 0);
+    const uint8_t at = 0x40;
+    EXPECT_EQ(write(fd, &at, 1), 1);
+    uint8_t got[4] = {};
+    EXPECT_EQ(read(fd, got, 4), 4);
+    EXPECT_EQ(Bytes(got, got + 4), Counting(4, 0x40));
+    ASSERT_EQ(Call(fd, I2C_SLAVE, 0x57), 0);
+    EXPECT_EQ(read(fd, got, 1), -1);
+    EXPECT_EQ(errno, ENXIO);
+
+    const int smbus = Open("/dev/i2c-2");
+    ASSERT_EQ(Call(smbus, I2C_SLAVE, 0x50), 0);
+    EXPECT_EQ(read(smbus, got, 1), -1);
+    EXPECT_EQ(errno, EOPNOTSUPP);
+}
+
 TEST_F(I2cTestbedTest, ChipHeldByAKernelDriverShowsItsLinkAndRefusesTheAddress)
 {
     I2cAdapter& a = bed.AddAdapter();

@@ -65,7 +65,8 @@ public:
     // its driver link appears, and I2C_SLAVE on that address gives EBUSY.
     void BindDriver(uint8_t address, const std::string& driver = "at24", const std::string& device = "24c02");
 
-    // After `calls` more I2C_RDWR or I2C_SMBUS calls (0: now) the adapter
+    // After `calls` more transfers (I2C_RDWR, I2C_SMBUS, read(), write();
+    // 0: now) the adapter
     // is pulled out: its node and sysfs entries go, and every call on a
     // descriptor still open fails with ENODEV.
     void PullOutAfter(uint64_t calls);

@@ -86,6 +86,8 @@ I2cIoctlHandler::I2cIoctlHandler(I2cAdapter& adapter, UMockdevTestbed* testbed, 
     : adapter_(adapter), testbed_(testbed), node_(node), base_(umockdev_ioctl_base_new())
 {
     g_signal_connect(base_, "handle-ioctl", G_CALLBACK(OnIoctl), this);
+    g_signal_connect(base_, "handle-read", G_CALLBACK(OnRead), this);
+    g_signal_connect(base_, "handle-write", G_CALLBACK(OnWrite), this);
     GError* error = nullptr;
     if (!umockdev_testbed_attach_ioctl(testbed_, node_.c_str(), base_, &error)) {
         const std::string why = error->message;
@@ -108,6 +110,43 @@ int I2cIoctlHandler::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, vo
     const int error = static_cast<I2cIoctlHandler*>(self)->Answer(client, result);
     umockdev_ioctl_client_complete(client, error ? -1 : result, error);
     return TRUE;
+}
+
+int I2cIoctlHandler::OnRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+{
+    long result = 0;
+    const int error = static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, true, result);
+    umockdev_ioctl_client_complete(client, error ? -1 : result, error);
+    return TRUE;
+}
+
+int I2cIoctlHandler::OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+{
+    long result = 0;
+    const int error = static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, false, result);
+    umockdev_ioctl_client_complete(client, error ? -1 : result, error);
+    return TRUE;
+}
+
+int I2cIoctlHandler::ReadWrite(UMockdevIoctlClient* client, bool read, long& result)
+{
+    std::lock_guard<std::mutex> hold(adapter_.lock_);
+    if (adapter_.pulled_)
+        return ENODEV;
+    // The buffer itself, its length what the caller asked for; the kernel
+    // moves at most 8192 bytes a call.
+    UMockdevIoctlData* buf = umockdev_ioctl_client_get_arg(client);
+    const size_t n = std::min(size_t(buf->data_len), size_t(MaxMessageLen));
+    const uint8_t address = uint8_t(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(client), AddressKey)));
+    std::vector<I2cMessage> m{{address, read, read ? std::vector<uint8_t>(n) : std::vector<uint8_t>(buf->data, buf->data + n)}};
+    const int error = Transfer(m);
+    adapter_.CountTransferCall();
+    if (error)
+        return error;
+    if (read)
+        std::memcpy(buf->data, m[0].Bytes.data(), n);
+    result = long(n);
+    return 0;
 }
 
 int I2cIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
@@ -197,17 +236,22 @@ int I2cIoctlHandler::Rdwr(UMockdevIoctlData* arg, long& result)
     for (const i2c_msg& m : msgs)
         if (m.flags & ~I2C_M_RD)
             return EOPNOTSUPP;
-    if (!(adapter_.options_.Functionality & I2C_FUNC_I2C))
-        return EOPNOTSUPP; // an SMBus controller has no plain transfers
-    if (const int error = CheckQuirks(adapter_.options_.Quirks, messages))
-        return error;
-    if (const int error = adapter_.bus_.Transfer(messages))
+    if (const int error = Transfer(messages))
         return error; // the kernel copies nothing back then
     for (size_t i = 0; i < messages.size(); ++i)
         if (messages[i].Read && buffers[i])
             std::memcpy(buffers[i]->data, messages[i].Bytes.data(), messages[i].Bytes.size());
     result = long(messages.size());
     return 0;
+}
+
+int I2cIoctlHandler::Transfer(std::vector<I2cMessage>& messages)
+{
+    if (!(adapter_.options_.Functionality & I2C_FUNC_I2C))
+        return EOPNOTSUPP; // an SMBus controller has no plain transfers
+    if (const int error = CheckQuirks(adapter_.options_.Quirks, messages))
+        return error;
+    return adapter_.bus_.Transfer(messages);
 }
 
 int I2cIoctlHandler::Smbus(UMockdevIoctlClient* client, UMockdevIoctlData* arg)

@@ -1,6 +1,9 @@
 #pragma once
 
 #include <string>
+#include <vector>
+
+struct I2cMessage;
 
 typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
@@ -8,9 +11,11 @@ typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 typedef struct _UMockdevIoctlData UMockdevIoctlData;
 class I2cAdapter;
 
-// Answers the i2c-dev ioctls on one node as the kernel would with the
+// Answers the i2c-dev calls on one node as the kernel would with the
 // adapter behind it: I2C_FUNCS, I2C_SLAVE(_FORCE), I2C_RDWR, I2C_SMBUS,
-// I2C_TIMEOUT and I2C_RETRIES. It answers before any kernel, so it applies
+// I2C_TIMEOUT and I2C_RETRIES, and read() and write() as one message to
+// the I2C_SLAVE address (else umockdev would read and write the plain file
+// behind the node). It answers before any kernel, so it applies
 // the kernel's own checks: at most 42 messages a call and 8192 bytes a
 // message, the adapter's quirks, EOPNOTSUPP where the adapter lacks the
 // functionality, EBUSY for an address a driver holds.
@@ -27,10 +32,16 @@ public:
 
 private:
     static int OnIoctl(UMockdevIoctlBase* base, UMockdevIoctlClient* client, void* self);
+    static int OnRead(UMockdevIoctlBase* base, UMockdevIoctlClient* client, void* self);
+    static int OnWrite(UMockdevIoctlBase* base, UMockdevIoctlClient* client, void* self);
     // Each returns 0, setting the ioctl's result, or an errno.
     int Answer(UMockdevIoctlClient* client, long& result);
     int SetAddress(UMockdevIoctlClient* client, unsigned long address, bool force);
+    int ReadWrite(UMockdevIoctlClient* client, bool read, long& result);
     int Rdwr(UMockdevIoctlData* arg, long& result);
+    // Plain messages as i2c_transfer() takes them: the adapter must do
+    // plain I2C, and its quirks allow them.
+    int Transfer(std::vector<I2cMessage>& messages);
     int Smbus(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
 
     I2cAdapter& adapter_;
