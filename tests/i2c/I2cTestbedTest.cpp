@@ -122,6 +122,7 @@ TEST_F(I2cTestbedTest, AdaptersHaveTheirNodeSysfsEntriesAndFunctionality)
         EXPECT_EQ(ReadText(("/sys/class/i2c-dev/i2c-" + n + "/name").c_str()), std::string(c.name) + "\n");
         EXPECT_EQ(ReadText(("/sys/class/i2c-dev/i2c-" + n + "/dev").c_str()), "89:" + n + "\n");
         EXPECT_EQ(ReadText(("/sys/bus/i2c/devices/i2c-" + n + "/name").c_str()), std::string(c.name) + "\n");
+        EXPECT_EQ(ReadText(("/sys/class/i2c-dev/i2c-" + n + "/device/name").c_str()), std::string(c.name) + "\n");
         const int fd = Open(node.c_str());
         ASSERT_GE(fd, 0);
         unsigned long funcs = 0;

@@ -47,6 +47,7 @@ I2cAdapter::I2cAdapter(UMockdevTestbed* testbed, const I2cAdapterOptions& option
     for (const std::string& path : {adapterPath_, classPath_})
         umockdev_testbed_set_attribute(testbed, path.c_str(), "name", (options.Name + "\n").c_str());
     umockdev_testbed_set_attribute(testbed, classPath_.c_str(), "dev", ("89:" + n + "\n").c_str());
+    umockdev_testbed_set_attribute_link(testbed, classPath_.c_str(), "device", ("../../../i2c-" + n).c_str());
     handler_ = std::make_unique<I2cIoctlHandler>(*this, testbed, Node());
 }
 
@@ -115,6 +116,8 @@ void I2cAdapter::PullOut()
     if (pulled_)
         return;
     pulled_ = true;
+    // The handler stays attached, so descriptors still open get ENODEV.
+    // (umockdev then also hands it an ioctl on the -1 of a failed open.)
     // Each device on its own: removing the adapter alone would leave the
     // node and the chips' links in /sys/bus behind.
     for (const std::string& path : chipPaths_)

@@ -104,28 +104,33 @@ I2cIoctlHandler::~I2cIoctlHandler()
     g_object_unref(base_);
 }
 
-int I2cIoctlHandler::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+namespace {
+
+// Runs `answer` and completes the caller's call with what it gives.
+template <typename Answer>
+int Complete(UMockdevIoctlClient* client, Answer answer)
 {
     long result = 0;
-    const int error = static_cast<I2cIoctlHandler*>(self)->Answer(client, result);
+    const int error = answer(result);
     umockdev_ioctl_client_complete(client, error ? -1 : result, error);
     return TRUE;
+}
+
+}  // namespace
+
+int I2cIoctlHandler::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
+{
+    return Complete(client, [&](long& r) { return static_cast<I2cIoctlHandler*>(self)->Answer(client, r); });
 }
 
 int I2cIoctlHandler::OnRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
-    long result = 0;
-    const int error = static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, true, result);
-    umockdev_ioctl_client_complete(client, error ? -1 : result, error);
-    return TRUE;
+    return Complete(client, [&](long& r) { return static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, true, r); });
 }
 
 int I2cIoctlHandler::OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
-    long result = 0;
-    const int error = static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, false, result);
-    umockdev_ioctl_client_complete(client, error ? -1 : result, error);
-    return TRUE;
+    return Complete(client, [&](long& r) { return static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, false, r); });
 }
 
 int I2cIoctlHandler::ReadWrite(UMockdevIoctlClient* client, bool read, long& result)
