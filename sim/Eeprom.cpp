@@ -1,6 +1,10 @@
 #include "sim/Eeprom.h"
 
-Eeprom::Eeprom(const chip& c) : Memory(size_t(c.Size), 0xFF), chip_(c), family_(ChipCatalogue::FamilyOf(c)) {}
+Eeprom::Eeprom(const chip& c)
+    : Address(ChipCatalogue::FamilyOf(c) == ChipFamily::Sda ? 0x51 : 0x50), Memory(size_t(c.Size), 0xFF), chip_(c),
+      family_(ChipCatalogue::FamilyOf(c))
+{
+}
 
 void Eeprom::Start()
 {
@@ -12,27 +16,13 @@ void Eeprom::Start()
 bool Eeprom::SelectDevice(uint8_t d, bool& read)
 {
     read = (d & 1) != 0;
-    if (family_ == ChipFamily::Sda) {
-        // SDA25xx: 1010 bb1 r, block in bits 2-3.
-        if ((d & 0xF2) != 0xA2)
-            return false;
-        const int block = (d >> 2) & 3;
-        if (block >= chip_.Blocks)
-            return false;
-        blockBase_ = uint32_t(block) * 256u;
-        return true;
-    }
-    if ((d & 0xF0) != 0xA0)
+    // The SDA25xx keep bit 0 of the 7-bit address high: their blocks are
+    // every other address. Two-byte-address chips have a single block.
+    const int step = family_ == ChipFamily::Sda ? 2 : 1;
+    const int offset = int(d >> 1) - int(Address);
+    if (offset < 0 || offset % step != 0 || offset / step >= chip_.Blocks)
         return false;
-    const int bits = (d >> 1) & 7;
-    if (chip_.AddrBytes == 2) {
-        blockBase_ = 0;
-        return bits == 0;
-    }
-    const int blockMask = chip_.Blocks - 1;
-    if (bits & ~blockMask)
-        return false; // an address pin that is tied low would have to be high
-    blockBase_ = uint32_t(bits & blockMask) * 256u;
+    blockBase_ = uint32_t(offset / step) * 256u;
     return true;
 }
 

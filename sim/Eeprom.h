@@ -5,8 +5,9 @@
 #include <cstdint>
 #include <vector>
 
-// A serial EEPROM on the simulated I2C bus, with its address pins tied low.
-// It behaves as the parts do: block bits in the device address, one or two
+// A serial EEPROM on the simulated I2C bus. It answers at its family's
+// device address unless told otherwise (the address pins tied low), and
+// behaves as the parts do: block bits in the device address, one or two
 // word-address bytes, an address counter that wraps at the chip end when
 // reading, page writes that wrap inside their page and take effect at the
 // stop, and a write cycle after each write during which the chip does not
@@ -16,6 +17,11 @@ class Eeprom {
 public:
     explicit Eeprom(const chip& c);
 
+    // The 7-bit device address of block 0: 0x50 for the 24-series and the
+    // PCF85xx, 0x51 for the SDA25xx (1010 b b 1 r). Further blocks answer
+    // above it: at Address + block, on the SDA25xx at Address + 2 * block.
+    // The X24C01 has no device address and ignores it.
+    uint8_t Address;
     std::vector<uint8_t> Memory;
     uint64_t WriteCycleUs = 10000;
     bool WriteProtect = false; // WP held high: data bytes are not taken

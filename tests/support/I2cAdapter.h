@@ -1,0 +1,93 @@
+#pragma once
+
+#include "sim/I2cBus.h"
+
+#include <linux/i2c.h>
+
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <set>
+#include <string>
+#include <vector>
+
+typedef struct _UMockdevTestbed UMockdevTestbed;
+class I2cIoctlHandler;
+
+// What I2C_FUNCS reports, for the adapters the tests have.
+namespace I2cFunctionality {
+// A plain I2C controller: combined transfers, and SMBus emulated on them.
+inline constexpr unsigned long Plain = I2C_FUNC_I2C | I2C_FUNC_SMBUS_EMUL;
+// An SMBus host controller: no I2C_RDWR, and no I2C block transfers.
+inline constexpr unsigned long Smbus =
+    I2C_FUNC_SMBUS_QUICK | I2C_FUNC_SMBUS_BYTE | I2C_FUNC_SMBUS_BYTE_DATA | I2C_FUNC_SMBUS_WORD_DATA;
+inline constexpr unsigned long SmbusI2cBlock = Smbus | I2C_FUNC_SMBUS_I2C_BLOCK;
+}  // namespace I2cFunctionality
+
+// An adapter driver's limits on I2C_RDWR, which the kernel refuses with
+// EOPNOTSUPP (a CP2112 takes writes of 61 bytes and reads of 512). 0: no limit.
+struct I2cQuirks {
+    int MaxMessages = 0;
+    int MaxReadLen = 0;
+    int MaxWriteLen = 0;
+    bool NoZeroLength = false;
+};
+
+struct I2cAdapterOptions {
+    int Number = 1; // /dev/i2c-N
+    std::string Name = "Burnwick test adapter";
+    unsigned long Functionality = I2cFunctionality::Plain;
+    I2cQuirks Quirks;
+};
+
+// One emulated adapter: its sysfs entries, its node /dev/i2c-N, and the
+// ioctl handler that answers on that node from a bus of chip models.
+//
+// The handler runs on the testbed's worker thread while the caller waits
+// for its answer. Touch Bus() and its chips only while no call is under
+// way: before and after a test's own calls, or when a child process has
+// ended. Counters() may be read at any time.
+class I2cAdapter {
+public:
+    I2cAdapter(UMockdevTestbed* testbed, const I2cAdapterOptions& options);
+    ~I2cAdapter();
+    I2cAdapter(const I2cAdapter&) = delete;
+    I2cAdapter& operator=(const I2cAdapter&) = delete;
+
+    const I2cAdapterOptions& Options() const { return options_; }
+    std::string Node() const; // "/dev/i2c-N"
+
+    I2cBus& Bus() { return bus_; }
+    // A catalogue chip on the bus, at its family's address unless given one.
+    Eeprom& AddChip(const char* name, int address = -1);
+
+    // A kernel driver holds the chip at `address`: the device N-00AA with
+    // its driver link appears, and I2C_SLAVE on that address gives EBUSY.
+    void BindDriver(uint8_t address, const std::string& driver = "at24", const std::string& device = "24c02");
+
+    // After `calls` more transfers (I2C_RDWR, I2C_SMBUS, read(), write();
+    // 0: now) the adapter
+    // is pulled out: its node and sysfs entries go, and every call on a
+    // descriptor still open fails with ENODEV.
+    void PullOutAfter(uint64_t calls);
+    bool PulledOut() const;
+
+    I2cBusCounters Counters() const;
+
+private:
+    friend class I2cIoctlHandler;
+    // Under lock_: a transfer call was answered; pulls out when it is time.
+    void CountTransferCall();
+    void PullOut();
+
+    UMockdevTestbed* testbed_;
+    I2cAdapterOptions options_;
+    std::string adapterPath_, classPath_;
+    std::set<uint8_t> bound_;
+    std::vector<std::string> chipPaths_, driverLinks_;
+    mutable std::mutex lock_;
+    I2cBus bus_;
+    bool pulled_ = false;
+    uint64_t pullAfter_ = 0; // calls left; 0: not armed
+    std::unique_ptr<I2cIoctlHandler> handler_;
+};

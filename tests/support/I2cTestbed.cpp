@@ -1,0 +1,44 @@
+#include "I2cTestbed.h"
+
+#include "UmockdevPreload.h"
+
+#include <umockdev.h>
+
+#include <cstdlib>
+#include <stdexcept>
+
+I2cTestbed::I2cTestbed() : testbed_(umockdev_testbed_new()) {}
+
+I2cTestbed::~I2cTestbed()
+{
+    adapters_.clear(); // their handlers detach before the testbed goes
+    g_object_unref(testbed_);
+}
+
+I2cAdapter& I2cTestbed::AddAdapter(const I2cAdapterOptions& options)
+{
+    if (adapters_.count(options.Number))
+        throw std::invalid_argument("adapter i2c-" + std::to_string(options.Number) + " exists");
+    auto& a = adapters_[options.Number];
+    a = std::make_unique<I2cAdapter>(testbed_, options);
+    return *a;
+}
+
+I2cAdapter& I2cTestbed::Adapter(int number) { return *adapters_.at(number); }
+
+std::string I2cTestbed::RootDir() const
+{
+    gchar* root = umockdev_testbed_get_root_dir(testbed_);
+    std::string r = root;
+    g_free(root);
+    return r;
+}
+
+std::vector<std::pair<std::string, std::string>> I2cTestbed::ChildEnvironment() const
+{
+    return {
+        {"UMOCKDEV_DIR", RootDir()},
+        {"LD_PRELOAD", LdPreloadWithUmockdev(std::getenv("LD_PRELOAD"))},
+        {"ASAN_OPTIONS", AsanOptionsForPreload(std::getenv("ASAN_OPTIONS"))},
+    };
+}
