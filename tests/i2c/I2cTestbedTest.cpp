@@ -84,7 +84,7 @@ protected:
         return fd;
     }
     // AT24C02 at 0x50 holding 0, 1, 2, ... 255.
-    Eeprom& Chip(I2cAdapter& a)
+    Eeprom& Chip(EmulatedI2cAdapter& a)
     {
         Eeprom& e = a.AddChip("AT24C02");
         e.Memory = Counting(256);
@@ -137,7 +137,7 @@ TEST_F(I2cTestbedTest, AdaptersHaveTheirNodeSysfsEntriesAndFunctionality)
 
 TEST_F(I2cTestbedTest, CombinedReadAndPageWritePolledUntilTheChipAcknowledges)
 {
-    I2cAdapter& a = bed.AddAdapter();
+    EmulatedI2cAdapter& a = bed.AddAdapter();
     Eeprom& chip = Chip(a);
     std::atomic<uint64_t> now{1000000};
     a.Bus().Clock = [&now] { return now.load(); };
@@ -204,7 +204,7 @@ TEST_F(I2cTestbedTest, KernelLimitsAndAdapterQuirksRefuseTheCallBeforeTheBus)
     const int fd[3] = {-1, Open("/dev/i2c-1"), Open("/dev/i2c-2")};
     for (Case& c : cases) {
         SCOPED_TRACE(c.what);
-        I2cAdapter& a = bed.Adapter(c.adapter);
+        EmulatedI2cAdapter& a = bed.Adapter(c.adapter);
         const uint64_t before = a.Counters().Transfers.Calls;
         EXPECT_EQ(Rdwr(fd[c.adapter], c.messages), c.result);
         EXPECT_EQ(a.Counters().Transfers.Calls, before + (c.result > 0 ? 1 : 0));
@@ -270,7 +270,7 @@ TEST_F(I2cTestbedTest, ReadAndWriteAreOneMessageToTheSlaveAddress)
 
 TEST_F(I2cTestbedTest, ChipHeldByAKernelDriverShowsItsLinkAndRefusesTheAddress)
 {
-    I2cAdapter& a = bed.AddAdapter();
+    EmulatedI2cAdapter& a = bed.AddAdapter();
     Chip(a);
     a.BindDriver(0x50);
     char link[256] = {};
@@ -297,7 +297,7 @@ TEST_F(I2cTestbedTest, ChipHeldByAKernelDriverShowsItsLinkAndRefusesTheAddress)
 
 TEST_F(I2cTestbedTest, PulledOutAdapterLosesItsNodeAndSysfsAndFailsEveryCall)
 {
-    I2cAdapter& a = bed.AddAdapter();
+    EmulatedI2cAdapter& a = bed.AddAdapter();
     Chip(a);
     a.BindDriver(0x50);
     const int fd = Open();
@@ -329,7 +329,7 @@ TEST_F(I2cTestbedTest, MissingChipIsNotAcknowledgedWithTheDriversErrno)
     int number = 0;
     for (int err : errs) {
         SCOPED_TRACE(err);
-        I2cAdapter& a = bed.Adapter(++number);
+        EmulatedI2cAdapter& a = bed.Adapter(++number);
         a.Bus().NackErrno = err;
         const int fd = Open(a.Node().c_str());
         std::vector<Msg> read{Write(0x57, {0}), Read(0x57, 1)};
@@ -346,7 +346,7 @@ TEST_F(I2cTestbedTest, MissingChipIsNotAcknowledgedWithTheDriversErrno)
 // environment it inherits, and with only what ChildEnvironment() names.
 TEST_F(I2cTestbedTest, ChildProcessReadsThroughTheSameAdapter)
 {
-    I2cAdapter& a = bed.AddAdapter();
+    EmulatedI2cAdapter& a = bed.AddAdapter();
     Chip(a);
     for (bool inherit : {true, false}) {
         SCOPED_TRACE(inherit ? "inherited environment" : "ChildEnvironment() alone");

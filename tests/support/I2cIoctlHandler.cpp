@@ -1,6 +1,6 @@
 #include "I2cIoctlHandler.h"
 
-#include "I2cAdapter.h"
+#include "EmulatedI2cAdapter.h"
 
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
@@ -82,7 +82,7 @@ unsigned long Needs(SmbusKind kind, bool read)
 
 }  // namespace
 
-I2cIoctlHandler::I2cIoctlHandler(I2cAdapter& adapter, UMockdevTestbed* testbed, const std::string& node)
+I2cIoctlHandler::I2cIoctlHandler(EmulatedI2cAdapter& adapter, UMockdevTestbed* testbed, const std::string& node)
     : adapter_(adapter), testbed_(testbed), node_(node), base_(umockdev_ioctl_base_new())
 {
     g_signal_connect(base_, "handle-ioctl", G_CALLBACK(OnIoctl), this);

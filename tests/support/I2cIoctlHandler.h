@@ -9,7 +9,7 @@ typedef struct _UMockdevTestbed UMockdevTestbed;
 typedef struct _UMockdevIoctlBase UMockdevIoctlBase;
 typedef struct _UMockdevIoctlClient UMockdevIoctlClient;
 typedef struct _UMockdevIoctlData UMockdevIoctlData;
-class I2cAdapter;
+class EmulatedI2cAdapter;
 
 // Answers the i2c-dev calls on one node as the kernel would with the
 // adapter behind it: I2C_FUNCS, I2C_SLAVE(_FORCE), I2C_RDWR, I2C_SMBUS,
@@ -25,7 +25,7 @@ class I2cAdapter;
 // waits in ioctl() until it completes.
 class I2cIoctlHandler {
 public:
-    I2cIoctlHandler(I2cAdapter& adapter, UMockdevTestbed* testbed, const std::string& node);
+    I2cIoctlHandler(EmulatedI2cAdapter& adapter, UMockdevTestbed* testbed, const std::string& node);
     ~I2cIoctlHandler();
     I2cIoctlHandler(const I2cIoctlHandler&) = delete;
     I2cIoctlHandler& operator=(const I2cIoctlHandler&) = delete;
@@ -44,7 +44,7 @@ private:
     int Transfer(std::vector<I2cMessage>& messages);
     int Smbus(UMockdevIoctlClient* client, UMockdevIoctlData* arg);
 
-    I2cAdapter& adapter_;
+    EmulatedI2cAdapter& adapter_;
     UMockdevTestbed* testbed_;
     std::string node_;
     UMockdevIoctlBase* base_;

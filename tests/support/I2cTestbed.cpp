@@ -15,16 +15,16 @@ I2cTestbed::~I2cTestbed()
     g_object_unref(testbed_);
 }
 
-I2cAdapter& I2cTestbed::AddAdapter(const I2cAdapterOptions& options)
+EmulatedI2cAdapter& I2cTestbed::AddAdapter(const EmulatedAdapterOptions& options)
 {
     if (adapters_.count(options.Number))
         throw std::invalid_argument("adapter i2c-" + std::to_string(options.Number) + " exists");
     auto& a = adapters_[options.Number];
-    a = std::make_unique<I2cAdapter>(testbed_, options);
+    a = std::make_unique<EmulatedI2cAdapter>(testbed_, options);
     return *a;
 }
 
-I2cAdapter& I2cTestbed::Adapter(int number) { return *adapters_.at(number); }
+EmulatedI2cAdapter& I2cTestbed::Adapter(int number) { return *adapters_.at(number); }
 
 std::string I2cTestbed::RootDir() const
 {

@@ -1,4 +1,4 @@
-#include "I2cAdapter.h"
+#include "EmulatedI2cAdapter.h"
 
 #include "I2cIoctlHandler.h"
 #include "chips/ChipCatalogue.h"
@@ -30,7 +30,7 @@ void AddFromString(UMockdevTestbed* testbed, const std::string& text)
 
 }  // namespace
 
-I2cAdapter::I2cAdapter(UMockdevTestbed* testbed, const I2cAdapterOptions& options)
+EmulatedI2cAdapter::EmulatedI2cAdapter(UMockdevTestbed* testbed, const EmulatedAdapterOptions& options)
     : testbed_(testbed), options_(options)
 {
     const std::string n = std::to_string(options.Number);
@@ -51,11 +51,11 @@ I2cAdapter::I2cAdapter(UMockdevTestbed* testbed, const I2cAdapterOptions& option
     handler_ = std::make_unique<I2cIoctlHandler>(*this, testbed, Node());
 }
 
-I2cAdapter::~I2cAdapter() = default;
+EmulatedI2cAdapter::~EmulatedI2cAdapter() = default;
 
-std::string I2cAdapter::Node() const { return "/dev/i2c-" + std::to_string(options_.Number); }
+std::string EmulatedI2cAdapter::Node() const { return "/dev/i2c-" + std::to_string(options_.Number); }
 
-Eeprom& I2cAdapter::AddChip(const char* name, int address)
+Eeprom& EmulatedI2cAdapter::AddChip(const char* name, int address)
 {
     const CatalogueRow* row = ChipCatalogue::FindByName(name);
     if (!row)
@@ -63,7 +63,7 @@ Eeprom& I2cAdapter::AddChip(const char* name, int address)
     return bus_.Add(row->Row, address);
 }
 
-void I2cAdapter::BindDriver(uint8_t address, const std::string& driver, const std::string& device)
+void EmulatedI2cAdapter::BindDriver(uint8_t address, const std::string& driver, const std::string& device)
 {
     std::lock_guard<std::mutex> hold(lock_);
     const std::string name = std::to_string(options_.Number) + "-" + Hex4(address);
@@ -84,7 +84,7 @@ void I2cAdapter::BindDriver(uint8_t address, const std::string& driver, const st
     bound_.insert(address);
 }
 
-void I2cAdapter::PullOutAfter(uint64_t calls)
+void EmulatedI2cAdapter::PullOutAfter(uint64_t calls)
 {
     std::lock_guard<std::mutex> hold(lock_);
     if (calls == 0)
@@ -93,25 +93,25 @@ void I2cAdapter::PullOutAfter(uint64_t calls)
         pullAfter_ = calls;
 }
 
-bool I2cAdapter::PulledOut() const
+bool EmulatedI2cAdapter::PulledOut() const
 {
     std::lock_guard<std::mutex> hold(lock_);
     return pulled_;
 }
 
-I2cBusCounters I2cAdapter::Counters() const
+I2cBusCounters EmulatedI2cAdapter::Counters() const
 {
     std::lock_guard<std::mutex> hold(lock_);
     return bus_.Counters;
 }
 
-void I2cAdapter::CountTransferCall()
+void EmulatedI2cAdapter::CountTransferCall()
 {
     if (pullAfter_ && --pullAfter_ == 0)
         PullOut();
 }
 
-void I2cAdapter::PullOut()
+void EmulatedI2cAdapter::PullOut()
 {
     if (pulled_)
         return;

@@ -33,7 +33,7 @@ struct I2cQuirks {
     bool NoZeroLength = false;
 };
 
-struct I2cAdapterOptions {
+struct EmulatedAdapterOptions {
     int Number = 1; // /dev/i2c-N
     std::string Name = "Burnwick test adapter";
     unsigned long Functionality = I2cFunctionality::Plain;
@@ -47,14 +47,14 @@ struct I2cAdapterOptions {
 // for its answer. Touch Bus() and its chips only while no call is under
 // way: before and after a test's own calls, or when a child process has
 // ended. Counters() may be read at any time.
-class I2cAdapter {
+class EmulatedI2cAdapter {
 public:
-    I2cAdapter(UMockdevTestbed* testbed, const I2cAdapterOptions& options);
-    ~I2cAdapter();
-    I2cAdapter(const I2cAdapter&) = delete;
-    I2cAdapter& operator=(const I2cAdapter&) = delete;
+    EmulatedI2cAdapter(UMockdevTestbed* testbed, const EmulatedAdapterOptions& options);
+    ~EmulatedI2cAdapter();
+    EmulatedI2cAdapter(const EmulatedI2cAdapter&) = delete;
+    EmulatedI2cAdapter& operator=(const EmulatedI2cAdapter&) = delete;
 
-    const I2cAdapterOptions& Options() const { return options_; }
+    const EmulatedAdapterOptions& Options() const { return options_; }
     std::string Node() const; // "/dev/i2c-N"
 
     I2cBus& Bus() { return bus_; }
@@ -81,7 +81,7 @@ private:
     void PullOut();
 
     UMockdevTestbed* testbed_;
-    I2cAdapterOptions options_;
+    EmulatedAdapterOptions options_;
     std::string adapterPath_, classPath_;
     std::set<uint8_t> bound_;
     std::vector<std::string> chipPaths_, driverLinks_;
