@@ -1,0 +1,250 @@
+// burnwick-cli through a Linux I2C adapter, as a user runs it: the program's
+// own open(), ioctl() and sysfs reads answered by the emulated adapter in
+// front of the chip models.
+#include "cli/SimProcess.h"
+#include "support/I2cTestbed.h"
+
+#include <gtest/gtest.h>
+
+#include <csignal>
+
+namespace {
+
+QStringList On(const char* chip, QStringList more, const char* port = "/dev/i2c-1")
+{
+    return QStringList{QStringLiteral("--port"), QLatin1String(port), QStringLiteral("--chip"), QLatin1String(chip)} + more;
+}
+
+QByteArray Memory(const Eeprom& e) { return QByteArray(reinterpret_cast<const char*>(e.Memory.data()), int(e.Memory.size())); }
+
+}  // namespace
+
+// Every family but the X24C01: read, a page write (or a byte write where
+// the chip has no pages), verify, at the family's address or one its pins give.
+TEST(CliI2c, ReadWriteVerifyAcrossTheFamilies)
+{
+    struct Case {
+        const char* chip;
+        int address; // -1: the family's own
+    };
+    uint32_t salt = 700;
+    for (const Case& k : {Case{"AT24C02", -1}, Case{"AT24C04", 0x54}, Case{"AT24C16A", -1}, Case{"SDA2546", -1},
+                          Case{"24E16/25E16", -1}, Case{"AT24C64", 0x51}, Case{"AT24C512", -1}, Case{"PCF8594-C2", -1}}) {
+        SCOPED_TRACE(k.chip);
+        I2cTestbed bed;
+        EmulatedI2cAdapter& adapter = bed.AddAdapter();
+        Eeprom& chip = adapter.AddChip(k.chip, k.address);
+        chip.WriteCycleUs = 3000;
+        const QByteArray start = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
+        const QByteArray next = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
+        std::copy(start.begin(), start.end(), chip.Memory.begin());
+        QTemporaryDir dir;
+        const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));
+        WriteFile(file, next);
+        const QStringList address = k.address < 0 ? QStringList() : QStringList{QStringLiteral("--address"), QStringLiteral("0x%1").arg(k.address, 0, 16)};
+
+        Result r = Cli(On(k.chip, address + QStringList{QStringLiteral("read"), read}));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(ReadFile(read), start);
+        r = Cli(On(k.chip, address + QStringList{QStringLiteral("write"), file}));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(Memory(chip), next);
+        r = Cli(On(k.chip, address + QStringList{QStringLiteral("verify"), file}));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("i2c-1 (Burnwick test adapter)")) || r.err.contains(QStringLiteral("holds")))
+            << r.err.toStdString();
+    }
+}
+
+// The safety net over an adapter: a changed write from two reads that agree,
+// its backup, reads that must agree, a map's check and a range.
+TEST(CliI2c, TheSafetyNetAndMapsAndRanges)
+{
+    I2cTestbed bed;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter();
+    Eeprom& chip = adapter.AddChip("AT24C64");
+    chip.WriteCycleUs = 3000;
+    const QByteArray start = Bytes(RandomBytes(8192, 41));
+    std::copy(start.begin(), start.end(), chip.Memory.begin());
+    QTemporaryDir dir;
+    QByteArray next = start;
+    next[100] = char(~next[100]);
+    next[5000] = char(~next[5000]);
+    const QString file = dir.filePath(QStringLiteral("next.bin")), backup = dir.filePath(QStringLiteral("backup.bin"));
+    WriteFile(file, next);
+    const uint64_t callsBefore = adapter.Counters().Transfers.Calls;
+    Result r = Cli(On("AT24C64", {QStringLiteral("--changed"), QStringLiteral("--backup"), backup, QStringLiteral("write"), file}));
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("writing 2 pages"))) << r.err.toStdString();
+    EXPECT_EQ(Memory(chip), next);
+    EXPECT_EQ(ReadFile(backup), start);
+    // Two whole reads (the kernel counts no line errors), two pages with their polls, two read back.
+    EXPECT_LT(adapter.Counters().Transfers.Calls - callsBefore, 200u);
+
+    r = Cli(On("AT24C64", {QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), dir.filePath(QStringLiteral("p.bin"))}));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    chip.Unstable = {0x40};
+    r = Cli(On("AT24C64", {QStringLiteral("--passes"), QStringLiteral("2"), QStringLiteral("read"), dir.filePath(QStringLiteral("u.bin"))}));
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0040:"))) << r.out.toStdString();
+    chip.Unstable.clear();
+
+    // A map over the range of a write: the sum stored outside it is read and checked.
+    WriteFile(dir.filePath(QStringLiteral("map.json")),
+              R"({"chip": "AT24C64", "checksums": [{"name": "S", "algorithm": "sum8", "range": "0-7", "at": "8"}]})");
+    WriteFile(dir.filePath(QStringLiteral("part.bin")), QByteArray(8, '\x01'));
+    r = Cli(On("AT24C64", {QStringLiteral("--map"), dir.filePath(QStringLiteral("map.json")), QStringLiteral("--range"), QStringLiteral("0-7"),
+                           QStringLiteral("write"), dir.filePath(QStringLiteral("part.bin"))}));
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_EQ(Memory(chip), next); // nothing written
+    r = Cli(On("AT24C64", {QStringLiteral("--range"), QStringLiteral("0x1000:16"), QStringLiteral("read"), dir.filePath(QStringLiteral("r.bin"))}));
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("r.bin"))), next.mid(0x1000, 16));
+}
+
+// What an adapter cannot do with a chip is refused before a byte is sent,
+// with the reason and what to do.
+TEST(CliI2c, RefusalsNameWhyAndWhatToDo)
+{
+    I2cTestbed bed;
+    EmulatedI2cAdapter& plain = bed.AddAdapter();
+    plain.AddChip("AT24C02");
+    plain.BindDriver(0x50);
+    EmulatedAdapterOptions smbus;
+    smbus.Number = 0;
+    smbus.Name = "SMBus I801 adapter at efa0";
+    smbus.Functionality = I2cFunctionality::SmbusI2cBlock;
+    EmulatedI2cAdapter& pc = bed.AddAdapter(smbus);
+    Eeprom& spd = pc.AddChip("AT24C02");
+    const QByteArray before = Memory(spd);
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("image.bin"));
+    WriteFile(image, QByteArray(256, '\x5A'));
+    struct Case {
+        QStringList args;
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {On("X24C01", {QStringLiteral("read"), image}), 2, "the X24C01 cannot be reached through an I2C adapter"},
+        {On("AT24C64", {QStringLiteral("read"), image}, "/dev/i2c-0"), 2,
+         "i2c-0 (SMBus I801 adapter at efa0) has SMBus transfers only, no plain I2C: the AT24C64 takes two address bytes"},
+        {On("AT24C02", {QStringLiteral("write"), image}), 2,
+         "0x50 on i2c-1 (Burnwick test adapter) is held by the kernel driver at24, which may write it too: unbind it first "
+         "(echo 1-0050 | sudo tee /sys/bus/i2c/drivers/at24/unbind)"},
+        {On("AT24C02", {QStringLiteral("write"), image}, "i2c-0"), 2, "is a PC's own SMBus, where memory modules keep their SPD"},
+        {On("AT24C02", {QStringLiteral("read"), image}, "/dev/i2c-7"), 1,
+         "no such I2C adapter: /dev/i2c-7; the adapters here: /dev/i2c-0 (SMBus I801 adapter at efa0), /dev/i2c-1 (Burnwick test adapter)"},
+        {On("AT24C02", {QStringLiteral("--gateway"), QStringLiteral("ZT-2271"), QStringLiteral("read"), image}), 2,
+         "--gateway does not apply to an I2C adapter"},
+        {On("AT24C02", {QStringLiteral("--address"), QStringLiteral("0x53"), QStringLiteral("read"), image}), 1,
+         "no chip answers at 0x53 on i2c-1 (Burnwick test adapter)"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.says);
+        const Result r = Cli(k.args);
+        EXPECT_EQ(r.code, k.code) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QString::fromUtf8(k.says))) << r.err.toStdString();
+    }
+    EXPECT_EQ(Memory(spd), before);
+    // A read of the bound chip is no risk; a write on the SMBus is, once asked for, done.
+    EXPECT_EQ(Cli(On("AT24C02", {QStringLiteral("read"), dir.filePath(QStringLiteral("bound.bin"))})).code, 0);
+    const Result asked = Cli(On("AT24C02", {QStringLiteral("--allow-smbus-write"), QStringLiteral("write"), image}, "i2c-0"));
+    EXPECT_EQ(asked.code, 0) << asked.err.toStdString();
+    EXPECT_EQ(Memory(spd), QByteArray(256, '\x5A'));
+}
+
+// Adapters that take less: a bridge's limits on a message, and SMBus without
+// block transfers. Reads fall back to shorter ones without a word; writes go
+// in pieces inside the page.
+TEST(CliI2c, AdaptersThatTakeLessStillReadAndWrite)
+{
+    struct Case {
+        const char* what;
+        unsigned long functions;
+        I2cQuirks quirks;
+        const char* chip;
+        uint64_t maxReadCalls; // for one read of the chip
+    };
+    const Case cases[] = {
+        {"a CP2112", I2cFunctionality::Plain, {2, 512, 61, true}, "AT24C512", 140},
+        {"no limits", I2cFunctionality::Plain, {}, "AT24C512", 16},
+        {"no limits, a small chip", I2cFunctionality::Plain, {}, "AT24C02", 2},
+        {"SMBus with I2C blocks", I2cFunctionality::SmbusI2cBlock, {}, "AT24C16A", 2048 / 32 + 1},
+        {"SMBus bytes only", I2cFunctionality::Smbus, {}, "AT24C02", 257},
+    };
+    uint32_t salt = 800;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        I2cTestbed bed;
+        EmulatedAdapterOptions options;
+        options.Functionality = k.functions;
+        options.Quirks = k.quirks;
+        EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
+        Eeprom& chip = adapter.AddChip(k.chip);
+        chip.WriteCycleUs = 2000;
+        const QByteArray start = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
+        std::copy(start.begin(), start.end(), chip.Memory.begin());
+        QTemporaryDir dir;
+        const QString read = dir.filePath(QStringLiteral("read.bin"));
+        const I2cBusCounters before = adapter.Counters();
+        Result r = Cli(On(k.chip, {QStringLiteral("read"), read}));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(ReadFile(read), start);
+        const I2cBusCounters after = adapter.Counters();
+        const uint64_t calls = after.Total().Calls - before.Total().Calls;
+        EXPECT_LE(calls, k.maxReadCalls);
+        const QByteArray next = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
+        WriteFile(read, next);
+        r = Cli(On(k.chip, {QStringLiteral("write"), read}));
+        ASSERT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(Memory(chip), next);
+    }
+}
+
+// The bridge pulled out in the middle, a chip gone, Ctrl-C: the address
+// reached, the exit codes of the gateway, and no file from a read that failed.
+TEST(CliI2c, FailuresInTheMiddle)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    {
+        I2cTestbed bed;
+        EmulatedAdapterOptions options;
+        options.Quirks.MaxReadLen = 512;
+        EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
+        adapter.AddChip("AT24C512");
+        adapter.PullOutAfter(40); // four reads refused as too long, then 36 of 512 bytes
+        const Result r = Cli(On("AT24C512", {QStringLiteral("read"), out}));
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("read failed on i2c-1 (Burnwick test adapter) at address 0x4800")))
+            << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("is gone: was the adapter unplugged?"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    {
+        I2cTestbed bed;
+        EmulatedI2cAdapter& adapter = bed.AddAdapter();
+        Eeprom& chip = adapter.AddChip("AT24C512");
+        chip.WriteCycleUs = 10000;
+        const QString image = dir.filePath(QStringLiteral("image.bin"));
+        WriteFile(image, Bytes(RandomBytes(65536, 900)));
+        QProcess p;
+        p.start(QStringLiteral(BURNWICK_CLI), On("AT24C512", {QStringLiteral("write"), image}));
+        ASSERT_TRUE(p.waitForStarted());
+        // Some pages in: a whole write takes over 5 s.
+        while (adapter.Counters().Transfers.Calls < 100 && p.state() == QProcess::Running)
+            ::usleep(10000);
+        ::kill(pid_t(p.processId()), SIGINT);
+        ASSERT_TRUE(p.waitForFinished(20000));
+        const QString err = QString::fromUtf8(p.readAllStandardError());
+        EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
+        const QString said = QStringLiteral("write interrupted on i2c-1 (Burnwick test adapter) at address 0x");
+        const int at = err.indexOf(said);
+        ASSERT_GE(at, 0) << err.toStdString();
+        const int address = err.mid(at + int(said.size()), 4).toInt(nullptr, 16);
+        EXPECT_EQ(address % 128, 0);
+        EXPECT_EQ(Memory(chip).left(address), ReadFile(image).left(address));
+        EXPECT_EQ(Memory(chip).mid(address), QByteArray(65536 - address, '\xFF'));
+    }
+}
