@@ -118,7 +118,11 @@ bool I2cAdapter::SmbusI2cBlock() const
 }
 bool I2cAdapter::SmbusByteData() const { return (functions_ & I2C_FUNC_SMBUS_BYTE_DATA) == I2C_FUNC_SMBUS_BYTE_DATA; }
 bool I2cAdapter::SmbusReceiveByte() const { return functions_ & I2C_FUNC_SMBUS_READ_BYTE; }
-bool I2cAdapter::IsPcSmbus() const { return name_.contains(QLatin1String("SMBus")); }
+// The PC chipsets' SMBus drivers name their adapters "SMBus I801 adapter at
+// efa0", "SMBus PIIX4 adapter port 0 at 0b00" and the like, and carry no
+// plain I2C; a USB bridge may have SMBus in its name ("CP2112 SMBus Bridge")
+// and is no such host.
+bool I2cAdapter::IsPcSmbus() const { return name_.startsWith(QLatin1String("SMBus")) && !PlainI2c(); }
 
 int I2cAdapter::Transfer(std::vector<Message>& messages)
 {

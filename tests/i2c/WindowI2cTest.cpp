@@ -1,0 +1,98 @@
+// The window through a Linux I2C adapter: Hardware > Linux I2C adapter, the
+// adapter chosen in the port box, a read and a write, and what it refuses.
+#include "app/FormFixture.h"
+#include "support/I2cTestbed.h"
+#include "support/UmockdevPreload.h"
+
+namespace {
+
+QByteArray Memory(const Eeprom& e) { return QByteArray(reinterpret_cast<const char*>(e.Memory.data()), int(e.Memory.size())); }
+
+class I2cForm : public Form {
+protected:
+    void ChooseAdapter(TForm1& f, const QString& device)
+    {
+        f.LinuxI2c1->trigger();
+        f.ComboBox1->setEditText(device);
+        f.Button3Click();
+    }
+};
+
+}  // namespace
+
+TEST_F(I2cForm, ReadAndWriteThroughAnAdapter)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    I2cTestbed bed;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter({1, "CP2112 SMBus Bridge", I2cFunctionality::Plain, {2, 512, 61, true}});
+    Eeprom& chip = adapter.AddChip("AT24C16A");
+    chip.WriteCycleUs = 2000;
+    const auto start = RandomBytes(2048, 70);
+    std::copy(start.begin(), start.end(), chip.Memory.begin());
+
+    TForm1 f(prompter);
+    f.N24C161Click();
+    // The port box offers the adapter, with its name in the hover text.
+    const int item = f.ComboBox1->findText(QStringLiteral("/dev/i2c-1"));
+    ASSERT_GE(item, 0);
+    EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("CP2112 SMBus Bridge")));
+    ChooseAdapter(f, QStringLiteral("/dev/i2c-1"));
+    ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
+    EXPECT_TRUE(f.LinuxI2c1->text().startsWith(QLatin1Char('*')));
+    EXPECT_FALSE(f.TrackBar1->isEnabled()); // no gateway, no delay after its commands
+
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Read complete"));
+    EXPECT_EQ(PageBytes(f.Pages[0], 2048), start);
+
+    const auto next = RandomBytes(2048, 71);
+    FillPage(f.Pages[0], next);
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[1].text, QStringLiteral("Write complete"));
+    EXPECT_EQ(chip.Memory, next);
+}
+
+TEST_F(I2cForm, WhatAnAdapterCannotDoIsRefusedAndAMissingChipNamed)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    I2cTestbed bed;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter();
+    TForm1 f(prompter);
+    f.X24C011Click();
+    ChooseAdapter(f, QStringLiteral("i2c-1"));
+    ASSERT_TRUE(Connected(f));
+    const uint64_t calls = adapter.Counters().Total().Calls;
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(QStringLiteral("The X24C01 cannot be reached through an I2C adapter")))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_EQ(adapter.Counters().Total().Calls, calls); // nothing sent
+
+    // No chip on the bus: said as such, not read as FF.
+    f.N24C021Click();
+    prompter.boxes.clear();
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no chip answers at 0x50 on i2c-1 (Burnwick test adapter)")))
+        << f.StaticText1->text().toStdString();
+
+    // A serial port with the adapter chosen, and the other way round, say which to choose.
+    f.ZT22951->trigger();
+    f.ComboBox1->setEditText(QStringLiteral("/dev/i2c-1"));
+    prompter.boxes.clear();
+    f.Button3Click();
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("choose Hardware > Linux I2C adapter"))) << f.StaticText1->text().toStdString();
+}
+
+int main(int argc, char** argv)
+{
+    PreloadUmockdev(argv);
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    ::testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
