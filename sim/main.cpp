@@ -32,6 +32,8 @@ void Usage(FILE* to)
                  "usage: burnwick-gatewaysim [options]\n"
                  "  --chip NAME          chip on the bus (default AT24C02); burnwick-cli chips lists them\n"
                  "  --image FILE         the chip's contents at start, a binary image (default all FF)\n"
+                 "  --address A          the chip's 7-bit device address as its pins strap it (default\n"
+                 "                       the family's own: 50, 51 for the SDA25xx)\n"
                  "  --dump FILE          the chip's contents, written after writes and at exit\n"
                  "  --trace FILE         one line per packet, with its time in seconds\n"
                  "  --portc V            PORTC at start (default FF)\n"
@@ -53,7 +55,7 @@ void Usage(FILE* to)
                  "  --mute-after N       carry out and answer nothing after N packets\n"
                  "  --hangup-after N     hang up the line after N packets\n"
                  "  --version            print the version and exit\n"
-                 "V and ADDR are hex, as the programs show bytes and addresses (FF, 0x40);\n"
+                 "V, A and ADDR are hex, as the programs show bytes and addresses (FF, 0x40);\n"
                  "every other number is decimal.\n");
 }
 
@@ -105,7 +107,7 @@ int main(int argc, char** argv)
     std::string chipName = "AT24C02", image, dump, trace, sendTimes;
     unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = 10, baud = 0, noReply = 0, mute = 0, hangup = 0,
                        latencyUs = 0, inputBuffer = 0, i2cKhz = 0;
-    unsigned long long strayAfter = 0, unstable = 0;
+    unsigned long long strayAfter = 0, unstable = 0, address = 0;
     std::vector<uint32_t> unstableCells;
     bool writeProtect = false, lineErrors = false;
     // The options that take a value: what each sets, and how it is read.
@@ -124,7 +126,7 @@ int main(int argc, char** argv)
         {"--write-cycle-ms", nullptr, &cycleMs, false}, {"--baud", nullptr, &baud, false},
         {"--no-reply", nullptr, &noReply, false},      {"--unstable", nullptr, &unstable, true},
         {"--stray-after", nullptr, &strayAfter, false}, {"--mute-after", nullptr, &mute, false},
-        {"--hangup-after", nullptr, &hangup, false},
+        {"--hangup-after", nullptr, &hangup, false},   {"--address", nullptr, &address, true},
     };
     for (int i = 1; i < argc; ++i) {
         const std::string a = argv[i];
@@ -184,6 +186,13 @@ int main(int argc, char** argv)
         return 2;
     }
     auto chipModel = std::make_unique<Eeprom>(row->Row);
+    if (address) {
+        if (address < 0x08 || address > 0x77) {
+            std::fprintf(stderr, "burnwick-gatewaysim: --address takes a 7-bit device address (08..77), not %llX\n", address);
+            return 2;
+        }
+        chipModel->Address = uint8_t(address);
+    }
     chipModel->WriteCycleUs = cycleMs * 1000;
     chipModel->WriteProtect = writeProtect;
     for (uint32_t cell : unstableCells) {

@@ -750,3 +750,23 @@ TEST(Cli, ConvertSaysWhenItPads)
         }
     }
 }
+
+// A chip strapped to another device address: reached with --address, its
+// blocks above it; at the family's own address the gateway hears nothing
+// but FF, since it cannot see the acknowledge.
+TEST(Cli, AChipAtTheAddressItsPinsGive)
+{
+    QTemporaryDir dir;
+    const auto image = RandomBytes(512, 91);
+    WriteFile(dir.filePath(QStringLiteral("image.bin")), Bytes(image));
+    Sim sim(QStringLiteral("AT24C04"), dir.filePath(QStringLiteral("image.bin")), dir.filePath(QStringLiteral("dump.bin")),
+            {QStringLiteral("--address"), QStringLiteral("54")});
+    const QStringList on{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C04")};
+    Result r = Cli(on + QStringList{QStringLiteral("--address"), QStringLiteral("0xA8"), QStringLiteral("read"), dir.filePath(QStringLiteral("a.bin"))});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("a.bin"))), Bytes(image));
+    r = Cli(on + QStringList{QStringLiteral("read"), dir.filePath(QStringLiteral("b.bin"))});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("b.bin"))), QByteArray(512, '\xFF'));
+    sim.Stop();
+}
