@@ -26,7 +26,5 @@ const CatalogueRow* FindByName(const std::string& name);
 // The row of the chip the program starts with (AT24C02).
 const CatalogueRow& Default();
 
-// The family of a chip.
-inline ChipFamily FamilyOf(const chip& c) { return c.Bus.Family; }
 
 }  // namespace ChipCatalogue

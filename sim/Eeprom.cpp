@@ -1,10 +1,8 @@
 #include "sim/Eeprom.h"
 
-Eeprom::Eeprom(const chip& c)
-    : Address(ChipCatalogue::FamilyOf(c) == ChipFamily::Sda ? 0x51 : 0x50), Memory(size_t(c.Size), 0xFF), chip_(c),
-      family_(ChipCatalogue::FamilyOf(c))
-{
-}
+// The chip as its row describes it: block 0's address, where the block
+// number goes in the address, and whether it has a device address at all.
+Eeprom::Eeprom(const chip& c) : Address(c.Bus.Address), Memory(size_t(c.Size), 0xFF), chip_(c) {}
 
 void Eeprom::Start()
 {
@@ -18,7 +16,7 @@ bool Eeprom::SelectDevice(uint8_t d, bool& read)
     read = (d & 1) != 0;
     // The SDA25xx keep bit 0 of the 7-bit address high: their blocks are
     // every other address. Two-byte-address chips have a single block.
-    const int step = family_ == ChipFamily::Sda ? 2 : 1;
+    const int step = 1 << chip_.Bus.BlockShift;
     const int offset = int(d >> 1) - int(Address);
     if (offset < 0 || offset % step != 0 || offset / step >= chip_.Blocks)
         return false;
@@ -41,7 +39,7 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         ++LostBytes;
         return false;
     case Phase::DeviceAddress: {
-        if (family_ == ChipFamily::X24C01) {
+        if (chip_.Bus.Address == 0) { // the X24C01: the word address comes first
             if (Busy(nowUs)) {
                 phase_ = Phase::IgnoredBusy;
                 return false;

@@ -50,7 +50,6 @@ private:
     void AdvanceWrite();
 
     chip chip_;
-    ChipFamily family_;
     Phase phase_ = Phase::Idle;
     uint32_t counter_ = 0;
     uint32_t blockBase_ = 0;

@@ -2,7 +2,7 @@
 
 namespace ChipAddress {
 
-bool HasDevice(const chip& c) { return c.Bus.Family != ChipFamily::X24C01; }
+bool HasDevice(const chip& c) { return c.Bus.Address != 0; }
 
 int BlockSize(const chip& c) { return c.Size / (c.Blocks ? c.Blocks : 1); }
 
