@@ -26,10 +26,12 @@ TEST(CliI2c, ReadWriteVerifyAcrossTheFamilies)
     struct Case {
         const char* chip;
         int address; // -1: the family's own
+        bool byteWrite;
     };
     uint32_t salt = 700;
-    for (const Case& k : {Case{"AT24C02", -1}, Case{"AT24C04", 0x54}, Case{"AT24C16A", -1}, Case{"SDA2546", -1},
-                          Case{"24E16/25E16", -1}, Case{"AT24C64", 0x51}, Case{"AT24C512", -1}, Case{"PCF8594-C2", -1}}) {
+    for (const Case& k : {Case{"AT24C02", -1, false}, Case{"AT24C04", 0x54, true}, Case{"AT24C16A", -1, false}, Case{"SDA2546", -1, false},
+                          Case{"24E16/25E16", -1, true}, Case{"AT24C64", 0x51, false}, Case{"AT24C512", -1, false},
+                          Case{"PCF8594-C2", -1, false}}) {
         SCOPED_TRACE(k.chip);
         I2cTestbed bed;
         EmulatedI2cAdapter& adapter = bed.AddAdapter();
@@ -46,7 +48,8 @@ TEST(CliI2c, ReadWriteVerifyAcrossTheFamilies)
         Result r = Cli(On(k.chip, address + QStringList{QStringLiteral("read"), read}));
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(ReadFile(read), start);
-        r = Cli(On(k.chip, address + QStringList{QStringLiteral("write"), file}));
+        r = Cli(On(k.chip, address + (k.byteWrite ? QStringList{QStringLiteral("--byte-write")} : QStringList())
+                               + QStringList{QStringLiteral("write"), file}));
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(Memory(chip), next);
         r = Cli(On(k.chip, address + QStringList{QStringLiteral("verify"), file}));
@@ -200,6 +203,36 @@ TEST(CliI2c, AdaptersThatTakeLessStillReadAndWrite)
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(Memory(chip), next);
     }
+}
+
+// A missing acknowledge is "not answering" by whichever word the driver has
+// for it; a chip that answers its address but refuses the data (the model's
+// write-protect) is named as write-protected, and keeps what it held.
+TEST(CliI2c, NotAnsweringAndWriteProtected)
+{
+    QTemporaryDir dir;
+    const QString out = dir.filePath(QStringLiteral("out.bin"));
+    for (const int error : {ENXIO, EREMOTEIO, EIO, ETIMEDOUT}) {
+        SCOPED_TRACE(error);
+        I2cTestbed bed;
+        EmulatedI2cAdapter& adapter = bed.AddAdapter();
+        adapter.Bus().NackErrno = error;
+        const Result r = Cli(On("AT24C02", {QStringLiteral("read"), out}));
+        EXPECT_EQ(r.code, 1) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QStringLiteral("no chip answers at 0x50 on i2c-1 (Burnwick test adapter)"))) << r.err.toStdString();
+        EXPECT_FALSE(QFile::exists(out));
+    }
+    I2cTestbed bed;
+    Eeprom& chip = bed.AddAdapter().AddChip("AT24C02");
+    chip.WriteCycleUs = 2000;
+    chip.WriteProtect = true;
+    const QByteArray held = Bytes(RandomBytes(256, 95));
+    std::copy(held.begin(), held.end(), chip.Memory.begin());
+    WriteFile(out, Bytes(RandomBytes(256, 96)));
+    const Result r = Cli(On("AT24C02", {QStringLiteral("write"), out}));
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("answers but refused the data: it is write-protected"))) << r.err.toStdString();
+    EXPECT_EQ(Memory(chip), held);
 }
 
 // The bridge pulled out in the middle, a chip gone, Ctrl-C: the address
