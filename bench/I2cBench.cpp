@@ -13,15 +13,7 @@
 
 #include <benchmark/benchmark.h>
 
-namespace {
-
-void SetRatio(benchmark::State& state, const char* name, double floorS)
-{
-    state.counters[name] = benchmark::Counter(double(state.iterations()) * floorS,
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
-
-}  // namespace
+#include "Ratio.h"
 
 // An AT24C512 whose chip takes 3 ms a page: 512 pages, each written then
 // polled until the chip answers. The floor is the chip's own 1.536 s.

@@ -21,6 +21,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include "Ratio.h"
+
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -75,12 +77,6 @@ struct Line {
 
 // One byte on the line at 250000 baud, 8N2.
 constexpr double kByteS = 11.0 / 250000;
-
-void SetRatio(benchmark::State& state, const char* name, double floorS)
-{
-    state.counters[name] = benchmark::Counter(double(state.iterations()) * floorS,
-                                              benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
-}
 
 }  // namespace
 
