@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/CommandFiles.h"
 #include "cli/ExitCodes.h"
+#include "cli/KnownCommands.h"
 #include "cli/MapCommands.h"
 #include "cli/Messages.h"
 #include "cli/ProgressBar.h"
@@ -542,7 +543,7 @@ int RunCommand(const Options& given)
 {
     // A map names its chip, where --chip does not.
     Options o = given;
-    if (!o.Map.isEmpty() && (!TakeMapChip(o) || (o.Chip && !MapIsSound(o))))
+    if (!o.Map.isEmpty() && (!ResolveMapName(o) || !TakeMapChip(o) || (o.Chip && !MapIsSound(o))))
         return kUsage;
     if (o.Map.isEmpty() && (o.Command == "check" || o.Command == "fix")) {
         Err(QStringLiteral("burnwick-cli: %1 needs a map: burnwick-cli --map MAP %1 ...").arg(QString::fromStdString(o.Command)));
@@ -571,6 +572,8 @@ int RunCommand(const Options& given)
         {"sum", [&] { return Sum(o); }},
         {"check", [&] { return CheckCommand(o, file(0)); }},
         {"fix", [&] { return FixCommand(o, file(0), file(1)); }},
+        {"maps", [] { return MapsCommand(); }},
+        {"identify", [&] { return IdentifyCommand(o, file(0)); }},
     };
     for (const Command& c : commands)
         if (o.Command == c.Name)

@@ -34,6 +34,11 @@ const char* const UsageText =
     "                                        OUT is IN with the map's copies and checksums put\n"
     "                                        right, each after what it covers; the bytes changed\n"
     "                                        are listed\n"
+    "  burnwick-cli [--chip NAME] identify FILE\n"
+    "                                        the formats FILE holds (EDID, SFP module, DDR3 or DDR4\n"
+    "                                        SPD) and whether their checksums agree; exit 3 when none\n"
+    "  burnwick-cli maps                     the maps shipped for those formats, by the names\n"
+    "                                        --map takes (--map edid)\n"
     "  burnwick-cli --help | --version\n"
     "options (--port, --gateway, --address, --delay, --window and --range are for read,\n"
     "write and verify; the others say which commands they are for):\n"
@@ -69,8 +74,10 @@ const char* const UsageText =
     "                    all agree, else the unstable addresses are listed (exit 3)\n"
     "  --list            verify: list every difference on standard output\n"
     "  --map MAP         check, fix, read, write, verify: a map of the image (JSON: named\n"
-    "                    fields, checksums, copies); the chip is the map's where no --chip\n"
-    "                    is given; write refuses an image whose checksums or copies disagree\n"
+    "                    fields, checksums, copies; a name without / or .json is a\n"
+    "                    shipped map, as burnwick-cli maps lists them); the chip is the\n"
+    "                    map's where no --chip is given; write refuses an image whose\n"
+    "                    checksums or copies disagree\n"
     "                    (exit 3, nothing written); read and verify print the check of the\n"
     "                    chip; with --range, read and verify check the entries wholly\n"
     "                    inside it, and write checks what the chip will hold: each entry\n"
@@ -138,7 +145,7 @@ const std::vector<OptionRow>& OptionTable()
              o.ChipGiven = true;
              o.Chip = ChipCatalogue::FindByName(v.toStdString());
              return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
-         }, "read write verify convert sum check fix"},
+         }, "read write verify convert sum check fix identify"},
         {"--address", true,
          [](Options& o, const QString& v) {
              long long a = -1;
@@ -200,7 +207,7 @@ struct CommandRow {
 };
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
                                     {"chips", 0, false}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
-                                    {"check", 1, false}, {"fix", 2, false}};
+                                    {"check", 1, false}, {"fix", 2, false},  {"maps", 0, false}, {"identify", 1, false}};
 
 ParsedArguments Usage(const QString& why)
 {
