@@ -242,6 +242,7 @@ int Read(const Options& o, const QByteArray& name)
     BufferImage image(c.Size);
     ProvenReadOutcome r;
     RunContext run(o);
+    const ByteRanges live = o.Passes > 1 ? MapLiveBytes(o) : ByteRanges();
     int code = kFailed;
     const bool connected = OnChip(o, run, "read ", false, code, [&](ChipProgrammer& g, Bar& bar) {
         const ProgressFn percent = bar.AddressFn(end - start);
@@ -251,7 +252,7 @@ int Read(const Options& o, const QByteArray& name)
                 if (o.Passes > 1)
                     bar.Restart("read " + std::to_string(pass + 1) + "/" + std::to_string(o.Passes));
             },
-            [&percent, start](int a) { percent(a - start); });
+            [&percent, start](int a) { percent(a - start); }, live);
     });
     if (!connected)
         return code;
@@ -326,6 +327,7 @@ int Write(const Options& o, const QByteArray& name)
     if (!RangeOf(o, request.Start, request.End) || !LoadImageFor(o, name, request.Start, request.End, image)
         || (!o.Backup.isEmpty() && !BackupPossible(o.Backup)))
         return kUsage;
+    request.Live = MapLiveBytes(o);
     // With a map, an image whose checksums or copies disagree is not
     // written. Of a range, the check is of what the chip will hold: the
     // bytes outside it that the entries touching it need are read first.
@@ -364,7 +366,7 @@ int Write(const Options& o, const QByteArray& name)
             if (!around.empty()) {
                 BufferImage willHold(image.Data());
                 aroundRead = ReadRunsProven(g, c, willHold, around, [&](int pass) { events.StepStarts(WriteStep::FirstRead, pass); },
-                                            events.Progress);
+                                            events.Progress, request.Live);
                 if (!aroundRead.Proven())
                     return;
                 bar.Clear();
@@ -428,12 +430,13 @@ int Verify(const Options& o, const QByteArray& name)
     BufferImage want(c.Size);
     if (!RangeOf(o, start, end) || !LoadImageFor(o, name, start, end, want))
         return kUsage;
+    const ByteRanges live = MapLiveBytes(o);
     VerifyOutcome v;
     RunContext run(o);
     int code = kFailed;
     if (!OnChip(o, run, "verify", false, code, [&](ChipProgrammer& g, Bar& bar) {
             const ProgressFn percent = bar.AddressFn(end - start);
-            v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end);
+            v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end, live);
         }))
         return code;
     if (v.Read.Result != TransferResult::Done)

@@ -478,3 +478,29 @@ TEST_P(SafetyNet, ARangeSavedWithItsAddressesWritesBackToItsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Gateways, SafetyNet, ::testing::Values(kZt2295, kZt2271),
                          [](const ::testing::TestParamInfo<SimLine>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
+
+// Bytes a map calls live change by themselves (an SFP's measurements): reads
+// that must agree and verify leave them out, and say so; elsewhere an
+// unstable cell still stops the read.
+TEST_P(SafetyNet, LiveBytesAreLeftOut)
+{
+    const QByteArray image = Bytes(RandomBytes(256, 61));
+    WriteFile(Path("a2.bin"), image);
+    Sim sim(QStringLiteral("AT24C02"), Path("a2.bin"), Path("dump.bin"),
+            {QStringLiteral("--unstable"), QStringLiteral("60"), QStringLiteral("--unstable"), QStringLiteral("68")}, GetParam());
+    const QStringList map{QStringLiteral("--map"), QStringLiteral("sff8472-a2")};
+    Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), Path("p.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("14 bytes the map calls live (Measurements 0x0060-0x006D) change by themselves")))
+        << r.err.toStdString();
+    r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), Path("q.bin")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    // A file that differs from the chip in its live bytes only.
+    QByteArray other = image;
+    other[0x62] = char(~other[0x62]);
+    WriteFile(Path("other.bin"), other);
+    r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("verify"), Path("other.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("verify"), Path("other.bin")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+}
