@@ -504,3 +504,28 @@ TEST_P(SafetyNet, LiveBytesAreLeftOut)
     r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("verify"), Path("other.bin")});
     EXPECT_EQ(r.code, 3) << r.err.toStdString();
 }
+
+// After a read, a word where the image looks wrong for the chip chosen: a
+// note, never a failure.
+TEST_P(SafetyNet, AReadThatLooksWrongSaysSo)
+{
+    const QByteArray block = Bytes(RandomBytes(256, 62));
+    struct Case {
+        const char* chip;
+        QByteArray image;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"AT24C02", QByteArray(256, '\xFF'), "note: every byte reads FF: no chip is answering, or the chip is blank"},
+        {"AT24C02", QByteArray(256, '\0'), "note: every byte reads 00"},
+        {"AT24C16A", block.repeated(8), "note: every block holds the same bytes"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.says);
+        WriteFile(Path("image.bin"), k.image);
+        Sim sim(QLatin1String(k.chip), Path("image.bin"), Path("d.bin"), {}, GetParam());
+        const Result r = Cli(On(sim, k.chip) << QStringLiteral("read") << Path("r.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(k.says))) << r.err.toStdString();
+    }
+}
