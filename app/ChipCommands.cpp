@@ -1,5 +1,6 @@
 #include "app/ChipCommands.h"
 
+#include "app/MapCommands.h"
 #include "app/Prompter.h"
 #include "app/ProgressScope.h"
 #include "app/PageHost.h"
@@ -85,6 +86,13 @@ QString Sentence(QString hint)
     return hint;
 }
 
+// A note with what the bytes look like after it, where they hold a known format.
+QString WithFormat(const QString& note, const QByteArray& bytes)
+{
+    const QString format = MapCommands::FormatNote(bytes);
+    return note.isEmpty() ? format : format.isEmpty() ? note : note + QStringLiteral("; ") + format;
+}
+
 // A box's text with the likely cause after it, where there is one.
 QString WithHint(const QString& text, const QString& hint)
 {
@@ -130,7 +138,7 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     const TransferOutcome r = ReadChip(prog.Way(), prog.ChosenChip(), page, progress.AddressFn(prog.ChosenChip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
-        f.SetStatusNote(Sentence(ReadHint(prog.ChosenChip(), page.Bytes())));
+        f.SetStatusNote(WithFormat(Sentence(ReadHint(prog.ChosenChip(), page.Bytes())), page.Bytes()));
     End(f, prog, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
 }
 
@@ -189,7 +197,9 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
     events.Progress = Following(page, writing, [&] { return &progress; }, prog.ChosenChip().Size);
     const chip& c = prog.ChosenChip();
-    const WriteOutcome w = CarryOutWrite(prog.Way(), c, WriteRequest::WholeChip(c, prog.PageWriteEnabled()), image, events);
+    WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
+    request.Live = prog.LiveBytes();
+    const WriteOutcome w = CarryOutWrite(prog.Way(), c, request, image, events);
     EndWrite(f, prog, p, progress, w, image);
 }
 
@@ -202,7 +212,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
     ProgressScope progress(f);
     EscapeStops escape(prog, progress);
     const chip& c = prog.ChosenChip();
-    const VerifyOutcome v = VerifyChip(prog.Way(), c, PageImage(page, c.Size).Bytes(), progress.AddressFn(c.Size));
+    const VerifyOutcome v = VerifyChip(prog.Way(), c, PageImage(page, c.Size).Bytes(), progress.AddressFn(c.Size), 0, -1, prog.LiveBytes());
     if (v.Read.Result != TransferResult::Done) {
         End(f, prog, p, progress, v.Read, nullptr, Texts::VerifyStoppedAt);
         return;
@@ -238,7 +248,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
     const ProvenReadOutcome r = ReadPasses(prog.Way(), prog.ChosenChip(), page, 0, size, 2, [&](int k) { pass = k; },
-                                           [&](int a) { progress.Set(pass * 50 + a * 50 / size); });
+                                           [&](int a) { progress.Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
     if (r.Read.Result != TransferResult::Done) {
         End(f, prog, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
         return;
@@ -270,6 +280,7 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     bool writing = false;
     WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
     request.OnlyChanges = true;
+    request.Live = prog.LiveBytes();
     WriteEvents events;
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
     events.Progress = Following(page, writing, [&] { return progress ? &*progress : nullptr; }, c.Size);

@@ -259,6 +259,15 @@ void TForm1::LoadMap1Click() { MapCommands::Load(*Map1, *this, prompter_, QStrin
 
 void TForm1::CloseMap1Click() { MapCommands::Close(*Map1); }
 
+ByteRanges TForm1::LiveBytes() const
+{
+    ByteRanges live;
+    if (Map1 && Map1->Loaded())
+        for (const MapLive& l : Map1->Map().Live)
+            live.push_back({l.Start, l.End});
+    return live;
+}
+
 // ---- Finding one's way in a page ----
 
 void TForm1::GoToAddress1Click() { FindCommands::GoTo(*this); }

@@ -4,6 +4,7 @@
 #include "maps/ChecksumAlgorithms.h"
 #include "maps/ImageMap.h"
 #include "maps/KnownMaps.h"
+#include "support/FormatSamples.h"
 
 #include <QFile>
 
@@ -11,87 +12,9 @@
 
 #include <cstring>
 
+using namespace samples;
+
 namespace {
-
-void Put(QByteArray& b, int at, const char* text) { std::memcpy(b.data() + at, text, std::strlen(text)); }
-
-// The byte that makes a 128-byte block's sum 0.
-void SealEdidBlock(QByteArray& b, int block)
-{
-    uint8_t sum = 0;
-    for (int k = block * 128; k < block * 128 + 127; ++k)
-        sum = uint8_t(sum + uint8_t(b[k]));
-    b[block * 128 + 127] = char(uint8_t(-sum));
-}
-
-uint8_t Sum8(const QByteArray& b, int from, int to)
-{
-    uint8_t s = 0;
-    for (int k = from; k <= to; ++k)
-        s = uint8_t(s + uint8_t(b[k]));
-    return s;
-}
-
-void SealCrc(QByteArray& b, int from, int to, int at)
-{
-    const uint32_t crc = FindChecksumAlgorithm(QStringLiteral("CRC-16/XMODEM"))->Compute(b.constData() + from, to - from + 1);
-    b[at] = char(crc & 0xFF); // little-endian, as SPD keeps it
-    b[at + 1] = char(crc >> 8);
-}
-
-QByteArray Edid(bool extension)
-{
-    QByteArray b(extension ? 256 : 128, '\0');
-    b.replace(0, 8, QByteArray("\x00\xFF\xFF\xFF\xFF\xFF\xFF\x00", 8));
-    b[8] = char(0x10); // "DEL": D=4 E=5 L=12, five bits each
-    b[9] = char(0xAC);
-    b[17] = char(25); // 2015
-    b[18] = 1;
-    b[19] = 3;
-    b[126] = extension ? 1 : 0;
-    SealEdidBlock(b, 0);
-    if (extension) {
-        b[128] = 0x02;
-        b[129] = 3;
-        SealEdidBlock(b, 1);
-    }
-    return b;
-}
-
-QByteArray SfpA0()
-{
-    QByteArray b(256, '\0');
-    b[0] = 0x03;
-    Put(b, 20, "ACME OPTICS     ");
-    Put(b, 40, "SFP-10G-LR      ");
-    b[63] = char(Sum8(b, 0, 62));
-    Put(b, 68, "ABC1234567      ");
-    b[95] = char(Sum8(b, 64, 94));
-    return b;
-}
-
-QByteArray Ddr3(bool short117)
-{
-    QByteArray b(256, '\0');
-    b[0] = char(short117 ? 0x92 : 0x12);
-    b[1] = 0x13;
-    b[2] = 0x0B;
-    Put(b, 128, "M471B5173QH0-YK0  ");
-    SealCrc(b, 0, short117 ? 116 : 125, 126);
-    return b;
-}
-
-QByteArray Ddr4()
-{
-    QByteArray b(512, '\0');
-    b[0] = 0x23;
-    b[1] = 0x11;
-    b[2] = 0x0C;
-    Put(b, 329, "M378A1K43CB2-CTD    ");
-    SealCrc(b, 0, 125, 126);
-    SealCrc(b, 128, 253, 254);
-    return b;
-}
 
 // A fast, fixed stream of bytes, so a failure can be run again.
 struct Random {
