@@ -22,6 +22,7 @@
 #include "link/SerialLink.h"
 #include "transfer/Connection.h"
 #include "transfer/ChipTransfer.h"
+#include "transfer/ChipProbe.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
@@ -452,6 +453,47 @@ int Verify(const Options& o, const QByteArray& name)
     return kDone;
 }
 
+// Finds out what the chip on the bus is, by reading only.
+int Probe(const Options& o)
+{
+    RunContext run(o);
+    ProbeReport report;
+    int code = kFailed;
+    if (!OnChip(o, run, "probe", false, code, [&](ChipProgrammer& g, Bar&) { report = ProbeChip(g, o.Address); }))
+        return code;
+    if (report.What == ProbeReport::Verdict::Failed)
+        return TransferFailed(run, "probe", "read", report.Failure);
+    if (report.What == ProbeReport::Verdict::Nothing) {
+        Err(QStringLiteral("burnwick-cli: no chip answers at 0x50-0x57 on %1").arg(run.Device));
+        return kFailed;
+    }
+    QStringList answering;
+    for (int a : report.Answering)
+        answering << QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0'));
+    Out(report.SeesAcknowledge ? QStringLiteral("answering: %1").arg(answering.join(QStringLiteral(", ")))
+                               : QStringLiteral("answering: cannot be seen through the gateway"));
+    for (const ProbeGeometry& g : report.Fits) {
+        QStringList chips;
+        for (const CatalogueRow* r : g.Chips)
+            chips << QString::fromStdString(r->Row.Name);
+        Out(QStringLiteral("geometry: %1").arg(g.Text()));
+        Out(QStringLiteral("chips: %1").arg(chips.isEmpty() ? QStringLiteral("none of the catalogue") : chips.join(QStringLiteral(", "))));
+        const QString differ = WritesDiffer(g.Chips);
+        if (!differ.isEmpty())
+            Out(QStringLiteral("writes differ: %1").arg(differ));
+    }
+    Err(QStringLiteral("burnwick-cli: %1 read, nothing written").arg(Counted(report.BytesRead, "byte", "bytes")));
+    if (report.What == ProbeReport::Verdict::CannotTell) {
+        Err(QStringLiteral("burnwick-cli: cannot tell: %1%2")
+                .arg(report.Why, report.Fits.size() > 1 ? QStringLiteral("; %1 geometries fit").arg(report.Fits.size()) : QString()));
+        return kMismatch;
+    }
+    // A larger chip that holds copies of a smaller one's image reads as the smaller one.
+    Err(QStringLiteral("burnwick-cli: note: a larger chip that holds copies of this image (%1 bytes) would read the same")
+            .arg(report.Fits[0].Size));
+    return kDone;
+}
+
 int Chips()
 {
     std::printf("%-12s %6s %9s %9s %6s %10s\n", "name", "size", "addrbytes", "pagesize", "blocks", "pagewrite");
@@ -577,6 +619,7 @@ int RunCommand(const Options& given)
         {"fix", [&] { return FixCommand(o, file(0), file(1)); }},
         {"maps", [] { return MapsCommand(); }},
         {"identify", [&] { return IdentifyCommand(o, file(0)); }},
+        {"probe", [&] { return Probe(o); }},
     };
     for (const Command& c : commands)
         if (o.Command == c.Name)
