@@ -11,6 +11,7 @@
 #include "chips/chip.h"
 #include "transfer/ChipProgrammer.h"
 #include "files/ImageFiles.h"
+#include "transfer/ChipProbe.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
@@ -329,6 +330,51 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         return;
     }
     EndWrite(f, prog, p, *progress, w, image, kept);
+}
+
+const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& device)
+{
+    if (!prog.PortOpen())
+        return nullptr;
+    f.SetStatusNote(QString());
+    ProbeReport report;
+    {
+        ProgressScope progress(f);
+        EscapeStops escape(prog, progress);
+        report = ProbeChip(prog.Way());
+        if (report.What == ProbeReport::Verdict::Failed) {
+            End(f, prog, p, progress, report.Failure, nullptr, Texts::ReadStoppedAt);
+            return nullptr;
+        }
+    }
+    const QString title = QStringLiteral("Identify Chip");
+    if (report.What == ProbeReport::Verdict::Nothing) {
+        const QString said = QStringLiteral("No chip answers at 0x50-0x57.");
+        f.SetStatusNote(said);
+        p.Message(said, title);
+        return nullptr;
+    }
+    QString text = DescribeProbe(report).join(QLatin1Char('\n'));
+    text += QStringLiteral("\n\n%1 read, nothing written.").arg(report.BytesRead == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(report.BytesRead));
+    if (report.What == ProbeReport::Verdict::CannotTell) {
+        f.SetStatusNote(Sentence(QStringLiteral("cannot tell: ") + report.Why));
+        p.Message(text + QStringLiteral("\n\nCannot tell: %1.").arg(report.Why), title);
+        return nullptr;
+    }
+    const ProbeGeometry& g = report.Fits.front();
+    f.SetStatusNote(QStringLiteral("Found: %1").arg(g.Text()));
+    text += QStringLiteral("\n\nA larger chip that holds copies of this image would read the same.");
+    if (g.Chips.empty()) {
+        p.Message(text, title);
+        return nullptr;
+    }
+    // Only a certain answer is offered; choosing a chip clears the pages.
+    const CatalogueRow* found = g.Chips.front();
+    const QString question = text + QStringLiteral("\n\nChoose the %1? The pages are cleared.").arg(QString::fromStdString(found->Row.Name));
+    if (!p.AskYesNo(&f.Widget(), question, title))
+        return nullptr;
+    device = g.Device;
+    return found;
 }
 
 }  // namespace ChipCommands

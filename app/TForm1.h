@@ -76,6 +76,8 @@ public:
     // give it, the one it is spoken to at checked.
     QMenu* DeviceAddress1 = nullptr;
     QMenu* KnownMaps1 = nullptr; // Tools > Known Maps
+    QAction* IdentifyChip1 = nullptr;
+    void IdentifyChip1Click();
     void DeviceAddressClick(int address);
     void FillDeviceAddresses();
     QAction *LoadMap1, *CloseMap1;

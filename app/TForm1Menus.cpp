@@ -82,6 +82,7 @@ void TForm1::BuildMenus()
     VerifyChip1 = action(Tools1, QStringLiteral("&Verify Chip"), "VerifyChip1", &TForm1::VerifyChip1Click);
     ReadChipTwice1 = action(Tools1, QStringLiteral("&Read Chip Twice"), "ReadChipTwice1", &TForm1::ReadChipTwice1Click);
     WriteChanges1 = action(Tools1, QStringLiteral("&Write Changes"), "WriteChanges1", &TForm1::WriteChanges1Click);
+    IdentifyChip1 = action(Tools1, QStringLiteral("I&dentify Chip"), "IdentifyChip1", &TForm1::IdentifyChip1Click);
     Tools1->addSeparator();
     for (int i = 0; i < 3; ++i) {
         QAction* a = Tools1->addAction(QStringLiteral("Compare with Page &%1").arg(i + 1));

@@ -467,21 +467,8 @@ int Probe(const Options& o)
         Err(QStringLiteral("burnwick-cli: no chip answers at 0x50-0x57 on %1").arg(run.Device));
         return kFailed;
     }
-    QStringList answering;
-    for (int a : report.Answering)
-        answering << QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0'));
-    Out(report.SeesAcknowledge ? QStringLiteral("answering: %1").arg(answering.join(QStringLiteral(", ")))
-                               : QStringLiteral("answering: cannot be seen through the gateway"));
-    for (const ProbeGeometry& g : report.Fits) {
-        QStringList chips;
-        for (const CatalogueRow* r : g.Chips)
-            chips << QString::fromStdString(r->Row.Name);
-        Out(QStringLiteral("geometry: %1").arg(g.Text()));
-        Out(QStringLiteral("chips: %1").arg(chips.isEmpty() ? QStringLiteral("none of the catalogue") : chips.join(QStringLiteral(", "))));
-        const QString differ = WritesDiffer(g.Chips);
-        if (!differ.isEmpty())
-            Out(QStringLiteral("writes differ: %1").arg(differ));
-    }
+    for (const QString& line : DescribeProbe(report))
+        Out(line);
     Err(QStringLiteral("burnwick-cli: %1 read, nothing written").arg(Counted(report.BytesRead, "byte", "bytes")));
     if (report.What == ProbeReport::Verdict::CannotTell) {
         Err(QStringLiteral("burnwick-cli: cannot tell: %1%2")

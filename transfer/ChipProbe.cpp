@@ -255,6 +255,27 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     return report;
 }
 
+QStringList DescribeProbe(const ProbeReport& report)
+{
+    QStringList lines;
+    QStringList answering;
+    for (int a : report.Answering)
+        answering << QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0'));
+    lines << (report.SeesAcknowledge ? QStringLiteral("answering: %1").arg(answering.join(QStringLiteral(", ")))
+                                     : QStringLiteral("answering: cannot be seen through the gateway"));
+    for (const ProbeGeometry& g : report.Fits) {
+        QStringList chips;
+        for (const CatalogueRow* r : g.Chips)
+            chips << QString::fromStdString(r->Row.Name);
+        lines << QStringLiteral("geometry: %1").arg(g.Text());
+        lines << QStringLiteral("chips: %1").arg(chips.isEmpty() ? QStringLiteral("none of the catalogue") : chips.join(QStringLiteral(", ")));
+        const QString differ = WritesDiffer(g.Chips);
+        if (!differ.isEmpty())
+            lines << QStringLiteral("writes differ: %1").arg(differ);
+    }
+    return lines;
+}
+
 QString WritesDiffer(const std::vector<const CatalogueRow*>& chips)
 {
     if (chips.size() < 2)

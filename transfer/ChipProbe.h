@@ -4,6 +4,7 @@
 #include "transfer/ChipProgrammer.h"
 
 #include <QString>
+#include <QStringList>
 
 #include <vector>
 
@@ -48,6 +49,11 @@ struct ProbeReport {
 // Probes the bus. `device`, where the user gives one, is block 0's address
 // (else the families' own from 0x50 to 0x57 are tried).
 ProbeReport ProbeChip(ChipProgrammer& p, int device = -1);
+
+// The report in lines, as both front ends show it: the addresses that
+// answer, then each geometry that fits with its chips and where their
+// writes differ.
+QStringList DescribeProbe(const ProbeReport& report);
 
 // Where the writes of the chips that fit one geometry differ (their pages,
 // their write cycles); empty where they write alike.
