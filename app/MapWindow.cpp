@@ -318,7 +318,7 @@ void MapWindow::FixChecksums()
     qint64 done = 0;
     const MapFix fix = FixImage(map_, after, [&] {
         if (!progress && clock.elapsed() >= kQuietFixMs)
-            progress = std::make_unique<ProgressScope>(pages_.Holder());
+            progress = std::make_unique<ProgressScope>(pages_);
         if (progress)
             progress->Set(int(done * 100 / std::max<qint64>(total, 1)));
         ++done;

@@ -1,6 +1,5 @@
 #pragma once
 
-#include "app/PageBook.h"
 #include "app/PageHost.h"
 #include "app/PortSource.h"
 #include "app/Programmer.h"
@@ -42,7 +41,7 @@ class TForm1;
 // The main window: connection, chip, delay, the three hex pages and the
 // status line, with the commands behind its menus and buttons. The commands
 // themselves see it only as a PageHost and a Programmer.
-class TForm1 : public QMainWindow, public PageHost, public PageBook, public Programmer {
+class TForm1 : public QMainWindow, public PageHost, public Programmer {
     Q_OBJECT
 public:
     explicit TForm1(Prompter& prompter, QWidget* parent = nullptr);
@@ -157,7 +156,6 @@ public:
 
     // The rest of what the commands see of the window.
     QWidget& Widget() override { return *this; }
-    BusyWindow& Holder() override { return *this; }
     void ProgressAt(int position) override;
     int ImageSize() const override { return Chip.Size; }
     QString CurrentFile() const override { return FileName; }
