@@ -165,6 +165,9 @@ public:
     QString Refusal(bool write) const override { return Port.Refusal(Chip, write); }
     bool PageWriteEnabled() const override;
 
+    // Chip Select: the entry of that component name (its catalogue row)
+    // chosen. Every entry is served by it; the named handlers forward to it.
+    void ChipSelectClick(const char* component);
     void X24C011Click();
     void N24C011Click();
     void N24C021Click();

@@ -81,6 +81,24 @@ TEST_F(Form, ChipSelection)
     EXPECT_EQ(prompter.errors.size(), 1u);
     EXPECT_EQ(f.Edit1->text(), QStringLiteral("SDA2526"));
     EXPECT_EQ(f.Chip.Type, 7);
+
+    // The menu is the catalogue, in its order, with the device addresses after it.
+    QDir::setCurrent(BURNWICK_ASSETS);
+    std::vector<QAction*> entries;
+    for (QAction* a : f.ChipSelect1->actions())
+        if (!a->isSeparator())
+            entries.push_back(a);
+    ASSERT_EQ(entries.size(), size_t(ChipCatalogue::Count) + 1);
+    EXPECT_EQ(entries.back()->menu(), f.DeviceAddress1);
+    for (int i = 0; i < ChipCatalogue::Count; ++i) {
+        const CatalogueRow& row = ChipCatalogue::Rows()[size_t(i)];
+        SCOPED_TRACE(row.Component);
+        EXPECT_EQ(entries[size_t(i)]->objectName(), QLatin1String(row.Component));
+        EXPECT_EQ(entries[size_t(i)]->text(), QLatin1String(row.Caption));
+        entries[size_t(i)]->trigger();
+        EXPECT_EQ(f.Chip, row.Row);
+        EXPECT_EQ(f.Pages[0].LineCount(), row.Row.Size / 8);
+    }
 }
 
 TEST_F(Form, ConnectDisconnectAndTheModelChoice)
