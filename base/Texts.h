@@ -60,6 +60,7 @@ inline constexpr const char* CauseWriteFailed = QT_TRANSLATE_NOOP("Texts", "сб
 inline constexpr const char* CauseStray = QT_TRANSLATE_NOOP("Texts", "лишний байт на линии");
 inline constexpr const char* CauseLineError = QT_TRANSLATE_NOOP("Texts", "ошибка на линии (кадр, чётность или переполнение)");
 inline constexpr const char* CauseEscape = QT_TRANSLATE_NOOP("Texts", "прервано клавишей Esc");
+inline constexpr const char* CauseSignal = QT_TRANSLATE_NOOP("Texts", "прервано по Ctrl-C или SIGTERM");
 
 // The likely cause, where what the chip gave shows it. %a1 is the chip it
 // looks like, %a2 the chip chosen (in English with their articles); %1 a block.

@@ -212,6 +212,10 @@ of the program from the site</translation>
         <translation>stopped with Escape</translation>
     </message>
     <message>
+        <source>прервано по Ctrl-C или SIGTERM</source>
+        <translation>stopped by Ctrl-C or SIGTERM</translation>
+    </message>
+    <message>
         <source>%1: загрузка остановлена на строке %2: %3</source>
         <translation>%1: the load stopped at line %2: %3</translation>
     </message>
