@@ -51,7 +51,7 @@ protected:
     {
         saved_ = QDir::currentPath();
         QDir::setCurrent(BURNWICK_ASSETS);
-        // As the program starts on a system that is not English.
+        // As the program starts on a Russian system: the texts as written.
         InstallTranslation(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void TearDown() override

@@ -351,16 +351,23 @@ struct RemoveTranslationAtEnd {
     ~RemoveTranslationAtEnd() { RemoveTranslation(); }
 };
 
-// With an English system the window's texts are English; otherwise they
-// stay as they stand.
-TEST_F(Form, EnglishTranslationFollowsTheLocale)
+// The window's texts stand as written (Russian) only on a Russian system;
+// every other language, and the C locale, has them in English.
+TEST_F(Form, RussianTextsOnlyOnARussianSystem)
 {
     RemoveTranslationAtEnd restore;
-    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
-    ExpectWindowTexts(prompter, true);
-    for (const QLocale& l : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
-        EXPECT_FALSE(InstallTranslation(l));
-        ExpectWindowTexts(prompter, false);
+    const struct {
+        QLocale locale;
+        bool english;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), true}, {QLocale(QLocale::German, QLocale::Germany), true},
+        {QLocale(QLocale::French, QLocale::France), true},        {QLocale::c(), true},
+        {QLocale(QLocale::Russian, QLocale::Russia), false},      {QLocale(QLocale::Russian, QLocale::Ukraine), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(InstallTranslation(c.locale), c.english);
+        ExpectWindowTexts(prompter, c.english);
     }
 }
 
@@ -370,7 +377,7 @@ TEST_F(Form, TheSystemLanguageChoosesTheTexts)
 {
     if (qEnvironmentVariableIsSet("BURNWICK_LANG_CHILD")) {
         RemoveTranslationAtEnd restore;
-        const bool english = qEnvironmentVariable("LANG").startsWith(QLatin1String("en"));
+        const bool english = !qEnvironmentVariable("LANG").startsWith(QLatin1String("ru"));
         EXPECT_EQ(InstallTranslation(QLocale::system()), english);
         ExpectWindowTexts(prompter, english);
         // Qt's own texts (a box's buttons, the file dialogs) follow the system too.
@@ -379,7 +386,7 @@ TEST_F(Form, TheSystemLanguageChoosesTheTexts)
         }
         return;
     }
-    for (const char* lang : {"en_US.UTF-8", "en_GB.UTF-8", "ru_RU.UTF-8", "C.UTF-8"}) {
+    for (const char* lang : {"en_US.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8", "C", "POSIX", "C.UTF-8"}) {
         SCOPED_TRACE(lang);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
