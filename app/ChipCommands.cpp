@@ -44,6 +44,7 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     // Each byte shows in the page as it arrives.
     PageImage page(f.CurrentPage(), run.Chip().Size);
     const TransferOutcome r = ReadChip(run.Way(), run.Chip(), page, run.Progress()->AddressFn(run.Chip().Size));
+    f.CurrentView()->CaretToStart();
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
         f.SetStatusNote(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes())));
@@ -157,6 +158,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     int pass = 0;
     const ProvenReadOutcome r = ReadPasses(run.Way(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
                                            [&](int a) { run.Progress()->Set(pass * 50 + a * 50 / size); });
+    f.CurrentView()->CaretToStart();
     if (r.Read.Result != TransferResult::Done) {
         run.End(r.Read, nullptr, Texts::ReadStoppedAt);
         return;

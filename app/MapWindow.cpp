@@ -15,6 +15,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -59,6 +60,22 @@ void SetCell(QTableWidget* t, int row, int column, const QString& text)
 }
 
 enum FieldColumn { FieldName, FieldAt, FieldType, FieldValue, FieldNote };
+
+// The value column's editor, told to the window when it opens: the value
+// typed belongs to the page in front at that moment.
+class ValueDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(QWidget*, int row)> Opened;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (Opened)
+            Opened(editor, index.row());
+        return editor;
+    }
+};
 enum SumColumn { SumName, SumAlgorithm, SumRange, SumAt, SumStored, SumComputed, SumAgrees };
 enum CopyColumn { CopyName, CopyFrom, CopyTo, CopyState };
 
@@ -82,8 +99,24 @@ MapWindow::MapWindow(PageBook& pages, QWidget* owner) : QWidget(owner, Qt::Tool)
     // Values are edited in place, as in the inspector.
     fields_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
+    auto* values = new ValueDelegate(fields_);
+    values->Opened = [this](QWidget* editor, int row) {
+        editor_ = editor;
+        editRow_ = row;
+        editFront_ = pages_.CurrentPageIndex();
+    };
+    connect(values, &QAbstractItemDelegate::closeEditor, this, [this] {
+        editor_ = nullptr;
+        editFront_ = -1;
+    });
+    fields_->setItemDelegateForColumn(FieldValue, values);
+    valueDelegate_ = values;
     connect(fields_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->column() == FieldValue)
+        if (filling_ || item->column() != FieldValue)
+            return;
+        if (editFront_ >= 0 && editFront_ != pages_.CurrentPageIndex())
+            DropEdit();
+        else
             SetFieldValue(item->row(), item->text());
     });
     layout->addWidget(fields_, 3);
@@ -236,6 +269,25 @@ void MapWindow::PageChanged()
         refreshPending_ = false;
         Refresh();
     });
+}
+
+void MapWindow::FrontChanged()
+{
+    if (!editor_ || editFront_ == pages_.CurrentPageIndex())
+        return;
+    // Closed without taking what it holds.
+    QWidget* editor = editor_;
+    DropEdit();
+    emit valueDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+}
+
+void MapWindow::DropEdit()
+{
+    const QString name = editRow_ >= 0 && editRow_ < int(map_.Fields.size()) ? map_.Fields[size_t(editRow_)].Name : QString();
+    Say(QStringLiteral("edit of %1 dropped: page %2 is no longer in front").arg(name).arg(editFront_ + 1));
+    editor_ = nullptr;
+    editFront_ = -1;
+    PageChanged(); // the value shown goes back to what the page holds
 }
 
 QByteArray MapWindow::FrontBytes() const

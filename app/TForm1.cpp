@@ -9,6 +9,7 @@
 #include "app/MapWindow.h"
 #include "app/CaretValuesWindow.h"
 #include "app/CompareWithPage.h"
+#include "app/ElidedLabel.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
 #include "app/dialogs/TAboutBox.h"
@@ -171,6 +172,8 @@ void TForm1::ResetPages()
         }
     }
     Edit1->setText(QString::fromStdString(Chip.Name));
+    for (HexPageView* v : {RichEdit1, RichEdit2, RichEdit3})
+        v->CaretToStart();
     SetPagesVisible(true);
     FileName.clear();
     SetStatusNote(QString());

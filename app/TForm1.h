@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/ElidedLabel.h"
 #include "app/PageHost.h"
 #include "app/PortSource.h"
 #include "app/Programmer.h"
@@ -93,7 +94,7 @@ public:
     QTabWidget* PageControl1;
     std::array<HexPage, 3> Pages;
     HexPageView *RichEdit1, *RichEdit2, *RichEdit3;
-    QLabel* StaticText1;
+    ElidedLabel* StaticText1; // what does not fit ends in an ellipsis, and shows whole on hover
     QLabel* ChecksumText1; // the current page's CRC-32 and 16-bit sum
 
     TAboutBox* AboutBox = nullptr;

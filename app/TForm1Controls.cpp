@@ -5,6 +5,7 @@
 #include "ui_TForm1.h"
 
 #include "app/CompareWithPage.h"
+#include "app/ElidedLabel.h"
 #include "app/CaretValuesWindow.h"
 #include "app/MapWindow.h"
 #include "app/PortBox.h"
@@ -107,7 +108,10 @@ void TForm1::BuildControls()
         *views[i] = view;
     }
     Map1 = new MapWindow(*this, this);
-    Map1->Refreshed = [this] { UpdateStatusLine(); };
+    Map1->Refreshed = [this] {
+        CloseMap1->setEnabled(Map1->Loaded());
+        UpdateStatusLine();
+    };
     comparison_ = new CompareWithPage(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
@@ -116,6 +120,7 @@ void TForm1::BuildControls()
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         UpdateCompareActions();
         ChecksumsChanged();
+        Map1->FrontChanged();
         Map1->PageChanged();
         inspector_->PageChanged();
     });
@@ -138,14 +143,6 @@ void TForm1::BuildControls()
             Guard([this] { ZT22951Click(); });
     });
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { Guard([this] { ComboBox1Change(); }); });
-    // The box is narrow: the whole port name shows on hover, and the end of
-    // it (the device's own name) stays in view.
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        portBox_->UpdateToolTip();
-        if (!ComboBox1->lineEdit()->hasFocus())
-            ComboBox1->lineEdit()->setCursorPosition(int(text.size()));
-    });
-    portBox_->UpdateToolTip();
     setAcceptDrops(true);
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guard([this] { TrackBar1Change(); }); });
 }

@@ -88,6 +88,7 @@ void TForm1::BuildMenus()
     Tools1->addSeparator();
     LoadMap1 = action(Tools1, QStringLiteral("Load &Map..."), "LoadMap1", &TForm1::LoadMap1Click);
     CloseMap1 = action(Tools1, QStringLiteral("&Close Map"), "CloseMap1", &TForm1::CloseMap1Click);
+    CloseMap1->setEnabled(false); // until a map is loaded
 
     // Finding one's way in a page: beside the page's keys, never editing.
     Edit2 = bar->addMenu(QStringLiteral("&Edit"));

@@ -232,6 +232,13 @@ void HexPageView::EnsureCaretVisible()
     viewport()->update();
 }
 
+void HexPageView::CaretToStart()
+{
+    page_.SetCaret(PageLayout::HexPos(0));
+    verticalScrollBar()->setValue(0);
+    viewport()->update();
+}
+
 void HexPageView::keyPressEvent(QKeyEvent* e)
 {
     int vk = Vk::Other;

@@ -27,6 +27,9 @@ public:
     static int CharCode(const QString& text);
 
     void EnsureCaretVisible();
+    // The caret on the first byte's first digit, and the page scrolled to
+    // it: where a page filled anew (read, opened, reset) is taken up.
+    void CaretToStart();
     // The position a click there puts the caret on: the cell under it.
     int PositionAt(const QPoint& viewportPoint) const;
     QRect CellRect(int position) const; // in viewport coordinates

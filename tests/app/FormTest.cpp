@@ -289,11 +289,15 @@ TEST_F(Form, CaptionPortBoxAndFocusAfterAnError)
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_FALSE(f.ComboBox1->lineEdit()->hasSelectedText());
     EXPECT_TRUE(f.RichEdit1->hasFocus());
+    // Out of the user's hands, the box shows where a long path begins.
+    EXPECT_EQ(f.ComboBox1->lineEdit()->cursorPosition(), 0);
     // A key typed now edits the page, and the port name stays.
     f.Pages[0].SetCaret(6);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
     EXPECT_EQ(f.ComboBox1->currentText(), port);
     EXPECT_EQ(f.Pages[0].Text()[6], 'A');
+    f.ComboBox1->setEditText(QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"));
+    EXPECT_EQ(f.ComboBox1->lineEdit()->cursorPosition(), 0);
 }
 
 // A window's message (a port that does not open) and its status line (a
