@@ -2,6 +2,7 @@
 
 #include "app/PageBook.h"
 #include "app/ProgressScope.h"
+#include "app/WindowPlaces.h"
 #include "base/Addresses.h"
 #include "base/VisibleText.h"
 #include "chips/ChipCatalogue.h"
@@ -15,6 +16,10 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
 #include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
@@ -172,10 +177,61 @@ bool MapWindow::Load(const QByteArray& json, const QString& file, const QString&
     Fill();
     Say(QString());
     Refresh();
-    // Wide enough for the values as they first stand.
-    for (QTableWidget* t : {fields_, checksums_, copies_})
-        t->resizeColumnsToContents();
+    FitColumns();
     return true;
+}
+
+namespace {
+
+// The widest text a cell of `column` may come to hold: what it holds now,
+// and for a field's value the widest its type gives (all bits set, the
+// least value of either order), for a verdict either word.
+QStringList Widest(const ImageMap& map, const QTableWidget* t, int row, int column, bool fields, bool sums)
+{
+    QStringList texts;
+    if (const QTableWidgetItem* item = t->item(row, column))
+        texts << item->text();
+    if (fields && column == FieldValue) {
+        const ValueType& type = map.Fields[size_t(row)].Type;
+        QByteArray low(type.Size, '\0'), high(type.Size, '\0');
+        low[0] = high[type.Size - 1] = '\x80';
+        texts << type.Decode(QByteArray(type.Size, '\xFF')) << type.Decode(low) << type.Decode(high);
+    }
+    if (sums && column == SumAgrees)
+        texts << Verdict(true, QStringLiteral("agrees")) << Verdict(false, QStringLiteral("WRONG"));
+    return texts;
+}
+
+}  // namespace
+
+void MapWindow::FitColumns()
+{
+    // Measured over every row: the view's own measure looks only at the
+    // rows in view, and a hidden window has none.
+    int widest = 0;
+    for (QTableWidget* t : {fields_, checksums_, copies_}) {
+        const QFontMetrics fm(t->font());
+        const int pad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 2;
+        int total = 0;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            int w = t->horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < t->rowCount(); ++r)
+                for (const QString& text : Widest(map_, t, r, c, t == fields_, t == checksums_))
+                    w = std::max(w, fm.horizontalAdvance(text) + pad);
+            t->setColumnWidth(c, w);
+            total += w;
+        }
+        widest = std::max(widest, total + 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width());
+    }
+    // The window wide enough for the widest table, as far as its screen goes.
+    const QMargins m = layout()->contentsMargins();
+    int want = widest + m.left() + m.right();
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        want = std::min(want, screen->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (width() < want)
+        resize(want, height());
+    if (isVisible())
+        WindowPlaces::KeepOnScreen(*this);
 }
 
 void MapWindow::Close()
@@ -189,6 +245,24 @@ void MapWindow::Close()
     hide();
     if (Refreshed)
         Refreshed();
+}
+
+void MapWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (placed_)
+        return;
+    // The first time: where it was last, else beside the main window.
+    placed_ = true;
+    if (!WindowPlaces::PutBack(*this, QStringLiteral("Map")) && parentWidget())
+        WindowPlaces::PlaceBeside(*this, *parentWidget());
+}
+
+void MapWindow::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        WindowPlaces::Remember(*this, QStringLiteral("Map"));
 }
 
 void MapWindow::closeEvent(QCloseEvent* e)

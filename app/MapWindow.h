@@ -66,6 +66,9 @@ protected:
     // Closing the window closes the map: no question is asked of a write
     // for a map out of sight.
     void closeEvent(QCloseEvent* e) override;
+    // Opens where it was last, else beside the main window; kept when it goes.
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void Fill();
@@ -74,6 +77,9 @@ private:
     int Apply(const QByteArray& before, const QByteArray& after);
     QByteArray FrontBytes() const;
     void UpdateTakeButtons();
+    // Each column as wide as its widest cell, and the window as wide as the
+    // widest table, within its screen.
+    void FitColumns();
     // A value typed while another page was in front: dropped, with why.
     void DropEdit();
 
@@ -90,6 +96,7 @@ private:
     QString underCaret_;
     bool refreshPending_ = false;
     bool filling_ = false;
+    bool placed_ = false;
     // The value being typed: its editor, its field, and the page in front
     // when it was opened.
     QPointer<QWidget> editor_;

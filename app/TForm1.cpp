@@ -12,6 +12,7 @@
 #include "app/ElidedLabel.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
+#include "app/WindowPlaces.h"
 #include "app/dialogs/TAboutBox.h"
 #include "base/Checksums.h"
 #include "base/Texts.h"
@@ -58,6 +59,7 @@ void TForm1::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (centred_)
         return;
+    // The first start: in the middle of the screen.
     centred_ = true;
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - frameGeometry().center() + pos());
@@ -82,15 +84,18 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
     BuildControls();
     BuildMenus();
 
-    // The window sizes itself around its two panels.
-    adjustSize();
-    setFixedSize(sizeHint());
+    // At first the window is the size of its two panels, which is also the
+    // least it can be; larger, the pages take the room.
+    resize(sizeHint());
+    setMinimumSize(sizeHint());
 
     SetConnectedButtons(false);
     SelectChip(ChipCatalogue::Default());
     Hardware = GatewayModels::Default().Id;
     SetHardware(Hardware);
     DelayMs = TrackBar1->value();
+    // Where it was at the end of the last run, if a screen still shows that.
+    centred_ = WindowPlaces::PutBack(*this, QStringLiteral("Main"));
 }
 
 TForm1::~TForm1()
@@ -367,8 +372,15 @@ void TForm1::dropEvent(QDropEvent* e)
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
-    if (busy_)
+    if (busy_) {
         e->ignore();
-    else
-        QMainWindow::closeEvent(e);
+        return;
+    }
+    // Where the windows stand, for the next start.
+    WindowPlaces::Remember(*this, QStringLiteral("Main"));
+    if (Map1->isVisible())
+        WindowPlaces::Remember(*Map1, QStringLiteral("Map"));
+    if (inspector_->isVisible())
+        WindowPlaces::Remember(*inspector_, QStringLiteral("Inspector"));
+    QMainWindow::closeEvent(e);
 }

@@ -198,11 +198,13 @@ public:
     void SelectChip(const CatalogueRow& row);
 
 protected:
-    // Centres the window on the screen the first time it is shown.
+    // Centres the window on the screen the first time it is shown, unless it
+    // was put back where it was at the end of the last run.
     void showEvent(QShowEvent* e) override;
     // A file dropped onto the window opens as with Open...
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // Refused while busy; else the windows' places are kept for the next start.
     void closeEvent(QCloseEvent* e) override;
 
 private:

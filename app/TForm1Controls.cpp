@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 #include "ui_TForm1.h"
 
+#include "app/Anchors.h"
 #include "app/CompareWithPage.h"
 #include "app/ElidedLabel.h"
 #include "app/CaretValuesWindow.h"
@@ -107,6 +108,17 @@ void TForm1::BuildControls()
         };
         *views[i] = view;
     }
+    // Larger than laid out, the pages take the room; the controls above
+    // them keep their places, the status line stays at the bottom.
+    auto* anchors = new Anchors(*centralWidget(), centralWidget()->minimumSize());
+    anchors->Add(Panel1, Anchors::GrowsWide | Anchors::GrowsTall);
+    anchors->Add(PageControl1, Anchors::GrowsWide | Anchors::GrowsTall);
+    for (HexPageView* v : {RichEdit1, RichEdit2, RichEdit3})
+        anchors->Add(v, Anchors::GrowsWide | Anchors::GrowsTall);
+    anchors->Add(Panel2, Anchors::GrowsWide | Anchors::MovesDown);
+    anchors->Add(StaticText1, Anchors::GrowsWide);
+    anchors->Add(ChecksumText1, Anchors::MovesRight);
+
     Map1 = new MapWindow(*this, this);
     Map1->Refreshed = [this] {
         CloseMap1->setEnabled(Map1->Loaded());

@@ -5,7 +5,6 @@
 
 #include "app/MapWindow.h"
 
-#include <QSettings>
 #include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
@@ -42,8 +41,6 @@ protected:
     void SetUp() override
     {
         Form::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).remove(QStringLiteral("Maps"));
         mapFile = dir.filePath(QStringLiteral("dashboard.json"));
         WriteFile(mapFile, QByteArray(kMap));
     }
