@@ -69,6 +69,8 @@ public:
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
+    // Edit > Type Across Byte Gaps: a check item, kept in the settings.
+    QAction* TypeAcrossGaps1 = nullptr;
     QAction* Inspector1; // Tools > Inspector: the value under the caret
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
@@ -133,6 +135,7 @@ public:
     void Find1Click();
     void FindNext1Click();
     void FindPrevious1Click();
+    void TypeAcrossGaps1Click();
     void LoadMap1Click();
     void CloseMap1Click();
     void Inspector1Click();

@@ -7,10 +7,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 
 namespace {
 
 using Handler = void (TForm1::*)();
+
+// Where the choice of Edit > Type Across Byte Gaps is kept.
+constexpr const char* kTypeAcrossKey = "Options/TypeAcrossByteGaps";
 
 // The separators between the five groups of the chip menu, in order.
 const char* const kSeparators[] = {"N3", "N2", "N1", "N4"};
@@ -101,8 +105,24 @@ void TForm1::BuildMenus()
     FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
     FindPrevious1 = action(Edit2, QStringLiteral("Find &Previous"), "FindPrevious1", &TForm1::FindPrevious1Click);
     FindPrevious1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    Edit2->addSeparator();
+    // Off at first: the page's own key rules, where the key after a byte's
+    // second digit steps over the space.
+    TypeAcrossGaps1 = Edit2->addAction(QStringLiteral("Type Across Byte &Gaps"));
+    TypeAcrossGaps1->setObjectName(QStringLiteral("TypeAcrossGaps1"));
+    TypeAcrossGaps1->setCheckable(true);
+    TypeAcrossGaps1->setChecked(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QLatin1String(kTypeAcrossKey)).toBool());
+    Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
+    // Taken at once, also inside an operation: the menu's tick and the keys never disagree.
+    connect(TypeAcrossGaps1, &QAction::toggled, this, [this] { TypeAcrossGaps1Click(); });
     CompareOff1->setObjectName(QStringLiteral("CompareOff1"));
     connect(CompareOff1, &QAction::triggered, this, [this] { Guard([this] { ComparePagesWith(-1); }); });
+}
+
+void TForm1::TypeAcrossGaps1Click()
+{
+    Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
+    QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).setValue(QLatin1String(kTypeAcrossKey), Editor.TypeAcrossGaps);
 }
 
 // Every entry of Chip Select, named by its component.
