@@ -9,6 +9,7 @@
 #include "app/MapWindow.h"
 #include "app/CaretValuesWindow.h"
 #include "app/CompareWithPage.h"
+#include "app/DifferenceCommands.h"
 #include "app/ElidedLabel.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
@@ -209,7 +210,15 @@ void TForm1::SelectChip(const CatalogueRow& row)
 // Every keystroke of a page takes the editor's one path (the page's
 // RichEdit1KeyDown and RichEdit1KeyPress): the key-down, the caret's own
 // movement, the character and the step after it.
-void TForm1::PageKey(int vk, bool shift, int ch) { Editor.Key(CurrentPage(), vk, shift, ch, Chip.Size); }
+void TForm1::PageKey(int vk, bool shift, int ch)
+{
+    // A key in the page: what was said of a difference has been moved on from.
+    if (!differenceNote_.isEmpty()) {
+        differenceNote_.clear();
+        UpdateStatusLine();
+    }
+    Editor.Key(CurrentPage(), vk, shift, ch, Chip.Size);
+}
 
 // ---- Read and write the chip ----
 
@@ -277,6 +286,23 @@ void TForm1::FindNext1Click() { FindCommands::FindAgain(*this, true); }
 
 void TForm1::FindPrevious1Click() { FindCommands::FindAgain(*this, false); }
 
+// ---- From difference to difference ----
+
+void TForm1::NextDifference1Click() { SayDifference(DifferenceCommands::Go(*this, true)); }
+
+void TForm1::PreviousDifference1Click() { SayDifference(DifferenceCommands::Go(*this, false)); }
+
+void TForm1::Differences1Click()
+{
+    DifferenceCommands::List(*this, Map1->Loaded() ? &Map1->Map() : nullptr, [this](const QString& said) { SayDifference(said); });
+}
+
+void TForm1::SayDifference(const QString& said)
+{
+    differenceNote_ = said;
+    UpdateStatusLine();
+}
+
 void TForm1::Inspector1Click()
 {
     inspector_->show();
@@ -285,6 +311,7 @@ void TForm1::Inspector1Click()
 
 void TForm1::ComparePagesWith(int other)
 {
+    differenceNote_.clear();
     comparison_->Compare(qBound(0, PageControl1->currentIndex(), 2), other, Chip.Size);
     for (int i = 0; i < 3; ++i) {
         CompareWith[size_t(i)]->setCheckable(true);
@@ -308,12 +335,16 @@ void TForm1::UpdateCompareActions()
 void TForm1::SetStatusNote(const QString& note)
 {
     statusNote_ = note;
+    differenceNote_.clear();
     UpdateStatusLine();
 }
 
 void TForm1::UpdateStatusLine()
 {
-    QString text = comparison_->Active() ? comparison_->StatusText() : statusNote_.isEmpty() ? FileName : statusNote_;
+    QString text = !differenceNote_.isEmpty() ? differenceNote_
+                 : comparison_->Active()      ? comparison_->StatusText()
+                 : statusNote_.isEmpty()      ? FileName
+                                              : statusNote_;
     // With a map, the field under the caret comes first.
     if (Map1 && !Map1->NameUnderCaret().isEmpty())
         text = text.isEmpty() ? Map1->NameUnderCaret() : Map1->NameUnderCaret() + QStringLiteral(" \u2014 ") + text;

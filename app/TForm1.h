@@ -69,6 +69,9 @@ public:
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
+    // Edit > Next Difference (F8), Previous Difference (Shift+F8); Tools >
+    // Differences...: the runs of marked bytes of the page in front.
+    QAction *NextDifference1 = nullptr, *PreviousDifference1 = nullptr, *Differences1 = nullptr;
     // Edit > Type Across Byte Gaps: a check item, kept in the settings.
     QAction* TypeAcrossGaps1 = nullptr;
     QAction* Inspector1; // Tools > Inspector: the value under the caret
@@ -136,6 +139,9 @@ public:
     void FindNext1Click();
     void FindPrevious1Click();
     void TypeAcrossGaps1Click();
+    void NextDifference1Click();
+    void PreviousDifference1Click();
+    void Differences1Click();
     void LoadMap1Click();
     void CloseMap1Click();
     void Inspector1Click();
@@ -218,6 +224,10 @@ private:
     CaretValuesWindow* inspector_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
+    // Where Next or Previous Difference went, over the comparison's count,
+    // until the next key in a page, note or comparison.
+    QString differenceNote_;
+    void SayDifference(const QString& said);
     QString portNote_; // the status note of the last try at the port: why it did not open, or what was done to open it
     // The status line: the comparison while there is one, else the note or the file name.
     void UpdateStatusLine();

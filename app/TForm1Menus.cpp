@@ -86,6 +86,7 @@ void TForm1::BuildMenus()
         CompareWith[size_t(i)] = a;
     }
     CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
+    Differences1 = action(Tools1, QStringLiteral("&Differences..."), "Differences1", &TForm1::Differences1Click);
     Tools1->addSeparator();
     Inspector1 = action(Tools1, QStringLiteral("&Inspector"), "Inspector1", &TForm1::Inspector1Click);
     Inspector1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
@@ -105,6 +106,11 @@ void TForm1::BuildMenus()
     FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
     FindPrevious1 = action(Edit2, QStringLiteral("Find &Previous"), "FindPrevious1", &TForm1::FindPrevious1Click);
     FindPrevious1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    NextDifference1 = action(Edit2, QStringLiteral("Next &Difference"), "NextDifference1", &TForm1::NextDifference1Click);
+    NextDifference1->setShortcut(QKeySequence(Qt::Key_F8));
+    PreviousDifference1 =
+        action(Edit2, QStringLiteral("Previous Di&fference"), "PreviousDifference1", &TForm1::PreviousDifference1Click);
+    PreviousDifference1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     Edit2->addSeparator();
     // Off at first: the page's own key rules, where the key after a byte's
     // second digit steps over the space.

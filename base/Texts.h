@@ -42,6 +42,14 @@ inline constexpr const char* VerifyDiffers = QT_TRANSLATE_NOOP("Texts", "Мик�
 // Two pages compared, in the status line (page numbers; count and first address in hex).
 inline constexpr const char* CompareSame = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2 совпадают");
 inline constexpr const char* CompareDiffers = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2: отличаются %n байт, первый по адресу %3");
+// Next and Previous Difference, in the status line: the run's number, the
+// runs marked, its addresses (hex), its bytes (%n); gone round the end of
+// the chip to its start (Next) or round the start to the end (Previous).
+inline constexpr const char* DifferenceAt = QT_TRANSLATE_NOOP("Texts", "Отличие %1 из %2: %3, %n байт");
+inline constexpr const char* DifferenceWrapped = QT_TRANSLATE_NOOP("Texts", "Отличие %1 из %2, снова с начала: %3, %n байт");
+inline constexpr const char* DifferenceWrappedBack = QT_TRANSLATE_NOOP("Texts", "Отличие %1 из %2, снова с конца: %3, %n байт");
+inline constexpr const char* NoDifferencesMarked =
+    QT_TRANSLATE_NOOP("Texts", "Отличия не отмечены: сравните две страницы или прочитайте микросхему дважды");
 inline constexpr const char* BadHexPair =
     QT_TRANSLATE_NOOP("Texts", "Байт по адресу %1 в странице не читается как две шестнадцатеричные цифры.");
 
