@@ -24,10 +24,7 @@ namespace {
 std::vector<DifferenceRun> RunsInFront(PageHost& f) { return MarkedRuns(f.CurrentView()->MarkedDifferences(f.ImageSize())); }
 
 // "0x0040–0x0043", or the one address of a run of one byte.
-QString RangeText(const DifferenceRun& run)
-{
-    return run.Size() == 1 ? Hex0x(run.Start) : Hex0x(run.Start) + QChar(0x2013) + Hex0x(run.End - 1);
-}
+QString RangeText(const DifferenceRun& run) { return RunRange(run, QChar(0x2013)); }
 
 // The caret to run k's first byte; what the status line says of it.
 QString GoTo(PageHost& f, const std::vector<DifferenceRun>& runs, size_t k, const char* text)

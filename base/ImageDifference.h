@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Addresses.h"
+
 #include <QByteArray>
 #include <QString>
 #include <QStringList>
@@ -63,6 +65,13 @@ inline std::vector<DifferenceRun> DifferingRuns(const QByteArray& a, const QByte
     for (int n = 0; n < int(marked.size()); ++n)
         marked[size_t(n)] = n >= a.size() || n >= b.size() || a[n] != b[n];
     return MarkedRuns(marked);
+}
+
+// A run's addresses as the command line writes them, first and last with
+// `between` (the window sets a dash), or the one address of a run of one.
+inline QString RunRange(const DifferenceRun& run, QChar between)
+{
+    return run.Size() == 1 ? Hex0x(run.Start) : Hex0x(run.Start) + between + Hex0x(run.End - 1);
 }
 
 // A run's bytes in `image` as hex pairs ("DE AD BE EF"), at most `shown`
