@@ -205,16 +205,20 @@ QStringList Widest(const ImageMap& map, const QTableWidget* t, int row, int colu
 
 void MapWindow::FitColumns()
 {
-    // Measured over every row: the view's own measure looks only at the
-    // rows in view, and a hidden window has none.
+    // Measured over the rows, not the view's own measure, which looks only
+    // at the rows in view (a hidden window has none): every row of a map of
+    // a usual size; of a map of tens of thousands of entries, rows spread
+    // over all of them, as Qt's own measure takes a thousand.
+    constexpr int kMeasured = 2000;
     int widest = 0;
     for (QTableWidget* t : {fields_, checksums_, copies_}) {
         const QFontMetrics fm(t->font());
         const int pad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 2;
+        const int step = std::max(1, t->rowCount() / kMeasured);
         int total = 0;
         for (int c = 0; c < t->columnCount(); ++c) {
             int w = t->horizontalHeader()->sectionSizeHint(c);
-            for (int r = 0; r < t->rowCount(); ++r)
+            for (int r = 0; r < t->rowCount(); r += step)
                 for (const QString& text : Widest(map_, t, r, c, t == fields_, t == checksums_))
                     w = std::max(w, fm.horizontalAdvance(text) + pad);
             t->setColumnWidth(c, w);
