@@ -26,6 +26,7 @@
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
+#include "transfer/FailureWords.h"
 #include "transfer/ProvenRead.h"
 
 #include <QElapsedTimer>
@@ -105,41 +106,17 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
         code = kUsage;
         return false;
     }
-    if (r.Failed != ConnectOutcome::Step::Setup) {
-        // Why, where it can be said in words a user can act on.
-        if (!r.Problem.isEmpty())
-            Err(QStringLiteral("burnwick-cli: ") + r.Problem);
-        else
-            Err(QStringLiteral("burnwick-cli: %1 %2: %3").arg(Tr8(r.Text()), run.Device, r.Reason));
-        return false;
-    }
-    Err(QStringLiteral("burnwick-cli: %1 on %2: %3%4")
-            .arg(Tr8(r.Text()), run.Device, r.Reason,
-                 r.Unanswered() ? QStringLiteral("; is a %1 connected and powered?").arg(QLatin1String(o.Gateway->Name)) : QString()));
+    Err(QStringLiteral("burnwick-cli: ") + ConnectFailureWords(r, run.Device, QLatin1String(o.Gateway->Name)));
     return false;
 }
 
-// A failed transfer: what failed, where, and how far it had got. `done`
+// A failed transfer: what failed, where, and how far it had got. `howFar`
 // says how far, where counting addresses would mislead (a write of only
 // some pages); by default, the bytes below the address reached.
-int TransferFailed(const RunContext& run, const char* what, const char* done, const TransferOutcome& r,
-                   const QString& doneText = QString())
+int TransferFailed(const RunContext& run, const TransferStep& step, const TransferOutcome& r, const QString& howFar = QString())
 {
-    const chip& c = run.Chip;
-    const int at = std::max(r.Address, 0);
     const bool interrupted = CliInterrupt || r.Result == TransferResult::Interrupted;
-    QString why;
-    if (!interrupted) {
-        const QString cause = TransferCause(r.Result, run.LineError);
-        why = QStringLiteral(": ") + Tr8(TransferFailureText(r.Result))
-            + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
-    }
-    const QString howFar = !doneText.isEmpty()
-                               ? doneText
-                               : QStringLiteral("%1 of %2 bytes %3 before it").arg(at).arg(c.Size).arg(QLatin1String(done));
-    Err(QStringLiteral("burnwick-cli: %1 %2 on %3 at address %4, %5%6")
-            .arg(QLatin1String(what), interrupted ? QStringLiteral("interrupted") : QStringLiteral("failed"), run.Device,
-                 Hex0x(at), howFar, why));
+    Err(QStringLiteral("burnwick-cli: ") + TransferFailureWords(step, run.Device, run.Chip.Size, r, run.LineError, interrupted, howFar));
     return interrupted ? kInterrupted : kFailed;
 }
 
@@ -204,7 +181,7 @@ void ListUnstable(const std::vector<UnstableCell>& cells)
 int ReadBeforeWriteFailed(const RunContext& run, const ProvenReadOutcome& r)
 {
     if (r.Read.Result != TransferResult::Done)
-        return TransferFailed(run, "read before the write", "read", r.Read);
+        return TransferFailed(run, TransferSteps::ReadBeforeWrite, r.Read);
     ListUnstable(r.Unstable);
     Err(QStringLiteral("burnwick-cli: the %1 reads differently from one read to the next at %2 (listed on standard "
                        "output); nothing was written")
@@ -258,7 +235,7 @@ int Read(const Options& o, const QByteArray& name)
     if (!connected)
         return code;
     if (r.Read.Result != TransferResult::Done)
-        return TransferFailed(run, "read", "read", r.Read);
+        return TransferFailed(run, TransferSteps::Read, r.Read);
     if (!r.Unstable.empty()) {
         ListUnstable(r.Unstable);
         Err(QStringLiteral("burnwick-cli: the %1 reads differently from one pass to the next at %2 (listed on "
@@ -306,17 +283,6 @@ QString FinishingCommand()
         words << ShellQuoted(a);
     }
     return words.join(QLatin1Char(' '));
-}
-
-// What a write sends, in words that fit the way it is sent.
-QString Units(const WritePlan& p)
-{
-    QStringList parts;
-    if (p.PageCount)
-        parts << Counted(p.PageCount, "page", "pages");
-    if (p.ByteCount)
-        parts << Counted(p.ByteCount, p.PageCount ? "single byte" : "byte", p.PageCount ? "single bytes" : "bytes");
-    return parts.join(QStringLiteral(" and "));
 }
 
 int Write(const Options& o, const QByteArray& name)
@@ -395,7 +361,7 @@ int Write(const Options& o, const QByteArray& name)
         Err(QStringLiteral("burnwick-cli: the %1 already holds %2: nothing to write").arg(chipName, file));
         return kDone;
     }
-    const QString what = Units(w.Plan);
+    const QString what = WriteUnits(w.Plan);
     if (o.Changed)
         Err(QStringLiteral("burnwick-cli: %1 of the %2 %3 from %4: writing %5")
                 .arg(Counted(w.Plan.Differ, "byte", "bytes"), chipName, QLatin1String(w.Plan.Differ == 1 ? "differs" : "differ"),
@@ -403,11 +369,8 @@ int Write(const Options& o, const QByteArray& name)
     if (w.Step == WriteStep::Write) {
         // A plain write of the whole chip wrote every byte below the address
         // reached; any other, only the pages and bytes it planned.
-        const QString howFar = o.Changed || !WholeChip(o) ? QStringLiteral("%1 of the %2 written before it")
-                                                                .arg(w.Plan.UnitsBelow(std::max(w.Write.Address, 0)))
-                                                                .arg(what)
-                                                          : QString();
-        const int code = TransferFailed(run, "write", "written", w.Write, howFar);
+        const QString howFar = o.Changed || !WholeChip(o) ? WrittenBefore(w.Plan, w.Write.Address) : QString();
+        const int code = TransferFailed(run, TransferSteps::Write, w.Write, howFar);
         Err(QStringLiteral("burnwick-cli: to write what is still different: %1").arg(FinishingCommand()));
         return code;
     }
@@ -416,7 +379,7 @@ int Write(const Options& o, const QByteArray& name)
         return kDone;
     }
     if (w.Step == WriteStep::ReadBack)
-        return TransferFailed(run, "reading back after the write", "compared", w.Check.Read);
+        return TransferFailed(run, TransferSteps::ReadBack, w.Check.Read);
     if (w.Check.Differ)
         return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true, w.Hint(c, image.Data()));
     Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back").arg(chipName, file, what));
@@ -441,7 +404,7 @@ int Verify(const Options& o, const QByteArray& name)
         }))
         return code;
     if (v.Read.Result != TransferResult::Done)
-        return TransferFailed(run, "verify", "compared", v.Read);
+        return TransferFailed(run, TransferSteps::Verify, v.Read);
     // What was read stands in the chip's image (the file's bytes elsewhere), as the check takes it.
     if (!o.Map.isEmpty())
         PrintMapCheck(o, v.Chip + want.Data().mid(v.Chip.size()), start, end);
@@ -462,7 +425,7 @@ int Probe(const Options& o)
     if (!OnChip(o, run, "probe", false, code, [&](ChipProgrammer& g, Bar&) { report = ProbeChip(g, o.Address); }))
         return code;
     if (report.What == ProbeReport::Verdict::Failed)
-        return TransferFailed(run, "probe", "read", report.Failure);
+        return TransferFailed(run, TransferSteps::Probe, report.Failure);
     if (report.What == ProbeReport::Verdict::Nothing) {
         Err(QStringLiteral("burnwick-cli: no chip answers at 0x50-0x57 on %1").arg(run.Device));
         return kFailed;

@@ -3,6 +3,7 @@
 // How burnwick-cli speaks: one line a message on standard error, and the
 // checksums of an image as its messages give them.
 #include "base/Checksums.h"
+#include "base/Counted.h"
 #include "base/VisibleText.h"
 
 #include <QString>
@@ -15,12 +16,6 @@
 inline void Err(const QString& s) { std::fprintf(stderr, "%s\n", Visible(s).toUtf8().constData()); }
 // One line on standard output, the same way.
 inline void Out(const QString& s) { std::printf("%s\n", Visible(s).toUtf8().constData()); }
-
-// A count with its word, in English: "1 page", "3 pages".
-inline QString Counted(long long n, const char* one, const char* many)
-{
-    return QStringLiteral("%1 %2").arg(n).arg(QLatin1String(n == 1 ? one : many));
-}
 
 // The checksums of a chip's bytes, as the messages give them.
 inline QString Checksums(const QByteArray& bytes)
