@@ -16,6 +16,7 @@
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
+#include "transfer/FailureWords.h"
 #include "transfer/ProvenRead.h"
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
@@ -57,7 +58,7 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
         f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes())), page.Bytes()));
-    run.End(r, Texts::ReadDone, Texts::ReadStoppedAt);
+    run.End(r, Texts::ReadDone, Texts::ReadStoppedAt, TransferSteps::Read);
 }
 
 namespace {
@@ -69,11 +70,13 @@ void EndWrite(ChipRun& run, Prompter& p, const WriteOutcome& w, const QByteArray
 {
     const QString kept = backup.isEmpty() ? QString() : Tr8(Texts::BackupKept).arg(backup);
     if (w.Step == WriteStep::Write) {
-        run.End(w.Write, nullptr, Texts::WriteStoppedAt, kept);
+        // A write of only what differs had got as far as its pages and bytes below the address.
+        run.End(w.Write, nullptr, Texts::WriteStoppedAt, TransferSteps::Write, kept,
+                w.ReadFirst() ? WrittenBefore(w.Plan, w.Write.Address) : QString());
         return;
     }
     if (w.Step == WriteStep::ReadBack) {
-        run.End(w.Check.Read, nullptr, Texts::ReadBackStoppedAt, kept);
+        run.End(w.Check.Read, nullptr, Texts::ReadBackStoppedAt, TransferSteps::ReadBack, kept);
         return;
     }
     run.Free();
@@ -137,7 +140,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
     const VerifyOutcome v =
         VerifyChip(run.Way(), c, PageImage(page, c.Size).Bytes(), run.Progress()->AddressFn(c.Size), 0, -1, prog.LiveBytes());
     if (v.Read.Result != TransferResult::Done) {
-        run.End(v.Read, nullptr, Texts::VerifyStoppedAt);
+        run.End(v.Read, nullptr, Texts::VerifyStoppedAt, TransferSteps::Verify);
         return;
     }
     run.Free();
@@ -172,7 +175,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
                                            [&](int a) { run.Progress()->Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
     f.CurrentView()->CaretToStart();
     if (r.Read.Result != TransferResult::Done) {
-        run.End(r.Read, nullptr, Texts::ReadStoppedAt);
+        run.End(r.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::Read);
         return;
     }
     run.Free();
@@ -225,14 +228,14 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
     if (w.Step == WriteStep::FirstRead) {
         if (w.First.Read.Result != TransferResult::Done) {
-            run.End(w.First.Read, nullptr, Texts::ReadStoppedAt);
+            run.End(w.First.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
             return;
         }
         // Cells that never read the same twice: marked, and nothing written.
         run.Free();
         MarkUnstable(f, w.First.Unstable, c.Size);
         const QString said = TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(Hex4(w.First.Unstable.front().Address));
-        f.SetStatusNote(said);
+        f.SetStatusError(said);
         p.Message(said, Tr8(Texts::TitleError));
         return;
     }
@@ -253,7 +256,7 @@ const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& de
             return nullptr;
         report = ProbeChip(run.Way());
         if (report.What == ProbeReport::Verdict::Failed) {
-            run.End(report.Failure, nullptr, Texts::ReadStoppedAt);
+            run.End(report.Failure, nullptr, Texts::ReadStoppedAt, TransferSteps::Probe);
             return nullptr;
         }
         run.Free();

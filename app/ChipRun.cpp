@@ -8,6 +8,7 @@
 #include "base/Translation.h"
 #include "chips/chip.h"
 #include "transfer/ChipProgrammer.h"
+#include "transfer/FailureWords.h"
 #include "view/PageImage.h"
 
 #include <QCoreApplication>
@@ -34,6 +35,14 @@ QString ChipRun::Sentence(QString text)
     if (!text.isEmpty())
         text[0] = text[0].toUpper();
     return text;
+}
+
+QString ChipRun::Beneath(const QString& text, const QString& words)
+{
+    QString said = Sentence(words);
+    if (!said.isEmpty() && !said.endsWith(QLatin1Char('.')) && !said.endsWith(QLatin1Char('?')))
+        said += QLatin1Char('.');
+    return said.isEmpty() ? text : text + QStringLiteral("\n\n") + said;
 }
 
 ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter)
@@ -69,11 +78,12 @@ bool ChipRun::Start(Uses uses)
     const QString why = programmer_.Refusal(uses == Uses::PageWrite);
     if (!why.isEmpty()) {
         const QString said = Sentence(why) + QLatin1Char('.');
-        host_.SetStatusNote(said);
+        host_.SetStatusError(said);
         prompter_.Message(said, Tr8(Texts::TitleError));
         host_.FocusPageAfterError();
         return false;
     }
+    host_.SetStatusError(QString());
     host_.SetStatusNote(QString());
     started_ = true;
     g_stop = 0;
@@ -100,7 +110,8 @@ void ChipRun::Free()
         progress_->Free();
 }
 
-void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* stoppedText, const QString& more)
+void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* stoppedText, const TransferStep& step,
+                  const QString& more, const QString& howFar)
 {
     const auto withMore = [&more](const QString& text) { return more.isEmpty() ? text : text + QStringLiteral("\n\n") + more; };
     const QString at = Hex4(std::max(r.Address, 0));
@@ -113,7 +124,7 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
         // Asked for: the line is fine and stays open.
         Free();
         const QString said = Tr8(stoppedText).arg(at, Tr8(g_signalled ? Texts::CauseSignal : Texts::CauseEscape));
-        host_.SetStatusNote(said);
+        host_.SetStatusError(said);
         if (g_signalled) {
             // Nobody is at the window: the terminal is told, and the program ends.
             std::fprintf(stderr, "burnwick: %s\n", said.toUtf8().constData());
@@ -124,11 +135,13 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
         host_.FocusPageAfterError();
         return;
     }
-    const QString cause = TransferCause(r.Result, Way().FailureText());
+    const QString line = Way().FailureText();
+    const QString cause = TransferCause(r.Result, line);
+    const QString words = TransferFailureWords(step, programmer_.PortShown(), Chip().Size, r, line, false, howFar);
     // A failure is shown over the progress window, which goes after it.
-    prompter_.Message(withMore(Tr8(TransferFailureText(r.Result))), Tr8(Texts::TitleError));
+    prompter_.Message(withMore(Beneath(Tr8(TransferFailureText(r.Result)), words)), Tr8(Texts::TitleError));
     Free();
     programmer_.ClosePort();
-    host_.SetStatusNote(Tr8(stoppedText).arg(at, cause));
+    host_.SetStatusError(Tr8(stoppedText).arg(at, cause));
     host_.FocusPageAfterError();
 }

@@ -8,6 +8,7 @@
 #include <optional>
 
 class ChipProgrammer;
+struct TransferStep;
 class PageHost;
 class Programmer;
 class Prompter;
@@ -53,12 +54,18 @@ public:
 
     // The end of a transfer that did not run to its end, or of one that did
     // (`doneText`, in a box). `stoppedText` is the status line's account of
-    // where it stopped and why; `more` follows the box's text.
-    void End(const TransferOutcome& r, const char* doneText, const char* stoppedText, const QString& more = QString());
+    // where it stopped and why; a failure's box says beneath its own text
+    // what the command line says of it (`step`, with `howFar` where counting
+    // bytes would mislead); `more` follows.
+    void End(const TransferOutcome& r, const char* doneText, const char* stoppedText, const TransferStep& step,
+             const QString& more = QString(), const QString& howFar = QString());
 
     // The core's texts (a refusal, a likely cause) begin in lower case, to
     // follow a word on the command line; in the window they are a sentence.
     static QString Sentence(QString text);
+    // A box's own text with the command line's words for the same failure
+    // beneath it, as a sentence.
+    static QString Beneath(const QString& text, const QString& words);
 
 private:
     PageHost& host_;

@@ -20,6 +20,7 @@ namespace {
 
 bool WriteImageFile(PageHost& f, Prompter& p, FileKind kind)
 {
+    f.SetStatusError(QString());
     ProgressScope progress(f);
     f.SetPagesVisible(false);
     const FileOutcome r = SaveImageFile(f.CurrentFile(), kind, PageImage(f.CurrentPage(), f.ImageSize()), progress.Fn());
@@ -59,6 +60,7 @@ void Open(PageHost& f, Prompter& p)
 
 void OpenFile(PageHost& f, Prompter& p, const QString& name)
 {
+    f.SetStatusError(QString());
     const QString before = f.CurrentFile();
     f.SetCurrentFile(name);
     const FileKind kind = KindByName(name);
@@ -91,7 +93,7 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
             // The page holds part of this file over what was there: it is
             // nobody's image, and Save must ask for a name.
             f.SetCurrentFile(QString());
-            f.SetStatusNote(Tr8(Texts::LoadStopped).arg(name).arg(r.StopLine).arg(Tr8(text)));
+            f.SetStatusError(Tr8(Texts::LoadStopped).arg(name).arg(r.StopLine).arg(Tr8(text)));
         }
     }
     f.SetPagesVisible(true);

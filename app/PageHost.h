@@ -16,6 +16,9 @@ public:
     // What the status line says instead of the file name until the next
     // command that changes the page, the file or the chip.
     virtual void SetStatusNote(const QString& note) = 0;
+    // What went wrong, over any note, comparison or file name, until the
+    // next command or key; empty: none.
+    virtual void SetStatusError(const QString& error) = 0;
     // The pages are hidden while a file is read or written.
     virtual void SetPagesVisible(bool visible) = 0;
     // After an error box: the keyboard goes back to the page.

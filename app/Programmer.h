@@ -17,6 +17,8 @@ public:
     // Only while the port is open.
     virtual ChipProgrammer& Way() = 0;
     virtual bool PortOpen() const = 0;
+    // The port as messages name it (its text, or the I2C adapter and its name).
+    virtual QString PortShown() const = 0;
     // After a failed transfer: the port closed, the buttons as when disconnected.
     virtual void ClosePort() = 0;
     virtual bool PageWriteEnabled() const = 0;

@@ -110,6 +110,8 @@ void TForm1::Guard(const std::function<void()>& handler)
     // One command at a time: none runs inside a long operation.
     if (busy_)
         return;
+    // A new action: what went wrong before has been seen.
+    SetStatusError(QString());
     try {
         handler();
     } catch (const std::exception& e) {
@@ -183,6 +185,7 @@ void TForm1::ResetPages()
         v->CaretToStart();
     SetPagesVisible(true);
     FileName.clear();
+    pageFiles_.fill(QString());
     SetStatusNote(QString());
 }
 
@@ -358,8 +361,32 @@ void TForm1::SetStatusNote(const QString& note)
     UpdateStatusLine();
 }
 
+void TForm1::SetStatusError(const QString& error)
+{
+    if (error == errorNote_)
+        return;
+    errorNote_ = error;
+    UpdateStatusLine();
+}
+
+// The status line speaks of the page in front: its file, and no note or
+// error of another page.
+void TForm1::FrontPageChanged()
+{
+    pageFiles_[size_t(front_)] = FileName;
+    front_ = CurrentPageIndex();
+    FileName = pageFiles_[size_t(front_)];
+    errorNote_.clear();
+    SetStatusNote(QString());
+}
+
 void TForm1::UpdateStatusLine()
 {
+    if (!errorNote_.isEmpty()) {
+        StaticText1->setText(Visible(errorNote_));
+        StaticText1->setToolTip(StaticText1->text());
+        return;
+    }
     QString text = !differenceNote_.isEmpty() ? differenceNote_
                  : comparison_->Active()      ? comparison_->StatusText()
                  : statusNote_.isEmpty()      ? FileName

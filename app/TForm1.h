@@ -58,6 +58,7 @@ public:
     PageEditor Editor; // holds BackspacePending
     Connection Port;
     bool PortOpen() const override { return Port.IsOpen(); }
+    QString PortShown() const override { return Port.Shown(); }
 
     // Menus.
     QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
@@ -163,6 +164,7 @@ public:
     // What the status line says instead of the file name until the next
     // command that changes the page, the file or the chip; empty: the name.
     void SetStatusNote(const QString& note) override;
+    void SetStatusError(const QString& error) override;
     void SetPagesVisible(bool visible) override;
     // After an error box: the keyboard goes back to the page, not the port box.
     void FocusPageAfterError() override;
@@ -232,8 +234,13 @@ private:
     // until the next key in a page, note or comparison.
     QString differenceNote_;
     void SayDifference(const QString& said);
-    QString portNote_; // the status note of the last try at the port: why it did not open, or what was done to open it
-    // The status line: the comparison while there is one, else the note or the file name.
+    QString errorNote_; // what went wrong, over everything else until the next command or key
+    // The file of each page; FileName is that of the page in front (front_).
+    std::array<QString, 3> pageFiles_;
+    int front_ = 0;
+    void FrontPageChanged();
+    // The status line: an error while there is one; else the comparison
+    // while there is one, else the note or the file name.
     void UpdateStatusLine();
     void UpdateCompareActions();
     // The checksums of the current page, once the changes of the moment are done.

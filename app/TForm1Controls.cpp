@@ -130,6 +130,7 @@ void TForm1::BuildControls()
     inspector_ = new CaretValuesWindow(*this);
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
+        FrontPageChanged();
         UpdateCompareActions();
         ChecksumsChanged();
         Map1->FrontChanged();

@@ -1,9 +1,12 @@
 // The main window's gateway model and connection.
 #include "app/TForm1.h"
 
+#include "app/ChipRun.h"
+
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "link/GatewayModel.h"
+#include "transfer/FailureWords.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -75,33 +78,24 @@ void TForm1::TrackBar1Change() { DelayMs = TrackBar1->value(); }
 
 void TForm1::OpenPort()
 {
+    SetStatusError(QString());
     ConnectRequest request;
     request.Port = ComboBox1->currentText();
     request.Kind = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : WayKind::Gateway;
     request.Gateway = &GatewayModels::ById(Hardware);
     request.DelayMs = DelayMs;
     const ConnectOutcome r = Port.Open(request);
-    if (r.Ok() || r.Failed == ConnectOutcome::Step::Setup) {
-        // Why an earlier try failed is no longer so.
-        if (!portNote_.isEmpty() && statusNote_ == portNote_)
-            SetStatusNote(QString());
-        portNote_.clear();
-    }
     if (r.Ok()) {
-        // What was done to have the port (a stale lock removed), until the next try.
-        if (!r.Note.isEmpty()) {
-            portNote_ = r.Note;
-            SetStatusNote(portNote_);
-        }
+        // What was done to have the port (a stale lock removed).
+        if (!r.Note.isEmpty())
+            SetStatusNote(r.Note);
         SetConnectedButtons(true);
         return;
     }
-    prompter_.Message(Tr8(r.Text()), Tr8(Texts::TitleError));
-    if (r.Failed == ConnectOutcome::Step::Open) {
-        // The box cannot say why; the status line can, in words a user can act on.
-        portNote_ = r.Problem.isEmpty() ? r.Reason : r.Problem;
-        SetStatusNote(portNote_);
-    }
+    // The box says why, in the command line's words, and the status line keeps it.
+    const QString words = ConnectFailureWords(r, request.Port, QLatin1String(request.Gateway->Name));
+    prompter_.Message(ChipRun::Beneath(Tr8(r.Text()), words), Tr8(Texts::TitleError));
+    SetStatusError(ChipRun::Sentence(words));
     if (r.Failed == ConnectOutcome::Step::Setup)
         ClosePort();
     FocusPageAfterError();

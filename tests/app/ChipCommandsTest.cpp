@@ -47,14 +47,19 @@ TEST_F(Form, ReadAndWriteFailures)
         bool write;
         const char* box;
         const char* status; // how the status line begins
+        const char* step;   // beneath the box, as the command line says it: the step, the port,
+        const char* where;  // and where it stopped, how far it had got and why
     };
     const Case cases[] = {
         // One command at a time (a pause after each): every byte before the failure is in its place.
-        {"a reply missing in a read", 10, 0, false, Texts::ReceiveError, "Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс"},
-        {"the line hangs up in a write", 0, 30, true, Texts::SendError, "Запись остановлена по адресу 0010: линия оборвалась"},
+        {"a reply missing in a read", 10, 0, false, Texts::ReceiveError, "Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс",
+         "Read failed on ", " at address 0x0009, 9 of 256 bytes read before it: Ошибка приёма (нет ответа в течение 1000 мс)."},
+        {"the line hangs up in a write", 0, 30, true, Texts::SendError, "Запись остановлена по адресу 0010: линия оборвалась",
+         "Write failed on ", " at address 0x0010, 16 of 256 bytes written before it: Ошибка передачи (линия оборвалась)."},
         // Set-up 5 packets, the write 32 x 12, then 40 of the read-back.
         {"the line hangs up in the read-back", 0, 5 + 32 * 12 + 40, true, Texts::ReceiveError,
-         "Запись выполнена, не прошла только её проверка: чтение остановлено по адресу "},
+         "Запись выполнена, не прошла только её проверка: чтение остановлено по адресу ", "Reading back after the write failed on ",
+         " at address 0x00"},
     };
     TForm1 f(prompter);
     f.TrackBar1->setValue(1);
@@ -75,7 +80,8 @@ TEST_F(Form, ReadAndWriteFailures)
         prompter.onMessage = [&](const ScriptedPrompter::Box&) { progressShownAtBox = ProgressWindowShown(); };
         k.write ? f.Button2Click() : f.Button1Click();
         ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_EQ(prompter.boxes[0].text, U(k.box));
+        EXPECT_EQ(OwnText(prompter.boxes[0].text), U(k.box));
+        EXPECT_TRUE(Beneath(prompter.boxes[0].text).startsWith(U(k.step) + rig.Device() + U(k.where))) << prompter.boxes[0].text.toStdString();
         EXPECT_TRUE(progressShownAtBox);
         EXPECT_FALSE(ProgressWindowShown());
         EXPECT_TRUE(Disconnected(f));
@@ -341,7 +347,7 @@ TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
     }
     f.VerifyChip1->trigger();
     ASSERT_EQ(prompter.boxes.size(), 3u);
-    EXPECT_EQ(prompter.boxes[2].text, U(Texts::ReceiveError));
+    EXPECT_EQ(OwnText(prompter.boxes[2].text), U(Texts::ReceiveError));
     EXPECT_TRUE(Disconnected(f));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
 }

@@ -44,6 +44,7 @@ public:
     HexPageView* CurrentView() override { return &view; }
     int ImageSize() const override { return size_; }
     void SetStatusNote(const QString& text) override { note = text; }
+    void SetStatusError(const QString& text) override { note = text; }
     void SetPagesVisible(bool) override {}
     void FocusPageAfterError() override {}
     QString CurrentFile() const override { return file_; }

@@ -41,6 +41,10 @@
 #include <gtest/gtest.h>
 
 inline QString U(const char* s) { return QString::fromUtf8(s); }
+// An error box's own text, and what it says beneath it (the command line's
+// words for the same failure).
+inline QString OwnText(const QString& box) { return box.section(QStringLiteral("\n\n"), 0, 0); }
+inline QString Beneath(const QString& box) { return box.section(QStringLiteral("\n\n"), 1); }
 // A text with a count, in the form the installed translation gives for n.
 inline QString Count(const char* s, int n) { return QCoreApplication::translate("Texts", s, nullptr, n); }
 

@@ -151,8 +151,9 @@ TEST_F(Form, PortsThatDoNotOpen)
         EXPECT_TRUE(Disconnected(f)) << text.toStdString();
         ASSERT_EQ(prompter.boxes.size(), 1u);
         EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
-        EXPECT_TRUE(prompter.boxes[0].text == U(Texts::PortOpenError) || prompter.boxes[0].text == U(Texts::PortGetSettingsError))
-            << prompter.boxes[0].text.toStdString();
+        const QString own = OwnText(prompter.boxes[0].text);
+        EXPECT_TRUE(own == U(Texts::PortOpenError) || own == U(Texts::PortGetSettingsError)) << prompter.boxes[0].text.toStdString();
+        EXPECT_FALSE(Beneath(prompter.boxes[0].text).isEmpty());
     }
 }
 
@@ -166,8 +167,43 @@ TEST_F(Form, SetupFailureClosesThePort)
     f.Button3Click();
     EXPECT_TRUE(Disconnected(f));
     ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortcReadError));
+    EXPECT_EQ(OwnText(prompter.boxes[0].text), U(Texts::PortcReadError));
+    // Beneath it, the command line's words: the step, the port, why, and what to look at.
+    EXPECT_EQ(Beneath(prompter.boxes[0].text),
+              U(Texts::PortcReadError) + QStringLiteral(" on %1: ").arg(rig.Device()) + U(Texts::CauseNoReply).arg(1000)
+                  + QStringLiteral("; is a ZT-2295 connected and powered?"));
     EXPECT_EQ(rig.Packets(), (std::vector<std::string>{"0A 08 01", "12 (no reply)"}));
+}
+
+// An error in the status line stays over the comparison's count until the
+// next action; the file name is that of the page in front.
+TEST_F(Form, TheStatusLineKeepsAnErrorAndNamesThePageInFront)
+{
+    TForm1 f(prompter);
+    f.show();
+    FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
+    f.FileName = QStringLiteral("one.bin");
+    f.PageControl1->setCurrentIndex(1);
+    EXPECT_TRUE(f.StaticText1->text().isEmpty());
+    f.PageControl1->setCurrentIndex(0);
+    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("one.bin"));
+    f.CompareWith[1]->trigger();
+    const QString count = f.StaticText1->text();
+    EXPECT_TRUE(count.startsWith(U("Страницы 1 и 2"))) << count.toStdString();
+
+    f.ComboBox1->setEditText(QStringLiteral("/dev/burnwick-no-such-port"));
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("No such port: /dev/burnwick-no-such-port")))
+        << f.StaticText1->text().toStdString();
+    // The page changes under the comparison: the error stays.
+    f.Pages[0].WriteByte(3, 0);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("No such port")));
+    // A key in the page is the next action.
+    f.RichEdit1->setFocus();
+    QTest::keyClick(f.RichEdit1, Qt::Key_Right);
+    QApplication::processEvents();
+    EXPECT_TRUE(f.StaticText1->text().startsWith(U("Страницы 1 и 2"))) << f.StaticText1->text().toStdString();
 }
 
 TEST_F(Form, AboutBox)
@@ -309,7 +345,7 @@ void ExpectWindowTexts(ScriptedPrompter& prompter, bool english)
     f.ComboBox1->setEditText(QStringLiteral("/dev/does-not-exist"));
     f.Button3Click();
     ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_EQ(prompter.boxes[0].text, english ? QStringLiteral("Cannot open the port") : U(Texts::PortOpenError));
+    EXPECT_EQ(OwnText(prompter.boxes[0].text), english ? QStringLiteral("Cannot open the port") : U(Texts::PortOpenError));
     FillPage(f.Pages[1], std::vector<uint8_t>(256, 0));
     f.CompareWith[1]->trigger();
     EXPECT_EQ(f.StaticText1->text(), english ? QStringLiteral("Pages 1 and 2: 256 bytes differ, the first at address 0000")

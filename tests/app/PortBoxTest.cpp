@@ -86,8 +86,8 @@ TEST_F(Form, PortBoxListsTheFoundPortsWithWhatIsKnownOfThem)
         prompter.boxes.clear();
         QTest::mouseClick(f.Button3, Qt::LeftButton);
         ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortOpenError));
-        EXPECT_TRUE(f.StaticText1->text().startsWith(U("no such port: ") + r.item + U(";"))) << f.StaticText1->text().toStdString();
+        EXPECT_EQ(OwnText(prompter.boxes[0].text), U(Texts::PortOpenError));
+        EXPECT_TRUE(f.StaticText1->text().startsWith(U("No such port: ") + r.item + U(";"))) << f.StaticText1->text().toStdString();
     }
 }
 
@@ -210,7 +210,8 @@ TEST_F(Form, PortBoxStaysStillInsideATransfer)
     EXPECT_TRUE(Connected(f));
 }
 
-// Connect that fails: the box as ever, and the status line says why.
+// Connect that fails: the box as ever, with the reason beneath it in the
+// command line's words, which the status line keeps.
 TEST_F(Form, PortThatDoesNotOpenSaysWhyInTheStatusLine)
 {
     TForm1 f(prompter);
@@ -220,19 +221,21 @@ TEST_F(Form, PortThatDoesNotOpenSaysWhyInTheStatusLine)
         QString text;
         QString status; // what the status line begins with
     };
-    for (const Case& c : {Case{QStringLiteral("/dev/burnwick-no-such-port"), QStringLiteral("no such port: /dev/burnwick-no-such-port; ")},
-                          Case{QStringLiteral("ttyburnwick9"), QStringLiteral("no such port: /dev/ttyburnwick9; ")},
-                          Case{QString(96, 'x'), QStringLiteral("port name too long")},
-                          Case{QString(), QStringLiteral("no port name")}}) {
+    const QString cannot = U(Texts::PortOpenError) + QLatin1Char(' ');
+    for (const Case& c : {Case{QStringLiteral("/dev/burnwick-no-such-port"), QStringLiteral("No such port: /dev/burnwick-no-such-port; ")},
+                          Case{QStringLiteral("ttyburnwick9"), QStringLiteral("No such port: /dev/ttyburnwick9; ")},
+                          Case{QString(96, 'x'), cannot + QString(96, 'x') + QStringLiteral(": port name too long")},
+                          Case{QString(), cannot + QStringLiteral(": no port name")}}) {
         SCOPED_TRACE(c.text.toStdString());
         prompter.boxes.clear();
         f.ComboBox1->setEditText(c.text);
         QTest::mouseClick(f.Button3, Qt::LeftButton);
         EXPECT_TRUE(Disconnected(f));
         ASSERT_EQ(prompter.boxes.size(), 1u);
-        EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortOpenError));
+        EXPECT_EQ(OwnText(prompter.boxes[0].text), U(Texts::PortOpenError));
         EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
         EXPECT_TRUE(f.StaticText1->text().startsWith(c.status)) << f.StaticText1->text().toStdString();
+        EXPECT_EQ(Beneath(prompter.boxes[0].text), f.StaticText1->text() + QLatin1Char('.'));
         EXPECT_EQ(f.StaticText1->toolTip(), f.StaticText1->text());
     }
 
@@ -270,7 +273,7 @@ TEST_F(Form, ALockFileOfAnotherProgramIsNamedInTheStatusLine)
     QTest::mouseClick(f.Button3, Qt::LeftButton);
     EXPECT_TRUE(Disconnected(f));
     ASSERT_EQ(prompter.boxes.size(), 1u);
-    EXPECT_EQ(prompter.boxes[0].text, U(Texts::PortOpenError));
+    EXPECT_EQ(OwnText(prompter.boxes[0].text), U(Texts::PortOpenError));
     EXPECT_EQ(f.StaticText1->text().toStdString(),
               QStringLiteral("%1 is locked by %2, a lock file that is empty; if no program uses the port, remove it: rm %2")
                   .arg(rig.Device(), lock)
