@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "app/KeptChoices.h"
 #include "app/MapCommands.h"
 #include "app/Prompter.h"
 #include "app/ProgressScope.h"
@@ -11,6 +12,7 @@
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
+#include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
 
@@ -53,8 +55,9 @@ QString LoadNote(const QString& name, const FileOutcome& r)
 void Open(PageHost& f, Prompter& p)
 {
     QString name;
-    if (!p.OpenFile(&f.Widget(), name))
+    if (!p.OpenFile(&f.Widget(), name, KeptChoices::Folder()))
         return;
+    KeptChoices::KeepFolderOf(name);
     OpenFile(f, p, name);
 }
 
@@ -106,13 +109,16 @@ void SaveAs(PageHost& f, Prompter& p)
 {
     QString name;
     int filter = 1;
-    if (!p.SaveFile(&f.Widget(), name, filter))
+    if (!p.SaveFile(&f.Widget(), name, filter, KeptChoices::Folder()))
         return;
-    // A name without the chosen format's ending gets it; an S-record name
-    // keeps its own width (.s28, .s37).
+    KeptChoices::KeepFolderOf(name);
+    // A name with a known extension is saved in that format; any other gets
+    // the chosen format's ending (an S-record name keeps its own width).
     QString file = name;
-    const FileKind chosen = filter == 1 ? FileKind::Binary : filter == 2 ? FileKind::IntelHex : FileKind::SRecord16;
-    const FileKind kind = KindForSave(file, chosen);
+    const FileKind kind = KindForSave(file, filter - 1);
+    // The dialog asked about the name typed, not about the one with an ending added.
+    if (file != name && QFileInfo::exists(file) && !p.Confirm(&f.Widget(), Tr8(Texts::ReplaceQuestion).arg(file)))
+        return;
     f.SetCurrentFile(file);
     WriteImageFile(f, p, kind);
 }

@@ -19,13 +19,16 @@ public:
     bool Confirm(QWidget* owner, const QString& text) { return AskConfirm(owner, Visible(text, true)); }
     // A question with Yes and No, owned by the main window; true for Yes.
     bool AskYesNo(QWidget* owner, const QString& text, const QString& title) { return AskQuestion(owner, Visible(text, true), title); }
-    // The open dialog; false when cancelled. The file need not exist.
-    virtual bool OpenFile(QWidget* owner, QString& fileName) = 0;
+    // The open dialog, in `folder` (empty: the working folder), on all
+    // images; false when cancelled. The file need not exist.
+    virtual bool OpenFile(QWidget* owner, QString& fileName, const QString& folder) = 0;
     // The open dialog for a map, offering `fileName` (the last map used) when
     // it is not empty; false when cancelled.
     virtual bool OpenMap(QWidget* owner, QString& fileName) = 0;
-    // The save dialog; filterIndex is 1 for *.bin, 2 for *.hex, 3 for S-records.
-    virtual bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex) = 0;
+    // The save dialog, in `folder` (empty: the working folder); filterIndex
+    // is the choice made, from 1, of FileChoices(): 1 binary, 2 Intel HEX,
+    // 3 S-records, 4 all images, 5 all files.
+    virtual bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex, const QString& folder) = 0;
     // The standard report of an error that ended a command.
     void ReportException(const QString& text) { ShowException(Visible(text, true)); }
 

@@ -1,7 +1,11 @@
 #include "app/QtPrompter.h"
 
+#include "files/FileFormats.h"
+
 #include <QFileDialog>
 #include <QMessageBox>
+
+#include <algorithm>
 
 void QtPrompter::ShowMessage(const QString& text, const QString& title)
 {
@@ -22,13 +26,14 @@ bool QtPrompter::AskQuestion(QWidget* owner, const QString& text, const QString&
     return box.exec() == QMessageBox::Yes;
 }
 
-bool QtPrompter::OpenFile(QWidget* owner, QString& fileName)
+bool QtPrompter::OpenFile(QWidget* owner, QString& fileName, const QString& folder)
 {
-    QFileDialog dlg(owner);
+    QFileDialog dlg(owner, QString(), folder);
     dlg.setAcceptMode(QFileDialog::AcceptOpen);
     dlg.setFileMode(QFileDialog::AnyFile);
-    dlg.setNameFilters({QStringLiteral("hex files (*.hex)"), QStringLiteral("binary files (*.bin)"),
-                        QStringLiteral("S-record files (*.s19 *.s28 *.s37 *.srec *.mot)"), QStringLiteral("all files (*)")});
+    const QStringList filters = FileFilters();
+    dlg.setNameFilters(filters);
+    dlg.selectNameFilter(filters[AllImagesChoice()]);
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     fileName = dlg.selectedFiles().first();
@@ -49,20 +54,26 @@ bool QtPrompter::OpenMap(QWidget* owner, QString& fileName)
     return true;
 }
 
-bool QtPrompter::SaveFile(QWidget* owner, QString& fileName, int& filterIndex)
+bool QtPrompter::SaveFile(QWidget* owner, QString& fileName, int& filterIndex, const QString& folder)
 {
-    const QStringList filters{QStringLiteral("*.bin"), QStringLiteral("*.hex"), QStringLiteral("*.s19 *.s28 *.s37 *.srec *.mot")};
-    QFileDialog dlg(owner);
+    const QStringList filters = FileFilters();
+    QFileDialog dlg(owner, QString(), folder);
     dlg.setAcceptMode(QFileDialog::AcceptSave);
     dlg.setNameFilters(filters);
-    dlg.setDefaultSuffix(QStringLiteral("bin"));
-    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, &filters](const QString& f) {
-        dlg.setDefaultSuffix(f == filters[1] ? QStringLiteral("hex") : f == filters[2] ? QStringLiteral("s19") : QStringLiteral("bin"));
-    });
+    // A name typed without an extension gets the chosen format's before the
+    // dialog asks about replacing a file of that name.
+    const auto suffixFor = [&filters](const QString& filter) {
+        const int i = int(filters.indexOf(filter));
+        const auto& choices = FileChoices();
+        return i >= 0 && choices[size_t(i)].Family ? choices[size_t(i)].Extensions.front() : QString();
+    };
+    dlg.selectNameFilter(filters[FirstSaveChoice()]);
+    dlg.setDefaultSuffix(suffixFor(filters[FirstSaveChoice()]));
+    QObject::connect(&dlg, &QFileDialog::filterSelected, &dlg, [&dlg, suffixFor](const QString& f) { dlg.setDefaultSuffix(suffixFor(f)); });
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
         return false;
     fileName = dlg.selectedFiles().first();
-    filterIndex = dlg.selectedNameFilter() == filters[1] ? 2 : dlg.selectedNameFilter() == filters[2] ? 3 : 1;
+    filterIndex = std::max(int(filters.indexOf(dlg.selectedNameFilter())), 0) + 1;
     return true;
 }
 

@@ -4,9 +4,9 @@
 
 class QtPrompter : public Prompter {
 public:
-    bool OpenFile(QWidget* owner, QString& fileName) override;
+    bool OpenFile(QWidget* owner, QString& fileName, const QString& folder) override;
     bool OpenMap(QWidget* owner, QString& fileName) override;
-    bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex) override;
+    bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex, const QString& folder) override;
 
 protected:
     void ShowMessage(const QString& text, const QString& title) override;

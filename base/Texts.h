@@ -167,6 +167,8 @@ inline constexpr const char* HexNoEnd = QT_TRANSLATE_NOOP("Texts", "Не най�
 
 // File commands
 inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Текущий файл будет перезаписан, продолжить?");
+// Save as: the name the dialog gave, with the format's ending added, names a file that is there.
+inline constexpr const char* ReplaceQuestion = QT_TRANSLATE_NOOP("Texts", "Файл %1 уже есть. Заменить его?");
 inline constexpr const char* CannotOpenFile = QT_TRANSLATE_NOOP("Texts", "Cannot open file %1");
 inline constexpr const char* CannotCreateFile = QT_TRANSLATE_NOOP("Texts", "Cannot create file %1");
 inline constexpr const char* CannotWriteFile = QT_TRANSLATE_NOOP("Texts", "Cannot write file %1");

@@ -41,7 +41,7 @@ QByteArray SaveSRecords(const ByteImage& image, const ProgressFn& progress, int 
 
 const FileFormat kFormats[] = {
     {FileKind::Binary, "binary", {"BIN"}, ".bin", false, LoadBinary, SaveBinary, nullptr, nullptr, nullptr},
-    {FileKind::IntelHex, "Intel HEX", {"HEX"}, ".hex", true, LoadHexText, SaveHexText, CorruptHexLine, Texts::HexCorrupt,
+    {FileKind::IntelHex, "Intel HEX", {"HEX", ".IHX"}, ".hex", true, LoadHexText, SaveHexText, CorruptHexLine, Texts::HexCorrupt,
      Texts::HexCorruptQuestion},
     {FileKind::SRecord16, "S-record", {".S19", ".SREC", ".MOT"}, ".s19", true, LoadSRecordText, SaveSRecords<2>,
      CorruptSRecordLine, Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
@@ -102,12 +102,67 @@ FileKind KindByName(const QString& name)
     return f ? f->Kind : FileKind::Binary;
 }
 
-FileKind KindForSave(QString& name, FileKind chosen)
+const std::vector<FileChoice>& FileChoices()
 {
-    const FileFormat& want = FormatOf(chosen);
+    static const std::vector<FileChoice> choices = [] {
+        std::vector<FileChoice> c = {
+            {"Binary image", {QStringLiteral("bin")}, true, FileKind::Binary},
+            {"Intel HEX", {QStringLiteral("hex"), QStringLiteral("ihx")}, true, FileKind::IntelHex},
+            {"S-records",
+             {QStringLiteral("s19"), QStringLiteral("s28"), QStringLiteral("s37"), QStringLiteral("srec"), QStringLiteral("mot")},
+             true,
+             FileKind::SRecord16},
+        };
+        QStringList all;
+        for (const FileChoice& f : c)
+            all += f.Extensions;
+        c.push_back({"All images", all, false, FileKind::Binary});
+        c.push_back({"All files", {}, false, FileKind::Binary});
+        return c;
+    }();
+    return choices;
+}
+
+QString FileFilter(const FileChoice& choice)
+{
+    QStringList patterns;
+    for (const QString& e : choice.Extensions)
+        patterns << QStringLiteral("*.") + e;
+    if (patterns.isEmpty())
+        patterns << QStringLiteral("*");
+    return QStringLiteral("%1 (%2)").arg(QLatin1String(choice.Title), patterns.join(QLatin1Char(' ')));
+}
+
+QStringList FileFilters()
+{
+    QStringList filters;
+    for (const FileChoice& c : FileChoices())
+        filters << FileFilter(c);
+    return filters;
+}
+
+int AllImagesChoice() { return int(FileChoices().size()) - 2; }
+
+int FirstSaveChoice() { return 0; }
+
+bool HasKnownExtension(const QString& name)
+{
+    for (const QString& e : FileChoices()[size_t(AllImagesChoice())].Extensions)
+        if (EndsAs(name, (QStringLiteral(".") + e.toUpper()).toLatin1().constData()))
+            return true;
+    return false;
+}
+
+FileKind KindForSave(QString& name, int choice)
+{
+    const auto& choices = FileChoices();
+    const FileChoice& c = choices[size_t(qBound(0, choice, int(choices.size()) - 1))];
+    if (HasKnownExtension(name) || !c.Family)
+        return KindByName(name);
+    const FileFormat& want = FormatOf(c.Kind);
     const FileFormat* has = SelectedBy(name);
     if (has && std::strcmp(has->Family, want.Family) == 0)
         return has->Kind;
     name += QLatin1String(want.SaveEnding);
-    return chosen;
+    return c.Kind;
 }

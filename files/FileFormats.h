@@ -6,6 +6,9 @@
 
 #include <QByteArray>
 #include <QString>
+#include <QStringList>
+
+#include <vector>
 
 // Motorola S-records are written with 16-bit addresses (S1), 24 (S2) or 32
 // (S3); all three read alike.
@@ -46,8 +49,33 @@ QString NameEnding(const QString& name);
 // .s37); anything else is binary.
 FileKind KindByName(const QString& name);
 
-// The kind a file saved in the family of `chosen` is written as: a name that
-// already ends as one of the family's kinds keeps its ending and its kind
-// (an S-record name its width), any other gets the family's ending and
-// `chosen`.
-FileKind KindForSave(QString& name, FileKind chosen);
+// The choices of the file dialogs, in their order: each family of formats
+// with the extensions that name it, then all images, then all files.
+struct FileChoice {
+    const char* Title;
+    // Lower case, without their dots; empty for all files.
+    QStringList Extensions;
+    // The family Save As writes with this choice; false for the choices of
+    // all images and all files, where the name says the kind.
+    bool Family;
+    FileKind Kind;
+};
+const std::vector<FileChoice>& FileChoices();
+// A choice as a dialog's name filter: "Intel HEX (*.hex *.ihx)".
+QString FileFilter(const FileChoice& choice);
+QStringList FileFilters();
+// The choice of all images, where Open starts (0-based).
+int AllImagesChoice();
+// The choice Save As starts on: binary images.
+int FirstSaveChoice();
+
+// Whether the name's extension is one of the file choices' (.bin, .hex,
+// .ihx, .s19, .s28, .s37, .srec, .mot, in any case).
+bool HasKnownExtension(const QString& name);
+
+// The kind Save As writes a name typed with the dialog's `choice` (0-based)
+// as: a name with a known extension is written in that format, whatever the
+// choice; any other gets the chosen family's ending and kind, unless it
+// already ends as that family's names do ("imagehex" for Intel HEX); with
+// all images or all files, it is written as Open would read it.
+FileKind KindForSave(QString& name, int choice);

@@ -445,6 +445,10 @@ of the program from the site</translation>
         <source>Отличия не отмечены: сравните две страницы или прочитайте микросхему дважды</source>
         <translation>no differences are marked: compare two pages, or read the chip twice</translation>
     </message>
+    <message>
+        <source>Файл %1 уже есть. Заменить его?</source>
+        <translation>%1 already exists. Replace it?</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

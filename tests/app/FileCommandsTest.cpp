@@ -40,39 +40,64 @@ TEST_F(Form, OpenAndSaveKeepTheImage)
     EXPECT_EQ(PageBytes(f.Pages[0], 256), want);
 }
 
-// Save as with filter 1 appends .bin to x.hex; filter 2 keeps a name ending
-// in hex and writes Intel HEX, which opens back to the same bytes.
-TEST_F(Form, SaveAsTakesTheKindOfItsFilter)
+// Save as through the window: a name typed with a known extension is saved
+// in that format whatever the filter; one without gets the filter's ending;
+// a name made longer that names a file already there is asked about. Each
+// file opens back to the same bytes, and the dialogs start in the folder
+// used last.
+TEST_F(Form, SaveAsTakesTheKindOfTheNameOrOfItsFilter)
 {
     QTemporaryDir dir;
     TForm1 f(prompter);
     const auto image = RandomBytes(256, 13);
     FillPage(f.Pages[0], image);
-    prompter.saveAnswers = {{dir.filePath(QStringLiteral("x.hex")), 1}, {dir.filePath(QStringLiteral("imagehex")), 2}};
-    f.Save1Click();
-    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("x.hex.bin")));
-    EXPECT_EQ(QFileInfo(f.FileName).size(), 256);
-    f.Save1Click();
-    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("imagehex")));
-    EXPECT_EQ(QFileInfo(f.FileName).size(), 16 * 45 + 11);
-    prompter.openAnswers = {f.FileName};
-    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
-    f.Open1Click();
-    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+    const struct {
+        const char* typed;
+        int filter; // from 1: binary, Intel HEX, S-records, all images, all files
+        const char* saved;
+        const char* begins; // what the file begins with, or nullptr for a binary image
+    } cases[] = {
+        {"typed.hex", 1, "typed.hex", ":10000000"},
+        {"typed.ihx", 3, "typed.ihx", ":10000000"},
+        {"plain", 1, "plain.bin", nullptr},
+        {"plain", 2, "plain.hex", ":10000000"},
+        {"imagehex", 2, "imagehex", ":10000000"},
+        {"image", 3, "image.s19", "S0"},
+        {"wide.s28", 1, "wide.s28", "S0"},
+        {"x.dat", 1, "x.dat.bin", nullptr},
+        {"dump.rom", 4, "dump.rom", nullptr},
+        {"rawhex", 5, "rawhex", ":10000000"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        prompter.folders.clear();
+        prompter.saveAnswers = {{dir.filePath(QLatin1String(c.typed)), c.filter}};
+        f.Save1Click();
+        EXPECT_EQ(f.FileName, dir.filePath(QLatin1String(c.saved)));
+        const QByteArray written = ReadFile(f.FileName);
+        if (c.begins)
+            EXPECT_TRUE(written.startsWith(c.begins)) << written.left(20).toStdString();
+        else
+            EXPECT_EQ(written, QByteArray(reinterpret_cast<const char*>(image.data()), 256));
+        ASSERT_EQ(prompter.folders.size(), 1u);
+        FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
+        prompter.openAnswers = {f.FileName};
+        f.Open1Click();
+        EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+        // The folder of the last dialog, for the next.
+        EXPECT_EQ(prompter.folders.back(), QFileInfo(dir.path()).absoluteFilePath());
+    }
+    EXPECT_TRUE(prompter.questions.empty());
 
-    // The third filter writes S-records: .s19 added to a name without an
-    // S-record ending, a .s28 name kept with its 24-bit records.
-    prompter.saveAnswers = {{dir.filePath(QStringLiteral("image")), 3}, {dir.filePath(QStringLiteral("wide.s28")), 3}};
+    // x.dat made x.dat.bin, which is there now: asked, and No writes nothing.
+    f.Pages[0].WriteByte(0, 0x99);
+    prompter.saveAnswers = {{dir.filePath(QStringLiteral("x.dat")), 1}};
+    prompter.confirmAnswers = {false};
     f.Save1Click();
-    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("image.s19")));
-    EXPECT_TRUE(ReadFile(f.FileName).contains("\r\nS123"));
-    f.Save1Click();
-    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("wide.s28")));
-    EXPECT_TRUE(ReadFile(f.FileName).contains("\r\nS224"));
-    FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
-    prompter.openAnswers = {f.FileName};
-    f.Open1Click();
-    EXPECT_EQ(PageBytes(f.Pages[0], 256), image);
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U(Texts::ReplaceQuestion).arg(dir.filePath(QStringLiteral("x.dat.bin"))));
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("x.dat.bin")))[0], char(image[0]));
+    EXPECT_EQ(f.FileName, dir.filePath(QStringLiteral("rawhex")));
 
     // After a chip change there is no current file: Save asks for a name.
     f.N24C021Click();

@@ -36,34 +36,72 @@ TEST(FileFormats, EndingsChooseTheRow)
         EXPECT_EQ(FormatOf(k).Kind, k);
 }
 
+// Save As: a known extension decides the format whatever the choice; a name
+// without one gets the chosen format's ending; with all images or all files
+// the name is kept and read as Open would read it.
 TEST(FileFormats, SaveAsKeepsOrAddsTheEnding)
 {
+    enum { Bin, Hex, Srec, AllImages, AllFiles };
     const struct {
         const char* name;
-        FileKind chosen;
+        int choice;
         const char* saved;
         FileKind kind;
     } cases[] = {
-        {"x.bin", FileKind::Binary, "x.bin", FileKind::Binary},
-        {"xBIN", FileKind::Binary, "xBIN", FileKind::Binary},
-        {"x.dat", FileKind::Binary, "x.dat.bin", FileKind::Binary},
-        {"x.hex", FileKind::Binary, "x.hex.bin", FileKind::Binary},
-        {"x.HEX", FileKind::IntelHex, "x.HEX", FileKind::IntelHex},
-        {"x.s19", FileKind::IntelHex, "x.s19.hex", FileKind::IntelHex},
-        {"x", FileKind::IntelHex, "x.hex", FileKind::IntelHex},
-        {"x", FileKind::SRecord16, "x.s19", FileKind::SRecord16},
-        {"x.hex", FileKind::SRecord16, "x.hex.s19", FileKind::SRecord16},
-        {"x.S28", FileKind::SRecord16, "x.S28", FileKind::SRecord24},
-        {"x.s37", FileKind::SRecord16, "x.s37", FileKind::SRecord32},
-        {"x.mot", FileKind::SRecord16, "x.mot", FileKind::SRecord16},
-        {"x.srec", FileKind::SRecord32, "x.srec", FileKind::SRecord16},
-        {"x.bin", FileKind::SRecord16, "x.bin.s19", FileKind::SRecord16},
+        {"x.bin", Bin, "x.bin", FileKind::Binary},
+        {"xBIN", Bin, "xBIN", FileKind::Binary},
+        {"x.dat", Bin, "x.dat.bin", FileKind::Binary},
+        {"x", Bin, "x.bin", FileKind::Binary},
+        {"typed.hex", Bin, "typed.hex", FileKind::IntelHex},
+        {"typed.IHX", Bin, "typed.IHX", FileKind::IntelHex},
+        {"x.HEX", Hex, "x.HEX", FileKind::IntelHex},
+        {"imagehex", Hex, "imagehex", FileKind::IntelHex},
+        {"imagehex", Bin, "imagehex.bin", FileKind::Binary},
+        {"x.s19", Hex, "x.s19", FileKind::SRecord16},
+        {"x", Hex, "x.hex", FileKind::IntelHex},
+        {"x.hex.bak", Hex, "x.hex.bak.hex", FileKind::IntelHex},
+        {"x", Srec, "x.s19", FileKind::SRecord16},
+        {"x.hex", Srec, "x.hex", FileKind::IntelHex},
+        {"x.S28", Srec, "x.S28", FileKind::SRecord24},
+        {"x.s37", Bin, "x.s37", FileKind::SRecord32},
+        {"x.mot", Hex, "x.mot", FileKind::SRecord16},
+        {"x.srec", Srec, "x.srec", FileKind::SRecord16},
+        {"x.bin", Srec, "x.bin", FileKind::Binary},
+        {"dump.rom", AllImages, "dump.rom", FileKind::Binary},
+        {"dump", AllFiles, "dump", FileKind::Binary},
+        {"dumphex", AllFiles, "dumphex", FileKind::IntelHex},
+        {"x.s28", AllFiles, "x.s28", FileKind::SRecord24},
+        {"dir.hex/x", Hex, "dir.hex/x.hex", FileKind::IntelHex},
     };
     for (const auto& c : cases) {
         QString name = QString::fromUtf8(c.name);
-        EXPECT_EQ(KindForSave(name, c.chosen), c.kind) << c.name;
+        EXPECT_EQ(KindForSave(name, c.choice), c.kind) << c.name;
         EXPECT_EQ(name, QString::fromUtf8(c.saved)) << c.name;
+        // What Save As writes opens back as the same kind.
+        EXPECT_EQ(KindByName(name), c.kind) << c.name;
     }
+}
+
+// The dialogs' choices by name, each extension of a format's choice naming
+// that format; all images holds every one of them.
+TEST(FileFormats, TheDialogsChoicesAreNamed)
+{
+    EXPECT_EQ(FileFilters(), QStringList({QStringLiteral("Binary image (*.bin)"), QStringLiteral("Intel HEX (*.hex *.ihx)"),
+                                          QStringLiteral("S-records (*.s19 *.s28 *.s37 *.srec *.mot)"),
+                                          QStringLiteral("All images (*.bin *.hex *.ihx *.s19 *.s28 *.s37 *.srec *.mot)"),
+                                          QStringLiteral("All files (*)")}));
+    EXPECT_EQ(FileFilters()[AllImagesChoice()].section(QLatin1Char(' '), 0, 1), QStringLiteral("All images"));
+    for (const FileChoice& c : FileChoices()) {
+        if (!c.Family)
+            continue;
+        for (const QString& e : c.Extensions) {
+            SCOPED_TRACE(e.toStdString());
+            EXPECT_TRUE(HasKnownExtension(QStringLiteral("x.") + e.toUpper()));
+            EXPECT_STREQ(FormatOf(KindByName(QStringLiteral("x.") + e)).Family, FormatOf(c.Kind).Family);
+        }
+    }
+    EXPECT_FALSE(HasKnownExtension(QStringLiteral("x.rom")));
+    EXPECT_FALSE(HasKnownExtension(QStringLiteral("imagehex")));
 }
 
 TEST(FileFormats, EveryRowSavesLoadsAndRefusesDamage)

@@ -47,8 +47,10 @@ public:
         questionTitles.push_back(title);
         return AskConfirm(owner, text);
     }
-    bool OpenFile(QWidget*, QString& fileName) override
+    std::vector<QString> folders; // the folder each file dialog started in
+    bool OpenFile(QWidget*, QString& fileName, const QString& folder) override
     {
+        folders.push_back(folder);
         if (openAnswers.empty())
             return false;
         fileName = openAnswers.front();
@@ -56,13 +58,18 @@ public:
         return !fileName.isEmpty();
     }
     std::vector<QString> mapOffers; // the name each map dialog offered
-    bool OpenMap(QWidget* owner, QString& fileName) override
+    bool OpenMap(QWidget*, QString& fileName) override
     {
         mapOffers.push_back(fileName);
-        return OpenFile(owner, fileName);
+        if (openAnswers.empty())
+            return false;
+        fileName = openAnswers.front();
+        openAnswers.pop_front();
+        return !fileName.isEmpty();
     }
-    bool SaveFile(QWidget*, QString& fileName, int& filterIndex) override
+    bool SaveFile(QWidget*, QString& fileName, int& filterIndex, const QString& folder) override
     {
+        folders.push_back(folder);
         if (saveAnswers.empty())
             return false;
         fileName = saveAnswers.front().first;
