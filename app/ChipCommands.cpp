@@ -55,6 +55,8 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     PageImage page(f.CurrentPage(), run.Chip().Size);
     const TransferOutcome r = ReadChip(run.Way(), run.Chip(), page, run.Progress()->AddressFn(run.Chip().Size));
     f.CurrentView()->CaretToStart();
+    // The page holds what was read; what it held before was asked about first.
+    f.MarkUnedited();
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
         f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes())), page.Bytes()));
@@ -87,6 +89,13 @@ void EndWrite(ChipRun& run, Prompter& p, const WriteOutcome& w, const QByteArray
         return;
     }
     p.Message(backup.isEmpty() ? Tr8(Texts::WriteDone) : Tr8(Texts::WriteDoneBackup).arg(backup), Tr8(Texts::TitleOk));
+}
+
+// The chip holds the page as read back: it is no longer edited.
+void WrittenIfHeld(PageHost& f, const WriteOutcome& w)
+{
+    if (w.Holds())
+        f.MarkUnedited();
 }
 
 // While a write runs, the selection follows the byte being written.
@@ -127,6 +136,7 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
     WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
     request.Live = prog.LiveBytes();
     const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
+    WrittenIfHeld(f, w);
     EndWrite(run, p, w, image);
 }
 
@@ -174,6 +184,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     const ProvenReadOutcome r = ReadPasses(run.Way(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
                                            [&](int a) { run.Progress()->Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
     f.CurrentView()->CaretToStart();
+    f.MarkUnedited();
     if (r.Read.Result != TransferResult::Done) {
         run.End(r.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::Read);
         return;
@@ -240,10 +251,13 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         return;
     }
     if (w.Step == WriteStep::Plan) {
-        if (w.Plan.Units() == 0)
+        if (w.Plan.Units() == 0) {
+            f.MarkUnedited(); // the chip holds the page already
             p.Message(Tr8(Texts::NothingToWrite), Tr8(Texts::TitleOk));
+        }
         return;
     }
+    WrittenIfHeld(f, w);
     EndWrite(run, p, w, image, kept);
 }
 

@@ -37,6 +37,7 @@ bool WriteImageFile(PageHost& f, Prompter& p, FileKind kind)
         return false;
     }
     f.SetStatusNote(QString());
+    f.MarkUnedited();
     return true;
 }
 
@@ -81,6 +82,10 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
         progress.Free();
         return;
     }
+    // The page holds the file now (as much of it as loaded); what it held
+    // before was asked about first.
+    if (!r.IoError)
+        f.MarkUnedited();
     // The page is taken up from its start, whatever the file placed last.
     if (r.Covered > 0)
         f.CurrentView()->CaretToStart();
@@ -130,13 +135,13 @@ QString DraggedFile(const QMimeData* mime)
     return mime->urls().front().toLocalFile();
 }
 
-void Save(PageHost& f, Prompter& p)
+void Save(PageHost& f, Prompter& p, bool ask)
 {
     if (f.CurrentFile().isEmpty()) {
         SaveAs(f, p);
         return;
     }
-    if (!p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion)))
+    if (ask && !p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion)))
         return;
     // The same rule as Open: what Save writes always opens back to the same bytes.
     WriteImageFile(f, p, KindByName(f.CurrentFile()));

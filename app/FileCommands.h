@@ -17,8 +17,9 @@ void Open(PageHost& host, Prompter& prompter);
 void OpenFile(PageHost& host, Prompter& prompter, const QString& name);
 // Save as...: the dialog, the ending its filter gives, the file written.
 void SaveAs(PageHost& host, Prompter& prompter);
-// Save: the current file rewritten after asking; with none, Save as...
-void Save(PageHost& host, Prompter& prompter);
+// Save: the current file rewritten after asking (unless `ask` is false:
+// the user has said Save already); with none, Save as...
+void Save(PageHost& host, Prompter& prompter, bool ask = true);
 // The one local file a drag carries (it opens as with Open...), or an empty name.
 QString DraggedFile(const QMimeData* mime);
 

@@ -26,6 +26,9 @@ public:
     // The file the page was loaded from or saved to; empty for none.
     virtual QString CurrentFile() const = 0;
     virtual void SetCurrentFile(const QString& name) = 0;
+    // The page in front holds what the chip or a file holds now: it is no
+    // longer edited.
+    virtual void MarkUnedited() = 0;
 
 protected:
     ~PageHost() = default;

@@ -19,6 +19,13 @@ public:
     bool Confirm(QWidget* owner, const QString& text) { return AskConfirm(owner, Visible(text, true)); }
     // A question with Yes and No, owned by the main window; true for Yes.
     bool AskYesNo(QWidget* owner, const QString& text, const QString& title) { return AskQuestion(owner, Visible(text, true), title); }
+    // Before edits would be lost: Save them, Discard them, or Cancel (also
+    // Escape), which changes nothing. Owned by the main window.
+    enum class EditsAnswer { Save, Discard, Cancel };
+    EditsAnswer AskAboutEdits(QWidget* owner, const QString& text, const QString& title)
+    {
+        return AskEdits(owner, Visible(text, true), title);
+    }
     // The open dialog, in `folder` (empty: the working folder), on all
     // images; false when cancelled. The file need not exist.
     virtual bool OpenFile(QWidget* owner, QString& fileName, const QString& folder) = 0;
@@ -36,5 +43,6 @@ protected:
     virtual void ShowMessage(const QString& text, const QString& title) = 0;
     virtual bool AskConfirm(QWidget* owner, const QString& text) = 0;
     virtual bool AskQuestion(QWidget* owner, const QString& text, const QString& title) = 0;
+    virtual EditsAnswer AskEdits(QWidget* owner, const QString& text, const QString& title) = 0;
     virtual void ShowException(const QString& text) = 0;
 };

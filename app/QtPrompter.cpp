@@ -26,6 +26,15 @@ bool QtPrompter::AskQuestion(QWidget* owner, const QString& text, const QString&
     return box.exec() == QMessageBox::Yes;
 }
 
+Prompter::EditsAnswer QtPrompter::AskEdits(QWidget* owner, const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Save | QMessageBox::Discard | QMessageBox::Cancel, owner);
+    box.setDefaultButton(QMessageBox::Save);
+    box.setEscapeButton(QMessageBox::Cancel);
+    const int answer = box.exec();
+    return answer == QMessageBox::Save ? EditsAnswer::Save : answer == QMessageBox::Discard ? EditsAnswer::Discard : EditsAnswer::Cancel;
+}
+
 bool QtPrompter::OpenFile(QWidget* owner, QString& fileName, const QString& folder)
 {
     QFileDialog dlg(owner, QString(), folder);

@@ -12,5 +12,6 @@ protected:
     void ShowMessage(const QString& text, const QString& title) override;
     bool AskConfirm(QWidget* owner, const QString& text) override;
     bool AskQuestion(QWidget* owner, const QString& text, const QString& title) override;
+    EditsAnswer AskEdits(QWidget* owner, const QString& text, const QString& title) override;
     void ShowException(const QString& text) override;
 };

@@ -186,6 +186,8 @@ void TForm1::ResetPages()
     SetPagesVisible(true);
     FileName.clear();
     pageFiles_.fill(QString());
+    edits_.SettleAll();
+    UpdateEditedMarks();
     SetStatusNote(QString());
 }
 
@@ -226,7 +228,13 @@ void TForm1::PageKey(int vk, bool shift, int ch)
 
 // ---- Read and write the chip ----
 
-void TForm1::Button1Click() { ChipCommands::Read(*this, *this, prompter_); }
+void TForm1::Button1Click()
+{
+    // Read Chip replaces the page: its edits are asked about first.
+    if (PortOpen() && !LetEditsGo({CurrentPageIndex()}, Texts::LostByRead))
+        return;
+    ChipCommands::Read(*this, *this, prompter_);
+}
 
 void TForm1::Button2Click()
 {
@@ -238,9 +246,13 @@ void TForm1::Button2Click()
 
 void TForm1::Exit1Click()
 {
+    if (!LetEditsGo({0, 1, 2}, Texts::LostByExit))
+        return;
     if (PortOpen())
         ClosePort();
+    exiting_ = true;
     close();
+    exiting_ = false;
 }
 
 void TForm1::About1Click()
@@ -254,7 +266,11 @@ void TForm1::About1Click()
 
 // ---- File commands ----
 
-void TForm1::Open1Click() { FileCommands::Open(*this, prompter_); }
+void TForm1::Open1Click()
+{
+    if (LetEditsGo({CurrentPageIndex()}, Texts::LostByOpen))
+        FileCommands::Open(*this, prompter_);
+}
 
 void TForm1::OpenFile(const QString& name) { FileCommands::OpenFile(*this, prompter_, name); }
 
@@ -266,7 +282,12 @@ void TForm1::Save2Click() { FileCommands::Save(*this, prompter_); }
 
 void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, *this, prompter_); }
 
-void TForm1::ReadChipTwice1Click() { ChipCommands::ReadTwice(*this, *this, prompter_); }
+void TForm1::ReadChipTwice1Click()
+{
+    if (PortOpen() && !LetEditsGo({CurrentPageIndex()}, Texts::LostByRead))
+        return;
+    ChipCommands::ReadTwice(*this, *this, prompter_);
+}
 
 void TForm1::WriteChanges1Click()
 {
@@ -284,6 +305,8 @@ void TForm1::IdentifyChip1Click()
 {
     int device = 0;
     if (const CatalogueRow* found = ChipCommands::Identify(*this, *this, prompter_, device)) {
+        if (!LetEditsGo({0, 1, 2}, Texts::LostByChip))
+            return;
         SelectChip(*found);
         DeviceAddressClick(device);
     }
@@ -413,6 +436,7 @@ void TForm1::ChecksumsChanged()
 
 void TForm1::UpdateChecksums()
 {
+    UpdateEditedMarks();
     const QByteArray bytes = PageImage(CurrentPage(), Chip.Size).Bytes();
     ChecksumText1->setText(QStringLiteral("CRC %1 Σ %2")
                                .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
@@ -444,12 +468,20 @@ void TForm1::dropEvent(QDropEvent* e)
         return;
     }
     e->acceptProposedAction();
-    Guard([this, name] { OpenFile(name); });
+    Guard([this, name] {
+        if (LetEditsGo({CurrentPageIndex()}, Texts::LostByOpen))
+            OpenFile(name);
+    });
 }
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
     if (busy_) {
+        e->ignore();
+        return;
+    }
+    // Closed by its title bar or the desktop: the edits are asked about, as Exit does.
+    if (!exiting_ && !LetEditsGo({0, 1, 2}, Texts::LostByExit)) {
         e->ignore();
         return;
     }

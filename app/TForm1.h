@@ -1,5 +1,6 @@
 #pragma once
 
+#include "app/EditedPages.h"
 #include "app/ElidedLabel.h"
 #include "app/PageHost.h"
 #include "app/PortSource.h"
@@ -175,6 +176,15 @@ public:
     int ImageSize() const override { return Chip.Size; }
     QString CurrentFile() const override { return FileName; }
     void SetCurrentFile(const QString& name) override { FileName = name; }
+    void MarkUnedited() override;
+    // Whether page `page` (0..2) holds edits: bytes changed since it was
+    // last read from the chip, opened, saved or written.
+    bool Edited(int page) const { return edits_.Edited(page); }
+    // Before a command that would lose the edits of `pages`: asks, naming
+    // them, whether to save them (`losing` says what the command does to
+    // them, %1 the page in front). False, and nothing changed, on Cancel or
+    // when a save did not happen; true with no question when none is edited.
+    bool LetEditsGo(const std::vector<int>& pages, const char* losing);
     const chip& ChosenChip() const override { return Chip; }
     ChipProgrammer& Way() override;
     QString Refusal(bool write) const override { return Port.Refusal(Chip, write); }
@@ -238,6 +248,10 @@ private:
     // The file of each page; FileName is that of the page in front (front_).
     std::array<QString, 3> pageFiles_;
     int front_ = 0;
+    EditedPages edits_{Pages};
+    // The tabs of edited pages and the title say so.
+    void UpdateEditedMarks();
+    bool exiting_ = false; // Exit has asked about the edits already
     void FrontPageChanged();
     // The status line: an error while there is one; else the comparison
     // while there is one, else the note or the file name.

@@ -3,6 +3,7 @@
 #include "app/TForm1.h"
 
 #include "app/MapCommands.h"
+#include "base/Texts.h"
 #include "maps/KnownMaps.h"
 #include "transfer/ChipAddressing.h"
 
@@ -151,7 +152,9 @@ void TForm1::ChipSelectClick(const char* component)
 {
     for (const CatalogueRow& row : ChipCatalogue::Rows())
         if (qstrcmp(row.Component, component) == 0) {
-            SelectChip(row);
+            // A chip clears all three pages: their edits are asked about first.
+            if (LetEditsGo({0, 1, 2}, Texts::LostByChip))
+                SelectChip(row);
             return;
         }
 }

@@ -167,6 +167,16 @@ inline constexpr const char* HexNoEnd = QT_TRANSLATE_NOOP("Texts", "Не най�
 
 // File commands
 inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Текущий файл будет перезаписан, продолжить?");
+// Before edits would be lost: the pages edited (%1: their numbers, each
+// with its file's name), what would lose them (%1: the page), the question.
+inline constexpr const char* EditedPage = QT_TRANSLATE_NOOP("Texts", "Страница %1 изменена и не сохранена.");
+inline constexpr const char* EditedPages = QT_TRANSLATE_NOOP("Texts", "Страницы %1 изменены и не сохранены.");
+inline constexpr const char* PagesAnd = QT_TRANSLATE_NOOP("Texts", "%1 и %2");
+inline constexpr const char* LostByChip = QT_TRANSLATE_NOOP("Texts", "Выбор микросхемы очищает все три страницы.");
+inline constexpr const char* LostByOpen = QT_TRANSLATE_NOOP("Texts", "Файл будет загружен в страницу %1.");
+inline constexpr const char* LostByRead = QT_TRANSLATE_NOOP("Texts", "Чтение микросхемы заменит содержимое страницы %1.");
+inline constexpr const char* LostByExit = QT_TRANSLATE_NOOP("Texts", "При выходе изменения будут потеряны.");
+inline constexpr const char* SaveEditsQuestion = QT_TRANSLATE_NOOP("Texts", "Сохранить изменения?");
 // Save as: the name the dialog gave, with the format's ending added, names a file that is there.
 inline constexpr const char* ReplaceQuestion = QT_TRANSLATE_NOOP("Texts", "Файл %1 уже есть. Заменить его?");
 inline constexpr const char* CannotOpenFile = QT_TRANSLATE_NOOP("Texts", "Cannot open file %1");

@@ -449,6 +449,34 @@ of the program from the site</translation>
         <source>Файл %1 уже есть. Заменить его?</source>
         <translation>%1 already exists. Replace it?</translation>
     </message>
+    <message>
+        <source>Страница %1 изменена и не сохранена.</source>
+        <translation>Page %1 has edits that are not saved.</translation>
+    </message>
+    <message>
+        <source>Страницы %1 изменены и не сохранены.</source>
+        <translation>Pages %1 have edits that are not saved.</translation>
+    </message>
+    <message>
+        <source>Выбор микросхемы очищает все три страницы.</source>
+        <translation>Choosing a chip clears all three pages.</translation>
+    </message>
+    <message>
+        <source>Файл будет загружен в страницу %1.</source>
+        <translation>The file is loaded into page %1.</translation>
+    </message>
+    <message>
+        <source>Чтение микросхемы заменит содержимое страницы %1.</source>
+        <translation>Read Chip replaces what page %1 holds.</translation>
+    </message>
+    <message>
+        <source>При выходе изменения будут потеряны.</source>
+        <translation>Quitting loses the edits.</translation>
+    </message>
+    <message>
+        <source>Сохранить изменения?</source>
+        <translation>Save them?</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

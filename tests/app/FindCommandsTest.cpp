@@ -49,6 +49,7 @@ public:
     void FocusPageAfterError() override {}
     QString CurrentFile() const override { return file_; }
     void SetCurrentFile(const QString& name) override { file_ = name; }
+    void MarkUnedited() override {}
 
     // The box of that name, once shown.
     QDialog* Box(const char* name)

@@ -25,6 +25,10 @@ public:
     std::deque<QString> openAnswers; // empty string: Cancel
     std::deque<std::pair<QString, int>> saveAnswers;
     std::function<void(const Box&)> onMessage;
+    // The questions before edits would be lost, and their answers (none
+    // scripted: Discard).
+    std::vector<QString> editQuestions;
+    std::deque<EditsAnswer> editAnswers;
 
     void ShowMessage(const QString& text, const QString& title) override
     {
@@ -48,6 +52,15 @@ public:
         return AskConfirm(owner, text);
     }
     std::vector<QString> folders; // the folder each file dialog started in
+    EditsAnswer AskEdits(QWidget*, const QString& text, const QString&) override
+    {
+        editQuestions.push_back(text);
+        if (editAnswers.empty())
+            return EditsAnswer::Discard;
+        const EditsAnswer a = editAnswers.front();
+        editAnswers.pop_front();
+        return a;
+    }
     bool OpenFile(QWidget*, QString& fileName, const QString& folder) override
     {
         folders.push_back(folder);

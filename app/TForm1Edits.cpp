@@ -1,0 +1,83 @@
+// The main window's pages that hold edits: marked on their tabs and in the
+// title, and asked about before a command would lose them.
+#include "app/TForm1.h"
+
+#include "app/FileCommands.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+
+#include <QFileInfo>
+#include <QStringList>
+#include <QTabWidget>
+
+namespace {
+
+// "1", "1 (dump.bin) and 3", "1, 2 and 3 (image.hex)".
+QString PageList(const std::vector<int>& pages, const std::array<QString, 3>& files)
+{
+    QStringList names;
+    for (int p : pages) {
+        const QString file = QFileInfo(files[size_t(p)]).fileName();
+        names << (file.isEmpty() ? QString::number(p + 1) : QStringLiteral("%1 (%2)").arg(p + 1).arg(file));
+    }
+    if (names.size() == 1)
+        return names.front();
+    const QString last = names.takeLast();
+    return Tr8(Texts::PagesAnd).arg(names.join(QStringLiteral(", ")), last);
+}
+
+}  // namespace
+
+bool TForm1::LetEditsGo(const std::vector<int>& pages, const char* losing)
+{
+    const std::vector<int> edited = edits_.Among(pages);
+    if (edited.empty())
+        return true;
+    pageFiles_[size_t(CurrentPageIndex())] = FileName;
+    const QString list = PageList(edited, pageFiles_);
+    QString lost = Tr8(losing);
+    if (lost.contains(QLatin1String("%1")))
+        lost = lost.arg(CurrentPageIndex() + 1);
+    const QString text = QStringLiteral("%1 %2\n\n%3")
+                             .arg(edited.size() == 1 ? Tr8(Texts::EditedPage).arg(list) : Tr8(Texts::EditedPages).arg(list), lost,
+                                  Tr8(Texts::SaveEditsQuestion));
+    switch (prompter_.AskAboutEdits(this, text, QStringLiteral("Burnwick"))) {
+    case Prompter::EditsAnswer::Cancel: return false;
+    case Prompter::EditsAnswer::Discard: return true;
+    case Prompter::EditsAnswer::Save: break;
+    }
+    // Each page saved as Save saves it, in front while it is; a save that
+    // does not happen (its dialog cancelled, the file not written) stops the
+    // command as Cancel would.
+    const int front = CurrentPageIndex();
+    bool saved = true;
+    for (int p : edited) {
+        PageControl1->setCurrentIndex(p);
+        FileCommands::Save(*this, prompter_, false);
+        if (edits_.Edited(p)) {
+            saved = false;
+            break;
+        }
+    }
+    if (saved)
+        PageControl1->setCurrentIndex(front);
+    return saved;
+}
+
+void TForm1::MarkUnedited()
+{
+    edits_.Settle(CurrentPageIndex());
+    UpdateEditedMarks();
+}
+
+void TForm1::UpdateEditedMarks()
+{
+    bool any = false;
+    for (int p = 0; p < 3; ++p) {
+        const bool edited = edits_.Edited(p);
+        any = any || edited;
+        const QString caption = QStringLiteral("Page %1").arg(p + 1);
+        PageControl1->setTabText(p, edited ? caption + QStringLiteral(" *") : caption);
+    }
+    setWindowTitle(any ? QStringLiteral("Burnwick *") : QStringLiteral("Burnwick"));
+}
