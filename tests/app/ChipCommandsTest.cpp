@@ -306,6 +306,11 @@ TEST_F(Form, CtrlCStopsATransferAndEndsTheProgram)
     struct sigaction now {};
     sigaction(SIGINT, nullptr, &now);
     EXPECT_EQ(now.sa_handler, SIG_DFL);
+    // The program ends here; the tests go on, and a modal box's loop after
+    // them must not end at once: the application's own loop, run and left,
+    // forgets the exit.
+    QTimer::singleShot(0, qApp, &QCoreApplication::quit);
+    QCoreApplication::exec();
 }
 
 // Verify Chip reads the chip into a scratch buffer and compares: the page is

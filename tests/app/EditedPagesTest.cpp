@@ -179,13 +179,18 @@ TEST_F(Form, EscapeInTheQuestionCancels)
 {
     QtPrompter real;
     QWidget owner;
+    const QString text = QStringLiteral("Page 1 has edits.");
     bool pressed = false;
-    QTimer::singleShot(0, [&] {
-        if (QWidget* box = QApplication::activeModalWidget()) {
-            pressed = true;
-            QTest::keyClick(box, Qt::Key_Escape);
-        }
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || box->text() != text)
+            return;
+        poll.stop();
+        pressed = true;
+        QTest::keyClick(box, Qt::Key_Escape);
     });
-    EXPECT_EQ(real.AskAboutEdits(&owner, QStringLiteral("Page 1 has edits."), QStringLiteral("Burnwick")), Answer::Cancel);
+    poll.start(10);
+    EXPECT_EQ(real.AskAboutEdits(&owner, text, QStringLiteral("Burnwick")), Answer::Cancel);
     EXPECT_TRUE(pressed);
 }
