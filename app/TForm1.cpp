@@ -139,6 +139,8 @@ void TForm1::SetConnectedButtons(bool connected)
     Button2->setEnabled(connected);
     Button3->setEnabled(!connected);
     Button4->setEnabled(connected);
+    ReadChip1->setEnabled(connected);
+    WriteChip1->setEnabled(connected);
     VerifyChip1->setEnabled(connected);
     IdentifyChip1->setEnabled(connected);
     ReadChipTwice1->setEnabled(connected);

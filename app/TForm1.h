@@ -68,6 +68,8 @@ public:
     // own (/dev/i2c-N), without a gateway.
     QAction* LinuxI2c1 = nullptr;
     static constexpr int HardwareLinuxI2c = 3;
+    // Tools > Read Chip and Write Chip: the buttons, with their keys.
+    QAction *ReadChip1 = nullptr, *WriteChip1 = nullptr;
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;

@@ -34,16 +34,21 @@ void TForm1::BuildMenus()
         connect(a, &QAction::triggered, this, [this, h] { Guard([this, h] { (this->*h)(); }); });
         return a;
     };
-    File1 = bar->addMenu(QStringLiteral("File"));
+    // Every menu of the bar has its Alt letter, and no menu uses a letter twice.
+    File1 = bar->addMenu(QStringLiteral("&File"));
     File1->setObjectName(QStringLiteral("File1"));
-    Open1 = action(File1, QStringLiteral("Open..."), "Open1", &TForm1::Open1Click);
-    Save2 = action(File1, QStringLiteral("Save"), "Save2", &TForm1::Save2Click);
-    Save1 = action(File1, QStringLiteral("Save as..."), "Save1", &TForm1::Save1Click);
+    Open1 = action(File1, QStringLiteral("&Open..."), "Open1", &TForm1::Open1Click);
+    Open1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_O));
+    Save2 = action(File1, QStringLiteral("&Save"), "Save2", &TForm1::Save2Click);
+    Save2->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    Save1 = action(File1, QStringLiteral("Save &as..."), "Save1", &TForm1::Save1Click);
+    Save1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S));
     N5 = File1->addSeparator();
     N5->setObjectName(QStringLiteral("N5"));
-    Exit1 = action(File1, QStringLiteral("Exit"), "Exit1", &TForm1::Exit1Click);
+    Exit1 = action(File1, QStringLiteral("E&xit"), "Exit1", &TForm1::Exit1Click);
+    Exit1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
 
-    ChipSelect1 = bar->addMenu(QStringLiteral("Chip Select"));
+    ChipSelect1 = bar->addMenu(QStringLiteral("&Chip Select"));
     ChipSelect1->setObjectName(QStringLiteral("ChipSelect1"));
     const auto& rows = ChipCatalogue::Rows();
     int group = rows[0].Group;
@@ -64,24 +69,31 @@ void TForm1::BuildMenus()
     DeviceAddress1 = ChipSelect1->addMenu(QStringLiteral("Device Address"));
     DeviceAddress1->setObjectName(QStringLiteral("DeviceAddress1"));
 
-    ProgrammerSelect1 = bar->addMenu(QStringLiteral("Hardware"));
+    ProgrammerSelect1 = bar->addMenu(QStringLiteral("H&ardware"));
     ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
     // Captions are set by SetHardware.
     ZT22711 = action(ProgrammerSelect1, QString(), "ZT22711", &TForm1::ZT22711Click);
     ZT22951 = action(ProgrammerSelect1, QString(), "ZT22951", &TForm1::ZT22951Click);
     LinuxI2c1 = action(ProgrammerSelect1, QString(), "LinuxI2c1", &TForm1::LinuxI2c1Click);
 
-    Help1 = bar->addMenu(QStringLiteral("Help"));
+    Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
-    About1 = action(Help1, QStringLiteral("About"), "About1", &TForm1::About1Click);
+    About1 = action(Help1, QStringLiteral("&About"), "About1", &TForm1::About1Click);
 
     // Beyond the original menus, after them: checking the chip and the pages.
     Tools1 = bar->addMenu(QStringLiteral("&Tools"));
     Tools1->setObjectName(QStringLiteral("Tools1"));
+    // Read Chip and Write Chip, the buttons, with their keys; the keys of
+    // the three run in the order of the day's work.
+    ReadChip1 = action(Tools1, QStringLiteral("&Read Chip"), "ReadChip1", &TForm1::Button1Click);
+    ReadChip1->setShortcut(QKeySequence(Qt::Key_F5));
+    WriteChip1 = action(Tools1, QStringLiteral("&Write Chip"), "WriteChip1", &TForm1::Button2Click);
+    WriteChip1->setShortcut(QKeySequence(Qt::Key_F6));
     VerifyChip1 = action(Tools1, QStringLiteral("&Verify Chip"), "VerifyChip1", &TForm1::VerifyChip1Click);
-    ReadChipTwice1 = action(Tools1, QStringLiteral("&Read Chip Twice"), "ReadChipTwice1", &TForm1::ReadChipTwice1Click);
-    WriteChanges1 = action(Tools1, QStringLiteral("&Write Changes"), "WriteChanges1", &TForm1::WriteChanges1Click);
-    IdentifyChip1 = action(Tools1, QStringLiteral("I&dentify Chip"), "IdentifyChip1", &TForm1::IdentifyChip1Click);
+    VerifyChip1->setShortcut(QKeySequence(Qt::Key_F7));
+    ReadChipTwice1 = action(Tools1, QStringLiteral("Read Chip &Twice"), "ReadChipTwice1", &TForm1::ReadChipTwice1Click);
+    WriteChanges1 = action(Tools1, QStringLiteral("Write C&hanges"), "WriteChanges1", &TForm1::WriteChanges1Click);
+    IdentifyChip1 = action(Tools1, QStringLiteral("Ide&ntify Chip"), "IdentifyChip1", &TForm1::IdentifyChip1Click);
     Tools1->addSeparator();
     for (int i = 0; i < 3; ++i) {
         QAction* a = Tools1->addAction(QStringLiteral("Compare with Page &%1").arg(i + 1));
@@ -125,12 +137,12 @@ void TForm1::BuildMenus()
     NextDifference1 = action(Edit2, QStringLiteral("Next &Difference"), "NextDifference1", &TForm1::NextDifference1Click);
     NextDifference1->setShortcut(QKeySequence(Qt::Key_F8));
     PreviousDifference1 =
-        action(Edit2, QStringLiteral("Previous Di&fference"), "PreviousDifference1", &TForm1::PreviousDifference1Click);
+        action(Edit2, QStringLiteral("P&revious Difference"), "PreviousDifference1", &TForm1::PreviousDifference1Click);
     PreviousDifference1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     Edit2->addSeparator();
     // Off at first: the page's own key rules, where the key after a byte's
     // second digit steps over the space.
-    TypeAcrossGaps1 = Edit2->addAction(QStringLiteral("Type Across Byte &Gaps"));
+    TypeAcrossGaps1 = Edit2->addAction(QStringLiteral("&Type Across Byte Gaps"));
     TypeAcrossGaps1->setObjectName(QStringLiteral("TypeAcrossGaps1"));
     TypeAcrossGaps1->setCheckable(true);
     TypeAcrossGaps1->setChecked(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QLatin1String(kTypeAcrossKey)).toBool());

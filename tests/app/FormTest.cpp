@@ -1,6 +1,10 @@
 // The main window: start-up, chips, connection, About box, texts and translations.
 #include "FormFixture.h"
 
+#include <QMenuBar>
+
+#include <algorithm>
+
 TEST_F(Form, StartUp)
 {
     WithoutPictures();
@@ -569,4 +573,88 @@ TEST_F(Form, AReadThatLooksWrongSaysSoInTheStatusLine)
         f.Button1Click();
         EXPECT_TRUE(f.StaticText1->text().startsWith(QLatin1String(k.says))) << f.StaticText1->text().toStdString();
     }
+}
+
+namespace {
+
+// The Alt letter of a menu's or an entry's text ('&&' is an ampersand), or 0.
+QChar AltLetter(const QString& text)
+{
+    for (int i = 0; i + 1 < text.size(); ++i) {
+        if (text[i] != QLatin1Char('&'))
+            continue;
+        if (text[i + 1] != QLatin1Char('&'))
+            return text[i + 1].toLower();
+        ++i;
+    }
+    return QChar();
+}
+
+// Every menu under `menu`, itself first.
+void Menus(QMenu* menu, std::vector<QMenu*>& out)
+{
+    out.push_back(menu);
+    for (QAction* a : menu->actions())
+        if (a->menu())
+            Menus(a->menu(), out);
+}
+
+}  // namespace
+
+// Every menu of the bar has an Alt letter, no menu uses a letter twice, and
+// the keys of the day's work are in their menus and act as pressed.
+TEST_F(Form, KeysAndAltLetters)
+{
+    TForm1 f(prompter);
+    std::vector<QMenu*> menus;
+    std::vector<QChar> bar;
+    for (QAction* a : f.menuBar()->actions()) {
+        if (!a->menu())
+            continue;
+        SCOPED_TRACE(a->text().toStdString());
+        bar.push_back(AltLetter(a->text()));
+        EXPECT_FALSE(bar.back().isNull());
+        Menus(a->menu(), menus);
+    }
+    std::sort(bar.begin(), bar.end());
+    EXPECT_EQ(std::adjacent_find(bar.begin(), bar.end()), bar.end());
+    for (QMenu* m : menus) {
+        SCOPED_TRACE(m->title().toStdString());
+        std::vector<QChar> letters;
+        for (QAction* a : m->actions())
+            if (!AltLetter(a->text()).isNull())
+                letters.push_back(AltLetter(a->text()));
+        std::sort(letters.begin(), letters.end());
+        EXPECT_EQ(std::adjacent_find(letters.begin(), letters.end()), letters.end());
+    }
+
+    const struct {
+        QAction* action;
+        QKeySequence key;
+    } keys[] = {
+        {f.Open1, QKeySequence(Qt::CTRL | Qt::Key_O)},        {f.Save2, QKeySequence(Qt::CTRL | Qt::Key_S)},
+        {f.Save1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, {f.Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
+        {f.ReadChip1, QKeySequence(Qt::Key_F5)},               {f.WriteChip1, QKeySequence(Qt::Key_F6)},
+        {f.VerifyChip1, QKeySequence(Qt::Key_F7)},
+    };
+    for (const auto& k : keys)
+        EXPECT_EQ(k.action->shortcut(), k.key) << k.action->text().toStdString();
+
+    // Pressed in the page, as a user does.
+    PtyRig rig;
+    rig.sim.Chip().Memory = std::vector<uint8_t>(256, 0x3C);
+    rig.Start();
+    ShowAndConnect(f, rig);
+    QApplication::setActiveWindow(&f);
+    f.RichEdit1->setFocus();
+    QTest::keyClick(f.RichEdit1, Qt::Key_O, Qt::ControlModifier);
+    QTest::keyClick(f.RichEdit1, Qt::Key_S, Qt::ControlModifier);
+    QTest::keyClick(f.RichEdit1, Qt::Key_S, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(prompter.folders.size(), 3u); // the open dialog and two save dialogs
+    QTest::keyClick(f.RichEdit1, Qt::Key_F5);
+    EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x3C);
+    QApplication::setActiveWindow(&f); // once the progress window is gone
+    QTest::keyClick(f.RichEdit1, Qt::Key_Q, Qt::ControlModifier);
+    EXPECT_FALSE(f.isVisible());
+    EXPECT_FALSE(f.PortOpen());
 }
