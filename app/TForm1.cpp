@@ -16,6 +16,7 @@
 #include "app/WindowPlaces.h"
 #include "app/dialogs/TAboutBox.h"
 #include "base/Checksums.h"
+#include "base/ProgramFiles.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "base/VisibleText.h"
@@ -202,8 +203,11 @@ void TForm1::SelectChip(const CatalogueRow& row)
     const QString closed = Map1->ChipChanged(QString::fromStdString(Chip.Name));
     if (!closed.isEmpty())
         SetStatusNote(QStringLiteral("Map closed: %1").arg(closed));
-    const QString picture = QLatin1String(row.Picture);
-    if (QFileInfo::exists(picture)) {
+    // In the working folder, where it was always looked for, else beside the program.
+    QString picture = QLatin1String(row.Picture);
+    if (!QFileInfo::exists(picture))
+        picture = ProgramFiles::Find(picture);
+    if (!picture.isEmpty()) {
         Image1->setPixmap(LoadJpeg(picture));
     } else {
         prompter_.Message(Tr8(Texts::PictureMissing) + QLatin1Char(' ') + QStringLiteral(BURNWICK_URL_SITE),

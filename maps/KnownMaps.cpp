@@ -1,38 +1,27 @@
 #include "maps/KnownMaps.h"
 
+#include "base/ProgramFiles.h"
 #include "maps/ImageMap.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
 #include <algorithm>
+#include <optional>
 
 namespace KnownMaps {
 
 QString Folder()
 {
-    const QString exe = QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath();
-    const QString installed = QDir(exe).filePath(QStringLiteral("../share/burnwick/maps"));
-    if (QFileInfo(installed).isDir())
-        return QDir(installed).canonicalPath();
-    // A checkout: the programs (and the tests) are built somewhere below it.
-    QDir up(exe);
-    for (int level = 0; level < 4; ++level) {
-        if (up.exists(QStringLiteral("data/maps")) && up.exists(QStringLiteral("maps/KnownMaps.h")))
-            return up.filePath(QStringLiteral("data/maps"));
-        if (!up.cdUp())
-            break;
-    }
-    return QString();
+    const QString folder = ProgramFiles::Find(QStringLiteral("maps"));
+    return QFileInfo(folder).isDir() ? folder : QString();
 }
 
 namespace {
 
-std::vector<KnownMap> ReadFolder()
+std::vector<KnownMap> ReadFolder(const QString& folder)
 {
     std::vector<KnownMap> out;
-    const QString folder = Folder();
     if (folder.isEmpty())
         return out;
     const QDir dir(folder);
@@ -54,8 +43,14 @@ std::vector<KnownMap> ReadFolder()
 
 std::vector<KnownMap> All()
 {
-    // The folder is read once a run: the shipped maps do not change under it.
-    static const std::vector<KnownMap> known = ReadFolder();
+    // The folder is read once: the shipped maps do not change under it.
+    static std::optional<QString> read;
+    static std::vector<KnownMap> known;
+    const QString folder = Folder();
+    if (folder != read) {
+        read = folder;
+        known = ReadFolder(folder);
+    }
     return known;
 }
 

@@ -5,6 +5,7 @@
 #include "app/TForm1.h"
 #include "app/dialogs/TAboutBox.h"
 #include "app/dialogs/TLBar.h"
+#include "base/ProgramFiles.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "support/Files.h"
@@ -63,8 +64,14 @@ protected:
     {
         RemoveTranslation();
         QDir::setCurrent(saved_);
+        ProgramFiles::LookAsUsual();
     }
-    void WithoutPictures() { QDir::setCurrent(empty_.path()); }
+    // Neither in the working folder nor beside the program.
+    void WithoutPictures()
+    {
+        QDir::setCurrent(empty_.path());
+        ProgramFiles::LookOnlyIn({empty_.path()});
+    }
 
     bool Connected(TForm1& f)
     {

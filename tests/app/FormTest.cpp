@@ -105,6 +105,20 @@ TEST_F(Form, ChipSelection)
     }
 }
 
+// Started from a folder without them, the window finds its wiring pictures
+// beside the program, and its maps of known formats.
+TEST_F(Form, ThePicturesAreFoundFromAnyFolder)
+{
+    QDir::setCurrent(empty_.path());
+    TForm1 f(prompter);
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_FALSE(f.Image1->pixmap().isNull());
+    f.SDA25261Click();
+    EXPECT_TRUE(prompter.boxes.empty());
+    EXPECT_FALSE(f.Image1->pixmap().isNull());
+    EXPECT_FALSE(f.KnownMaps1->actions().isEmpty());
+}
+
 TEST_F(Form, ConnectDisconnectAndTheModelChoice)
 {
     PtyRig rig;
