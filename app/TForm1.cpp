@@ -5,6 +5,7 @@
 #include "app/ChipCommands.h"
 #include "app/FileCommands.h"
 #include "app/FindCommands.h"
+#include "app/KeptChoices.h"
 #include "app/MapCommands.h"
 #include "app/MapWindow.h"
 #include "app/CaretValuesWindow.h"
@@ -92,10 +93,13 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
     setMinimumSize(sizeHint());
 
     SetConnectedButtons(false);
-    SelectChip(ChipCatalogue::Default());
-    Hardware = GatewayModels::Default().Id;
+    // The chip, the way, the delay and the port of the last run, where they still hold.
+    SelectChip(KeptChip());
+    Hardware = KeptHardware();
     SetHardware(Hardware);
+    PutBackDelay();
     DelayMs = TrackBar1->value();
+    PutBackPort();
     // Where it was at the end of the last run, if a screen still shows that.
     centred_ = WindowPlaces::PutBack(*this, QStringLiteral("Main"));
 }
@@ -197,6 +201,8 @@ void TForm1::ResetPages()
 void TForm1::SelectChip(const CatalogueRow& row)
 {
     Chip = row.Row;
+    KeptChoices::KeepChip(QString::fromStdString(Chip.Name));
+    MarkChosenChip();
     FillDeviceAddresses();
     ResetPages();
     // A map for another chip, or one the new size cannot hold, closes.

@@ -81,6 +81,8 @@ public:
     QAction* Inspector1; // Tools > Inspector: the value under the caret
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
+    // The chip in use checked in Chip Select (also after a choice that was cancelled).
+    void MarkChosenChip();
     // Chip Select > Device Address: the addresses the chosen chip's pins can
     // give it, the one it is spoken to at checked.
     QMenu* DeviceAddress1 = nullptr;
@@ -103,6 +105,7 @@ public:
     QCheckBox* CheckBox2;
     QLabel* Label1;
     QSlider* TrackBar1;
+    QLabel* DelayText1; // the slider's value, with its unit
     QTabWidget* PageControl1;
     std::array<HexPage, 3> Pages;
     HexPageView *RichEdit1, *RichEdit2, *RichEdit3;
@@ -263,6 +266,13 @@ private:
     void ChecksumsChanged();
     void UpdateChecksums();
     bool checksumsPending_ = false;
+
+    // The choices of the last run (KeptChoices), put back where they still hold.
+    static QString HardwareName(int kind);
+    static const CatalogueRow& KeptChip();
+    static int KeptHardware();
+    void PutBackDelay();
+    void PutBackPort();
 
     void BuildMenus();
     void BuildControls();

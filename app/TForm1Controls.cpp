@@ -48,6 +48,7 @@ void TForm1::BuildControls()
     CheckBox2 = ui_->CheckBox2;
     Label1 = ui_->Label1;
     TrackBar1 = ui_->TrackBar1;
+    DelayText1 = ui_->DelayText1;
     PageControl1 = ui_->PageControl1;
     StaticText1 = ui_->StaticText1;
     ChecksumText1 = ui_->ChecksumText1;
@@ -73,6 +74,15 @@ void TForm1::BuildControls()
     f13.setPixelSize(13);
     ComboBox1->setFont(f13);
     Edit1->setFont(f13);
+    {
+        // The chip's name is shown, not typed: the box has the window's
+        // colour, as a field that takes nothing.
+        QPalette p = Edit1->palette();
+        for (QPalette::ColorGroup g : {QPalette::Active, QPalette::Inactive, QPalette::Disabled})
+            p.setColor(g, QPalette::Base, p.color(g, QPalette::Window));
+        Edit1->setPalette(p);
+        Edit1->setFocusPolicy(Qt::NoFocus);
+    }
     portBox_ = new PortBox(*ComboBox1, *ports_, [this] { return busy_; });
     PortTimer = portBox_->Timer();
     // Wide enough to read a device path when the list drops down.

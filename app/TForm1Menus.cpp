@@ -7,6 +7,7 @@
 #include "maps/KnownMaps.h"
 #include "transfer/ChipAddressing.h"
 
+#include <QActionGroup>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
@@ -50,6 +51,9 @@ void TForm1::BuildMenus()
 
     ChipSelect1 = bar->addMenu(QStringLiteral("&Chip Select"));
     ChipSelect1->setObjectName(QStringLiteral("ChipSelect1"));
+    // The chip in use is checked; MarkChosenChip says which.
+    auto* chips = new QActionGroup(ChipSelect1);
+    chips->setExclusionPolicy(QActionGroup::ExclusionPolicy::Exclusive);
     const auto& rows = ChipCatalogue::Rows();
     int group = rows[0].Group;
     int separator = 0;
@@ -61,6 +65,8 @@ void TForm1::BuildMenus()
         const CatalogueRow& row = rows[size_t(i)];
         QAction* a = ChipSelect1->addAction(QLatin1String(row.Caption));
         a->setObjectName(QLatin1String(row.Component));
+        a->setCheckable(true);
+        chips->addAction(a);
         connect(a, &QAction::triggered, this, [this, &row] { Guard([this, &row] { ChipSelectClick(row.Component); }); });
         ChipActions[size_t(i)] = a;
     }
@@ -71,10 +77,15 @@ void TForm1::BuildMenus()
 
     ProgrammerSelect1 = bar->addMenu(QStringLiteral("H&ardware"));
     ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
-    // Captions are set by SetHardware.
+    // Captions and checks are set by SetHardware.
     ZT22711 = action(ProgrammerSelect1, QString(), "ZT22711", &TForm1::ZT22711Click);
     ZT22951 = action(ProgrammerSelect1, QString(), "ZT22951", &TForm1::ZT22951Click);
     LinuxI2c1 = action(ProgrammerSelect1, QString(), "LinuxI2c1", &TForm1::LinuxI2c1Click);
+    auto* ways = new QActionGroup(ProgrammerSelect1);
+    for (QAction* a : {ZT22711, ZT22951, LinuxI2c1}) {
+        a->setCheckable(true);
+        ways->addAction(a);
+    }
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));
@@ -167,8 +178,15 @@ void TForm1::ChipSelectClick(const char* component)
             // A chip clears all three pages: their edits are asked about first.
             if (LetEditsGo({0, 1, 2}, Texts::LostByChip))
                 SelectChip(row);
+            MarkChosenChip();
             return;
         }
+}
+
+void TForm1::MarkChosenChip()
+{
+    for (size_t i = 0; i < ChipActions.size(); ++i)
+        ChipActions[i]->setChecked(ChipCatalogue::Rows()[i].Row.Name == Chip.Name);
 }
 
 // The entries' own handlers, by the names they have always had.

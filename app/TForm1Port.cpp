@@ -2,6 +2,7 @@
 #include "app/TForm1.h"
 
 #include "app/ChipRun.h"
+#include "app/KeptChoices.h"
 
 #include "base/Texts.h"
 #include "base/Translation.h"
@@ -10,14 +11,15 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QLabel>
 #include <QRadioButton>
 #include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
 
-// The model's menu entry is marked with a star, its radio button checked;
-// an I2C adapter has no radio button, and the delay after each gateway
+// The way in use is checked in the Hardware menu, a model's radio button
+// too; an I2C adapter has no radio button, and the delay after each gateway
 // command means nothing to it.
 void TForm1::SetHardware(int kind)
 {
@@ -29,11 +31,13 @@ void TForm1::SetHardware(int kind)
     QAction* entries[GatewayModels::Count] = {ZT22711, ZT22951};
     QRadioButton* buttons[GatewayModels::Count] = {RadioButton1, RadioButton2};
     for (size_t i = 0; i < models.size(); ++i) {
-        entries[i]->setText(QLatin1String(models[i].Id == kind ? "* " : "   ") + QLatin1String(models[i].Name));
+        entries[i]->setText(QLatin1String(models[i].Name));
+        entries[i]->setChecked(models[i].Id == kind);
         if (models[i].Id == kind)
             buttons[i]->setChecked(true);
     }
-    LinuxI2c1->setText(QLatin1String(i2c ? "* " : "   ") + QStringLiteral("Linux I2C adapter"));
+    LinuxI2c1->setText(QStringLiteral("Linux I2C adapter"));
+    LinuxI2c1->setChecked(i2c);
     if (i2c)
         for (QRadioButton* b : buttons) {
             const QSignalBlocker quiet(b);
@@ -48,6 +52,7 @@ void TForm1::ZT22711Click()
 {
     Hardware = GatewayModels::Rows()[0].Id;
     SetHardware(Hardware);
+    KeptChoices::KeepHardware(HardwareName(Hardware));
     Button4Click(); // as a click on Disconnect, enabled or not
 }
 
@@ -55,12 +60,14 @@ void TForm1::ZT22951Click()
 {
     Hardware = GatewayModels::Rows()[1].Id;
     SetHardware(Hardware);
+    KeptChoices::KeepHardware(HardwareName(Hardware));
     Button4Click();
 }
 
 void TForm1::LinuxI2c1Click()
 {
     SetHardware(HardwareLinuxI2c);
+    KeptChoices::KeepHardware(HardwareName(Hardware));
     Button4Click();
 }
 
@@ -74,7 +81,12 @@ void TForm1::ComboBox1Change()
         ClosePort();
 }
 
-void TForm1::TrackBar1Change() { DelayMs = TrackBar1->value(); }
+void TForm1::TrackBar1Change()
+{
+    DelayMs = TrackBar1->value();
+    DelayText1->setText(QStringLiteral("%1 ms").arg(DelayMs));
+    KeptChoices::KeepDelayMs(DelayMs);
+}
 
 void TForm1::OpenPort()
 {
@@ -86,6 +98,8 @@ void TForm1::OpenPort()
     request.DelayMs = DelayMs;
     const ConnectOutcome r = Port.Open(request);
     if (r.Ok()) {
+        // The port that opened is the one to offer at the next start.
+        KeptChoices::KeepPort(request.Port);
         // What was done to have the port (a stale lock removed).
         if (!r.Note.isEmpty())
             SetStatusNote(r.Note);

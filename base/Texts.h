@@ -167,6 +167,9 @@ inline constexpr const char* HexNoEnd = QT_TRANSLATE_NOOP("Texts", "Не най�
 
 // File commands
 inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Текущий файл будет перезаписан, продолжить?");
+// At the start: the port used last (%1) is gone; the first one there now (%2) is chosen, or none is there.
+inline constexpr const char* PortGone = QT_TRANSLATE_NOOP("Texts", "Порта %1 больше нет: выбран %2");
+inline constexpr const char* PortGoneNoneThere = QT_TRANSLATE_NOOP("Texts", "Порта %1 больше нет, других портов не найдено");
 // Before edits would be lost: the pages edited (%1: their numbers, each
 // with its file's name), what would lose them (%1: the page), the question.
 inline constexpr const char* EditedPage = QT_TRANSLATE_NOOP("Texts", "Страница %1 изменена и не сохранена.");

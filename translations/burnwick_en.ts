@@ -477,6 +477,14 @@ of the program from the site</translation>
         <source>Сохранить изменения?</source>
         <translation>Save them?</translation>
     </message>
+    <message>
+        <source>Порта %1 больше нет: выбран %2</source>
+        <translation>The port %1 used last is gone: %2 is chosen instead</translation>
+    </message>
+    <message>
+        <source>Порта %1 больше нет, других портов не найдено</source>
+        <translation>The port %1 used last is gone, and no other port is found</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

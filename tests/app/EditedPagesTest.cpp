@@ -5,6 +5,7 @@
 #include "app/QtPrompter.h"
 
 #include <QMessageBox>
+#include <QSettings>
 #include <QTimer>
 
 #include <functional>
@@ -96,6 +97,8 @@ TEST_F(Form, EditsAreAskedAboutBeforeTheyAreLost)
             SCOPED_TRACE(std::string(path.what) + " / " + std::to_string(int(answer)));
             prompter.editQuestions.clear();
             prompter.boxes.clear();
+            // Each case starts afresh, with no chip kept by the one before.
+            QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).clear();
             PtyRig rig;
             rig.sim.Chip().Memory = std::vector<uint8_t>(256, 0x5A);
             rig.Start();
@@ -123,6 +126,8 @@ TEST_F(Form, EditsAreAskedAboutBeforeTheyAreLost)
                 EXPECT_TRUE(f.Edited(0));
                 EXPECT_EQ(PageBytes(f.Pages[0], 256)[0], 0x00);
                 EXPECT_EQ(f.Chip.Name, "AT24C02");
+                EXPECT_TRUE(f.ChipActions[2]->isChecked()); // the chip in use stays checked
+                EXPECT_FALSE(f.ChipActions[3]->isChecked());
                 EXPECT_EQ(f.PortOpen(), path.connected);
             }
             // Once saved or read anew, a page asks nothing.

@@ -12,12 +12,22 @@ TEST_F(Form, StartUp)
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Burnwick"));
     EXPECT_EQ(f.Chip, ChipCatalogue::Default().Row);
     EXPECT_EQ(f.Hardware, 2);
-    EXPECT_EQ(f.ZT22711->text(), QStringLiteral("   ZT-2271"));
-    EXPECT_EQ(f.ZT22951->text(), QStringLiteral("* ZT-2295"));
+    // The way in use and the chip are checked in their menus.
+    EXPECT_EQ(f.ZT22711->text(), QStringLiteral("ZT-2271"));
+    EXPECT_EQ(f.ZT22951->text(), QStringLiteral("ZT-2295"));
+    EXPECT_FALSE(f.ZT22711->isChecked());
+    EXPECT_TRUE(f.ZT22951->isChecked());
+    EXPECT_FALSE(f.LinuxI2c1->isChecked());
+    for (int i = 0; i < ChipCatalogue::Count; ++i)
+        EXPECT_EQ(f.ChipActions[size_t(i)]->isChecked(), ChipCatalogue::Rows()[size_t(i)].Row.Name == "AT24C02") << i;
     EXPECT_TRUE(f.RadioButton2->isChecked());
     EXPECT_TRUE(Disconnected(f));
     EXPECT_EQ(f.DelayMs, 0);
     EXPECT_EQ(f.Edit1->text(), QStringLiteral("AT24C02"));
+    // The chip's name box looks as read-only as it is.
+    EXPECT_TRUE(f.Edit1->isReadOnly());
+    EXPECT_EQ(f.Edit1->palette().color(QPalette::Base), f.Edit1->palette().color(QPalette::Window));
+    EXPECT_EQ(f.Edit1->focusPolicy(), Qt::NoFocus);
     EXPECT_TRUE(f.FileName.isEmpty());
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
     EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("COM1"));
@@ -31,8 +41,13 @@ TEST_F(Form, StartUp)
     EXPECT_TRUE(prompter.boxes[0].text.contains(U("программы с сайта ")));
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
     EXPECT_TRUE(f.Image1->pixmap().isNull());
+    // The slider says its value beside it.
+    EXPECT_EQ(f.DelayText1->text(), QStringLiteral("0 ms"));
     f.TrackBar1->setValue(10);
     EXPECT_EQ(f.DelayMs, 10);
+    EXPECT_EQ(f.DelayText1->text(), QStringLiteral("10 ms"));
+    EXPECT_GE(f.DelayText1->x(), f.TrackBar1->geometry().right());
+    EXPECT_LE(f.DelayText1->x() + f.DelayText1->fontMetrics().horizontalAdvance(f.DelayText1->text()), f.Panel1->width());
     // The menus and their components.
     EXPECT_EQ(f.findChild<QAction*>(QStringLiteral("N24C021"))->text(), QStringLiteral("AT24C02"));
     EXPECT_EQ(f.findChild<QAction*>(QStringLiteral("N2425E161"))->text(), QStringLiteral("24E16/25E16"));
@@ -101,6 +116,8 @@ TEST_F(Form, ChipSelection)
         EXPECT_EQ(entries[size_t(i)]->text(), QLatin1String(row.Caption));
         entries[size_t(i)]->trigger();
         EXPECT_EQ(f.Chip, row.Row);
+        EXPECT_TRUE(entries[size_t(i)]->isChecked());
+        EXPECT_EQ(std::count_if(f.ChipActions.begin(), f.ChipActions.end(), [](QAction* a) { return a->isChecked(); }), 1);
         EXPECT_EQ(f.Pages[0].LineCount(), row.Row.Size / 8);
     }
 }
@@ -135,8 +152,8 @@ TEST_F(Form, ConnectDisconnectAndTheModelChoice)
     f.ZT22711->trigger();
     EXPECT_TRUE(Disconnected(f));
     EXPECT_EQ(f.Hardware, 1);
-    EXPECT_EQ(f.ZT22711->text(), QStringLiteral("* ZT-2271"));
-    EXPECT_EQ(f.ZT22951->text(), QStringLiteral("   ZT-2295"));
+    EXPECT_TRUE(f.ZT22711->isChecked());
+    EXPECT_FALSE(f.ZT22951->isChecked());
     EXPECT_TRUE(f.RadioButton1->isChecked());
 
     // Clicking the checked radio button does nothing at all; the checked

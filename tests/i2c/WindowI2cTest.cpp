@@ -40,7 +40,8 @@ TEST_F(I2cForm, ReadAndWriteThroughAnAdapter)
     EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("CP2112 SMBus Bridge")));
     ChooseAdapter(f, QStringLiteral("/dev/i2c-1"));
     ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
-    EXPECT_TRUE(f.LinuxI2c1->text().startsWith(QLatin1Char('*')));
+    EXPECT_TRUE(f.LinuxI2c1->isChecked());
+    EXPECT_FALSE(f.ZT22951->isChecked());
     EXPECT_FALSE(f.TrackBar1->isEnabled()); // no gateway, no delay after its commands
 
     f.Button1Click();

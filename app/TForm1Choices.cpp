@@ -1,0 +1,86 @@
+// The main window's choices kept from one run to the next (the port, the
+// way to the chip, the chip, the delay), put back at the start where they
+// still hold.
+#include "app/TForm1.h"
+
+#include "app/KeptChoices.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+#include "link/GatewayModel.h"
+#include "link/I2cAdapter.h"
+#include "link/PortName.h"
+
+#include <QComboBox>
+#include <QFileInfo>
+#include <QSlider>
+
+namespace {
+
+const char* const kLinuxI2cName = "Linux I2C adapter";
+
+// The device a port text opens, for either way.
+QString DeviceOf(const QString& port)
+{
+    return WayOfPort(port) == WayKind::LinuxI2c ? I2cDeviceForPortText(port) : DeviceForPortText(port);
+}
+
+}  // namespace
+
+QString TForm1::HardwareName(int kind)
+{
+    if (kind == HardwareLinuxI2c)
+        return QLatin1String(kLinuxI2cName);
+    for (const GatewayModel& m : GatewayModels::Rows())
+        if (m.Id == kind)
+            return QLatin1String(m.Name);
+    return QString();
+}
+
+const CatalogueRow& TForm1::KeptChip()
+{
+    const CatalogueRow* kept = ChipCatalogue::FindByName(KeptChoices::Chip().toStdString());
+    return kept ? *kept : ChipCatalogue::Default();
+}
+
+int TForm1::KeptHardware()
+{
+    const QString name = KeptChoices::Hardware();
+    if (name == QLatin1String(kLinuxI2cName))
+        return HardwareLinuxI2c;
+    for (const GatewayModel& m : GatewayModels::Rows())
+        if (name == QLatin1String(m.Name))
+            return m.Id;
+    return GatewayModels::Default().Id;
+}
+
+void TForm1::PutBackDelay()
+{
+    const int ms = KeptChoices::DelayMs();
+    if (ms >= TrackBar1->minimum() && ms <= TrackBar1->maximum())
+        TrackBar1->setValue(ms);
+}
+
+// A port that is gone gives way to the first port of its kind there now,
+// and the status line says so.
+void TForm1::PutBackPort()
+{
+    const QString kept = KeptChoices::Port();
+    if (kept.isEmpty())
+        return;
+    const std::vector<PortInfo> there = ports_->Ports();
+    bool holds = QFileInfo::exists(DeviceOf(kept));
+    for (const PortInfo& p : there)
+        holds = holds || p.Device == kept || p.ById == kept;
+    if (holds) {
+        ComboBox1->setEditText(kept);
+        return;
+    }
+    const WayKind way = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : WayKind::Gateway;
+    for (const PortInfo& p : there)
+        if (WayOfPort(p.Device) == way) {
+            ComboBox1->setEditText(p.Device);
+            SetStatusNote(Tr8(Texts::PortGone).arg(kept, p.Device));
+            return;
+        }
+    SetStatusNote(Tr8(Texts::PortGoneNoneThere).arg(kept));
+}
