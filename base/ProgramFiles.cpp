@@ -18,22 +18,45 @@ std::optional<QStringList>& Only()
 
 namespace ProgramFiles {
 
+namespace {
+
+// The program's folder, its parent (build/app, /usr/bin) and the one above.
+QStringList ProgramAndAbove()
+{
+    QStringList dirs;
+    QDir dir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
+    for (int level = 0; level < 3; ++level) {
+        dirs << dir.absolutePath();
+        if (!dir.cdUp())
+            break;
+    }
+    return dirs;
+}
+
+}  // namespace
+
 QStringList Folders()
 {
     if (Only())
         return *Only();
     QStringList folders;
-    QDir dir(QCoreApplication::instance() ? QCoreApplication::applicationDirPath() : QDir::currentPath());
-    // The program's folder, its parent (build/app, /usr/bin) and the one above.
-    for (int level = 0; level < 3; ++level) {
-        const QString there = dir.filePath(QStringLiteral("share/burnwick"));
+    for (const QString& dir : ProgramAndAbove()) {
+        const QString there = QDir(dir).filePath(QStringLiteral("share/burnwick"));
         if (QFileInfo(there).isDir())
             folders << QDir(there).canonicalPath();
-        if (!dir.cdUp())
-            break;
     }
     folders.removeDuplicates();
     return folders;
+}
+
+QString AboveProgram(const QString& relative)
+{
+    for (const QString& dir : ProgramAndAbove()) {
+        const QString path = QDir(dir).filePath(relative);
+        if (QFileInfo::exists(path))
+            return QFileInfo(path).canonicalFilePath();
+    }
+    return QString();
 }
 
 QString Find(const QString& name)

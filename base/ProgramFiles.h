@@ -11,6 +11,10 @@
 namespace ProgramFiles {
 
 QStringList Folders();
+// `relative` ("doc/burnwick.1", "share/man/man1/burnwick.1.gz") in the
+// program's folder or one of the two above it, the nearest first; empty when
+// none holds it. Not changed by LookOnlyIn.
+QString AboveProgram(const QString& relative);
 // `name` (a file or a folder) in the first of the folders that holds it;
 // empty when none does.
 QString Find(const QString& name);

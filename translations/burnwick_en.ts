@@ -489,32 +489,20 @@ of the program from the site</translation>
 <context>
     <name>TAboutBox</name>
     <message>
-        <source>Бесплатная программа для чтения/записи</source>
-        <translation>A free program that reads and writes</translation>
-    </message>
-    <message>
-        <source>микросхем EPROM с интерфейсом I2C</source>
-        <translation>EPROM chips with an I2C interface</translation>
-    </message>
-    <message>
-        <source>при помощи шлюзов UART to I2C/SPI/1W</source>
-        <translation>through UART to I2C/SPI/1W gateways</translation>
-    </message>
-    <message>
-        <source>и</source>
-        <translation>and</translation>
-    </message>
-    <message>
-        <source>Получайте онлайн-консультации по работе</source>
-        <translation>Get help with the program online</translation>
-    </message>
-    <message>
-        <source>программы через нашего telegrram-бота:</source>
-        <translation>from our Telegram bot:</translation>
-    </message>
-    <message>
         <source>Версия: %1</source>
         <translation>Version: %1</translation>
+    </message>
+    <message>
+        <source>Программа для чтения и записи микросхем EEPROM с интерфейсом I2C через шлюзы UART–I2C ZT-2271 и ZT-2295, адаптер CH341A или адаптер I2C в Linux.</source>
+        <translation>Reads and writes serial EEPROM chips with an I2C interface through a ZT-2271 or ZT-2295 UART-to-I2C gateway, a CH341A adapter or a Linux I2C adapter.</translation>
+    </message>
+    <message>
+        <source>Лицензия: не предоставлена. © 2026 Burnwick developers, все права защищены.</source>
+        <translation>Licence: none granted. © 2026 Burnwick developers, all rights reserved.</translation>
+    </message>
+    <message>
+        <source>Руководство: %1</source>
+        <translation>Manual: %1</translation>
     </message>
 </context>
 </TS>

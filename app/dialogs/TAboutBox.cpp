@@ -1,6 +1,7 @@
 #include "app/dialogs/TAboutBox.h"
 
 #include "app/BuildSettings.h"
+#include "base/ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QDesktopServices>
@@ -11,15 +12,15 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QUrl>
+#include <QVBoxLayout>
 
-LinkLabel::LinkLabel(const QString& text, const QString& url, bool underline, QWidget* parent)
-    : QLabel(text, parent), Url(url)
+LinkLabel::LinkLabel(const QString& text, const QString& url, QWidget* parent) : QLabel(text, parent), Url(url)
 {
     QPalette p = palette();
     p.setColor(QPalette::WindowText, Qt::blue);
     setPalette(p);
     QFont f = font();
-    f.setUnderline(underline);
+    f.setUnderline(true);
     setFont(f);
     setMouseTracking(true);
 }
@@ -39,13 +40,28 @@ void LinkLabel::mouseReleaseEvent(QMouseEvent* e)
     QLabel::mouseReleaseEvent(e);
 }
 
+QString TAboutBox::ManualPages()
+{
+    if (!ProgramFiles::AboveProgram(QStringLiteral("share/man/man1/burnwick.1.gz")).isEmpty())
+        return QStringLiteral("man burnwick, man burnwick-cli, man burnwick-gatewaysim");
+    const QString built = ProgramFiles::AboveProgram(QStringLiteral("doc/burnwick.1"));
+    if (!built.isEmpty())
+        return QStringLiteral("man -l %1").arg(built);
+    return QStringLiteral("man burnwick");
+}
+
+QString TAboutBox::Readme()
+{
+    const QString installed = ProgramFiles::AboveProgram(QStringLiteral("share/doc/burnwick/README.md"));
+    return installed.isEmpty() ? ProgramFiles::AboveProgram(QStringLiteral("README.md")) : installed;
+}
+
 TAboutBox::TAboutBox(QWidget* parent)
     : QDialog(parent, Qt::Dialog | Qt::CustomizeWindowHint | Qt::WindowTitleHint)
 {
     setObjectName(QStringLiteral("AboutBox"));
     setWindowTitle(QStringLiteral("About Burnwick"));
     setModal(false);
-    setFixedSize(258, 251);
     QFont f(QStringLiteral("MS Sans Serif"));
     f.setPixelSize(11);
     // Where that face is missing, a condensed fallback keeps the captions in their places.
@@ -54,60 +70,62 @@ TAboutBox::TAboutBox(QWidget* parent)
 
     Panel1 = new QFrame(this);
     Panel1->setObjectName(QStringLiteral("Panel1"));
-    Panel1->setGeometry(8, 8, 241, 201);
     Panel1->setFrameStyle(QFrame::Panel | QFrame::Raised);
-
-    auto place = [this](QLabel* l, const char* name, int x, int y) {
+    auto* lines = new QVBoxLayout(Panel1);
+    lines->setContentsMargins(10, 8, 10, 10);
+    lines->setSpacing(6);
+    // The box's texts, in the installed translation if there is one; long
+    // ones wrap inside the box.
+    auto label = [&](const char* name, const QString& text) {
+        auto* l = new QLabel(text, Panel1);
         l->setObjectName(QLatin1String(name));
-        l->move(x, y);
-        l->adjustSize();
-    };
-    // The box's texts, in the installed translation if there is one.
-    auto label = [&](const char* name, int x, int y, const char* text) {
-        auto* l = new QLabel(QCoreApplication::translate("TAboutBox", text), Panel1);
-        place(l, name, x, y);
+        l->setWordWrap(true);
+        l->setTextInteractionFlags(Qt::TextSelectableByMouse);
+        lines->addWidget(l);
         return l;
     };
-    auto link = [&](const char* name, int x, int y, const QString& text, const char* url, bool underline) {
-        auto* l = new LinkLabel(text, QString::fromUtf8(url), underline, Panel1);
-        place(l, name, x, y);
-        return l;
-    };
-    Label1 = label("Label1", 8, 8, QT_TRANSLATE_NOOP("TAboutBox", "Бесплатная программа для чтения/записи"));
-    Label3 = label("Label3", 16, 24, QT_TRANSLATE_NOOP("TAboutBox", "микросхем EPROM с интерфейсом I2C"));
-    Label4 = label("Label4", 12, 40, QT_TRANSLATE_NOOP("TAboutBox", "при помощи шлюзов UART to I2C/SPI/1W"));
-    Label5 = link("Label5", 56, 56, QStringLiteral("ZT-2271"), BURNWICK_URL_ZT2271, true);
-    Label12 = label("Label12", 108, 56, QT_TRANSLATE_NOOP("TAboutBox", "и"));
-    Label11 = link("Label11", 128, 56, QStringLiteral("ZT-2295"), BURNWICK_URL_ZT2295, true);
-    Label7 = link("Label7", 72, 96, QStringLiteral(BURNWICK_SITE_TEXT), BURNWICK_URL_SITE, true);
-    Label2 = label("Label2", 8, 120, QT_TRANSLATE_NOOP("TAboutBox", "Получайте онлайн-консультации по работе"));
-    Label9 = label("Label9", 16, 136, QT_TRANSLATE_NOOP("TAboutBox", "программы через нашего telegrram-бота:"));
-    Label10 = link("Label10", 72, 152, QStringLiteral(BURNWICK_BOT_TEXT), BURNWICK_URL_BOT, false);
-    Label8 = label("Label8", 8, 176, QT_TRANSLATE_NOOP("TAboutBox", "Версия: %1"));
-    Label8->setText(Label8->text().arg(QStringLiteral(BURNWICK_VERSION)));
-    Label8->adjustSize();
+    auto tr = [](const char* text) { return QCoreApplication::translate("TAboutBox", text); };
+
+    Label1 = label("Label1", QStringLiteral("Burnwick"));
+    QFont big = Label1->font();
+    big.setPixelSize(16);
+    big.setBold(true);
+    Label1->setFont(big);
+    Label8 = label("Label8", tr(QT_TRANSLATE_NOOP("TAboutBox", "Версия: %1")).arg(QStringLiteral(BURNWICK_VERSION)));
+    Label3 = label("Label3", tr(QT_TRANSLATE_NOOP("TAboutBox", "Программа для чтения и записи микросхем EEPROM с интерфейсом I2C "
+                                                               "через шлюзы UART–I2C ZT-2271 и ZT-2295, адаптер CH341A или адаптер I2C в Linux.")));
+    // As the package's copyright file has it: no licence has been granted.
+    Label4 = label("Label4", tr(QT_TRANSLATE_NOOP("TAboutBox", "Лицензия: не предоставлена. © 2026 Burnwick developers, все права защищены.")));
+    Label2 = label("Label2", tr(QT_TRANSLATE_NOOP("TAboutBox", "Руководство: %1")).arg(ManualPages()));
+    const QString readme = Readme();
+    if (!readme.isEmpty()) {
+        Label7 = new LinkLabel(readme, QUrl::fromLocalFile(readme).toString(), Panel1);
+        Label7->setObjectName(QStringLiteral("Label7"));
+        Label7->setWordWrap(true);
+        lines->addWidget(Label7);
+    }
 
     OKButton = new QPushButton(QStringLiteral("OK"), this);
     OKButton->setObjectName(QStringLiteral("OKButton"));
-    OKButton->setGeometry(91, 220, 75, 25);
     OKButton->setDefault(true);
     OKButton->setAutoDefault(true);
+    auto* box = new QVBoxLayout(this);
+    box->setContentsMargins(8, 8, 8, 8);
+    box->addWidget(Panel1);
+    box->addWidget(OKButton, 0, Qt::AlignHCenter);
+    Panel1->setFixedWidth(320);
+    setFixedSize(sizeHint());
 
     OpenUrl = [](const QString& url) { QDesktopServices::openUrl(QUrl(url)); };
-    connect(Label5, &LinkLabel::clicked, this, &TAboutBox::Label5Click);
-    connect(Label11, &LinkLabel::clicked, this, &TAboutBox::Label11Click);
-    connect(Label7, &LinkLabel::clicked, this, &TAboutBox::Label7Click);
-    connect(Label10, &LinkLabel::clicked, this, &TAboutBox::Label10Click);
+    if (Label7)
+        connect(Label7, &LinkLabel::clicked, this, &TAboutBox::Label7Click);
     connect(OKButton, &QPushButton::clicked, this, &TAboutBox::OKButtonClick);
 
     if (QScreen* s = QGuiApplication::primaryScreen())
         move(s->availableGeometry().center() - rect().center());
 }
 
-void TAboutBox::Label5Click() { OpenUrl(Label5->Url); }
-void TAboutBox::Label11Click() { OpenUrl(Label11->Url); }
 void TAboutBox::Label7Click() { OpenUrl(Label7->Url); }
-void TAboutBox::Label10Click() { OpenUrl(Label10->Url); }
 void TAboutBox::OKButtonClick() { hide(); }
 
 void TAboutBox::keyPressEvent(QKeyEvent* e)

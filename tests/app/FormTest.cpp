@@ -241,6 +241,8 @@ TEST_F(Form, TheStatusLineKeepsAnErrorAndNamesThePageInFront)
     EXPECT_TRUE(f.StaticText1->text().startsWith(U("Страницы 1 и 2"))) << f.StaticText1->text().toStdString();
 }
 
+// The About box names the program, its version, its licence and where its
+// manual is; every place it names is there, and it names no web address.
 TEST_F(Form, AboutBox)
 {
     TForm1 f(prompter);
@@ -257,21 +259,33 @@ TEST_F(Form, AboutBox)
     EXPECT_FALSE(box->isModal());
     EXPECT_EQ(box->windowTitle(), QStringLiteral("About Burnwick"));
     EXPECT_FALSE(box->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_EQ(box->Label1->text(), QStringLiteral("Burnwick"));
     EXPECT_EQ(box->Label8->text(), U("Версия: 2.1"));
+    EXPECT_EQ(box->Label4->text(), U("Лицензия: не предоставлена. © 2026 Burnwick developers, все права защищены."));
+    // Run from the build tree: its manual page, and the checkout's README.
+    const QString man = box->Label2->text().section(QStringLiteral("man -l "), 1);
+    EXPECT_TRUE(box->Label2->text().startsWith(U("Руководство: man -l "))) << box->Label2->text().toStdString();
+    EXPECT_TRUE(QFileInfo(man).isFile()) << man.toStdString();
+    ASSERT_NE(box->Label7, nullptr);
+    EXPECT_TRUE(QFileInfo(box->Label7->text()).isFile());
+    EXPECT_EQ(QFileInfo(box->Label7->text()).fileName(), QStringLiteral("README.md"));
+    for (QLabel* l : box->findChildren<QLabel*>()) {
+        SCOPED_TRACE(l->text().toStdString());
+        for (const char* gone : {"http", "www.", "t.me", "@", "SPI", "1W"})
+            EXPECT_FALSE(l->text().contains(QLatin1String(gone))) << gone;
+    }
     std::vector<QString> opened;
     box->OpenUrl = [&](const QString& url) { opened.push_back(url); };
-    QTest::mouseClick(box->Label12, Qt::LeftButton);
+    QTest::mouseClick(box->Label4, Qt::LeftButton);
     EXPECT_TRUE(opened.empty());
-    for (LinkLabel* l : {box->Label5, box->Label11, box->Label7, box->Label10}) {
-        EXPECT_NE(l->cursor().shape(), Qt::PointingHandCursor);
-        QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), l->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
-                         Qt::NoModifier);
-        QApplication::sendEvent(l, &move);
-        QTest::mouseClick(l, Qt::LeftButton);
-        EXPECT_EQ(l->cursor().shape(), Qt::PointingHandCursor);
-    }
-    EXPECT_EQ(opened.size(), 4u);
-    EXPECT_EQ(opened[0], box->Label5->Url);
+    EXPECT_NE(box->Label7->cursor().shape(), Qt::PointingHandCursor);
+    QMouseEvent move(QEvent::MouseMove, QPointF(2, 2), box->Label7->mapToGlobal(QPointF(2, 2)), Qt::NoButton, Qt::NoButton,
+                     Qt::NoModifier);
+    QApplication::sendEvent(box->Label7, &move);
+    EXPECT_EQ(box->Label7->cursor().shape(), Qt::PointingHandCursor);
+    QTest::mouseClick(box->Label7, Qt::LeftButton);
+    ASSERT_EQ(opened.size(), 1u);
+    EXPECT_EQ(QUrl(opened[0]).toLocalFile(), box->Label7->text());
     // OK hides it; the next About shows the same box again.
     box->OKButton->click();
     EXPECT_FALSE(box->isVisible());
@@ -387,7 +401,8 @@ void ExpectWindowTexts(ScriptedPrompter& prompter, bool english)
                                              : Count(Texts::CompareDiffers, 256).arg(1).arg(2).arg(QStringLiteral("0000")));
     // The About box too, every line inside its frame.
     TAboutBox about;
-    EXPECT_EQ(about.Label1->text(), english ? QStringLiteral("A free program that reads and writes") : U("Бесплатная программа для чтения/записи"));
+    EXPECT_EQ(about.Label4->text(), english ? U("Licence: none granted. © 2026 Burnwick developers, all rights reserved.")
+                                            : U("Лицензия: не предоставлена. © 2026 Burnwick developers, все права защищены."));
     EXPECT_EQ(about.Label8->text(), english ? QStringLiteral("Version: 2.1") : U("Версия: 2.1"));
     for (QLabel* l : about.Panel1->findChildren<QLabel*>())
         EXPECT_LE(l->geometry().right(), about.Panel1->width()) << l->text().toStdString();

@@ -6,8 +6,9 @@
 # verify again (a difference), read the chip into page 2 and compare the
 # pages; go to an address and type there, find those bytes and type over
 # them, write the chip; load a map of the image; make the window larger; then check the
-# simulator's chip and the saved file. Screenshots of the main window, the About box, a
-# verify result, a comparison, the map window and the larger window go to DOCS.
+# simulator's chip and the saved file; last, change a byte and Exit: asked, Save.
+# Screenshots of the main window, the About box, a verify result, a comparison,
+# the map window and the larger window go to DOCS.
 # The line is paced at the ZT-2295's 250000 baud and the chip takes 10 ms to
 # write; the wire tap tells the simulator when the program wrote each byte.
 #   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS WIRETAP
@@ -71,7 +72,8 @@ cd "$assets"
 # The settings the program keeps (the last map of each chip) stay inside this run.
 # A sanitized build's runtime would otherwise insist on coming first.
 XDG_CONFIG_HOME="$work/config" LD_PRELOAD="$wiretap" BURNWICK_WIRETAP="$work/tap" ASAN_OPTIONS="${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0" "$program" > "$work/app.log" 2>&1 &
-pids+=($!)
+app_pid=$!
+pids+=($app_pid)
 
 wait_window() { # NAME -> window id
   for _ in $(seq 600); do
@@ -214,5 +216,35 @@ image[0] = 0x5A
 assert saved == bytes(image)
 PY
 [ "$(tail -c 11 "$work/saved.hex")" = ":00000001FF" ] || fail "the saved file does not end with the end record"
-echo "read, edit, write, save as Intel HEX, go to and find through the real window: ok"
+
+# Exit with an edited page: it is marked in the title and Exit asks first.
+# Escape in the question keeps the program and the edit; asked again, Save
+# writes the page to its file and the program ends.
+click 5 167
+xdotool type --delay 80 "e1"; settle
+[ "$(xdotool getwindowname "$main")" = "Burnwick *" ] || fail "the edit is not marked in the title: $(xdotool getwindowname "$main")"
+keys ctrl+q
+question=$(wait_window '^Burnwick$') || fail "Exit asked nothing about the edited page"
+xdotool windowfocus "$question"; xdotool key Escape; settle
+kill -0 "$app_pid" 2>/dev/null || fail "Escape in the question let the program end"
+[ "$(xdotool getwindowname "$main")" = "Burnwick *" ] || fail "Escape in the question dropped the edit"
+keys ctrl+q
+question=$(wait_window '^Burnwick$') || fail "Exit asked nothing the second time"
+xdotool windowfocus "$question"; xdotool key Return
+for _ in $(seq 300); do kill -0 "$app_pid" 2>/dev/null || break; sleep 0.1; done
+kill -0 "$app_pid" 2>/dev/null && fail "the program did not end after Save"
+rc=0; wait "$app_pid" || rc=$?
+[ "$rc" = 0 ] || fail "the program ended with status $rc"
+"$cli" --chip AT24C04 convert "$work/saved.hex" "$work/exit-saved.bin" || fail "the file saved at Exit does not read as Intel HEX"
+python3 - "$work" <<'PY' || fail "the file saved at Exit does not hold the edited page"
+import sys
+w = sys.argv[1]
+saved = open(w + "/exit-saved.bin", "rb").read()
+image = bytearray(open(w + "/image.bin", "rb").read())
+image[0] = 0xE1
+image[1] = 0x77
+image[0x1F0:0x1F3] = bytes([0x3C, 0x5A, 0xC3])
+assert saved == bytes(image), "differs at %s" % [n for n in range(len(image)) if saved[n] != image[n]][:4]
+PY
+echo "read, edit, write, save as Intel HEX, go to and find, Exit with an edit saved, through the real window: ok"
 echo "1 passed, 0 failed"
