@@ -1,5 +1,6 @@
 #include "app/ChipCommands.h"
 
+#include "app/MapCommands.h"
 #include "app/Prompter.h"
 #include "app/ProgressScope.h"
 #include "app/PageHost.h"
@@ -10,6 +11,7 @@
 #include "chips/chip.h"
 #include "transfer/ChipProgrammer.h"
 #include "files/ImageFiles.h"
+#include "transfer/ChipProbe.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
@@ -85,6 +87,13 @@ QString Sentence(QString hint)
     return hint;
 }
 
+// A note with what the bytes look like after it, where they hold a known format.
+QString WithFormat(const QString& note, const QByteArray& bytes)
+{
+    const QString format = MapCommands::FormatNote(bytes);
+    return note.isEmpty() ? format : format.isEmpty() ? note : note + QStringLiteral("; ") + format;
+}
+
 // A box's text with the likely cause after it, where there is one.
 QString WithHint(const QString& text, const QString& hint)
 {
@@ -130,7 +139,7 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     const TransferOutcome r = ReadChip(prog.Way(), prog.ChosenChip(), page, progress.AddressFn(prog.ChosenChip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
-        f.SetStatusNote(Sentence(ReadHint(prog.ChosenChip(), page.Bytes())));
+        f.SetStatusNote(WithFormat(Sentence(ReadHint(prog.ChosenChip(), page.Bytes())), page.Bytes()));
     End(f, prog, p, progress, r, Texts::ReadDone, Texts::ReadStoppedAt);
 }
 
@@ -189,7 +198,9 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
     events.Progress = Following(page, writing, [&] { return &progress; }, prog.ChosenChip().Size);
     const chip& c = prog.ChosenChip();
-    const WriteOutcome w = CarryOutWrite(prog.Way(), c, WriteRequest::WholeChip(c, prog.PageWriteEnabled()), image, events);
+    WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
+    request.Live = prog.LiveBytes();
+    const WriteOutcome w = CarryOutWrite(prog.Way(), c, request, image, events);
     EndWrite(f, prog, p, progress, w, image);
 }
 
@@ -202,7 +213,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
     ProgressScope progress(f);
     EscapeStops escape(prog, progress);
     const chip& c = prog.ChosenChip();
-    const VerifyOutcome v = VerifyChip(prog.Way(), c, PageImage(page, c.Size).Bytes(), progress.AddressFn(c.Size));
+    const VerifyOutcome v = VerifyChip(prog.Way(), c, PageImage(page, c.Size).Bytes(), progress.AddressFn(c.Size), 0, -1, prog.LiveBytes());
     if (v.Read.Result != TransferResult::Done) {
         End(f, prog, p, progress, v.Read, nullptr, Texts::VerifyStoppedAt);
         return;
@@ -238,7 +249,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
     const ProvenReadOutcome r = ReadPasses(prog.Way(), prog.ChosenChip(), page, 0, size, 2, [&](int k) { pass = k; },
-                                           [&](int a) { progress.Set(pass * 50 + a * 50 / size); });
+                                           [&](int a) { progress.Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
     if (r.Read.Result != TransferResult::Done) {
         End(f, prog, p, progress, r.Read, nullptr, Texts::ReadStoppedAt);
         return;
@@ -270,6 +281,7 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     bool writing = false;
     WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
     request.OnlyChanges = true;
+    request.Live = prog.LiveBytes();
     WriteEvents events;
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
     events.Progress = Following(page, writing, [&] { return progress ? &*progress : nullptr; }, c.Size);
@@ -318,6 +330,51 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         return;
     }
     EndWrite(f, prog, p, *progress, w, image, kept);
+}
+
+const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& device)
+{
+    if (!prog.PortOpen())
+        return nullptr;
+    f.SetStatusNote(QString());
+    ProbeReport report;
+    {
+        ProgressScope progress(f);
+        EscapeStops escape(prog, progress);
+        report = ProbeChip(prog.Way());
+        if (report.What == ProbeReport::Verdict::Failed) {
+            End(f, prog, p, progress, report.Failure, nullptr, Texts::ReadStoppedAt);
+            return nullptr;
+        }
+    }
+    const QString title = QStringLiteral("Identify Chip");
+    if (report.What == ProbeReport::Verdict::Nothing) {
+        const QString said = QStringLiteral("No chip answers at 0x50-0x57.");
+        f.SetStatusNote(said);
+        p.Message(said, title);
+        return nullptr;
+    }
+    QString text = DescribeProbe(report).join(QLatin1Char('\n'));
+    text += QStringLiteral("\n\n%1 read, nothing written.").arg(report.BytesRead == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(report.BytesRead));
+    if (report.What == ProbeReport::Verdict::CannotTell) {
+        f.SetStatusNote(Sentence(QStringLiteral("cannot tell: ") + report.Why));
+        p.Message(text + QStringLiteral("\n\nCannot tell: %1.").arg(report.Why), title);
+        return nullptr;
+    }
+    const ProbeGeometry& g = report.Fits.front();
+    f.SetStatusNote(QStringLiteral("Found: %1").arg(g.Text()));
+    text += QStringLiteral("\n\nA larger chip that holds copies of this image would read the same.");
+    if (g.Chips.empty()) {
+        p.Message(text, title);
+        return nullptr;
+    }
+    // Only a certain answer is offered; choosing a chip clears the pages.
+    const CatalogueRow* found = g.Chips.front();
+    const QString question = text + QStringLiteral("\n\nChoose the %1? The pages are cleared.").arg(QString::fromStdString(found->Row.Name));
+    if (!p.AskYesNo(&f.Widget(), question, title))
+        return nullptr;
+    device = g.Device;
+    return found;
 }
 
 }  // namespace ChipCommands

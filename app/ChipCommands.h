@@ -1,5 +1,6 @@
 #pragma once
 
+struct CatalogueRow;
 class PageHost;
 class Programmer;
 class Prompter;
@@ -23,5 +24,9 @@ void ReadTwice(PageHost& host, Programmer& programmer, Prompter& prompter);
 // Only what differs between the chip and the current page is written, after
 // asking, once the chip's contents are kept in a backup file; then read back.
 void WriteChanges(PageHost& host, Programmer& programmer, Prompter& prompter);
+// Finds out by reading only what chip is on the bus and shows it; where the
+// answer is certain, offers to choose the chip found. Returns the chip
+// chosen (with `device`, its block 0's address), or null.
+const CatalogueRow* Identify(PageHost& host, Programmer& programmer, Prompter& prompter, int& device);
 
 }  // namespace ChipCommands

@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "app/MapCommands.h"
 #include "app/Prompter.h"
 #include "app/ProgressScope.h"
 #include "app/PageHost.h"
@@ -78,7 +79,9 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
         return;
     }
     if (r.Ok) {
-        f.SetStatusNote(LoadNote(name, r));
+        const QString format = MapCommands::FormatNote(page.Bytes());
+        const QString note = LoadNote(name, r);
+        f.SetStatusNote(note.isEmpty() ? format : format.isEmpty() ? note : note + QStringLiteral("; ") + format);
     } else if (!r.IoError) {
         // The reader's own messages come while the progress window is up.
         const char* text = RecordLoadFailureText(r.Records);

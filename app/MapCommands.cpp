@@ -5,6 +5,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "files/SafeFile.h"
+#include "maps/KnownMaps.h"
 
 #include <QSettings>
 
@@ -24,6 +25,12 @@ void Load(MapWindow& map, QWidget& owner, Prompter& p, const QString& chipName)
     QString name = settings.value(SettingFor(chipName)).toString();
     if (!p.OpenMap(&owner, name))
         return;
+    LoadFile(map, p, chipName, name);
+}
+
+void LoadFile(MapWindow& map, Prompter& p, const QString& chipName, const QString& name)
+{
+    QSettings settings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick"));
     QByteArray json;
     const QString unreadable = ReadWholeFile(name, json);
     if (!unreadable.isEmpty()) {
@@ -42,6 +49,17 @@ void Load(MapWindow& map, QWidget& owner, Prompter& p, const QString& chipName)
 }
 
 void Close(MapWindow& map) { map.Close(); }
+
+QString FormatNote(const QByteArray& bytes)
+{
+    const std::vector<Recognised> found = IdentifyImage(bytes);
+    if (found.empty())
+        return QString();
+    const Recognised& r = found.front();
+    KnownMap known;
+    const QString where = KnownMaps::Find(r.Map, known) ? QStringLiteral(": Tools > Known Maps > %1").arg(known.Title) : QString();
+    return QStringLiteral("Looks like %1, %2%3").arg(r.Format, r.Checks, where);
+}
 
 bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p)
 {

@@ -2,6 +2,7 @@
 
 class MapWindow;
 class Prompter;
+class QByteArray;
 class QString;
 class QWidget;
 
@@ -11,6 +12,12 @@ class QWidget;
 namespace MapCommands {
 
 void Load(MapWindow& map, QWidget& owner, Prompter& p, const QString& chipName);
+// Loads the map in `file` (a shipped one, from Tools > Known Maps).
+void LoadFile(MapWindow& map, Prompter& p, const QString& chipName, const QString& file);
+// What a page's bytes look like, where they hold a format the program
+// knows: "Looks like EDID 1.3, base block, checksum wrong: Tools > Known
+// Maps > ..."; empty for none.
+QString FormatNote(const QByteArray& bytes);
 void Close(MapWindow& map);
 // True when no checksum or copy of a loaded map disagrees with the page in
 // front, or when the user says to write anyway.

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/ByteRanges.h"
+
 #include <QString>
 
 struct chip;
@@ -21,6 +23,9 @@ public:
     // Why the chosen chip cannot be read (or, with `write`, written) the way
     // the port is open, said before anything is sent; empty when it can.
     virtual QString Refusal(bool write) const = 0;
+    // The bytes the loaded map calls live (they change by themselves): left
+    // out of reads that must agree and of comparisons.
+    virtual ByteRanges LiveBytes() const = 0;
 
 protected:
     ~Programmer() = default;

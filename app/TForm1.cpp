@@ -131,6 +131,7 @@ void TForm1::SetConnectedButtons(bool connected)
     Button3->setEnabled(!connected);
     Button4->setEnabled(connected);
     VerifyChip1->setEnabled(connected);
+    IdentifyChip1->setEnabled(connected);
     ReadChipTwice1->setEnabled(connected);
     WriteChanges1->setEnabled(connected);
 }
@@ -258,6 +259,24 @@ void TForm1::WriteChanges1Click()
 void TForm1::LoadMap1Click() { MapCommands::Load(*Map1, *this, prompter_, QString::fromStdString(Chip.Name)); }
 
 void TForm1::CloseMap1Click() { MapCommands::Close(*Map1); }
+
+void TForm1::IdentifyChip1Click()
+{
+    int device = 0;
+    if (const CatalogueRow* found = ChipCommands::Identify(*this, *this, prompter_, device)) {
+        SelectChip(*found);
+        DeviceAddressClick(device);
+    }
+}
+
+ByteRanges TForm1::LiveBytes() const
+{
+    ByteRanges live;
+    if (Map1 && Map1->Loaded())
+        for (const MapLive& l : Map1->Map().Live)
+            live.push_back({l.Start, l.End});
+    return live;
+}
 
 // ---- Finding one's way in a page ----
 

@@ -75,6 +75,9 @@ public:
     // Chip Select > Device Address: the addresses the chosen chip's pins can
     // give it, the one it is spoken to at checked.
     QMenu* DeviceAddress1 = nullptr;
+    QMenu* KnownMaps1 = nullptr; // Tools > Known Maps
+    QAction* IdentifyChip1 = nullptr;
+    void IdentifyChip1Click();
     void DeviceAddressClick(int address);
     void FillDeviceAddresses();
     QAction *LoadMap1, *CloseMap1;
@@ -165,6 +168,7 @@ public:
     const chip& ChosenChip() const override { return Chip; }
     ChipProgrammer& Way() override;
     QString Refusal(bool write) const override { return Port.Refusal(Chip, write); }
+    ByteRanges LiveBytes() const override;
     bool PageWriteEnabled() const override;
 
     void X24C011Click();

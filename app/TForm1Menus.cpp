@@ -2,6 +2,8 @@
 // row), Hardware, Help, and Tools after them; and the chip handlers.
 #include "app/TForm1.h"
 
+#include "app/MapCommands.h"
+#include "maps/KnownMaps.h"
 #include "transfer/ChipAddressing.h"
 
 #include <QLineEdit>
@@ -80,6 +82,7 @@ void TForm1::BuildMenus()
     VerifyChip1 = action(Tools1, QStringLiteral("&Verify Chip"), "VerifyChip1", &TForm1::VerifyChip1Click);
     ReadChipTwice1 = action(Tools1, QStringLiteral("&Read Chip Twice"), "ReadChipTwice1", &TForm1::ReadChipTwice1Click);
     WriteChanges1 = action(Tools1, QStringLiteral("&Write Changes"), "WriteChanges1", &TForm1::WriteChanges1Click);
+    IdentifyChip1 = action(Tools1, QStringLiteral("I&dentify Chip"), "IdentifyChip1", &TForm1::IdentifyChip1Click);
     Tools1->addSeparator();
     for (int i = 0; i < 3; ++i) {
         QAction* a = Tools1->addAction(QStringLiteral("Compare with Page &%1").arg(i + 1));
@@ -94,6 +97,18 @@ void TForm1::BuildMenus()
     Tools1->addSeparator();
     LoadMap1 = action(Tools1, QStringLiteral("Load &Map..."), "LoadMap1", &TForm1::LoadMap1Click);
     CloseMap1 = action(Tools1, QStringLiteral("&Close Map"), "CloseMap1", &TForm1::CloseMap1Click);
+    // The maps shipped for formats of public standards, by their titles.
+    KnownMaps1 = Tools1->addMenu(QStringLiteral("&Known Maps"));
+    KnownMaps1->setObjectName(QStringLiteral("KnownMaps1"));
+    for (const KnownMap& m : KnownMaps::All()) {
+        QAction* a = KnownMaps1->addAction(m.Title);
+        a->setObjectName(QStringLiteral("KnownMap_") + m.Name);
+        const QString path = m.Path;
+        connect(a, &QAction::triggered, this, [this, path] {
+            Guard([this, path] { MapCommands::LoadFile(*Map1, prompter_, QString::fromStdString(Chip.Name), path); });
+        });
+    }
+    KnownMaps1->setEnabled(!KnownMaps1->isEmpty());
 
     // Finding one's way in a page: beside the page's keys, never editing.
     Edit2 = bar->addMenu(QStringLiteral("&Edit"));

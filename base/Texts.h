@@ -72,6 +72,10 @@ inline constexpr const char* HintNoneTaken = QT_TRANSLATE_NOOP(
              "или не принимает запись");
 inline constexpr const char* HintAllFF =
     QT_TRANSLATE_NOOP("Texts", "все байты читаются как FF: микросхема не отвечает или она чистая");
+inline constexpr const char* HintAllZero =
+    QT_TRANSLATE_NOOP("Texts", "все байты читаются как 00: микросхема стёрта нулями, или линия данных прижата к земле");
+inline constexpr const char* HintBlocksEqual = QT_TRANSLATE_NOOP(
+    "Texts", "все блоки одинаковы: микросхема меньше выбранной и отвечает по адресу каждого блока, или не различает блоки");
 inline constexpr const char* HintMirror =
     QT_TRANSLATE_NOOP("Texts", "верхняя половина повторяет нижнюю: микросхема похожа на %a1, а не на %a2");
 inline constexpr const char* HintBlocksFF =

@@ -2,6 +2,7 @@
 // byte after the next one's result (a chain: each must be put right after
 // the one it covers), and fixing an image by it.
 #include "maps/ImageMap.h"
+#include "maps/KnownMaps.h"
 
 #include <benchmark/benchmark.h>
 
@@ -47,3 +48,17 @@ static void BM_MapChain30000_Fix(benchmark::State& state)
     }
 }
 BENCHMARK(BM_MapChain30000_Fix)->Unit(benchmark::kMillisecond);
+
+// identify of a 65536-byte image: the fingerprints looked at, and the
+// shipped maps of those that match checked.
+static void BM_Identify64K(benchmark::State& state)
+{
+    QByteArray image(65536, '\0');
+    for (int n = 0; n < image.size(); ++n)
+        image[n] = char((n * 2654435761u) >> 11);
+    image.replace(0, 8, QByteArray("\x00\xFF\xFF\xFF\xFF\xFF\xFF\x00", 8)); // an EDID's header: one map checked
+    KnownMaps::All(); // the shipped maps are read once a run
+    for (auto _ : state)
+        benchmark::DoNotOptimize(IdentifyImage(image));
+}
+BENCHMARK(BM_Identify64K)->Unit(benchmark::kMicrosecond);

@@ -7,6 +7,7 @@
 #include "link/SerialLink.h"
 #include "sim/PtyGateway.h"
 #include "sim/WireTapPreload.h"
+#include "transfer/ChipProbe.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/GatewayProgrammer.h"
 #include "transfer/ChipTransfer.h"
@@ -213,6 +214,37 @@ static void BM_CliRead_250000_1msLatency(benchmark::State& state)
     SetRatio(state, "x_over_line", row.Row.Size * 2 * kByteS);
 }
 BENCHMARK(BM_CliRead_250000_1msLatency)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(10);
+
+// The probe through the gateway, paced at 250000 baud behind an adapter's
+// 1 ms, for each chip of the catalogue (by its place) with random contents.
+static void BM_ProbeGateway_250000_1msLatency(benchmark::State& state)
+{
+    NoTap noTap;
+    const CatalogueRow& row = ChipCatalogue::Rows()[size_t(state.range(0))];
+    auto model = std::make_unique<Eeprom>(row.Row);
+    for (size_t n = 0; n < model->Memory.size(); ++n)
+        model->Memory[n] = uint8_t((n * 2654435761u) >> 13);
+    GatewaySim sim(std::move(model));
+    sim.KeepTrace = false;
+    PtyGateway pty(sim);
+    pty.Baud = 250000;
+    pty.LatencyUs = 1000;
+    pty.Open();
+    pty.StartThread();
+    SerialLink link;
+    link.Open(QString::fromStdString(pty.DevicePath()), GatewayModels::Default());
+    Gateway g(link, 0);
+    GatewayProgrammer programmer(g);
+    ProbeReport report;
+    for (auto _ : state) {
+        report = ProbeChip(programmer);
+        if (report.What != ProbeReport::Verdict::Certain || report.Fits[0].Size != row.Row.Size)
+            state.SkipWithError("the probe did not find the chip");
+    }
+    state.SetLabel(row.Row.Name);
+    state.counters["bytes_read"] = report.BytesRead;
+}
+BENCHMARK(BM_ProbeGateway_250000_1msLatency)->DenseRange(0, ChipCatalogue::Count - 1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 static void BM_WriteAndReadBackAT24C512_250000(benchmark::State& state)
 {

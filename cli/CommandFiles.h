@@ -41,3 +41,8 @@ bool OutputWritable(const QByteArray& name, const char* consequence = "nothing w
 // A backup is never written over anything, and must be possible before the
 // chip is touched.
 bool BackupPossible(const QByteArray& name);
+
+// The image a file gives: a binary file as it is; an Intel HEX or S-record
+// file as an image of the chip's size with --chip, else up to the last byte a
+// record writes; FF where no record writes. False with the message printed.
+bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image);

@@ -4,6 +4,7 @@
 #include "cli/Commands.h"
 #include "cli/CommandFiles.h"
 #include "cli/ExitCodes.h"
+#include "cli/KnownCommands.h"
 #include "cli/MapCommands.h"
 #include "cli/Messages.h"
 #include "cli/ProgressBar.h"
@@ -22,6 +23,7 @@
 #include "link/SerialLink.h"
 #include "transfer/Connection.h"
 #include "transfer/ChipTransfer.h"
+#include "transfer/ChipProbe.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
@@ -245,6 +247,7 @@ int Read(const Options& o, const QByteArray& name)
     BufferImage image(c.Size);
     ProvenReadOutcome r;
     RunContext run(o);
+    const ByteRanges live = o.Passes > 1 ? MapLiveBytes(o) : ByteRanges();
     int code = kFailed;
     const bool connected = OnChip(o, run, "read ", false, code, [&](ChipProgrammer& g, Bar& bar) {
         const ProgressFn percent = bar.AddressFn(end - start);
@@ -254,7 +257,7 @@ int Read(const Options& o, const QByteArray& name)
                 if (o.Passes > 1)
                     bar.Restart("read " + std::to_string(pass + 1) + "/" + std::to_string(o.Passes));
             },
-            [&percent, start](int a) { percent(a - start); });
+            [&percent, start](int a) { percent(a - start); }, live);
     });
     if (!connected)
         return code;
@@ -329,6 +332,7 @@ int Write(const Options& o, const QByteArray& name)
     if (!RangeOf(o, request.Start, request.End) || !LoadImageFor(o, name, request.Start, request.End, image)
         || (!o.Backup.isEmpty() && !BackupPossible(o.Backup)))
         return kUsage;
+    request.Live = MapLiveBytes(o);
     // With a map, an image whose checksums or copies disagree is not
     // written. Of a range, the check is of what the chip will hold: the
     // bytes outside it that the entries touching it need are read first.
@@ -367,7 +371,7 @@ int Write(const Options& o, const QByteArray& name)
             if (!around.empty()) {
                 BufferImage willHold(image.Data());
                 aroundRead = ReadRunsProven(g, c, willHold, around, [&](int pass) { events.StepStarts(WriteStep::FirstRead, pass); },
-                                            events.Progress);
+                                            events.Progress, request.Live);
                 if (!aroundRead.Proven())
                     return;
                 bar.Clear();
@@ -431,12 +435,13 @@ int Verify(const Options& o, const QByteArray& name)
     BufferImage want(c.Size);
     if (!RangeOf(o, start, end) || !LoadImageFor(o, name, start, end, want))
         return kUsage;
+    const ByteRanges live = MapLiveBytes(o);
     VerifyOutcome v;
     RunContext run(o);
     int code = kFailed;
     if (!OnChip(o, run, "verify", false, code, [&](ChipProgrammer& g, Bar& bar) {
             const ProgressFn percent = bar.AddressFn(end - start);
-            v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end);
+            v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end, live);
         }))
         return code;
     if (v.Read.Result != TransferResult::Done)
@@ -449,6 +454,34 @@ int Verify(const Options& o, const QByteArray& name)
     Err(QStringLiteral("burnwick-cli: the chip holds %1").arg(file));
     Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range"))
         + Checksums(v.Chip.mid(start, end - start)));
+    return kDone;
+}
+
+// Finds out what the chip on the bus is, by reading only.
+int Probe(const Options& o)
+{
+    RunContext run(o);
+    ProbeReport report;
+    int code = kFailed;
+    if (!OnChip(o, run, "probe", false, code, [&](ChipProgrammer& g, Bar&) { report = ProbeChip(g, o.Address); }))
+        return code;
+    if (report.What == ProbeReport::Verdict::Failed)
+        return TransferFailed(run, "probe", "read", report.Failure);
+    if (report.What == ProbeReport::Verdict::Nothing) {
+        Err(QStringLiteral("burnwick-cli: no chip answers at 0x50-0x57 on %1").arg(run.Device));
+        return kFailed;
+    }
+    for (const QString& line : DescribeProbe(report))
+        Out(line);
+    Err(QStringLiteral("burnwick-cli: %1 read, nothing written").arg(Counted(report.BytesRead, "byte", "bytes")));
+    if (report.What == ProbeReport::Verdict::CannotTell) {
+        Err(QStringLiteral("burnwick-cli: cannot tell: %1%2")
+                .arg(report.Why, report.Fits.size() > 1 ? QStringLiteral("; %1 geometries fit").arg(report.Fits.size()) : QString()));
+        return kMismatch;
+    }
+    // A larger chip that holds copies of a smaller one's image reads as the smaller one.
+    Err(QStringLiteral("burnwick-cli: note: a larger chip that holds copies of this image (%1 bytes) would read the same")
+            .arg(report.Fits[0].Size));
     return kDone;
 }
 
@@ -562,7 +595,7 @@ int RunCommand(const Options& given)
 {
     // A map names its chip, where --chip does not.
     Options o = given;
-    if (!o.Map.isEmpty() && (!TakeMapChip(o) || (o.Chip && !MapIsSound(o))))
+    if (!o.Map.isEmpty() && (!ResolveMapName(o) || !TakeMapChip(o) || (o.Chip && !MapIsSound(o))))
         return kUsage;
     if (o.Map.isEmpty() && (o.Command == "check" || o.Command == "fix")) {
         Err(QStringLiteral("burnwick-cli: %1 needs a map: burnwick-cli --map MAP %1 ...").arg(QString::fromStdString(o.Command)));
@@ -591,6 +624,9 @@ int RunCommand(const Options& given)
         {"sum", [&] { return Sum(o); }},
         {"check", [&] { return CheckCommand(o, file(0)); }},
         {"fix", [&] { return FixCommand(o, file(0), file(1)); }},
+        {"maps", [] { return MapsCommand(); }},
+        {"identify", [&] { return IdentifyCommand(o, file(0)); }},
+        {"probe", [&] { return Probe(o); }},
     };
     for (const Command& c : commands)
         if (o.Command == c.Name)

@@ -216,3 +216,20 @@ int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out)
             .arg(Counted(int(fix.Changed.size()), "byte", "bytes"), outName));
     return kDone;
 }
+
+ByteRanges MapLiveBytes(const Options& o)
+{
+    ByteRanges live;
+    ImageMap map;
+    if (o.Map.isEmpty() || !LoadMap(o, map))
+        return live;
+    QStringList named;
+    for (const MapLive& l : map.Live) {
+        live.push_back({l.Start, l.End});
+        named << QStringLiteral("%1 %2-%3").arg(l.Name, Hex0x(l.Start), Hex0x(l.End - 1));
+    }
+    if (!live.empty())
+        Err(QStringLiteral("burnwick-cli: %1 the map calls live (%2) change by themselves: left out of the comparison")
+                .arg(Counted(BytesIn(live), "byte", "bytes"), named.join(QStringLiteral(", "))));
+    return live;
+}

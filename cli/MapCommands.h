@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ByteRanges.h"
 #include "cli/Options.h"
 
 #include <QByteArray>
@@ -39,3 +40,8 @@ bool MapNeedsAround(const Options& o, int start, int end, std::vector<std::pair<
 // range is checked; the others are named as not checked. Returns as
 // PrintMapCheck does.
 int PrintWriteCheck(const Options& o, const QByteArray& image, int start, int end, QString* what = nullptr);
+
+// The bytes a map calls live (they change by themselves): left out of reads
+// that must agree and of comparisons, which is said on standard error.
+// Empty without a map.
+ByteRanges MapLiveBytes(const Options& o);

@@ -16,6 +16,10 @@ const char* const UsageText =
     "  burnwick-cli [options] read FILE      read the whole chip into FILE\n"
     "  burnwick-cli [options] write FILE     write FILE into the chip\n"
     "  burnwick-cli [options] verify FILE    compare the chip with FILE\n"
+    "  burnwick-cli [options] probe          find out, by reading only, how the chip on the\n"
+    "                                        bus is addressed and how large it is, and which\n"
+    "                                        chips fit; exit 3 when more than one size fits\n"
+    "                                        (blank or repeating contents), 1 when nothing answers\n"
     "  burnwick-cli chips                    list the chips\n"
     "  burnwick-cli ports                    list the serial ports (device, description,\n"
     "                                        maker, serial number, /dev/serial/by-id name),\n"
@@ -37,9 +41,14 @@ const char* const UsageText =
     "                                        OUT is IN with the map's copies and checksums put\n"
     "                                        right, each after what it covers; the bytes changed\n"
     "                                        are listed\n"
+    "  burnwick-cli [--chip NAME] identify FILE\n"
+    "                                        the formats FILE holds (EDID, SFP module, DDR3 or DDR4\n"
+    "                                        SPD) and whether their checksums agree; exit 3 when none\n"
+    "  burnwick-cli maps                     the maps shipped for those formats, by the names\n"
+    "                                        --map takes (--map edid)\n"
     "  burnwick-cli --help | --version\n"
     "options (--port, --gateway, --address, --delay, --window, --i2c-khz and --range are\n"
-    "for read, write and verify; the others say which commands they are for):\n"
+    "for read, write, verify and probe; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1); or a Linux I2C\n"
     "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway;\n"
     "                    or ch341a, the CH341A USB programmer plugged in (with several,\n"
@@ -76,8 +85,10 @@ const char* const UsageText =
     "                    all agree, else the unstable addresses are listed (exit 3)\n"
     "  --list            verify: list every difference on standard output\n"
     "  --map MAP         check, fix, read, write, verify: a map of the image (JSON: named\n"
-    "                    fields, checksums, copies); the chip is the map's where no --chip\n"
-    "                    is given; write refuses an image whose checksums or copies disagree\n"
+    "                    fields, checksums, copies; a name without / or .json is a\n"
+    "                    shipped map, as burnwick-cli maps lists them); the chip is the\n"
+    "                    map's where no --chip is given; write refuses an image whose\n"
+    "                    checksums or copies disagree\n"
     "                    (exit 3, nothing written); read and verify print the check of the\n"
     "                    chip; with --range, read and verify check the entries wholly\n"
     "                    inside it, and write checks what the chip will hold: each entry\n"
@@ -103,7 +114,8 @@ const char* const UsageText =
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
     "the read-back after write) or a map's checksum or copy disagrees (check,\n"
-    "write --map), 130 interrupted.\n";
+    "write --map), or probe cannot tell one geometry (more than one size fits: blank,\n"
+    "alike or repeating contents), or identify recognises no format; 130 interrupted.\n";
 
 namespace {
 
@@ -120,7 +132,7 @@ bool Number(const QString& s, int lo, int hi, int& out)
 
 // The commands an option means something to; given to any other it is a
 // usage error, not passed over: the user meant it to do something.
-constexpr const char* kChipCommands = "read write verify";
+constexpr const char* kChipCommands = "read write verify probe";
 
 // One option: its name, whether a value follows, what it sets (an error
 // text when the value will not do), and the commands it is for.
@@ -145,7 +157,7 @@ const std::vector<OptionRow>& OptionTable()
              o.ChipGiven = true;
              o.Chip = ChipCatalogue::FindByName(v.toStdString());
              return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
-         }, "read write verify convert sum check fix"},
+         }, "read write verify convert sum check fix identify"},
         {"--address", true,
          [](Options& o, const QString& v) {
              long long a = -1;
@@ -194,7 +206,7 @@ const std::vector<OptionRow>& OptionTable()
                  ? QString()
                  : QStringLiteral("--range takes START:LENGTH or START-END: addresses in hex (0040 or 0x0040), "
                                    "a length in decimal or hex with 0x, not '%1'").arg(v);
-         }, kChipCommands},
+         }, "read write verify"},
         // The file name itself is taken byte for byte (ParseArguments).
         {"--backup", true,
          [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--backup needs a file name") : QString(); }, "write"},
@@ -215,7 +227,8 @@ struct CommandRow {
 };
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
                                     {"chips", 0, false}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
-                                    {"check", 1, false}, {"fix", 2, false}};
+                                    {"check", 1, false}, {"fix", 2, false},  {"maps", 0, false}, {"identify", 1, false},
+                                    {"probe", 0, false}};
 
 ParsedArguments Usage(const QString& why)
 {

@@ -28,13 +28,21 @@ struct MapCopy {
     QString Name;
     int From = 0, Count = 0, To = 0;
 };
+// Bytes that change by themselves (an SFP's measurements): reads that must
+// agree and comparisons leave them out.
+struct MapLive {
+    QString Name;
+    int Start = 0, End = 0; // [Start, End)
+};
 
 struct ImageMap {
     QString Title;
     QString Chip; // the chip it is for, or empty
+    int Size = 0; // or the image size it is for (any chip at least this large), or 0
     std::vector<MapField> Fields;
     std::vector<MapChecksum> Checksums;
     std::vector<MapCopy> Copies;
+    std::vector<MapLive> Live;
 };
 
 // Reads a map for an image of `size` bytes. False, with why (naming the
@@ -48,6 +56,8 @@ struct ImageMap {
 bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why);
 // The chip a map names, without checking the rest (to choose the chip by it).
 QString MapChip(const QByteArray& json);
+// The image size a map names instead of a chip, or 0.
+int MapSize(const QByteArray& json);
 
 // What a map finds in an image.
 struct MapCheck {

@@ -225,6 +225,15 @@ struct Reader {
         return true;
     }
 
+    bool Live(const JsonNode& o, const QString& place, MapLive& l)
+    {
+        QString note;
+        if (!Named(o, {"name", "range", "note"}, place, l.Name))
+            return false;
+        const QString entry = Quoted(l.Name);
+        return Range(o, "range", entry, l.Start, l.End) && OptionalText(o, "note", entry, note);
+    }
+
     bool Copy(const JsonNode& o, const QString& place, MapCopy& c)
     {
         QString note;
@@ -244,6 +253,16 @@ struct Reader {
 };
 
 }  // namespace
+
+int MapSize(const QByteArray& json)
+{
+    JsonNode doc;
+    QString why;
+    if (!ParseJson(json, doc, why))
+        return 0;
+    const JsonNode* size = doc.Member(QStringLiteral("size"));
+    return size && size->Is(Kind::Number) ? int(size->Number) : 0;
+}
 
 QString MapChip(const QByteArray& json)
 {
@@ -266,11 +285,26 @@ bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why
     }
     Reader r{size, why, {}};
     ImageMap map;
-    const JsonNode *fields = nullptr, *checksums = nullptr, *copies = nullptr;
-    if (!r.KnownKeys(root, {"title", "chip", "fields", "checksums", "copies"}, QString()) || !r.OptionalText(root, "title", QString(), map.Title)
-        || !r.OptionalText(root, "chip", QString(), map.Chip) || !r.List(root, "fields", fields)
-        || !r.List(root, "checksums", checksums) || !r.List(root, "copies", copies))
+    const JsonNode *fields = nullptr, *checksums = nullptr, *copies = nullptr, *live = nullptr, *mapSize = nullptr;
+    if (!r.KnownKeys(root, {"title", "chip", "size", "fields", "checksums", "copies", "live"}, QString())
+        || !r.OptionalText(root, "title", QString(), map.Title) || !r.OptionalText(root, "chip", QString(), map.Chip)
+        || !r.Get(root, "size", Kind::Number, "a number of bytes", QString(), mapSize) || !r.List(root, "fields", fields)
+        || !r.List(root, "checksums", checksums) || !r.List(root, "copies", copies) || !r.List(root, "live", live))
         return false;
+    // A map for images of a size, not of one chip: taken by any chip that
+    // large (an EDID sits in a 24C01 as well as a 24C02 or a PCF8582).
+    if (mapSize) {
+        if (!map.Chip.isEmpty())
+            return r.Fail(QString(), QStringLiteral("a map names a chip or a size, not both"));
+        const double n = mapSize->Number;
+        if (n < 1 || n > 65536 || n != double(int(n)))
+            return r.Fail(QString(), QStringLiteral("\"size\" is not a count of bytes from 1 to 65536"));
+        map.Size = int(n);
+        if (map.Size > size)
+            return r.Fail(QString(), QStringLiteral("the map is for images of %1 bytes or more; this one has %2").arg(map.Size).arg(size));
+        // Its entries stand inside the size it names.
+        r.Size = map.Size;
+    }
     const std::vector<JsonNode> none;
     auto items = [&](const JsonNode* list) -> const std::vector<JsonNode>& { return list ? list->Items : none; };
     auto place = [](const char* list, size_t k) { return QStringLiteral("%1[%2]").arg(QLatin1String(list)).arg(k); };
@@ -291,6 +325,12 @@ bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why
         if (!r.Copy(items(copies)[k], place("copies", k), c))
             return false;
         map.Copies.push_back(c);
+    }
+    for (size_t k = 0; k < items(live).size(); ++k) {
+        MapLive l;
+        if (!r.Live(items(live)[k], place("live", k), l))
+            return false;
+        map.Live.push_back(l);
     }
     // Two entries stored on one byte, or entries that feed each other in a
     // ring, can never all agree: the map itself is wrong.

@@ -53,7 +53,8 @@ std::optional<ValueType> ValueType::Named(const QString& name, int length)
     static const Row rows[] = {{"u8", K::Unsigned, 1, false},  {"i8", K::Signed, 1, false},    {"u16le", K::Unsigned, 2, false},
                                {"u16be", K::Unsigned, 2, true}, {"i16le", K::Signed, 2, false}, {"i16be", K::Signed, 2, true},
                                {"u32le", K::Unsigned, 4, false}, {"u32be", K::Unsigned, 4, true}, {"i32le", K::Signed, 4, false},
-                               {"i32be", K::Signed, 4, true},   {"bits", K::Bits, 1, false}};
+                               {"i32be", K::Signed, 4, true},   {"bits", K::Bits, 1, false},
+                               {"pnpid", K::PnpId, 2, true},    {"year1990", K::Year1990, 1, false}};
     for (const Row& r : rows)
         if (name == QLatin1String(r.name))
             return ValueType{r.kind, r.size, r.big};
@@ -106,6 +107,16 @@ QString ValueType::Decode(const QByteArray& b) const
     }
     case Kind::Hex: return QString::fromLatin1(b.left(Size).toHex(' ').toUpper());
     case Kind::Bits: return QStringLiteral("%1").arg(uint8_t(b[0]), 8, 2, QLatin1Char('0'));
+    case Kind::PnpId: {
+        const unsigned v = unsigned(Raw(b, 2, true));
+        QString s;
+        for (const int shift : {10, 5, 0}) {
+            const unsigned letter = (v >> shift) & 31;
+            s += letter >= 1 && letter <= 26 ? QChar(u'A' + letter - 1) : QChar(u'?');
+        }
+        return s;
+    }
+    case Kind::Year1990: return QString::number(1990 + uint8_t(b[0]));
     }
     return QString();
 }
@@ -175,6 +186,24 @@ bool ValueType::Encode(const QString& input, QByteArray& out, QString* why) cons
         if (t.size() != 8 || t.contains(QRegularExpression(QStringLiteral("[^01]"))))
             return refuse(QStringLiteral("eight bits, 0 or 1"));
         out = QByteArray(1, char(t.toUInt(nullptr, 2)));
+        return true;
+    }
+    case Kind::PnpId: {
+        static const QRegularExpression letters(QStringLiteral("^[A-Za-z]{3}$"));
+        if (!letters.match(t).hasMatch())
+            return refuse(QStringLiteral("three letters A to Z"));
+        unsigned v = 0;
+        for (const QChar c : t.toUpper())
+            v = (v << 5) | unsigned(c.unicode() - u'A' + 1);
+        out = Bytes(v, 2, true);
+        return true;
+    }
+    case Kind::Year1990: {
+        bool ok = false;
+        const int year = t.toInt(&ok);
+        if (!ok || year < 1990 || year > 1990 + 255)
+            return refuse(QStringLiteral("a year from 1990 to 2245"));
+        out = QByteArray(1, char(year - 1990));
         return true;
     }
     }

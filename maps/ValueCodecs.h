@@ -8,12 +8,14 @@
 // How bytes of an image are read as a value, and a value written back as
 // bytes: one small codec a type (decode, encode, check).
 struct ValueType {
-    enum class Kind { Unsigned, Signed, Bcd, Text, Hex, Bits } What = Kind::Unsigned;
+    // PnpId: three letters of five bits each (1 = A), big-endian, as an
+    // EDID names its maker; Year1990: a byte that counts years from 1990.
+    enum class Kind { Unsigned, Signed, Bcd, Text, Hex, Bits, PnpId, Year1990 } What = Kind::Unsigned;
     int Size = 1;         // bytes
     bool BigEndian = false;
 
-    // u8 i8 u16le u16be i16le i16be u32le u32be i32le i32be bits; bcd, text
-    // and hex take `length` bytes. Empty where the name is none of these,
+    // u8 i8 u16le u16be i16le i16be u32le u32be i32le i32be bits pnpid
+    // year1990; bcd, text and hex take `length` bytes. Empty where the name is none of these,
     // or a length is missing or wrong.
     static std::optional<ValueType> Named(const QString& name, int length = 0);
     // bcd, text and hex: the types whose size is their length.

@@ -133,6 +133,42 @@ TransferOutcome Ch341Programmer::Read(const chip& c, ByteImage& image, int start
     return {};
 }
 
+TransferOutcome Ch341Programmer::ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                          bool& answered)
+{
+    answered = false;
+    out.clear();
+    if (Interrupted())
+        return {TransferResult::Interrupted, 0};
+    // One transaction: the address written, a repeated start, the read. The
+    // stop comes after a read, never after a written byte, so no write cycle
+    // can begin. Device 0 is no general call here: the board sends the
+    // byte as it is, the X24C01's word address 0 with the read bit.
+    Ch341Stream s = NewStream();
+    std::vector<int> statuses;
+    s.Start();
+    if (!address.empty()) {
+        statuses.push_back(s.SendChecked(uint8_t(device << 1)));
+        s.Send(address);
+        s.Start();
+    }
+    statuses.push_back(s.SendChecked(uint8_t(device << 1 | 1)));
+    const int data = s.Read(count);
+    s.Stop();
+    std::vector<uint8_t> answers;
+    Ch341Usb::Error e = Submit(s);
+    if (!e)
+        e = usb_.Wait(answers);
+    if (e)
+        return Failed(e, 0);
+    for (int at : statuses)
+        if (!Ch341Stream::Acknowledged(answers[size_t(at)]))
+            return {};
+    answered = true;
+    out = QByteArray(reinterpret_cast<const char*>(answers.data()) + data, count);
+    return {};
+}
+
 TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
                                            const ProgressFn& progress)
 {

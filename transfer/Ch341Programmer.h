@@ -22,6 +22,8 @@ public:
     TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
     TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
                               const ProgressFn& progress) override;
+    TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                              bool& answered) override;
     bool SeesAcknowledge() const override { return true; }
     QString FailureText() const override { return failure_; }
 

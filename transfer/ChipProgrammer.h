@@ -10,6 +10,7 @@
 
 #include <csignal>
 #include <cstdint>
+#include <vector>
 
 // One way to the chip: the gateway on a serial port, or an I2C adapter.
 // Reads, writes, verifies and the safety net are written once over these
@@ -26,9 +27,21 @@ public:
     // once the chip can take the next: after its write cycle.
     virtual TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
                                       const ProgressFn& progress) = 0;
+    // A read for finding out what is on the bus: at 7-bit `device`, after
+    // the bytes of `address` are written (none: a current-address read),
+    // `count` bytes read. A stop never follows a written byte, so no write
+    // cycle can start whatever the chip is. `answered` says whether the
+    // device acknowledged, where the programmer can see it (else true);
+    // the outcome is Done then either way.
+    virtual TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                      bool& answered) = 0;
+
     // What the back end can tell. A programmer that sees the chip's
     // acknowledge tells a missing chip from one that holds FF.
     virtual bool SeesAcknowledge() const { return false; }
+    // Whether the first byte after a start may be any byte, as the X24C01
+    // takes its word address there; an I2C adapter sends 7-bit addresses only.
+    virtual bool SendsAnyFirstByte() const { return true; }
     // The receive errors the way to the chip has counted so far; false
     // where it cannot count them (a proven read then reads twice).
     virtual bool LineErrorCount(uint64_t& count)

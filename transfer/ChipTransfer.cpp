@@ -209,6 +209,35 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
 
 }  // namespace
 
+TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out)
+{
+    BufferImage bytes(count);
+    std::vector<uint8_t> before(size_t(count), 0xFF);
+    g.ResetSlowestReply();
+    // The address bytes, where there are any, are followed by a repeated
+    // start, never by a stop: no write cycle can begin.
+    if (!address.empty()) {
+        if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, uint8_t(device << 1)))
+            return Fail(TransferResult::SendFailed, 0);
+        for (const uint8_t a : address)
+            if (!g.Command(Cmd::SendByte, a))
+                return Fail(TransferResult::SendFailed, 0);
+    }
+    if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, uint8_t((device << 1) | 1)))
+        return Fail(TransferResult::SendFailed, 0);
+    TransferOutcome r = ReadBlock(g, bytes, nullptr, 0, count, before.data());
+    if ((r.Result == TransferResult::Done || r.Result == TransferResult::Interrupted) && !g.Command(Cmd::Stop))
+        r = Fail(TransferResult::SendFailed, count);
+    if (r.Result != TransferResult::Done)
+        return r;
+    if (g.ReadWithin(StrayListenMs(g)) > 0)
+        return Fail(TransferResult::ReplyUnexpected, 0);
+    if (!g.Flush())
+        return Fail(TransferResult::SendFailed, count);
+    out = bytes.Data();
+    return {};
+}
+
 TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const ProgressFn& progress)
 {
     return ReadRange(g, c, image, 0, c.Size, progress);

@@ -35,6 +35,13 @@ TransferOutcome ReadChip(Gateway& g, const chip& c, ByteImage& image, const Prog
 // The same for `count` bytes from `start` only; a stray byte puts back all of them.
 TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress);
 
+// A read for finding out what is on the bus: at 7-bit `device`, after the
+// bytes of `address` are written (none: a current-address read), `count`
+// bytes read, then a stop. A stop never follows a written byte, so no write
+// cycle can start, whatever the chip is. Device 0 with no address is the
+// X24C01's read from word 0.
+TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out);
+
 // Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
 // bytes when pageWrite, else byte by byte; waits for the chip's write cycle
 // (the row's) after every transfer. With `only` (a flag for each page, or

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ByteRanges.h"
 #include "base/ImageDifference.h"
 #include "transfer/ChipTransfer.h"
 
@@ -19,5 +20,8 @@ struct VerifyOutcome {
 // same transfer as a read) and compares them with `want`, c.Size bytes,
 // which is not changed. Chip holds what was read, and outside the range
 // what `want` has.
+// Bytes in `live` change by themselves and are not compared.
+// The chip's bytes with those of `live` taken from `want`: what a comparison sees.
+QByteArray LiveAsWanted(const QByteArray& chipBytes, const QByteArray& want, const ByteRanges& live);
 VerifyOutcome VerifyChip(ChipProgrammer& prog, const chip& c, const QByteArray& want, const ProgressFn& progress, int start = 0,
-                         int end = -1);
+                         int end = -1, const ByteRanges& live = {});

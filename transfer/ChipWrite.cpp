@@ -43,7 +43,7 @@ WritePlan PlanWrite(const chip& c, const WriteRequest& r, const QByteArray& imag
     plan.PageSize = std::max<int>(c.PageSize, 1);
     plan.Pages.assign(size_t(c.Size / plan.PageSize), false);
     plan.Bytes.assign(size_t(c.Size), false);
-    auto differs = [&](int n) { return !chipNow || (*chipNow)[n] != image[n]; };
+    auto differs = [&](int n) { return !chipNow || ((*chipNow)[n] != image[n] && !InRanges(r.Live, n)); };
     for (int n = r.Start; n < r.End; ++n)
         plan.Differ += differs(n);
     const int p = plan.PageSize;
@@ -103,7 +103,8 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
     // proven read of the range; the rest stands as the image has it.
     if (r.ReadsFirst()) {
         BufferImage before(image);
-        w.First = ReadProven(prog, c, before, r.Start, count, [&](int pass) { starts(WriteStep::FirstRead, pass); }, e.Progress);
+        w.First = ReadProven(prog, c, before, r.Start, count, [&](int pass) { starts(WriteStep::FirstRead, pass); }, e.Progress,
+                             r.Live);
         if (!w.First.Proven()) {
             w.Step = WriteStep::FirstRead;
             return w;
@@ -146,8 +147,8 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
         }
     }
     w.Check.Chip = chipBytes.Data();
-    const ImageDifference d = CompareImages(w.Check.Chip.mid(r.Start, count), image.mid(r.Start, count), count,
-                                            VerifyOutcome::MaxListed);
+    const ImageDifference d = CompareImages(LiveAsWanted(w.Check.Chip, image, r.Live).mid(r.Start, count), image.mid(r.Start, count),
+                                            count, VerifyOutcome::MaxListed);
     w.Check.Differ = d.Count;
     for (int n : d.First)
         w.Check.First.push_back(r.Start + n);

@@ -18,6 +18,7 @@ struct WriteRequest {
     bool OnlyChanges = false; // read the chip first and write only the pages and bytes that differ
     bool Backup = false;      // read the chip first and hand what it holds to the backup before a byte is written
     bool ReadBack = true;     // read back what was written and compare it
+    ByteRanges Live;          // bytes that change by themselves: never unstable, never a difference
 
     static WriteRequest WholeChip(const chip& c, bool pageWrite)
     {

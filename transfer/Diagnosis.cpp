@@ -66,6 +66,21 @@ QString ReadHint(const chip& c, const QByteArray& b)
 {
     if (b.size() < c.Size || c.Size < 2)
         return QString();
+    // Nothing in it: blank (or, where the acknowledge cannot be seen, no
+    // chip at all), or a data line held low.
+    if (AllOf(b, 0, c.Size, '\xFF'))
+        return Tr8(Texts::HintAllFF);
+    if (AllOf(b, 0, c.Size, '\0'))
+        return Tr8(Texts::HintAllZero);
+    // Every block the same: the block bits make no difference to the chip.
+    const int blockSize = c.Size / c.Blocks;
+    if (c.Blocks > 2) {
+        bool equal = true;
+        for (int k = 1; k < c.Blocks && equal; ++k)
+            equal = b.mid(k * blockSize, blockSize) == b.left(blockSize);
+        if (equal)
+            return Tr8(Texts::HintBlocksEqual);
+    }
     const int half = c.Size / 2;
     // Half the address space mirrors the other half: the address wraps early.
     if (b.left(half) == b.mid(half, half) && !AllOf(b, 0, c.Size, b[0])) {
@@ -73,7 +88,6 @@ QString ReadHint(const chip& c, const QByteArray& b)
             return LooksLike(Texts::HintMirror, *smaller, c);
     }
     // Blocks from some block on do not answer.
-    const int blockSize = c.Size / c.Blocks;
     if (c.Blocks > 1 && !AllOf(b, 0, c.Size, '\xFF')) {
         int k = c.Blocks;
         while (k > 0 && AllOf(b, (k - 1) * blockSize, k * blockSize, '\xFF'))

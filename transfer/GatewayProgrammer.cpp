@@ -8,6 +8,14 @@ TransferOutcome GatewayProgrammer::Read(const chip& c, ByteImage& image, int sta
     return ReadRange(g_, c, image, start, count, progress);
 }
 
+TransferOutcome GatewayProgrammer::ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                             bool& answered)
+{
+    g_.Interrupt = Interrupt;
+    answered = true; // the gateway cannot tell: a chip that is not there reads FF
+    return ReadRaw(g_, device, address, count, out);
+}
+
 // One write transfer: start, the chip's address bytes, the data, stop, and
 // the write cycle the row gives. A byte write puts an extra millisecond
 // between two memory-address bytes; a page write streams them.

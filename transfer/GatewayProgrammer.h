@@ -12,6 +12,8 @@ public:
     TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
     TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
                               const ProgressFn& progress) override;
+    TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                              bool& answered) override;
     bool LineErrorCount(uint64_t& count) override { return g_.LineErrorCount(count); }
     QString FailureText() const override { return g_.LineText(); }
 

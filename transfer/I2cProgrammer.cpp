@@ -106,6 +106,39 @@ TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, 
     return {};
 }
 
+TransferOutcome I2cProgrammer::ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                         bool& answered)
+{
+    answered = false;
+    out.clear();
+    // Address 0 is the bus's general call: nothing is read from it here.
+    if (device == 0 || Interrupted())
+        return {Interrupted() ? TransferResult::Interrupted : TransferResult::Done, 0};
+    int error = 0;
+    std::vector<uint8_t> got(static_cast<size_t>(count));
+    if (a_.PlainI2c()) {
+        std::vector<I2cAdapter::Message> call;
+        if (!address.empty())
+            call.push_back({device, false, address});
+        call.push_back({device, true, std::vector<uint8_t>(size_t(count))});
+        error = a_.Transfer(call);
+        got = call.back().Data;
+    } else if (address.size() == 1 && a_.SmbusI2cBlock() && count <= 32) {
+        error = a_.SmbusReadBlock(device, address[0], count, got.data());
+    } else if (address.empty() && count == 1 && a_.SmbusReceiveByte()) {
+        error = a_.SmbusReceive(device, got[0]);
+    } else {
+        return {TransferResult::Done, 0}; // the adapter cannot make this read: nothing answered it
+    }
+    if (I2cAdapter::NotAnswering(error))
+        return {TransferResult::Done, 0};
+    if (error)
+        return Fail(error, 0, device);
+    answered = true;
+    out = QByteArray(reinterpret_cast<const char*>(got.data()), count);
+    return {};
+}
+
 int I2cProgrammer::Poll(uint8_t device)
 {
     // A one-byte read: some adapters refuse the zero-length message a

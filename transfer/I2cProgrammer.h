@@ -19,7 +19,10 @@ public:
     TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
     TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
                               const ProgressFn& progress) override;
+    TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                              bool& answered) override;
     bool SeesAcknowledge() const override { return true; }
+    bool SendsAnyFirstByte() const override { return false; }
     QString FailureText() const override { return failure_; }
 
     // Why the chip cannot be read (or, with `write`, written) through this

@@ -29,7 +29,8 @@ void Note(QByteArray& seen, char v)
 }  // namespace
 
 ProvenReadOutcome ReadProven(ChipProgrammer& prog, const chip& c, BufferImage& image, int start, int count,
-                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress,
+                             const ByteRanges& live)
 {
     ProvenReadOutcome out;
     uint64_t errors = 0;
@@ -51,7 +52,7 @@ ProvenReadOutcome ReadProven(ChipProgrammer& prog, const chip& c, BufferImage& i
     std::vector<int> open;
     std::vector<QByteArray> seen;
     for (int n = start; n < start + count; ++n) {
-        if (image.Data()[n] == last.Data()[n])
+        if (image.Data()[n] == last.Data()[n] || InRanges(live, n))
             continue;
         open.push_back(n);
         seen.push_back(QByteArray(1, image.Data()[n]));
@@ -86,7 +87,8 @@ ProvenReadOutcome ReadProven(ChipProgrammer& prog, const chip& c, BufferImage& i
 }
 
 ProvenReadOutcome ReadPasses(ChipProgrammer& prog, const chip& c, ByteImage& image, int start, int count, int passes,
-                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress,
+                             const ByteRanges& live)
 {
     ProvenReadOutcome out;
     out.Twice = passes > 1;
@@ -110,17 +112,18 @@ ProvenReadOutcome ReadPasses(ChipProgrammer& prog, const chip& c, ByteImage& ima
             Note(seen[size_t(k)], again.Data()[start + k]);
     }
     for (int k = 0; k < count; ++k)
-        if (seen[size_t(k)].size() > 1)
+        if (seen[size_t(k)].size() > 1 && !InRanges(live, start + k))
             out.Unstable.push_back({start + k, seen[size_t(k)]});
     return out;
 }
 
 ProvenReadOutcome ReadRunsProven(ChipProgrammer& prog, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
-                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress)
+                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress,
+                                 const ByteRanges& live)
 {
     ProvenReadOutcome all;
     for (const auto& [from, to] : runs) {
-        const ProvenReadOutcome r = ReadProven(prog, c, image, from, to - from, passStarts, progress);
+        const ProvenReadOutcome r = ReadProven(prog, c, image, from, to - from, passStarts, progress, live);
         all.Read = r.Read;
         all.Twice = r.Twice;
         all.Unstable.insert(all.Unstable.end(), r.Unstable.begin(), r.Unstable.end());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "base/ByteRanges.h"
 #include "transfer/ChipTransfer.h"
 
 #include <QByteArray>
@@ -30,16 +31,21 @@ struct ProvenReadOutcome {
 // are read again until two reads in a row agree, and a cell that never does
 // is reported as unstable. `passStarts` is told each pass (0, 1, then the
 // passes over what disagreed) before it starts.
+// Bytes in `live` change by themselves (an SFP's measurements): they are
+// read, and never taken for unstable cells.
 ProvenReadOutcome ReadProven(ChipProgrammer& prog, const chip& c, BufferImage& image, int start, int count,
-                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress);
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress,
+                             const ByteRanges& live = {});
 
 // Reads `count` bytes from `start` `passes` times, the first pass into
 // `image` (where they show as they arrive), and names every cell that did
 // not read the same each time, with the values seen. Twice is set.
 ProvenReadOutcome ReadPasses(ChipProgrammer& prog, const chip& c, ByteImage& image, int start, int count, int passes,
-                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress);
+                             const std::function<void(int pass)>& passStarts, const ProgressFn& progress,
+                             const ByteRanges& live = {});
 
 // Proven reads of the runs [from, to) into `image`, as one outcome: the
 // first read that failed, or every cell that never read the same twice.
 ProvenReadOutcome ReadRunsProven(ChipProgrammer& prog, const chip& c, BufferImage& image, const std::vector<std::pair<int, int>>& runs,
-                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress);
+                                 const std::function<void(int pass)>& passStarts, const ProgressFn& progress,
+                                 const ByteRanges& live = {});

@@ -264,6 +264,14 @@ of the program from the site</translation>
         <translation>the upper half repeats the lower: the chip looks like %a1, not %a2</translation>
     </message>
     <message>
+        <source>все байты читаются как 00: микросхема стёрта нулями, или линия данных прижата к земле</source>
+        <translation>every byte reads 00: the chip was erased to zeros, or its data line is held low</translation>
+    </message>
+    <message>
+        <source>все блоки одинаковы: микросхема меньше выбранной и отвечает по адресу каждого блока, или не различает блоки</source>
+        <translation>every block holds the same bytes: a chip smaller than the one chosen that answers at every block's address, or one that ignores its block bits</translation>
+    </message>
+    <message>
         <source>начиная с блока %1 все блоки читаются как FF: микросхема похожа на %a1, а не на %a2</source>
         <translation>every block from block %1 on reads FF: the chip looks like %a1, not %a2</translation>
     </message>

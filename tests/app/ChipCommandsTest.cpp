@@ -521,3 +521,32 @@ TEST_F(Form, TheDeviceAddressIsWhatThePinsGive)
     f.N24C041Click();
     EXPECT_EQ(f.Chip.Bus.Address, 0x50); // another chip: its own address again
 }
+
+// Tools > Identify Chip: the chip found by reading only, offered to be
+// chosen when certain; contents that cannot tell say so and choose nothing.
+TEST_F(Form, IdentifyChipOffersTheChipFound)
+{
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    PtyRig rig("AT24C64");
+    const auto image = RandomBytes(8192, 81);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    ConnectTo(f, rig);
+    prompter.confirmAnswers = {true};
+    f.IdentifyChip1->trigger();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("geometry: 8192 bytes, 2 address bytes, at 0x50\nchips: AT24C64")))
+        << prompter.questions[0].toStdString();
+    EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("Choose the AT24C64?"))) << prompter.questions[0].toStdString();
+    EXPECT_EQ(f.Chip.Name, "AT24C64");
+    EXPECT_EQ(rig.Memory(), image); // nothing written
+
+    rig.sim.Chip().Memory.assign(8192, 0xFF);
+    prompter.questions.clear();
+    f.IdentifyChip1->trigger();
+    EXPECT_TRUE(prompter.questions.empty());
+    ASSERT_FALSE(prompter.boxes.empty());
+    EXPECT_TRUE(prompter.boxes.back().text.contains(QStringLiteral("Cannot tell: every byte reads FF"))) << prompter.boxes.back().text.toStdString();
+    EXPECT_EQ(f.Chip.Name, "AT24C64");
+}

@@ -472,3 +472,36 @@ TEST_F(Form, TheLikelyCauseBeginsTheStatusLineWithACapital)
     f.SetStatusNote(QStringLiteral("image.hex: no end record"));
     EXPECT_EQ(f.StaticText1->text(), QStringLiteral("image.hex: no end record"));
 }
+
+// After every read, the status line says where the image looks wrong for
+// the chip chosen.
+TEST_F(Form, AReadThatLooksWrongSaysSoInTheStatusLine)
+{
+    RemoveTranslationAtEnd restore;
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    const auto block = RandomBytes(256, 63);
+    std::vector<uint8_t> blocks;
+    for (int k = 0; k < 8; ++k)
+        blocks.insert(blocks.end(), block.begin(), block.end());
+    struct Case {
+        const char* chip;
+        std::vector<uint8_t> memory;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"AT24C02", std::vector<uint8_t>(256, 0xFF), "Every byte reads FF: no chip is answering, or the chip is blank"},
+        {"AT24C02", std::vector<uint8_t>(256, 0x00), "Every byte reads 00"},
+        {"AT24C16A", blocks, "Every block holds the same bytes"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.says);
+        PtyRig rig(k.chip);
+        rig.sim.Chip().Memory = k.memory;
+        rig.Start();
+        TForm1 f(prompter);
+        f.SelectChip(*ChipCatalogue::FindByName(k.chip));
+        ConnectTo(f, rig);
+        f.Button1Click();
+        EXPECT_TRUE(f.StaticText1->text().startsWith(QLatin1String(k.says))) << f.StaticText1->text().toStdString();
+    }
+}

@@ -4,7 +4,9 @@
 #include "FormFixture.h"
 
 #include "app/MapWindow.h"
+#include "support/FormatSamples.h"
 
+#include <QMenu>
 #include <QSettings>
 #include <QTableWidget>
 #include <QTimer>
@@ -292,4 +294,32 @@ TEST_F(MapForm, ControlCharactersFromOutsideAreWrittenOut)
     f.OpenFile(image);
     EXPECT_FALSE(raw(f.StaticText1->text())) << f.StaticText1->text().toStdString();
     EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("i\\x0Dmage\\x1B[2J.bin"))) << f.StaticText1->text().toStdString();
+}
+
+// A page that holds a known format says so after Open, and Tools > Known
+// Maps loads its map: an EDID whose base checksum is wrong, put right.
+TEST_F(MapForm, AKnownFormatIsNamedAndItsMapLoaded)
+{
+    QByteArray edid = samples::Edid(true);
+    edid[20] = char(edid[20] ^ 0x40); // the base block's sum no longer 0
+    const QString file = dir.filePath(QStringLiteral("monitor.bin"));
+    WriteFile(file, edid);
+    TForm1 f(prompter);
+    f.N24C021Click();
+    f.OpenFile(file);
+    EXPECT_TRUE(f.StaticText1->text().startsWith(
+        QStringLiteral("Looks like EDID 1.3, base block + 1 extension, checksums: base wrong, extension right: Tools > Known Maps > ")))
+        << f.StaticText1->text().toStdString();
+    EXPECT_EQ(f.KnownMaps1->actions().size(), 7);
+    f.findChild<QAction*>(QStringLiteral("KnownMap_edid-cea"))->trigger();
+    ASSERT_TRUE(f.Map1->Loaded()) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
+    EXPECT_EQ(f.Map1->Check().ChecksumsDisagreeing(), 1);
+    QTest::mouseClick(f.Map1->findChild<QPushButton*>(QStringLiteral("FixChecksums1")), Qt::LeftButton);
+    EXPECT_EQ(f.Map1->Check().Disagreeing(), 0);
+    // A map for a larger image than the chip's is refused, naming why.
+    f.X24C011Click();
+    prompter.boxes.clear();
+    f.findChild<QAction*>(QStringLiteral("KnownMap_edid-cea"))->trigger();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("for images of 256 bytes or more"))) << prompter.boxes[0].text.toStdString();
 }

@@ -478,3 +478,54 @@ TEST_P(SafetyNet, ARangeSavedWithItsAddressesWritesBackToItsPlace)
 
 INSTANTIATE_TEST_SUITE_P(Gateways, SafetyNet, ::testing::Values(kZt2295, kZt2271),
                          [](const ::testing::TestParamInfo<SimLine>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
+
+// Bytes a map calls live change by themselves (an SFP's measurements): reads
+// that must agree and verify leave them out, and say so; elsewhere an
+// unstable cell still stops the read.
+TEST_P(SafetyNet, LiveBytesAreLeftOut)
+{
+    const QByteArray image = Bytes(RandomBytes(256, 61));
+    WriteFile(Path("a2.bin"), image);
+    Sim sim(QStringLiteral("AT24C02"), Path("a2.bin"), Path("dump.bin"),
+            {QStringLiteral("--unstable"), QStringLiteral("60"), QStringLiteral("--unstable"), QStringLiteral("68")}, GetParam());
+    const QStringList map{QStringLiteral("--map"), QStringLiteral("sff8472-a2")};
+    Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), Path("p.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("14 bytes the map calls live (Measurements 0x0060-0x006D) change by themselves")))
+        << r.err.toStdString();
+    r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), Path("q.bin")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    // A file that differs from the chip in its live bytes only.
+    QByteArray other = image;
+    other[0x62] = char(~other[0x62]);
+    WriteFile(Path("other.bin"), other);
+    r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("verify"), Path("other.bin")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("verify"), Path("other.bin")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+}
+
+// After a read, a word where the image looks wrong for the chip chosen: a
+// note, never a failure.
+TEST_P(SafetyNet, AReadThatLooksWrongSaysSo)
+{
+    const QByteArray block = Bytes(RandomBytes(256, 62));
+    struct Case {
+        const char* chip;
+        QByteArray image;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"AT24C02", QByteArray(256, '\xFF'), "note: every byte reads FF: no chip is answering, or the chip is blank"},
+        {"AT24C02", QByteArray(256, '\0'), "note: every byte reads 00"},
+        {"AT24C16A", block.repeated(8), "note: every block holds the same bytes"},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.says);
+        WriteFile(Path("image.bin"), k.image);
+        Sim sim(QLatin1String(k.chip), Path("image.bin"), Path("d.bin"), {}, GetParam());
+        const Result r = Cli(On(sim, k.chip) << QStringLiteral("read") << Path("r.bin"));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains(QLatin1String(k.says))) << r.err.toStdString();
+    }
+}

@@ -4,6 +4,7 @@
 // malformed fails the test that sent it.
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
+#include "chips/ChipCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -242,8 +243,9 @@ TEST_F(Ch341Cli, RefusalsNameWhyAndWhatToDo)
         const Result r = Cli(k.args, k.inChild);
         EXPECT_EQ(r.code, k.code) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(k.says))) << r.err.toStdString();
-        if (!k.args.contains(QStringLiteral("write")))
+        if (!k.args.contains(QStringLiteral("write"))) {
             EXPECT_FALSE(QFile::exists(out));
+        }
         // Refused before the board was claimed, where the refusal needs no chip to say it.
         EXPECT_EQ(Claims(), k.claims ? 1u : 0u);
         CheckStreams();
@@ -399,6 +401,48 @@ TEST_F(Ch341Cli, FailuresInTheMiddle)
         EXPECT_EQ(Memory(chip).left(address), ReadFile(image).left(address));
         EXPECT_EQ(Memory(chip).mid(address), QByteArray(65536 - address, '\xFF'));
         EXPECT_FALSE(board.Claimed());
+        CheckStreams();
+    }
+}
+
+// probe through the board, which sees which addresses answer: every chip
+// found by reading only, the X24C01 among them (the board sends its word
+// address raw), one strapped elsewhere, and an empty bus.
+TEST_F(Ch341Cli, ProbeFindsTheChipByReadingOnly)
+{
+    uint32_t salt = 2000;
+    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
+        SCOPED_TRACE(row.Row.Name);
+        I2cTestbed bed;
+        Eeprom& chip = Board(bed).AddChip(row.Row.Name.c_str());
+        Fill(chip, salt++);
+        const QByteArray image = Memory(chip);
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: %1 bytes, ").arg(row.Row.Size))) << r.out.toStdString();
+        const int chips = r.out.indexOf(QStringLiteral("chips: "));
+        ASSERT_GE(chips, 0) << r.out.toStdString();
+        EXPECT_TRUE(r.out.mid(chips + 7).section(QLatin1Char('\n'), 0, 0).split(QStringLiteral(", ")).contains(QString::fromStdString(row.Row.Name)))
+            << r.out.toStdString();
+        EXPECT_EQ(chip.WrittenBytes, 0u);
+        EXPECT_EQ(Memory(chip), image);
+        CheckStreams();
+    }
+    struct Case {
+        const char* what;
+        int address; // 0: no chip
+        int code;
+        const char* says;
+    };
+    for (const Case& k : {Case{"strapped", 0x54, 0, "geometry: 256 bytes, 1 address byte, at 0x54"}, Case{"nothing", 0, 1, ""}}) {
+        SCOPED_TRACE(k.what);
+        I2cTestbed bed;
+        EmulatedCh341& board = Board(bed);
+        if (k.address)
+            Fill(board.AddChip("AT24C02", k.address), 3);
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
+        EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QLatin1String(k.says))) << r.out.toStdString();
         CheckStreams();
     }
 }

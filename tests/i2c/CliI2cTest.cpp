@@ -3,6 +3,8 @@
 // front of the chip models.
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
+#include "chips/ChipCatalogue.h"
+#include "transfer/ChipAddressing.h"
 
 #include <gtest/gtest.h>
 
@@ -279,5 +281,58 @@ TEST(CliI2c, FailuresInTheMiddle)
         EXPECT_EQ(address % 128, 0);
         EXPECT_EQ(Memory(chip).left(address), ReadFile(image).left(address));
         EXPECT_EQ(Memory(chip).mid(address), QByteArray(65536 - address, '\xFF'));
+    }
+}
+
+// probe through an adapter, which sees which addresses answer: every chip
+// but the X24C01 found by reading only, one strapped elsewhere at its own
+// address, an SFP module's two pages, and an empty bus.
+TEST(CliI2c, ProbeFindsTheChipByReadingOnly)
+{
+    uint32_t salt = 1000;
+    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
+        if (!ChipAddress::HasDevice(row.Row))
+            continue;
+        SCOPED_TRACE(row.Row.Name);
+        I2cTestbed bed;
+        EmulatedI2cAdapter& adapter = bed.AddAdapter();
+        Eeprom& chip = adapter.AddChip(row.Row.Name.c_str());
+        const QByteArray image = Bytes(RandomBytes(row.Row.Size, salt++));
+        std::copy(image.begin(), image.end(), chip.Memory.begin());
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("/dev/i2c-1"), QStringLiteral("probe")});
+        EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: %1 bytes, ").arg(row.Row.Size))) << r.out.toStdString();
+        const int chips = r.out.indexOf(QStringLiteral("chips: "));
+        ASSERT_GE(chips, 0);
+        EXPECT_TRUE(r.out.mid(chips + 7).section(QLatin1Char('\n'), 0, 0).split(QStringLiteral(", ")).contains(QString::fromStdString(row.Row.Name)))
+            << r.out.toStdString();
+        EXPECT_EQ(chip.WrittenBytes, 0u);
+        EXPECT_EQ(Memory(chip), image);
+    }
+    struct Case {
+        const char* what;
+        std::vector<std::pair<const char*, int>> chips; // name, address
+        int code;
+        const char* says;
+    };
+    const Case cases[] = {
+        {"strapped", {{"AT24C02", 0x54}}, 0, "geometry: 256 bytes, 1 address byte, at 0x54"},
+        {"an SFP module", {{"AT24C02", 0x50}, {"AT24C02", 0x51}}, 0, "answering: 0x50, 0x51\ngeometry: 256 bytes, 1 address byte, at 0x50"},
+        {"a blank chip", {{"AT24C64", -1}}, 3, ""},
+        {"nothing", {}, 1, ""},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        I2cTestbed bed;
+        EmulatedI2cAdapter& adapter = bed.AddAdapter();
+        for (const auto& [name, address] : k.chips) {
+            Eeprom& e = adapter.AddChip(name, address);
+            if (std::string(k.what) != "a blank chip")
+                for (size_t n = 0; n < e.Memory.size(); ++n)
+                    e.Memory[n] = uint8_t(n * 37 + address * 11 + 5);
+        }
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
+        EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE(r.out.contains(QLatin1String(k.says))) << r.out.toStdString();
     }
 }

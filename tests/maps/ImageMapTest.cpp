@@ -49,6 +49,8 @@ TEST(Maps, ValuesReadAndWritten)
         {"hex", 2, QByteArray("\xDE\xAD", 2), "DE AD"},
         {"bits", 0, QByteArray("\x05", 1), "00000101"},
         {"i8", 0, QByteArray("\xF0", 1), "-16"},
+        {"pnpid", 0, QByteArray("\x10\xAC", 2), "DEL"}, // an EDID's maker: five bits a letter
+        {"year1990", 0, QByteArray("\x19", 1), "2015"},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.type);
@@ -68,7 +70,8 @@ TEST(Maps, ValuesReadAndWritten)
     for (const Refused& k : {Refused{"u8", 0, "300"}, Refused{"u8", 0, "-1"}, Refused{"i8", 0, "128"}, Refused{"u16le", 0, "x"},
                              Refused{"bcd", 2, "12x"}, Refused{"bcd", 2, "12345"}, Refused{"text", 2, "日"}, Refused{"text", 2, "abc"},
                              Refused{"hex", 2, "DEA"}, Refused{"bits", 0, "0102"},
-                             Refused{"i8", 0, "0x-10"}, Refused{"u8", 0, "+5"}, Refused{"u8", 0, "0x"}}) {
+                             Refused{"i8", 0, "0x-10"}, Refused{"u8", 0, "+5"}, Refused{"u8", 0, "0x"},
+                             Refused{"pnpid", 0, "D3L"}, Refused{"pnpid", 0, "DELL"}, Refused{"year1990", 0, "1989"}}) {
         QByteArray out("kept");
         QString why;
         EXPECT_FALSE(ValueType::Named(QLatin1String(k.type), k.length)->Encode(QString::fromUtf8(k.input), out, &why)) << k.type << " " << k.input;
@@ -165,6 +168,13 @@ TEST(Maps, MapsThatAreRefused)
          "entries 'C' and 'S' are stored on the same bytes (from 0x0013)"},
         {"two copies onto one place", R"({"copies": [{"name": "C1", "from": "0x40:8", "to": "0x10"}, {"name": "C2", "from": "0x60:8", "to": "0x17"}]})",
          "entries 'C1' and 'C2' are stored on the same bytes (from 0x0017)"},
+        // A map for images of a size rather than a chip.
+        {"a chip and a size", R"({"chip": "AT24C02", "size": 256})", "a map names a chip or a size, not both"},
+        {"a size beyond the image", R"({"size": 512})", "the map is for images of 512 bytes or more; this one has 256"},
+        {"a size that is text", R"({"size": "256"})", "\"size\" must be a number of bytes, not text"},
+        {"a field past the map's size", R"({"size": 128, "fields": [{"name": "A", "at": "0x80", "type": "u8"}]})",
+         "entry 'A': \"at\" 0x0080 lies past the end of the image (128 bytes)"},
+        {"a live range past the end", R"({"live": [{"name": "L", "range": "0xF0:0x20"}]})", "entry 'L': \"range\" runs past"},
         {"a ring", R"({"checksums": [{"name": "A", "algorithm": "sum8", "range": "0x10:4", "at": "0x00"},
                                      {"name": "B", "algorithm": "sum8", "range": "0x00:2", "at": "0x20"}],
                        "copies": [{"name": "C", "from": "0x20:1", "to": "0x12"}]})",

@@ -32,7 +32,11 @@ TEST(Diagnosis, WhatAReadShows)
     const Case cases[] = {
         {"AT24C512", random.left(32768) + random.left(32768),
          QStringLiteral("the upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512")},
-        {"AT24C512", QByteArray(65536, '\x00'), QString()},
+        {"AT24C512", QByteArray(65536, '\x00'), QStringLiteral("every byte reads 00: the chip was erased to zeros, or its data line is held low")},
+        {"AT24C02", QByteArray(256, '\xFF'), QStringLiteral("every byte reads FF: no chip is answering, or the chip is blank")},
+        {"AT24C16A", random.left(256).repeated(8),
+         QStringLiteral("every block holds the same bytes: a chip smaller than the one chosen that answers at every block's "
+                        "address, or one that ignores its block bits")},
         {"AT24C16A", random.left(512) + QByteArray(1536, '\xFF'),
          QStringLiteral("every block from block 2 on reads FF: the chip looks like an AT24C04, not an AT24C16A")},
         {"AT24C16A", random.left(2048), QString()},
