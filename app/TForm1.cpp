@@ -80,6 +80,7 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
     setFont(f);
     BuildControls();
     BuildMenus();
+    BuildClockField();
 
     // The window sizes itself around its two panels.
     adjustSize();
