@@ -8,7 +8,9 @@
 #include <QFile>
 #include <QStringList>
 
+#ifdef Q_OS_UNIX
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -43,10 +45,12 @@ QString Denied(const Ch341Board& b)
 
 QString Claimed(const Ch341Board& b)
 {
-    struct stat st {};
     long holder = 0;
+#ifdef Q_OS_UNIX
+    struct stat st {};
     if (::stat(QFile::encodeName(b.Node()).constData(), &st) == 0)
         holder = OpenedBy(st, QStringLiteral("/proc"));
+#endif
     return QStringLiteral("%1 is claimed by %2: close it and try again")
         .arg(b.Shown(), holder ? ProcessText(holder, QStringLiteral("/proc")) : QStringLiteral("another program"));
 }

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -23,21 +24,26 @@ constexpr uint32_t kCapabilities = USBDEVFS_CAP_BULK_SCATTER_GATHER | USBDEVFS_C
 // What the version request answers: the chip's revision.
 constexpr uint8_t kVersion[2] = {0x30, 0x00};
 
+struct Unref {
+    void operator()(UMockdevIoctlData* d) const { g_object_unref(d); }
+};
+using Data = std::unique_ptr<UMockdevIoctlData, Unref>;
+
 // The caller's memory a pointer inside `parent` points to, as a local copy
 // umockdev writes back when the call completes; null for a null pointer.
-UMockdevIoctlData* Resolve(UMockdevIoctlData* parent, size_t offset, size_t len)
+Data Resolve(UMockdevIoctlData* parent, size_t offset, size_t len)
 {
     void* p = nullptr;
     if (size_t(parent->data_len) < offset + sizeof p)
-        return nullptr;
+        return {};
     std::memcpy(&p, parent->data + offset, sizeof p);
     if (!p || !len)
-        return nullptr;
+        return {};
     GError* error = nullptr;
     UMockdevIoctlData* d = umockdev_ioctl_data_resolve(parent, offset, len, &error);
     if (error)
         g_error_free(error);
-    return d;
+    return Data(d);
 }
 
 template <typename T>
@@ -119,25 +125,25 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
     }
     switch (request) {
     case USBDEVFS_GET_CAPABILITIES: {
-        UMockdevIoctlData* caps = Resolve(arg, 0, sizeof(uint32_t));
+        Data caps = Resolve(arg, 0, sizeof(uint32_t));
         if (!caps)
             return EFAULT;
-        SetField(caps, 0, kCapabilities);
+        SetField(caps.get(), 0, kCapabilities);
         return 0;
     }
     case USBDEVFS_CLAIMINTERFACE:
     case USBDEVFS_DISCONNECT_CLAIM: {
         const bool disconnect = request == USBDEVFS_DISCONNECT_CLAIM;
-        UMockdevIoctlData* d = Resolve(arg, 0, disconnect ? sizeof(usbdevfs_disconnect_claim) : sizeof(unsigned));
+        Data d = Resolve(arg, 0, disconnect ? sizeof(usbdevfs_disconnect_claim) : sizeof(unsigned));
         if (!d)
             return EFAULT;
-        if (Field<unsigned>(d, 0) != 0)
+        if (Field<unsigned>(d.get(), 0) != 0)
             return EINVAL;
         if (board_.options_.ClaimedElsewhere)
             return EBUSY;
         if (board_.driverBound_) {
             // DISCONNECT_CLAIM, asked to take the interface from any driver but usbfs.
-            const usbdevfs_disconnect_claim dc = disconnect ? Field<usbdevfs_disconnect_claim>(d, 0) : usbdevfs_disconnect_claim{};
+            const usbdevfs_disconnect_claim dc = disconnect ? Field<usbdevfs_disconnect_claim>(d.get(), 0) : usbdevfs_disconnect_claim{};
             if (!disconnect || !(dc.flags & USBDEVFS_DISCONNECT_CLAIM_EXCEPT_DRIVER) || std::strcmp(dc.driver, "usbfs") != 0)
                 return EBUSY;
             board_.driverBound_ = false;
@@ -154,21 +160,21 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
         ++board_.usb_.Releases;
         return 0;
     case USBDEVFS_GETDRIVER: {
-        UMockdevIoctlData* d = Resolve(arg, 0, sizeof(usbdevfs_getdriver));
+        Data d = Resolve(arg, 0, sizeof(usbdevfs_getdriver));
         if (!d)
             return EFAULT;
         if (!board_.driverBound_)
             return ENODATA;
-        usbdevfs_getdriver g = Field<usbdevfs_getdriver>(d, 0);
+        usbdevfs_getdriver g = Field<usbdevfs_getdriver>(d.get(), 0);
         std::snprintf(g.driver, sizeof g.driver, "%s", board_.options_.Driver.c_str());
-        SetField(d, 0, g);
+        SetField(d.get(), 0, g);
         return 0;
     }
     case USBDEVFS_IOCTL: {
-        UMockdevIoctlData* d = Resolve(arg, 0, sizeof(usbdevfs_ioctl));
+        Data d = Resolve(arg, 0, sizeof(usbdevfs_ioctl));
         if (!d)
             return EFAULT;
-        const usbdevfs_ioctl io = Field<usbdevfs_ioctl>(d, 0);
+        const usbdevfs_ioctl io = Field<usbdevfs_ioctl>(d.get(), 0);
         if (io.ifno != 0)
             return EINVAL;
         if (io.ioctl_code == int(USBDEVFS_DISCONNECT)) {
@@ -204,15 +210,15 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
 
 int UsbIoctlHandler::Submit(UMockdevIoctlData* arg, unsigned long address)
 {
-    UMockdevIoctlData* data = Resolve(arg, 0, sizeof(usbdevfs_urb));
+    Data data = Resolve(arg, 0, sizeof(usbdevfs_urb));
     if (!data)
         return EFAULT;
     Urb u;
-    u.Data = data;
+    u.Data = data.get();
     u.Address = address;
-    u.Type = Field<uint8_t>(data, offsetof(usbdevfs_urb, type));
-    u.Endpoint = Field<uint8_t>(data, offsetof(usbdevfs_urb, endpoint));
-    u.Length = Field<int>(data, offsetof(usbdevfs_urb, buffer_length));
+    u.Type = Field<uint8_t>(u.Data, offsetof(usbdevfs_urb, type));
+    u.Endpoint = Field<uint8_t>(u.Data, offsetof(usbdevfs_urb, endpoint));
+    u.Length = Field<int>(u.Data, offsetof(usbdevfs_urb, buffer_length));
     u.SubmittedUs = Now();
     if (u.Length < 0)
         return EINVAL;
@@ -222,13 +228,16 @@ int UsbIoctlHandler::Submit(UMockdevIoctlData* arg, unsigned long address)
         return ENOENT; // no such endpoint on the board
     if (bulk && !board_.claimed_)
         board_.faults_.push_back("a bulk transfer before the interface was claimed");
+    Data buffer;
     if (u.Length) {
-        u.Buffer = Resolve(data, offsetof(usbdevfs_urb, buffer), size_t(u.Length));
-        if (!u.Buffer)
+        buffer = Resolve(u.Data, offsetof(usbdevfs_urb, buffer), size_t(u.Length));
+        if (!buffer)
             return EFAULT;
+        // The URB's copy holds its buffer's.
+        u.Buffer = buffer.get();
     }
     // Ours until it is reaped: the reap hands this copy back to the caller.
-    g_object_ref(u.Data);
+    data.release();
     if (control) {
         ++board_.usb_.Control;
         Control(u);
@@ -326,7 +335,7 @@ int UsbIoctlHandler::Reap(UMockdevIoctlData* arg)
         return EAGAIN;
     Urb u = *next;
     done_.erase(next);
-    UMockdevIoctlData* where = Resolve(arg, 0, sizeof(void*));
+    Data where = Resolve(arg, 0, sizeof(void*));
     if (!where) {
         g_object_unref(u.Data);
         return EFAULT;
@@ -337,7 +346,8 @@ int UsbIoctlHandler::Reap(UMockdevIoctlData* arg)
         std::memcpy(u.Buffer->data + (control ? 8 : 0), u.In.data(), u.In.size());
     SetField(u.Data, offsetof(usbdevfs_urb, status), u.Status);
     SetField(u.Data, offsetof(usbdevfs_urb, actual_length), actual);
-    umockdev_ioctl_data_set_ptr(where, 0, u.Data);
+    // The argument now holds the URB's copy, which goes back with it.
+    umockdev_ioctl_data_set_ptr(where.get(), 0, u.Data);
     g_object_unref(u.Data);
     return 0;
 }
