@@ -37,8 +37,9 @@ int main(int argc, char** argv)
         std::printf("burnwick-cli %s\n", BURNWICK_VERSION);
         return kDone;
     case ParsedArguments::Outcome::Usage:
+        // The reason and where the rest is: the whole help would scroll it away.
         Err(QStringLiteral("burnwick-cli: ") + p.Why);
-        std::fputs(UsageText, stderr);
+        Err(QStringLiteral("burnwick-cli: burnwick-cli --help lists the commands and options"));
         return kUsage;
     case ParsedArguments::Outcome::Run: break;
     }

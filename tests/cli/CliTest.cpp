@@ -201,8 +201,14 @@ TEST(Cli, UsageErrors)
         const Result r = Cli(c.args);
         EXPECT_EQ(r.code, 2) << c.args.join(' ').toStdString();
         EXPECT_TRUE(r.err.contains(QString::fromUtf8(c.says))) << r.err.toStdString();
+        // The reason stays in sight: a line that points to the help, not the help.
+        EXPECT_FALSE(r.err.contains(QStringLiteral("usage:"))) << r.err.toStdString();
     }
-    EXPECT_EQ(Cli({QStringLiteral("--help")}).code, 0);
+    const Result usage = Cli({QStringLiteral("frobnicate")});
+    EXPECT_EQ(usage.err, QStringLiteral("burnwick-cli: unknown command 'frobnicate'\nburnwick-cli: burnwick-cli --help lists the commands and options\n"));
+    const Result help = Cli({QStringLiteral("--help")});
+    EXPECT_EQ(help.code, 0);
+    EXPECT_TRUE(help.out.startsWith(QStringLiteral("usage:\n")));
     EXPECT_EQ(Cli({QStringLiteral("chips")}).code, 0);
 
     // What the refusals above point to: taken when asked for, and an option
