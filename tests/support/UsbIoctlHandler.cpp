@@ -8,6 +8,7 @@
 #include <umockdev.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cerrno>
 #include <cstddef>
 #include <cstring>
@@ -62,6 +63,20 @@ void SetField(UMockdevIoctlData* d, size_t offset, T v)
 
 }  // namespace
 
+struct UsbIoctlHandler::Held {
+    UsbIoctlHandler* Self;
+    UMockdevIoctlClient* Client;
+    GSource* Source;
+};
+
+namespace {
+
+// A source with no prepare or check is ready at its ready time only.
+gboolean DispatchAtReadyTime(GSource*, GSourceFunc callback, gpointer data) { return callback(data); }
+GSourceFuncs kAtReadyTime = {nullptr, nullptr, DispatchAtReadyTime, nullptr, nullptr, nullptr};
+
+}  // namespace
+
 UsbIoctlHandler::UsbIoctlHandler(EmulatedCh341& board, UMockdevTestbed* testbed, const std::string& node)
     : board_(board), testbed_(testbed), node_(node), base_(umockdev_ioctl_base_new())
 {
@@ -80,6 +95,12 @@ UsbIoctlHandler::~UsbIoctlHandler()
 {
     umockdev_testbed_detach_ioctl(testbed_, node_.c_str(), nullptr);
     g_signal_handlers_disconnect_by_data(base_, this);
+    for (Held* h : held_) {
+        g_source_destroy(h->Source);
+        g_source_unref(h->Source);
+        g_object_unref(h->Client);
+        delete h;
+    }
     for (Urb& u : waitingIn_)
         g_object_unref(u.Data);
     for (Urb& u : done_)
@@ -91,10 +112,49 @@ uint64_t UsbIoctlHandler::Now() const { return RealClock::NowUs(); }
 
 int UsbIoctlHandler::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
+    auto* h = static_cast<UsbIoctlHandler*>(self);
+    if (umockdev_ioctl_client_get_request(client) == USBDEVFS_REAPURBNDELAY && h->Hold(client))
+        return TRUE;
     long result = 0;
     const int error = static_cast<UsbIoctlHandler*>(self)->Answer(client, result);
     umockdev_ioctl_client_complete(client, error ? -1 : result, error);
     return TRUE;
+}
+
+bool UsbIoctlHandler::Hold(UMockdevIoctlClient* client)
+{
+    std::lock_guard<std::mutex> hold(board_.lock_);
+    // libusb reaps until EAGAIN after each poll(): only a reap that follows
+    // an EAGAIN stands where the program would wait in poll().
+    if (!board_.engine_.Paced || board_.pulled_ || done_.empty() || reaped_)
+        return false;
+    uint64_t due = UINT64_MAX;
+    for (const Urb& u : done_)
+        due = std::min(due, u.DoneUs);
+    if (due <= Now())
+        return false;
+    // The same clock as the bus's: the monotonic one, in microseconds.
+    auto* h = new Held{this, client, g_source_new(&kAtReadyTime, sizeof(GSource))};
+    g_object_ref(client);
+    g_source_set_ready_time(h->Source, gint64(due));
+    g_source_set_callback(h->Source, &UsbIoctlHandler::Release, h, nullptr);
+    g_source_attach(h->Source, g_main_context_get_thread_default());
+    held_.push_back(h);
+    return true;
+}
+
+int UsbIoctlHandler::Release(void* held)
+{
+    auto* h = static_cast<Held*>(held);
+    UsbIoctlHandler* self = h->Self;
+    long result = 0;
+    const int error = self->Answer(h->Client, result);
+    umockdev_ioctl_client_complete(h->Client, error ? -1 : result, error);
+    self->held_.erase(std::find(self->held_.begin(), self->held_.end(), h));
+    g_source_unref(h->Source);
+    g_object_unref(h->Client);
+    delete h;
+    return G_SOURCE_REMOVE;
 }
 
 void UsbIoctlHandler::OnVanished(UMockdevIoctlBase*, UMockdevIoctlClient*, void* self)
@@ -331,7 +391,8 @@ int UsbIoctlHandler::Reap(UMockdevIoctlData* arg)
 {
     // The earliest done, once its time has come.
     auto next = std::min_element(done_.begin(), done_.end(), [](const Urb& a, const Urb& b) { return a.DoneUs < b.DoneUs; });
-    if (next == done_.end() || next->DoneUs > Now())
+    reaped_ = next != done_.end() && next->DoneUs <= Now();
+    if (!reaped_)
         return EAGAIN;
     Urb u = *next;
     done_.erase(next);

@@ -24,7 +24,10 @@ class EmulatedCh341;
 // earlier than the bus at the set clock would have carried its packets.
 //
 // umockdev's node is a plain file: poll() always says ready, and libusb
-// reaps in a loop that gets EAGAIN until a URB is done.
+// reaps in a loop that gets EAGAIN until a URB is done. Paced, a reap that
+// would find nothing yet is answered when the next URB is due, as the
+// program would wait in poll() on a real board: its busy loop would
+// otherwise take the processor the emulation itself needs.
 class UsbIoctlHandler {
 public:
     UsbIoctlHandler(EmulatedCh341& board, UMockdevTestbed* testbed, const std::string& node);
@@ -52,6 +55,9 @@ private:
     };
 
     static int OnIoctl(UMockdevIoctlBase* base, UMockdevIoctlClient* client, void* self);
+    // A reap held until the URB due next: whether it was.
+    bool Hold(UMockdevIoctlClient* client);
+    static int Release(void* held);
     static void OnVanished(UMockdevIoctlBase* base, UMockdevIoctlClient* client, void* self);
     // Each returns 0, setting the ioctl's result, or an errno; under the board's lock.
     int Answer(UMockdevIoctlClient* client, long& result);
@@ -72,4 +78,7 @@ private:
     std::deque<InPacket> inPackets_;
     std::vector<Urb> done_;
     uint64_t busFreeUs_ = 0;
+    bool reaped_ = false; // the last reap gave a URB
+    struct Held;
+    std::vector<Held*> held_;
 };
