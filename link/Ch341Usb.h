@@ -15,7 +15,7 @@
 // while it carries out one.
 class Ch341Usb {
 public:
-    enum Error { Ok = 0, Denied, Busy, Gone, TimedOut, Short, Failed };
+    enum Error { Ok = 0, Denied, Busy, Gone, TimedOut, Short, Stalled, Failed };
 
     Ch341Usb();
     ~Ch341Usb();
@@ -28,7 +28,8 @@ public:
     Error Open(const Ch341Board& board);
     void Close();
     bool IsOpen() const;
-    // The chip's version (vendor request 0x5F); also shows the board answers.
+    // The chip's version (vendor request 0x5F); also shows the board answers
+    // (a board that stalls the request has answered too).
     Error Version(uint16_t& version);
 
     // Queues a batch; `in` the lengths of its IN transfers.

@@ -96,8 +96,10 @@ ConnectOutcome Connection::OpenCh341(const ConnectRequest& r)
     case Ch341Usb::Gone: out.Problem = QStringLiteral("%1 is gone: was it unplugged?").arg(board->Shown()); return out;
     default: out.Reason = ch341_.ErrorText(); return out;
     }
+    // Firmware that does not know the request stalls it: it answers all the same.
     uint16_t version = 0;
-    if (ch341_.Version(version) != Ch341Usb::Ok) {
+    const Ch341Usb::Error answer = ch341_.Version(version);
+    if (answer != Ch341Usb::Ok && answer != Ch341Usb::Stalled) {
         out.Problem = QStringLiteral("%1 does not answer: %2").arg(board->Shown(), ch341_.ErrorText());
         ch341_.Close();
         return out;

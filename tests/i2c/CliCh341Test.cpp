@@ -273,6 +273,7 @@ TEST_F(Ch341Cli, AKernelDriverIsDetachedForTheRunAndThePortsListSaysWhatIsWhat)
     I2cTestbed bed;
     EmulatedCh341Options spi;
     spi.Driver = "spi-ch341";
+    spi.StallsVersion = true; // as firmware may that does not know the request
     EmulatedCh341& board = Board(bed, spi);
     Eeprom& chip = board.AddChip("AT24C02");
     Fill(chip, 5);

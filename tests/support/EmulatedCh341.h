@@ -22,6 +22,7 @@ struct EmulatedCh341Options {
     bool Paced = false;                // transfers complete no earlier than the bus at its clock carries them
     bool ClaimedElsewhere = false;     // another program has its interface
     bool NoPermission = false;         // its node may not be opened (mode 000)
+    bool StallsVersion = false;        // firmware that stalls the version request
 };
 
 // One emulated CH341A: a sysfs usb_device with its descriptors (and its

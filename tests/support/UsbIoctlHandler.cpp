@@ -322,7 +322,7 @@ void UsbIoctlHandler::Control(Urb& u)
     const uint8_t* setup = u.Buffer->data;
     const int wanted = setup[6] | setup[7] << 8;
     // The vendor request for the version; the board stalls any other.
-    if (setup[0] == 0xC0 && setup[1] == 0x5F && wanted >= 2 && u.Length >= 8 + 2) {
+    if (setup[0] == 0xC0 && setup[1] == 0x5F && wanted >= 2 && u.Length >= 8 + 2 && !board_.options_.StallsVersion) {
         u.In.assign(kVersion, kVersion + 2);
         Finish(u, 0, 0);
         return;
