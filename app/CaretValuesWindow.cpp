@@ -1,6 +1,7 @@
 #include "app/CaretValuesWindow.h"
 
 #include "app/PageHost.h"
+#include "app/WindowPlaces.h"
 #include "base/Addresses.h"
 #include "view/HexPage.h"
 #include "view/HexPageView.h"
@@ -8,6 +9,7 @@
 
 #include <QFontDatabase>
 #include <QGridLayout>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -205,12 +207,19 @@ void CaretValuesWindow::showEvent(QShowEvent* e)
 {
     QWidget::showEvent(e);
     if (!placed_) {
-        // The first time: beside the main window, at its right.
+        // The first time: where it was last, else beside the main window.
         placed_ = true;
-        const QRect main = host_.Widget().frameGeometry();
-        move(main.right() + 8, main.top());
+        if (!WindowPlaces::PutBack(*this, QStringLiteral("Inspector")))
+            WindowPlaces::PlaceBeside(*this, host_.Widget());
     }
     Refresh();
+}
+
+void CaretValuesWindow::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        WindowPlaces::Remember(*this, QStringLiteral("Inspector"));
 }
 
 void CaretValuesWindow::keyPressEvent(QKeyEvent* e)

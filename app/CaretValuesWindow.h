@@ -34,7 +34,9 @@ public:
     static constexpr int TextBytes = 8;
 
 protected:
+    // Opens where it was last, else beside the main window; kept when it goes.
     void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
     void keyPressEvent(QKeyEvent* e) override;
 
 private:

@@ -5,11 +5,12 @@ class PageHost;
 class Programmer;
 class Prompter;
 
-// The window's chip commands on the open port: each shows its progress
-// window and reports as the window does. Done is a box; a failure is its
-// box over the progress window, the port closed, and the status line
-// naming the address reached and the cause; Escape stops a transfer after
-// the page, byte or replies under way and says how far it got.
+// The window's chip commands on the open port, each run as ChipRun runs
+// them: refused before a byte is sent where they cannot be done; a progress
+// window; done is a box; a failure is its box over the progress window, the
+// port closed, and the status line naming the address reached and the
+// cause; Escape (or Ctrl-C) stops a transfer after the page, byte or replies
+// under way and says how far it got.
 namespace ChipCommands {
 
 // The whole chip into the current page.

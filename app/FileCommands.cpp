@@ -8,6 +8,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "files/ImageFiles.h"
+#include "view/HexPageView.h"
 #include "view/PageImage.h"
 
 #include <QMimeData>
@@ -69,15 +70,15 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
     const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
         return p.AskYesNo(&f.Widget(), Tr8(FormatOf(kind).CorruptQuestion).arg(line), Tr8(Texts::TitleError));
     });
-    // A file of records that placed any byte leaves the caret at the start.
-    if (FormatOf(kind).Addressed && r.Covered > 0)
-        f.CurrentPage().SetCaret(HexPage::HexPos(0));
     if (r.Declined) {
         f.SetCurrentFile(before);
         f.SetPagesVisible(true);
         progress.Free();
         return;
     }
+    // The page is taken up from its start, whatever the file placed last.
+    if (r.Covered > 0)
+        f.CurrentView()->CaretToStart();
     if (r.Ok) {
         const QString format = MapCommands::FormatNote(page.Bytes());
         const QString note = LoadNote(name, r);

@@ -146,7 +146,7 @@ void Search(PageHost& f, bool forward)
         std::vector<bool> marks(size_t(f.ImageSize()), false);
         for (int k = 0; k < g_last.Size(); ++k)
             marks[size_t(at + k)] = true;
-        f.CurrentView()->SetMarks(std::move(marks));
+        f.CurrentView()->SetMarks(std::move(marks), HexPageView::Marks::Found);
         said = Tr8(!wrapped ? Texts::FoundAt : forward ? Texts::FoundWrapped : Texts::FoundWrappedBack).arg(Hex4(at));
     }
     f.SetStatusNote(said);

@@ -1,7 +1,8 @@
+// A map beside the pages: the window, its tables, and where it stands.
 #include "app/MapWindow.h"
 
 #include "app/PageBook.h"
-#include "app/ProgressScope.h"
+#include "app/WindowPlaces.h"
 #include "base/Addresses.h"
 #include "base/VisibleText.h"
 #include "chips/ChipCatalogue.h"
@@ -10,16 +11,20 @@
 #include "view/PageLayout.h"
 
 #include <QCloseEvent>
-#include <QElapsedTimer>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+#include <QShowEvent>
+#include <QStyle>
+#include <QStyledItemDelegate>
 #include <QTableWidget>
 #include <QTimer>
 #include <QVBoxLayout>
 
-#include <memory>
+#include <algorithm>
 
 namespace {
 
@@ -59,6 +64,22 @@ void SetCell(QTableWidget* t, int row, int column, const QString& text)
 }
 
 enum FieldColumn { FieldName, FieldAt, FieldType, FieldValue, FieldNote };
+
+// The value column's editor, told to the window when it opens: the value
+// typed belongs to the page in front at that moment.
+class ValueDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    std::function<void(QWidget*, int row)> Opened;
+
+    QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+    {
+        QWidget* editor = QStyledItemDelegate::createEditor(parent, option, index);
+        if (Opened)
+            Opened(editor, index.row());
+        return editor;
+    }
+};
 enum SumColumn { SumName, SumAlgorithm, SumRange, SumAt, SumStored, SumComputed, SumAgrees };
 enum CopyColumn { CopyName, CopyFrom, CopyTo, CopyState };
 
@@ -82,8 +103,24 @@ MapWindow::MapWindow(PageBook& pages, QWidget* owner) : QWidget(owner, Qt::Tool)
     // Values are edited in place, as in the inspector.
     fields_->setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::EditKeyPressed |
                              QAbstractItemView::AnyKeyPressed);
+    auto* values = new ValueDelegate(fields_);
+    values->Opened = [this](QWidget* editor, int row) {
+        editor_ = editor;
+        editRow_ = row;
+        editFront_ = pages_.CurrentPageIndex();
+    };
+    connect(values, &QAbstractItemDelegate::closeEditor, this, [this] {
+        editor_ = nullptr;
+        editFront_ = -1;
+    });
+    fields_->setItemDelegateForColumn(FieldValue, values);
+    valueDelegate_ = values;
     connect(fields_, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
-        if (!filling_ && item->column() == FieldValue)
+        if (filling_ || item->column() != FieldValue)
+            return;
+        if (editFront_ >= 0 && editFront_ != pages_.CurrentPageIndex())
+            DropEdit();
+        else
             SetFieldValue(item->row(), item->text());
     });
     layout->addWidget(fields_, 3);
@@ -139,10 +176,65 @@ bool MapWindow::Load(const QByteArray& json, const QString& file, const QString&
     Fill();
     Say(QString());
     Refresh();
-    // Wide enough for the values as they first stand.
-    for (QTableWidget* t : {fields_, checksums_, copies_})
-        t->resizeColumnsToContents();
+    FitColumns();
     return true;
+}
+
+namespace {
+
+// The widest text a cell of `column` may come to hold: what it holds now,
+// and for a field's value the widest its type gives (all bits set, the
+// least value of either order), for a verdict either word.
+QStringList Widest(const ImageMap& map, const QTableWidget* t, int row, int column, bool fields, bool sums)
+{
+    QStringList texts;
+    if (const QTableWidgetItem* item = t->item(row, column))
+        texts << item->text();
+    if (fields && column == FieldValue) {
+        const ValueType& type = map.Fields[size_t(row)].Type;
+        QByteArray low(type.Size, '\0'), high(type.Size, '\0');
+        low[0] = high[type.Size - 1] = '\x80';
+        texts << type.Decode(QByteArray(type.Size, '\xFF')) << type.Decode(low) << type.Decode(high);
+    }
+    if (sums && column == SumAgrees)
+        texts << Verdict(true, QStringLiteral("agrees")) << Verdict(false, QStringLiteral("WRONG"));
+    return texts;
+}
+
+}  // namespace
+
+void MapWindow::FitColumns()
+{
+    // Measured over the rows, not the view's own measure, which looks only
+    // at the rows in view (a hidden window has none): every row of a map of
+    // a usual size; of a map of tens of thousands of entries, rows spread
+    // over all of them, as Qt's own measure takes a thousand.
+    constexpr int kMeasured = 2000;
+    int widest = 0;
+    for (QTableWidget* t : {fields_, checksums_, copies_}) {
+        const QFontMetrics fm(t->font());
+        const int pad = 2 * (t->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, t) + 1) + 2;
+        const int step = std::max(1, t->rowCount() / kMeasured);
+        int total = 0;
+        for (int c = 0; c < t->columnCount(); ++c) {
+            int w = t->horizontalHeader()->sectionSizeHint(c);
+            for (int r = 0; r < t->rowCount(); r += step)
+                for (const QString& text : Widest(map_, t, r, c, t == fields_, t == checksums_))
+                    w = std::max(w, fm.horizontalAdvance(text) + pad);
+            t->setColumnWidth(c, w);
+            total += w;
+        }
+        widest = std::max(widest, total + 2 * t->frameWidth() + t->verticalScrollBar()->sizeHint().width());
+    }
+    // The window wide enough for the widest table, as far as its screen goes.
+    const QMargins m = layout()->contentsMargins();
+    int want = widest + m.left() + m.right();
+    if (const QScreen* screen = parentWidget() ? parentWidget()->screen() : this->screen())
+        want = std::min(want, screen->availableGeometry().width() - (frameGeometry().width() - width()));
+    if (width() < want)
+        resize(want, height());
+    if (isVisible())
+        WindowPlaces::KeepOnScreen(*this);
 }
 
 void MapWindow::Close()
@@ -156,6 +248,24 @@ void MapWindow::Close()
     hide();
     if (Refreshed)
         Refreshed();
+}
+
+void MapWindow::showEvent(QShowEvent* e)
+{
+    QWidget::showEvent(e);
+    if (placed_)
+        return;
+    // The first time: where it was last, else beside the main window.
+    placed_ = true;
+    if (!WindowPlaces::PutBack(*this, QStringLiteral("Map")) && parentWidget())
+        WindowPlaces::PlaceBeside(*this, *parentWidget());
+}
+
+void MapWindow::hideEvent(QHideEvent* e)
+{
+    QWidget::hideEvent(e);
+    if (!e->spontaneous())
+        WindowPlaces::Remember(*this, QStringLiteral("Map"));
 }
 
 void MapWindow::closeEvent(QCloseEvent* e)
@@ -280,113 +390,3 @@ void MapWindow::UpdateTakeButtons()
     for (int i = 0; i < 3; ++i)
         take_[size_t(i)]->setEnabled(i != pages_.CurrentPageIndex());
 }
-
-int MapWindow::Apply(const QByteArray& before, const QByteArray& after)
-{
-    HexPage& page = pages_.PageAt(pages_.CurrentPageIndex());
-    int changed = 0;
-    for (int n = 0; n < after.size(); ++n)
-        if (after[n] != before[n]) {
-            page.WriteByte(n, uint8_t(after[n]));
-            ++changed;
-        }
-    return changed;
-}
-
-namespace {
-// A fix that takes longer than this gets a progress window.
-constexpr qint64 kQuietFixMs = 300;
-
-QString BytesChanged(int n)
-{
-    return n == 0 ? QStringLiteral("nothing to change") : n == 1 ? QStringLiteral("1 byte changed") : QStringLiteral("%1 bytes changed").arg(n);
-}
-}  // namespace
-
-void MapWindow::FixChecksums()
-{
-    if (!Fits() || pages_.Busy())
-        return;
-    const QByteArray before = FrontBytes();
-    QByteArray after = before;
-    // A map of many entries over long ranges takes a while: after a moment
-    // the progress window shows how far it has got, and Escape stops it.
-    const qint64 total = qint64(map_.Copies.size() + map_.Checksums.size());
-    std::unique_ptr<ProgressScope> progress;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 done = 0;
-    const MapFix fix = FixImage(map_, after, [&] {
-        if (!progress && clock.elapsed() >= kQuietFixMs)
-            progress = std::make_unique<ProgressScope>(pages_.Holder());
-        if (progress)
-            progress->Set(int(done * 100 / std::max<qint64>(total, 1)));
-        ++done;
-        return progress && *progress->Escape();
-    });
-    if (fix.Stopped) {
-        progress.reset();
-        Say(QStringLiteral("Fix Checksums stopped: nothing changed in page %1").arg(pages_.CurrentPageIndex() + 1));
-        return;
-    }
-    if (!fix.Done) {
-        Say(QStringLiteral("Fix Checksums: %1").arg(fix.Why));
-        return;
-    }
-    const int changed = Apply(before, after);
-    Refresh();
-    progress.reset();
-    Say(QStringLiteral("Fix Checksums: %1 in page %2").arg(BytesChanged(changed)).arg(pages_.CurrentPageIndex() + 1));
-}
-
-void MapWindow::TakeFieldsFrom(int donor)
-{
-    if (!Fits() || pages_.Busy() || donor == pages_.CurrentPageIndex() || donor < 0 || donor > 2)
-        return;
-    std::vector<int> chosen;
-    for (const QModelIndex& i : fields_->selectionModel()->selectedRows())
-        chosen.push_back(i.row());
-    std::sort(chosen.begin(), chosen.end());
-    const QByteArray before = FrontBytes();
-    QByteArray after = before;
-    const QByteArray from = PageImage(static_cast<const HexPage&>(pages_.PageAt(donor)), pages_.ImageSize()).Bytes();
-    TakeFields(map_, chosen, from, after);
-    Say(QStringLiteral("%1 taken from page %2: %3")
-            .arg(chosen.empty() ? QStringLiteral("All fields")
-                 : chosen.size() == 1 ? map_.Fields[size_t(chosen[0])].Name
-                                      : QStringLiteral("%1 fields").arg(chosen.size()))
-            .arg(donor + 1)
-            .arg(BytesChanged(Apply(before, after))));
-    Refresh();
-}
-
-bool MapWindow::SetFieldValue(int index, const QString& text)
-{
-    if (!Fits() || index < 0 || index >= int(map_.Fields.size()))
-        return false;
-    const MapField& f = map_.Fields[size_t(index)];
-    QString why;
-    QByteArray bytes;
-    const QByteArray current = FrontBytes().mid(f.At, f.Type.Size);
-    // A text keeps its spaces, and the bytes under the characters left as shown.
-    const QString typed = f.Type.What == ValueType::Kind::Text ? text : text.trimmed();
-    if (pages_.Busy())
-        why = QStringLiteral("the chip is being read or written");
-    else if (!f.Type.EncodeOver(typed, f.Type.Decode(current), current, bytes, &why) && why.isEmpty())
-        why = QStringLiteral("not a value of this type");
-    if (!why.isEmpty()) {
-        Say(QStringLiteral("%1: %2; nothing changed").arg(f.Name, why));
-        Refresh(); // the value shown goes back to what the page holds
-        return false;
-    }
-    const QByteArray before = FrontBytes();
-    QByteArray after = before;
-    after.replace(f.At, bytes.size(), bytes);
-    Say(QStringLiteral("%1: %2").arg(f.Name, BytesChanged(Apply(before, after))));
-    Refresh();
-    return true;
-}
-
-void MapWindow::Say(const QString& text) { note_->setText(text); }
-
-QString MapWindow::Note() const { return note_->text(); }

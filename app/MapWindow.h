@@ -2,12 +2,14 @@
 
 #include "maps/ImageMap.h"
 
+#include <QPointer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
 
 class PageBook;
+class QAbstractItemDelegate;
 class QLabel;
 class QPushButton;
 class QTableWidget;
@@ -34,6 +36,9 @@ public:
     // A page changed, or another came to the front: shown again once the
     // changes of the moment are done.
     void PageChanged();
+    // Another page came to the front: a value still being typed, meant for
+    // the page that was, is dropped with a word, never written into this one.
+    void FrontChanged();
     // Shown again now, from the page in front.
     void Refresh();
     // What the last refresh found.
@@ -61,6 +66,9 @@ protected:
     // Closing the window closes the map: no question is asked of a write
     // for a map out of sight.
     void closeEvent(QCloseEvent* e) override;
+    // Opens where it was last, else beside the main window; kept when it goes.
+    void showEvent(QShowEvent* e) override;
+    void hideEvent(QHideEvent* e) override;
 
 private:
     void Fill();
@@ -69,6 +77,11 @@ private:
     int Apply(const QByteArray& before, const QByteArray& after);
     QByteArray FrontBytes() const;
     void UpdateTakeButtons();
+    // Each column as wide as its widest cell, and the window as wide as the
+    // widest table, within its screen.
+    void FitColumns();
+    // A value typed while another page was in front: dropped, with why.
+    void DropEdit();
 
     PageBook& pages_;
     ImageMap map_;
@@ -83,6 +96,13 @@ private:
     QString underCaret_;
     bool refreshPending_ = false;
     bool filling_ = false;
+    bool placed_ = false;
+    // The value being typed: its editor, its field, and the page in front
+    // when it was opened.
+    QPointer<QWidget> editor_;
+    int editRow_ = -1;
+    int editFront_ = -1;
+    QAbstractItemDelegate* valueDelegate_ = nullptr;
 
     QLabel* header_;
     QTableWidget* fields_;

@@ -1,21 +1,18 @@
 #pragma once
 
-#include "app/BusyWindow.h"
+#include "app/PageBook.h"
 
 #include <QString>
 
-class HexPage;
 class HexPageView;
 
-// What a command on the current page needs of the window: the page and its
-// view, how many of its bytes are the image, the status line and the
-// current file; and, for a long command, the window held busy.
-class PageHost : public BusyWindow {
+// What a command on the current page needs of the window: the pages, the
+// one in front and its view, the status line and the current file; and,
+// for a long command, the window held busy.
+class PageHost : public PageBook {
 public:
     virtual HexPage& CurrentPage() = 0;
     virtual HexPageView* CurrentView() = 0;
-    // The bytes of the page that hold the image: the chosen chip's size.
-    virtual int ImageSize() const = 0;
     // What the status line says instead of the file name until the next
     // command that changes the page, the file or the chip.
     virtual void SetStatusNote(const QString& note) = 0;

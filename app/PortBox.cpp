@@ -2,6 +2,7 @@
 
 #include <QAbstractItemView>
 #include <QComboBox>
+#include <QEvent>
 #include <QLineEdit>
 #include <QSignalBlocker>
 #include <QStringList>
@@ -55,6 +56,15 @@ PortBox::PortBox(QComboBox& box, PortSource& ports, std::function<bool()> busy)
     box_.setCurrentIndex(0);
     box_.setEditText(QStringLiteral("COM1"));
     Refresh();
+    connect(&box_, &QComboBox::currentTextChanged, this, [this] {
+        UpdateToolTip();
+        if (!box_.lineEdit()->hasFocus())
+            ShowStart();
+    });
+    // The box passes its focus-out to its line without the line's filters.
+    box_.installEventFilter(this);
+    box_.lineEdit()->installEventFilter(this);
+    UpdateToolTip();
     // Adapters come and go while the window is open.
     timer_->setInterval(1000);
     connect(timer_, &QTimer::timeout, this, [this] { Refresh(); });
@@ -101,6 +111,15 @@ void PortBox::Refresh()
             edit->setCursorPosition(cursor);
     }
     UpdateToolTip();
+}
+
+void PortBox::ShowStart() { box_.lineEdit()->setCursorPosition(0); }
+
+bool PortBox::eventFilter(QObject* watched, QEvent* e)
+{
+    if ((watched == &box_ || watched == box_.lineEdit()) && e->type() == QEvent::FocusOut)
+        ShowStart();
+    return false;
 }
 
 void PortBox::UpdateToolTip()

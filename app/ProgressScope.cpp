@@ -43,7 +43,8 @@ bool IsInput(QEvent::Type t)
 
 }  // namespace
 
-ProgressScope::ProgressScope(BusyWindow& window) : window_(window), wasBusy_(window.Busy())
+ProgressScope::ProgressScope(BusyWindow& window, volatile std::sig_atomic_t* escape)
+    : window_(window), wasBusy_(window.Busy()), escape_(escape ? escape : &ownEscape_)
 {
     window_.SetBusy(true);
     qApp->installEventFilter(this);
@@ -112,7 +113,7 @@ bool ProgressScope::eventFilter(QObject* watched, QEvent* e)
     if (!IsInput(e->type()) || !Ours(watched))
         return false;
     if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Escape)
-        escape_ = 1;
+        *escape_ = 1;
     // Refused, not just passed over: a drag is told no, the window stays.
     e->ignore();
     if (e->type() == QEvent::DragEnter || e->type() == QEvent::DragMove)

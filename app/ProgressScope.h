@@ -19,7 +19,9 @@ class TLBar;
 // transfer to stop after the page, byte or replies under way.
 class ProgressScope : public QObject {
 public:
-    explicit ProgressScope(BusyWindow& window);
+    // `escape`, where given, is the flag Escape sets (one that outlives this
+    // window: a transfer may go on under another); else a flag of its own.
+    explicit ProgressScope(BusyWindow& window, volatile std::sig_atomic_t* escape = nullptr);
     ~ProgressScope() override;
 
     void Set(int position);
@@ -35,7 +37,7 @@ public:
     // The window goes; input stays refused until the operation's end.
     void Free();
     // Set once Escape was pressed; a transfer's Gateway::Interrupt.
-    const volatile std::sig_atomic_t* Escape() const { return &escape_; }
+    const volatile std::sig_atomic_t* Escape() const { return escape_; }
 
 protected:
     bool eventFilter(QObject* watched, QEvent* e) override;
@@ -52,5 +54,6 @@ private:
     bool wasBusy_;
     int last_ = -1;
     QElapsedTimer sincePump_;
-    volatile std::sig_atomic_t escape_ = 0;
+    volatile std::sig_atomic_t ownEscape_ = 0;
+    volatile std::sig_atomic_t* escape_;
 };

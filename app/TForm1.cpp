@@ -9,8 +9,11 @@
 #include "app/MapWindow.h"
 #include "app/CaretValuesWindow.h"
 #include "app/CompareWithPage.h"
+#include "app/DifferenceCommands.h"
+#include "app/ElidedLabel.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
+#include "app/WindowPlaces.h"
 #include "app/dialogs/TAboutBox.h"
 #include "base/Checksums.h"
 #include "base/Texts.h"
@@ -57,6 +60,7 @@ void TForm1::showEvent(QShowEvent* e)
     QMainWindow::showEvent(e);
     if (centred_)
         return;
+    // The first start: in the middle of the screen.
     centred_ = true;
     if (QScreen* s = screen())
         move(s->availableGeometry().center() - frameGeometry().center() + pos());
@@ -82,15 +86,18 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
     BuildMenus();
     BuildClockField();
 
-    // The window sizes itself around its two panels.
-    adjustSize();
-    setFixedSize(sizeHint());
+    // At first the window is the size of its two panels, which is also the
+    // least it can be; larger, the pages take the room.
+    resize(sizeHint());
+    setMinimumSize(sizeHint());
 
     SetConnectedButtons(false);
     SelectChip(ChipCatalogue::Default());
     Hardware = GatewayModels::Default().Id;
     SetHardware(Hardware);
     DelayMs = TrackBar1->value();
+    // Where it was at the end of the last run, if a screen still shows that.
+    centred_ = WindowPlaces::PutBack(*this, QStringLiteral("Main"));
 }
 
 TForm1::~TForm1()
@@ -173,6 +180,8 @@ void TForm1::ResetPages()
         }
     }
     Edit1->setText(QString::fromStdString(Chip.Name));
+    for (HexPageView* v : {RichEdit1, RichEdit2, RichEdit3})
+        v->CaretToStart();
     SetPagesVisible(true);
     FileName.clear();
     SetStatusNote(QString());
@@ -203,7 +212,15 @@ void TForm1::SelectChip(const CatalogueRow& row)
 // Every keystroke of a page takes the editor's one path (the page's
 // RichEdit1KeyDown and RichEdit1KeyPress): the key-down, the caret's own
 // movement, the character and the step after it.
-void TForm1::PageKey(int vk, bool shift, int ch) { Editor.Key(CurrentPage(), vk, shift, ch, Chip.Size); }
+void TForm1::PageKey(int vk, bool shift, int ch)
+{
+    // A key in the page: what was said of a difference has been moved on from.
+    if (!differenceNote_.isEmpty()) {
+        differenceNote_.clear();
+        UpdateStatusLine();
+    }
+    Editor.Key(CurrentPage(), vk, shift, ch, Chip.Size);
+}
 
 // ---- Read and write the chip ----
 
@@ -289,6 +306,23 @@ void TForm1::FindNext1Click() { FindCommands::FindAgain(*this, true); }
 
 void TForm1::FindPrevious1Click() { FindCommands::FindAgain(*this, false); }
 
+// ---- From difference to difference ----
+
+void TForm1::NextDifference1Click() { SayDifference(DifferenceCommands::Go(*this, true)); }
+
+void TForm1::PreviousDifference1Click() { SayDifference(DifferenceCommands::Go(*this, false)); }
+
+void TForm1::Differences1Click()
+{
+    DifferenceCommands::List(*this, Map1->Loaded() ? &Map1->Map() : nullptr, [this](const QString& said) { SayDifference(said); });
+}
+
+void TForm1::SayDifference(const QString& said)
+{
+    differenceNote_ = said;
+    UpdateStatusLine();
+}
+
 void TForm1::Inspector1Click()
 {
     inspector_->show();
@@ -297,6 +331,7 @@ void TForm1::Inspector1Click()
 
 void TForm1::ComparePagesWith(int other)
 {
+    differenceNote_.clear();
     comparison_->Compare(qBound(0, PageControl1->currentIndex(), 2), other, Chip.Size);
     for (int i = 0; i < 3; ++i) {
         CompareWith[size_t(i)]->setCheckable(true);
@@ -320,12 +355,16 @@ void TForm1::UpdateCompareActions()
 void TForm1::SetStatusNote(const QString& note)
 {
     statusNote_ = note;
+    differenceNote_.clear();
     UpdateStatusLine();
 }
 
 void TForm1::UpdateStatusLine()
 {
-    QString text = comparison_->Active() ? comparison_->StatusText() : statusNote_.isEmpty() ? FileName : statusNote_;
+    QString text = !differenceNote_.isEmpty() ? differenceNote_
+                 : comparison_->Active()      ? comparison_->StatusText()
+                 : statusNote_.isEmpty()      ? FileName
+                                              : statusNote_;
     // With a map, the field under the caret comes first.
     if (Map1 && !Map1->NameUnderCaret().isEmpty())
         text = text.isEmpty() ? Map1->NameUnderCaret() : Map1->NameUnderCaret() + QStringLiteral(" \u2014 ") + text;
@@ -384,8 +423,15 @@ void TForm1::dropEvent(QDropEvent* e)
 
 void TForm1::closeEvent(QCloseEvent* e)
 {
-    if (busy_)
+    if (busy_) {
         e->ignore();
-    else
-        QMainWindow::closeEvent(e);
+        return;
+    }
+    // Where the windows stand, for the next start.
+    WindowPlaces::Remember(*this, QStringLiteral("Main"));
+    if (Map1->isVisible())
+        WindowPlaces::Remember(*Map1, QStringLiteral("Map"));
+    if (inspector_->isVisible())
+        WindowPlaces::Remember(*inspector_, QStringLiteral("Inspector"));
+    QMainWindow::closeEvent(e);
 }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/PageBook.h"
+#include "app/ElidedLabel.h"
 #include "app/PageHost.h"
 #include "app/PortSource.h"
 #include "app/Programmer.h"
@@ -42,7 +42,7 @@ class TForm1;
 // The main window: connection, chip, delay, the three hex pages and the
 // status line, with the commands behind its menus and buttons. The commands
 // themselves see it only as a PageHost and a Programmer.
-class TForm1 : public QMainWindow, public PageHost, public PageBook, public Programmer {
+class TForm1 : public QMainWindow, public PageHost, public Programmer {
     Q_OBJECT
 public:
     explicit TForm1(Prompter& prompter, QWidget* parent = nullptr);
@@ -75,6 +75,11 @@ public:
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
+    // Edit > Next Difference (F8), Previous Difference (Shift+F8); Tools >
+    // Differences...: the runs of marked bytes of the page in front.
+    QAction *NextDifference1 = nullptr, *PreviousDifference1 = nullptr, *Differences1 = nullptr;
+    // Edit > Type Across Byte Gaps: a check item, kept in the settings.
+    QAction* TypeAcrossGaps1 = nullptr;
     QAction* Inspector1; // Tools > Inspector: the value under the caret
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
@@ -103,7 +108,7 @@ public:
     QTabWidget* PageControl1;
     std::array<HexPage, 3> Pages;
     HexPageView *RichEdit1, *RichEdit2, *RichEdit3;
-    QLabel* StaticText1;
+    ElidedLabel* StaticText1; // what does not fit ends in an ellipsis, and shows whole on hover
     QLabel* ChecksumText1; // the current page's CRC-32 and 16-bit sum
 
     TAboutBox* AboutBox = nullptr;
@@ -144,6 +149,10 @@ public:
     void Find1Click();
     void FindNext1Click();
     void FindPrevious1Click();
+    void TypeAcrossGaps1Click();
+    void NextDifference1Click();
+    void PreviousDifference1Click();
+    void Differences1Click();
     void LoadMap1Click();
     void CloseMap1Click();
     void Inspector1Click();
@@ -168,7 +177,6 @@ public:
 
     // The rest of what the commands see of the window.
     QWidget& Widget() override { return *this; }
-    BusyWindow& Holder() override { return *this; }
     void ProgressAt(int position) override;
     int ImageSize() const override { return Chip.Size; }
     QString CurrentFile() const override { return FileName; }
@@ -179,6 +187,9 @@ public:
     ByteRanges LiveBytes() const override;
     bool PageWriteEnabled() const override;
 
+    // Chip Select: the entry of that component name (its catalogue row)
+    // chosen. Every entry is served by it; the named handlers forward to it.
+    void ChipSelectClick(const char* component);
     void X24C011Click();
     void N24C011Click();
     void N24C021Click();
@@ -208,11 +219,13 @@ public:
     void SelectChip(const CatalogueRow& row);
 
 protected:
-    // Centres the window on the screen the first time it is shown.
+    // Centres the window on the screen the first time it is shown, unless it
+    // was put back where it was at the end of the last run.
     void showEvent(QShowEvent* e) override;
     // A file dropped onto the window opens as with Open...
     void dragEnterEvent(QDragEnterEvent* e) override;
     void dropEvent(QDropEvent* e) override;
+    // Refused while busy; else the windows' places are kept for the next start.
     void closeEvent(QCloseEvent* e) override;
 
 private:
@@ -223,6 +236,10 @@ private:
     CaretValuesWindow* inspector_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
+    // Where Next or Previous Difference went, over the comparison's count,
+    // until the next key in a page, note or comparison.
+    QString differenceNote_;
+    void SayDifference(const QString& said);
     QString portNote_; // the status note of the last try at the port: why it did not open, or what was done to open it
     // The status line: the comparison while there is one, else the note or the file name.
     void UpdateStatusLine();

@@ -4,7 +4,9 @@
 #include "app/TForm1.h"
 #include "ui_TForm1.h"
 
+#include "app/Anchors.h"
 #include "app/CompareWithPage.h"
+#include "app/ElidedLabel.h"
 #include "app/CaretValuesWindow.h"
 #include "app/MapWindow.h"
 #include "app/PortBox.h"
@@ -106,8 +108,22 @@ void TForm1::BuildControls()
         };
         *views[i] = view;
     }
+    // Larger than laid out, the pages take the room; the controls above
+    // them keep their places, the status line stays at the bottom.
+    auto* anchors = new Anchors(*centralWidget(), centralWidget()->minimumSize());
+    anchors->Add(Panel1, Anchors::GrowsWide | Anchors::GrowsTall);
+    anchors->Add(PageControl1, Anchors::GrowsWide | Anchors::GrowsTall);
+    for (HexPageView* v : {RichEdit1, RichEdit2, RichEdit3})
+        anchors->Add(v, Anchors::GrowsWide | Anchors::GrowsTall);
+    anchors->Add(Panel2, Anchors::GrowsWide | Anchors::MovesDown);
+    anchors->Add(StaticText1, Anchors::GrowsWide);
+    anchors->Add(ChecksumText1, Anchors::MovesRight);
+
     Map1 = new MapWindow(*this, this);
-    Map1->Refreshed = [this] { UpdateStatusLine(); };
+    Map1->Refreshed = [this] {
+        CloseMap1->setEnabled(Map1->Loaded());
+        UpdateStatusLine();
+    };
     comparison_ = new CompareWithPage(Pages, {RichEdit1, RichEdit2, RichEdit3});
     comparison_->setParent(this);
     comparison_->Recounted = [this] { UpdateStatusLine(); };
@@ -116,6 +132,7 @@ void TForm1::BuildControls()
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         UpdateCompareActions();
         ChecksumsChanged();
+        Map1->FrontChanged();
         Map1->PageChanged();
         inspector_->PageChanged();
     });
@@ -138,14 +155,6 @@ void TForm1::BuildControls()
             Guard([this] { ZT22951Click(); });
     });
     connect(ComboBox1, &QComboBox::currentTextChanged, this, [this] { Guard([this] { ComboBox1Change(); }); });
-    // The box is narrow: the whole port name shows on hover, and the end of
-    // it (the device's own name) stays in view.
-    connect(ComboBox1, &QComboBox::currentTextChanged, this, [this](const QString& text) {
-        portBox_->UpdateToolTip();
-        if (!ComboBox1->lineEdit()->hasFocus())
-            ComboBox1->lineEdit()->setCursorPosition(int(text.size()));
-    });
-    portBox_->UpdateToolTip();
     setAcceptDrops(true);
     connect(TrackBar1, &QSlider::valueChanged, this, [this] { Guard([this] { TrackBar1Change(); }); });
 }

@@ -9,19 +9,14 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
+#include <QSettings>
 
 namespace {
 
 using Handler = void (TForm1::*)();
 
-// The chip handlers in catalogue (menu) order.
-const std::array<Handler, ChipCatalogue::Count> kChipHandlers = {
-    &TForm1::X24C011Click,   &TForm1::N24C011Click,    &TForm1::N24C021Click,    &TForm1::N24C041Click,
-    &TForm1::N24C081Click,   &TForm1::N24C161Click,    &TForm1::SDA25161Click,   &TForm1::SDA25261Click,
-    &TForm1::SDA25461Click,  &TForm1::SDA25861Click,   &TForm1::SDA35261Click,   &TForm1::N2425E161Click,
-    &TForm1::N24C321Click,   &TForm1::N24C641Click,    &TForm1::AT24C1281Click,  &TForm1::AT24C2561Click,
-    &TForm1::AT24C5121Click, &TForm1::PCF8582C21Click, &TForm1::PCF8594C21Click, &TForm1::PCF8598C21Click,
-};
+// Where the choice of Edit > Type Across Byte Gaps is kept.
+constexpr const char* kTypeAcrossKey = "Options/TypeAcrossByteGaps";
 
 // The separators between the five groups of the chip menu, in order.
 const char* const kSeparators[] = {"N3", "N2", "N1", "N4"};
@@ -57,8 +52,11 @@ void TForm1::BuildMenus()
             group = rows[size_t(i)].Group;
             ChipSelect1->addSeparator()->setObjectName(QLatin1String(kSeparators[separator++]));
         }
-        ChipActions[size_t(i)] = action(ChipSelect1, QLatin1String(rows[size_t(i)].Caption),
-                                        rows[size_t(i)].Component, kChipHandlers[size_t(i)]);
+        const CatalogueRow& row = rows[size_t(i)];
+        QAction* a = ChipSelect1->addAction(QLatin1String(row.Caption));
+        a->setObjectName(QLatin1String(row.Component));
+        connect(a, &QAction::triggered, this, [this, &row] { Guard([this, &row] { ChipSelectClick(row.Component); }); });
+        ChipActions[size_t(i)] = a;
     }
 
     ChipSelect1->addSeparator()->setObjectName(QStringLiteral("N6"));
@@ -92,12 +90,14 @@ void TForm1::BuildMenus()
         CompareWith[size_t(i)] = a;
     }
     CompareOff1 = Tools1->addAction(QStringLiteral("Compare &off"));
+    Differences1 = action(Tools1, QStringLiteral("&Differences..."), "Differences1", &TForm1::Differences1Click);
     Tools1->addSeparator();
     Inspector1 = action(Tools1, QStringLiteral("&Inspector"), "Inspector1", &TForm1::Inspector1Click);
     Inspector1->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_I));
     Tools1->addSeparator();
     LoadMap1 = action(Tools1, QStringLiteral("Load &Map..."), "LoadMap1", &TForm1::LoadMap1Click);
     CloseMap1 = action(Tools1, QStringLiteral("&Close Map"), "CloseMap1", &TForm1::CloseMap1Click);
+    CloseMap1->setEnabled(false); // until a map is loaded
     // The maps shipped for formats of public standards, by their titles.
     KnownMaps1 = Tools1->addMenu(QStringLiteral("&Known Maps"));
     KnownMaps1->setObjectName(QStringLiteral("KnownMaps1"));
@@ -122,33 +122,62 @@ void TForm1::BuildMenus()
     FindNext1->setShortcut(QKeySequence(Qt::Key_F3));
     FindPrevious1 = action(Edit2, QStringLiteral("Find &Previous"), "FindPrevious1", &TForm1::FindPrevious1Click);
     FindPrevious1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F3));
+    NextDifference1 = action(Edit2, QStringLiteral("Next &Difference"), "NextDifference1", &TForm1::NextDifference1Click);
+    NextDifference1->setShortcut(QKeySequence(Qt::Key_F8));
+    PreviousDifference1 =
+        action(Edit2, QStringLiteral("Previous Di&fference"), "PreviousDifference1", &TForm1::PreviousDifference1Click);
+    PreviousDifference1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
+    Edit2->addSeparator();
+    // Off at first: the page's own key rules, where the key after a byte's
+    // second digit steps over the space.
+    TypeAcrossGaps1 = Edit2->addAction(QStringLiteral("Type Across Byte &Gaps"));
+    TypeAcrossGaps1->setObjectName(QStringLiteral("TypeAcrossGaps1"));
+    TypeAcrossGaps1->setCheckable(true);
+    TypeAcrossGaps1->setChecked(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QLatin1String(kTypeAcrossKey)).toBool());
+    Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
+    // Taken at once, also inside an operation: the menu's tick and the keys never disagree.
+    connect(TypeAcrossGaps1, &QAction::toggled, this, [this] { TypeAcrossGaps1Click(); });
     CompareOff1->setObjectName(QStringLiteral("CompareOff1"));
     connect(CompareOff1, &QAction::triggered, this, [this] { Guard([this] { ComparePagesWith(-1); }); });
 }
 
-#define BURNWICK_CHIP_HANDLER(name, index)                                                                   \
-    void TForm1::name() { SelectChip(ChipCatalogue::Rows()[index]); }
-BURNWICK_CHIP_HANDLER(X24C011Click, 0)
-BURNWICK_CHIP_HANDLER(N24C011Click, 1)
-BURNWICK_CHIP_HANDLER(N24C021Click, 2)
-BURNWICK_CHIP_HANDLER(N24C041Click, 3)
-BURNWICK_CHIP_HANDLER(N24C081Click, 4)
-BURNWICK_CHIP_HANDLER(N24C161Click, 5)
-BURNWICK_CHIP_HANDLER(SDA25161Click, 6)
-BURNWICK_CHIP_HANDLER(SDA25261Click, 7)
-BURNWICK_CHIP_HANDLER(SDA25461Click, 8)
-BURNWICK_CHIP_HANDLER(SDA25861Click, 9)
-BURNWICK_CHIP_HANDLER(SDA35261Click, 10)
-BURNWICK_CHIP_HANDLER(N2425E161Click, 11)
-BURNWICK_CHIP_HANDLER(N24C321Click, 12)
-BURNWICK_CHIP_HANDLER(N24C641Click, 13)
-BURNWICK_CHIP_HANDLER(AT24C1281Click, 14)
-BURNWICK_CHIP_HANDLER(AT24C2561Click, 15)
-BURNWICK_CHIP_HANDLER(AT24C5121Click, 16)
-BURNWICK_CHIP_HANDLER(PCF8582C21Click, 17)
-BURNWICK_CHIP_HANDLER(PCF8594C21Click, 18)
-BURNWICK_CHIP_HANDLER(PCF8598C21Click, 19)
-#undef BURNWICK_CHIP_HANDLER
+void TForm1::TypeAcrossGaps1Click()
+{
+    Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
+    QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).setValue(QLatin1String(kTypeAcrossKey), Editor.TypeAcrossGaps);
+}
+
+// Every entry of Chip Select, named by its component.
+void TForm1::ChipSelectClick(const char* component)
+{
+    for (const CatalogueRow& row : ChipCatalogue::Rows())
+        if (qstrcmp(row.Component, component) == 0) {
+            SelectChip(row);
+            return;
+        }
+}
+
+// The entries' own handlers, by the names they have always had.
+void TForm1::X24C011Click() { ChipSelectClick("X24C011"); }
+void TForm1::N24C011Click() { ChipSelectClick("N24C011"); }
+void TForm1::N24C021Click() { ChipSelectClick("N24C021"); }
+void TForm1::N24C041Click() { ChipSelectClick("N24C041"); }
+void TForm1::N24C081Click() { ChipSelectClick("N24C081"); }
+void TForm1::N24C161Click() { ChipSelectClick("N24C161"); }
+void TForm1::SDA25161Click() { ChipSelectClick("SDA25161"); }
+void TForm1::SDA25261Click() { ChipSelectClick("SDA25261"); }
+void TForm1::SDA25461Click() { ChipSelectClick("SDA25461"); }
+void TForm1::SDA25861Click() { ChipSelectClick("SDA25861"); }
+void TForm1::SDA35261Click() { ChipSelectClick("SDA35261"); }
+void TForm1::N2425E161Click() { ChipSelectClick("N2425E161"); }
+void TForm1::N24C321Click() { ChipSelectClick("N24C321"); }
+void TForm1::N24C641Click() { ChipSelectClick("N24C641"); }
+void TForm1::AT24C1281Click() { ChipSelectClick("AT24C1281"); }
+void TForm1::AT24C2561Click() { ChipSelectClick("AT24C2561"); }
+void TForm1::AT24C5121Click() { ChipSelectClick("AT24C5121"); }
+void TForm1::PCF8582C21Click() { ChipSelectClick("PCF8582C21"); }
+void TForm1::PCF8594C21Click() { ChipSelectClick("PCF8594C21"); }
+void TForm1::PCF8598C21Click() { ChipSelectClick("PCF8598C21"); }
 
 // The addresses the chip's pins can give it, built anew for each chip.
 void TForm1::FillDeviceAddresses()

@@ -42,6 +42,14 @@ inline constexpr const char* VerifyDiffers = QT_TRANSLATE_NOOP("Texts", "Мик�
 // Two pages compared, in the status line (page numbers; count and first address in hex).
 inline constexpr const char* CompareSame = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2 совпадают");
 inline constexpr const char* CompareDiffers = QT_TRANSLATE_NOOP("Texts", "Страницы %1 и %2: отличаются %n байт, первый по адресу %3");
+// Next and Previous Difference, in the status line: the run's number, the
+// runs marked, its addresses (hex), its bytes (%n); gone round the end of
+// the chip to its start (Next) or round the start to the end (Previous).
+inline constexpr const char* DifferenceAt = QT_TRANSLATE_NOOP("Texts", "Отличие %1 из %2: %3, %n байт");
+inline constexpr const char* DifferenceWrapped = QT_TRANSLATE_NOOP("Texts", "Отличие %1 из %2, снова с начала: %3, %n байт");
+inline constexpr const char* DifferenceWrappedBack = QT_TRANSLATE_NOOP("Texts", "Отличие %1 из %2, снова с конца: %3, %n байт");
+inline constexpr const char* NoDifferencesMarked =
+    QT_TRANSLATE_NOOP("Texts", "Отличия не отмечены: сравните две страницы или прочитайте микросхему дважды");
 inline constexpr const char* BadHexPair =
     QT_TRANSLATE_NOOP("Texts", "Байт по адресу %1 в странице не читается как две шестнадцатеричные цифры.");
 
@@ -60,6 +68,7 @@ inline constexpr const char* CauseWriteFailed = QT_TRANSLATE_NOOP("Texts", "сб
 inline constexpr const char* CauseStray = QT_TRANSLATE_NOOP("Texts", "лишний байт на линии");
 inline constexpr const char* CauseLineError = QT_TRANSLATE_NOOP("Texts", "ошибка на линии (кадр, чётность или переполнение)");
 inline constexpr const char* CauseEscape = QT_TRANSLATE_NOOP("Texts", "прервано клавишей Esc");
+inline constexpr const char* CauseSignal = QT_TRANSLATE_NOOP("Texts", "прервано по Ctrl-C или SIGTERM");
 
 // The likely cause, where what the chip gave shows it. %a1 is the chip it
 // looks like, %a2 the chip chosen (in English with their articles); %1 a block.

@@ -39,9 +39,12 @@ bool InstallTranslation(const QLocale& locale)
             QCoreApplication::installTranslator(&qt);
         break;
     }
-    // Built from translations/ into the program's resources. The Russian
-    // one only gives the forms of counts; the texts stand as written.
-    const bool english = locale.language() == QLocale::English;
+    // Built from translations/ into the program's resources. The texts are
+    // written in Russian, and stand so (the Russian file only gives the forms
+    // of counts) for a Russian system alone: everywhere else, the C and POSIX
+    // locales of containers and minimal installs included, they are English,
+    // as the menus and buttons are.
+    const bool english = locale.language() != QLocale::Russian;
     if (!own.load(english ? QStringLiteral(":/i18n/burnwick_en.qm") : QStringLiteral(":/i18n/burnwick_ru.qm")))
         return false;
     QCoreApplication::installTranslator(&own);

@@ -2,11 +2,11 @@
 
 #include <QLocale>
 
-// The program's texts in the language of `locale` where there is a
-// translation (English); any other language keeps them as they stand, with
-// counts in their right Russian forms. Qt's own texts (the buttons of a
-// box, the file dialogs) follow the locale wherever Qt has a translation.
-// Returns whether the program's texts were translated. Remove undoes it.
+// The program's texts as they stand (Russian, with counts in their right
+// Russian forms) for a Russian `locale`, and in English for every other,
+// the C locale included. Qt's own texts (the buttons of a box, the file
+// dialogs) follow the locale wherever Qt has a translation. Returns whether
+// the program's texts were translated. Remove undoes it.
 bool InstallTranslation(const QLocale& locale);
 void RemoveTranslation();
 

@@ -167,9 +167,6 @@ bool BackupPossible(const QByteArray& name)
     return OutputWritable(name, "nothing was written");
 }
 
-// The image a file gives: a binary file as it is; an Intel HEX or S-record
-// file as an image of the chip's size with --chip, else up to the last byte a
-// record writes; FF where no record writes. False with the message printed.
 bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
 {
     const QString file = QFile::decodeName(name);

@@ -42,7 +42,8 @@ bool OutputWritable(const QByteArray& name, const char* consequence = "nothing w
 // chip is touched.
 bool BackupPossible(const QByteArray& name);
 
-// The image a file gives: a binary file as it is; an Intel HEX or S-record
-// file as an image of the chip's size with --chip, else up to the last byte a
-// record writes; FF where no record writes. False with the message printed.
+// The image a file gives on its own: a binary file as it is; an Intel HEX or
+// S-record file as an image of the chip's size with --chip, else up to the
+// last byte a record writes; FF where no record writes. False with the
+// message printed.
 bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image);

@@ -622,6 +622,7 @@ int RunCommand(const Options& given)
         {"ports", [] { return Ports(); }},
         {"convert", [&] { return Convert(o, file(0), file(1)); }},
         {"sum", [&] { return Sum(o); }},
+        {"diff", [&] { return Diff(o); }},
         {"check", [&] { return CheckCommand(o, file(0)); }},
         {"fix", [&] { return FixCommand(o, file(0), file(1)); }},
         {"maps", [] { return MapsCommand(); }},

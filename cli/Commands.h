@@ -15,3 +15,5 @@ extern std::vector<std::string> CliArguments;
 int RunCommand(const Options& o);
 // sum FILE...: each image's size, CRC-32 and 16-bit sum.
 int Sum(const Options& o);
+// diff A B: every run of bytes in which the two images differ.
+int Diff(const Options& o);

@@ -28,18 +28,6 @@ bool ReadMapText(const Options& o, QByteArray& json)
     return unreadable.isEmpty();
 }
 
-bool LoadMap(const Options& o, ImageMap& map)
-{
-    QByteArray json;
-    if (!ReadMapText(o, json))
-        return false;
-    QString why;
-    if (!ParseImageMap(json, o.Chip->Row.Size, map, why)) {
-        Err(QStringLiteral("burnwick-cli: the map %1: %2").arg(QFile::decodeName(o.Map), why));
-        return false;
-    }
-    return true;
-}
 
 QString Hex(uint32_t v, int bytes) { return QStringLiteral("0x%1").arg(v, 2 * bytes, 16, QLatin1Char('0')).toUpper().replace(QLatin1String("0X"), QLatin1String("0x")); }
 
@@ -84,6 +72,19 @@ QString Disagreement(const MapCheck& check)
 }
 
 }  // namespace
+
+bool LoadMap(const Options& o, ImageMap& map)
+{
+    QByteArray json;
+    if (!ReadMapText(o, json))
+        return false;
+    QString why;
+    if (!ParseImageMap(json, o.Chip->Row.Size, map, why)) {
+        Err(QStringLiteral("burnwick-cli: the map %1: %2").arg(QFile::decodeName(o.Map), why));
+        return false;
+    }
+    return true;
+}
 
 bool MapIsSound(const Options& o)
 {

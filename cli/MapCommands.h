@@ -2,6 +2,7 @@
 
 #include "base/ByteRanges.h"
 #include "cli/Options.h"
+#include "maps/ImageMap.h"
 
 #include <QByteArray>
 #include <QString>
@@ -12,6 +13,8 @@
 // burnwick-cli with a map (--map): check and fix an image file, and the
 // check of what a write would send or a read and a verify found.
 
+// Reads --map for an image of the chip's size; false with the message printed.
+bool LoadMap(const Options& o, ImageMap& map);
 // The map's chip where no --chip is given; false (with the message
 // printed) for a map that cannot be read or whose chip differs from --chip.
 bool TakeMapChip(Options& o);

@@ -46,6 +46,12 @@ const char* const UsageText =
     "                                        SPD) and whether their checksums agree; exit 3 when none\n"
     "  burnwick-cli maps                     the maps shipped for those formats, by the names\n"
     "                                        --map takes (--map edid)\n"
+    "  burnwick-cli [--chip NAME] [--map MAP] diff A B\n"
+    "                                        every run of bytes in which the two images differ:\n"
+    "                                        its addresses, the bytes of each, the map's fields\n"
+    "                                        there; without --chip or --map at their own lengths\n"
+    "                                        (a difference in length is one), with either as\n"
+    "                                        images of the chip's size; exit 3 when they differ\n"
     "  burnwick-cli --help | --version\n"
     "options (--port, --gateway, --address, --delay, --window, --i2c-khz and --range are\n"
     "for read, write, verify and probe; the others say which commands they are for):\n"
@@ -66,13 +72,13 @@ const char* const UsageText =
     "  --byte-write      write byte by byte even where the chip takes pages\n"
     "  --no-verify       write without reading the chip back (by default a write\n"
     "                    is read back and compared, and only a match exits 0)\n"
-    "  --truncate        write, verify or convert a file larger than the chip: its first\n"
-    "                    bytes only\n"
-    "  --pad             write or verify a file smaller than the chip: the rest is FF\n"
+    "  --truncate        write, verify, convert or diff a file larger than the chip: its\n"
+    "                    first bytes only\n"
+    "  --pad             write, verify or diff a file smaller than the chip: the rest is FF\n"
     "                    (without it such a file is refused, so a short or empty file\n"
     "                    never erases the rest of a chip); convert takes it, and always\n"
     "                    makes the rest FF\n"
-    "  --ignore-checksums  write, verify, convert or sum: take an Intel HEX or S-record\n"
+    "  --ignore-checksums  write, verify, convert, sum or diff: take an Intel HEX or S-record\n"
     "                    file whose records do not add up\n"
     "  --changed         write: read the chip first and write only the pages (bytes,\n"
     "                    for a chip written byte by byte) that differ, then read back\n"
@@ -84,11 +90,11 @@ const char* const UsageText =
     "  --passes N        read: read the chip N times (2..9); the file is written only when\n"
     "                    all agree, else the unstable addresses are listed (exit 3)\n"
     "  --list            verify: list every difference on standard output\n"
-    "  --map MAP         check, fix, read, write, verify: a map of the image (JSON: named\n"
-    "                    fields, checksums, copies; a name without / or .json is a\n"
-    "                    shipped map, as burnwick-cli maps lists them); the chip is the\n"
-    "                    map's where no --chip is given; write refuses an image whose\n"
-    "                    checksums or copies disagree\n"
+    "  --map MAP         check, fix, read, write, verify, diff: a map of the image (JSON:\n"
+    "                    named fields, checksums, copies; a name without / or .json is\n"
+    "                    a shipped map, as burnwick-cli maps lists them); the chip is\n"
+    "                    the map's where no --chip is given; write refuses an image\n"
+    "                    whose checksums or copies disagree\n"
     "                    (exit 3, nothing written); read and verify print the check of the\n"
     "                    chip; with --range, read and verify check the entries wholly\n"
     "                    inside it, and write checks what the chip will hold: each entry\n"
@@ -114,8 +120,9 @@ const char* const UsageText =
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
     "the read-back after write) or a map's checksum or copy disagrees (check,\n"
-    "write --map), or probe cannot tell one geometry (more than one size fits: blank,\n"
-    "alike or repeating contents), or identify recognises no format; 130 interrupted.\n";
+    "write --map), or the two images differ (diff), or probe cannot tell one geometry\n"
+    "(more than one size fits: blank, alike or repeating contents), or identify\n"
+    "recognises no format; 130 interrupted.\n";
 
 namespace {
 
@@ -157,7 +164,7 @@ const std::vector<OptionRow>& OptionTable()
              o.ChipGiven = true;
              o.Chip = ChipCatalogue::FindByName(v.toStdString());
              return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
-         }, "read write verify convert sum check fix identify"},
+         }, "read write verify convert sum check fix identify diff"},
         {"--address", true,
          [](Options& o, const QString& v) {
              long long a = -1;
@@ -190,15 +197,15 @@ const std::vector<OptionRow>& OptionTable()
          }, kChipCommands},
         {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }, "write"},
         {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
-        {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert check fix"},
-        {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }, "write verify convert check fix"},
+        {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert check fix diff"},
+        {"--pad", false, [](Options& o, const QString&) { o.Pad = true; return QString(); }, "write verify convert check fix diff"},
         {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); },
-         "write verify convert sum check fix"},
+         "write verify convert sum check fix diff"},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
         {"--allow-smbus-write", false, [](Options& o, const QString&) { o.AllowSmbusWrite = true; return QString(); }, "write"},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
         {"--map", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--map needs a file name") : QString(); },
-         "check fix read write verify"},
+         "check fix read write verify diff"},
         {"--at-image", false, [](Options& o, const QString&) { o.AtImage = true; return QString(); }, "write verify"},
         {"--range", true,
          [](Options& o, const QString& v) {
@@ -227,8 +234,8 @@ struct CommandRow {
 };
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
                                     {"chips", 0, false}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
-                                    {"check", 1, false}, {"fix", 2, false},  {"maps", 0, false}, {"identify", 1, false},
-                                    {"probe", 0, false}};
+                                    {"check", 1, false}, {"fix", 2, false},  {"diff", 2, false}, {"maps", 0, false},
+                                    {"identify", 1, false}, {"probe", 0, false}};
 
 ParsedArguments Usage(const QString& why)
 {

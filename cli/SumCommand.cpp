@@ -4,13 +4,9 @@
 #include "cli/ExitCodes.h"
 #include "cli/Messages.h"
 
-#include "base/ByteImage.h"
-#include "files/ImageFiles.h"
-
 #include <QFile>
 
 #include <cstdio>
-
 
 int Sum(const Options& o)
 {

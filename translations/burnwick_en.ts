@@ -212,6 +212,10 @@ of the program from the site</translation>
         <translation>stopped with Escape</translation>
     </message>
     <message>
+        <source>прервано по Ctrl-C или SIGTERM</source>
+        <translation>stopped by Ctrl-C or SIGTERM</translation>
+    </message>
+    <message>
         <source>%1: загрузка остановлена на строке %2: %3</source>
         <translation>%1: the load stopped at line %2: %3</translation>
     </message>
@@ -415,6 +419,31 @@ of the program from the site</translation>
     <message>
         <source>Map</source>
         <translation>Map</translation>
+    </message>
+    <message numerus="yes">
+        <source>Отличие %1 из %2: %3, %n байт</source>
+        <translation>
+            <numerusform>difference %1 of %2: %3, %n byte</numerusform>
+            <numerusform>difference %1 of %2: %3, %n bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Отличие %1 из %2, снова с начала: %3, %n байт</source>
+        <translation>
+            <numerusform>difference %1 of %2, from the start again: %3, %n byte</numerusform>
+            <numerusform>difference %1 of %2, from the start again: %3, %n bytes</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Отличие %1 из %2, снова с конца: %3, %n байт</source>
+        <translation>
+            <numerusform>difference %1 of %2, from the end again: %3, %n byte</numerusform>
+            <numerusform>difference %1 of %2, from the end again: %3, %n bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Отличия не отмечены: сравните две страницы или прочитайте микросхему дважды</source>
+        <translation>no differences are marked: compare two pages, or read the chip twice</translation>
     </message>
 </context>
 <context>

@@ -91,5 +91,29 @@
             <numerusform>%n копий</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Отличие %1 из %2: %3, %n байт</source>
+        <translation>
+            <numerusform>Отличие %1 из %2: %3, %n байт</numerusform>
+            <numerusform>Отличие %1 из %2: %3, %n байта</numerusform>
+            <numerusform>Отличие %1 из %2: %3, %n байт</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Отличие %1 из %2, снова с начала: %3, %n байт</source>
+        <translation>
+            <numerusform>Отличие %1 из %2, снова с начала: %3, %n байт</numerusform>
+            <numerusform>Отличие %1 из %2, снова с начала: %3, %n байта</numerusform>
+            <numerusform>Отличие %1 из %2, снова с начала: %3, %n байт</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>Отличие %1 из %2, снова с конца: %3, %n байт</source>
+        <translation>
+            <numerusform>Отличие %1 из %2, снова с конца: %3, %n байт</numerusform>
+            <numerusform>Отличие %1 из %2, снова с конца: %3, %n байта</numerusform>
+            <numerusform>Отличие %1 из %2, снова с конца: %3, %n байт</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

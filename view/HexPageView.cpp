@@ -10,6 +10,7 @@
 #include <QStringDecoder>
 #include <QStringEncoder>
 
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -109,10 +110,20 @@ void HexPageView::PageChanged()
         OnPageChanged();
 }
 
-void HexPageView::SetMarks(std::vector<bool> marks)
+void HexPageView::SetMarks(std::vector<bool> marks, Marks kind)
 {
     marks_ = std::move(marks);
+    marksKind_ = kind;
     viewport()->update();
+}
+
+std::vector<bool> HexPageView::MarkedDifferences(int size) const
+{
+    std::vector<bool> marked(size_t(std::max(size, 0)), false);
+    const bool own = marksKind_ == Marks::Differences;
+    for (int n = 0; n < size; ++n)
+        marked[size_t(n)] = (own && Marked(n)) || (compare_ && n < compareSize_ && BytesDiffer(page_, *compare_, n));
+    return marked;
 }
 
 void HexPageView::SetCompare(const HexPage* other, int size)
@@ -229,6 +240,13 @@ void HexPageView::EnsureCaretVisible()
         sb->setValue(line);
     else if (line >= sb->value() + visible)
         sb->setValue(line - visible + 1);
+    viewport()->update();
+}
+
+void HexPageView::CaretToStart()
+{
+    page_.SetCaret(PageLayout::HexPos(0));
+    verticalScrollBar()->setValue(0);
     viewport()->update();
 }
 

@@ -27,6 +27,9 @@ public:
     static int CharCode(const QString& text);
 
     void EnsureCaretVisible();
+    // The caret on the first byte's first digit, and the page scrolled to
+    // it: where a page filled anew (read, opened, reset) is taken up.
+    void CaretToStart();
     // The position a click there puts the caret on: the cell under it.
     int PositionAt(const QPoint& viewportPoint) const;
     QRect CellRect(int position) const; // in viewport coordinates
@@ -35,9 +38,16 @@ public:
     // nullptr turns the marks off. Only the rows in view are looked at.
     void SetCompare(const HexPage* other, int size);
     const HexPage* CompareWith() const { return compare_; }
-    // Marks the bytes flagged (unstable ones, say) as differing bytes are
-    // marked; an empty list turns the marks off.
-    void SetMarks(std::vector<bool> marks);
+    // Marks the bytes flagged (unstable ones, or those found) as differing
+    // bytes are marked; an empty list turns the marks off.
+    enum class Marks {
+        Differences, // cells that read differently: gone to by Next Difference
+        Found,       // what a search found
+    };
+    void SetMarks(std::vector<bool> marks, Marks kind = Marks::Differences);
+    // Of the first `size` bytes, those marked as differing from the page
+    // compared with, or as differences of their own.
+    std::vector<bool> MarkedDifferences(int size) const;
     bool Marked(int n) const { return n >= 0 && size_t(n) < marks_.size() && marks_[size_t(n)]; }
     static QColor DifferColour();
     // Told after every change of the page, once the view has taken it.
@@ -72,5 +82,6 @@ private:
     int knownLength_ = -1;
     const HexPage* compare_ = nullptr;
     std::vector<bool> marks_;
+    Marks marksKind_ = Marks::Differences;
     int compareSize_ = 0;
 };

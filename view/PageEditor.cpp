@@ -121,10 +121,16 @@ void PageEditor::Key(HexPage& page, int vk, bool shift, int ch, int chipSize)
         page.MoveCaret(k, shift);
     if (ch < 0)
         return;
+    const int at = page.SelStart();
     uint8_t c = uint8_t(ch);
     if (RichEdit1KeyPress(page, c, chipSize)) {
         int right = Vk::Right;
         RichEdit1KeyDown(page, right, chipSize);
         page.MoveCaret(right, false);
+        // The next byte follows the last of a line, and the first byte the last of the chip.
+        const PageLayout::Place typed = PageLayout::At(at);
+        const bool wrote = IsAcceptedHexDigit(uint8_t(ch)) || ch == kErase;
+        if (TypeAcrossGaps && wrote && typed.Kind == PageLayout::Cell::LowDigit)
+            page.SetCaret(PageLayout::HexPos((typed.Byte + 1) % chipSize));
     }
 }

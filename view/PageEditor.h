@@ -24,6 +24,10 @@ class PageEditor {
 public:
     // Set by the key-down of Backspace, used by the character that follows it.
     bool BackspacePending = false;
+    // Typing across byte gaps: once a byte's second digit is typed, the caret
+    // goes straight on to the next byte's first digit (as in other hex
+    // editors), instead of the next key being spent on the space.
+    bool TypeAcrossGaps = false;
 
     // Key-down filter. `key` may be changed: 0 keeps the key from the page,
     // an arrow code makes the page move its caret by that arrow instead.

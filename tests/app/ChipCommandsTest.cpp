@@ -1,7 +1,11 @@
 // The window's chip commands against the simulator on a paced line.
 #include "FormFixture.h"
 
+#include <QEventLoop>
 #include <QMenu>
+#include <QTimer>
+
+#include <csignal>
 
 TEST_F(Form, ReadChipFillsTheCurrentPageOnly)
 {
@@ -256,6 +260,46 @@ TEST_F(Form, EscapeStopsATransfer)
                 ASSERT_EQ(chip[size_t(n)], n < at ? page[size_t(n)] : image[size_t(n)]) << n;
         }
     }
+}
+
+// Ctrl-C in the terminal the program was started from stops a write as
+// Escape does, after the page under way, and then ends the program (exit
+// 130) with no box for nobody to read; outside a transfer it is as it was.
+TEST_F(Form, CtrlCStopsATransferAndEndsTheProgram)
+{
+    PtyRig rig("AT24C64");
+    const auto image = RandomBytes(8192, 33);
+    rig.sim.Chip().Memory = image;
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C641Click();
+    ShowAndConnect(f, rig);
+    const auto page = RandomBytes(8192, 34);
+    FillPage(f.Pages[0], page);
+    int calls = 0;
+    f.OnProgress = [&](int) {
+        if (++calls == 100)
+            std::raise(SIGINT);
+    };
+    QEventLoop loop; // as the program's own: a stop by a signal ends it
+    QTimer::singleShot(0, &f, [&] { f.Button2Click(); });
+    QTimer::singleShot(60000, &loop, [&] { loop.exit(-1); });
+    EXPECT_EQ(loop.exec(), 130);
+    f.OnProgress = nullptr;
+    EXPECT_TRUE(prompter.boxes.empty());
+    const QString said = f.StaticText1->text();
+    ASSERT_TRUE(said.endsWith(U(Texts::CauseSignal))) << said.toStdString();
+    bool ok = false;
+    const int at = said.mid(int(U(Texts::WriteStoppedAt).indexOf(QLatin1Char('%'))), 4).toInt(&ok, 16);
+    ASSERT_TRUE(ok) << said.toStdString();
+    EXPECT_EQ(at % 32, 0);
+    EXPECT_GT(at, 0);
+    const auto chip = rig.Memory();
+    for (int n = 0; n < 8192; ++n)
+        ASSERT_EQ(chip[size_t(n)], n < at ? page[size_t(n)] : image[size_t(n)]) << n;
+    struct sigaction now {};
+    sigaction(SIGINT, nullptr, &now);
+    EXPECT_EQ(now.sa_handler, SIG_DFL);
 }
 
 // Verify Chip reads the chip into a scratch buffer and compares: the page is

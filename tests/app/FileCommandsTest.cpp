@@ -1,6 +1,8 @@
 // The window's File menu and a dropped file.
 #include "FormFixture.h"
 
+#include "app/MapWindow.h"
+
 // Open a binary image, change a byte, Save (after asking), open again: the
 // image survives; a cancelled Save writes nothing.
 TEST_F(Form, OpenAndSaveKeepTheImage)
@@ -231,4 +233,52 @@ TEST_F(Form, DroppedFileOpens)
     EXPECT_TRUE(drop({QUrl::fromLocalFile(bad)}));
     EXPECT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(f.FileName, rom);
+}
+
+// A page filled anew (opened, read from the chip, reset by a choice of chip)
+// is taken up from its start: the caret stands on byte 0 where it is drawn,
+// the status line (a map's field) and the inspector name that byte, and the
+// first key typed changes it.
+TEST_F(Form, APageFilledAnewIsTakenUpFromItsStart)
+{
+    QTemporaryDir dir;
+    QStandardPaths::setTestModeEnabled(true);
+    PtyRig rig("AT24C16A");
+    rig.sim.Chip().Memory = RandomBytes(2048, 36);
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C161Click();
+    ShowAndConnect(f, rig);
+    const QString map = dir.filePath(QStringLiteral("edges.json"));
+    WriteFile(map, QByteArray(R"({"chip": "AT24C16A", "fields": [{"name": "Start", "at": "0x0000", "type": "u8"},
+                                                                {"name": "Edge", "at": "0x07FF", "type": "u8"}]})"));
+    prompter.openAnswers = {map};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded());
+    f.Inspector1->trigger();
+    auto* where = f.findChild<QLabel*>(QStringLiteral("Where"));
+    ASSERT_NE(where, nullptr);
+    const QString file = dir.filePath(QStringLiteral("dump.bin"));
+    WriteFile(file, QByteArray(2048, '\x5A'));
+    const struct {
+        const char* what;
+        std::function<void()> fill;
+    } cases[] = {
+        {"Open", [&] { f.OpenFile(file); }},
+        {"Read Chip", [&] { f.Button1Click(); }},
+        {"a chip chosen", [&] { f.N24C161Click(); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        f.Pages[0].SetCaret(HexPage::HexPos(0x400));
+        c.fill();
+        QApplication::processEvents();
+        EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0));
+        EXPECT_EQ(f.RichEdit1->verticalScrollBar()->value(), 0);
+        EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("Start"))) << f.StaticText1->text().toStdString();
+        EXPECT_EQ(where->text(), QStringLiteral("Address 0000"));
+        f.RichEdit1->setFocus();
+        QTest::keyClick(f.RichEdit1, Qt::Key_7);
+        EXPECT_EQ(f.Pages[0].Text()[HexPage::HexPos(0)], '7');
+    }
 }

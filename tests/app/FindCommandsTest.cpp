@@ -38,6 +38,8 @@ public:
     bool Busy() const override { return busy_; }
     void SetBusy(bool busy) override { busy_ = busy; }
     void ProgressAt(int) override {}
+    HexPage& PageAt(int) override { return page; }
+    int CurrentPageIndex() const override { return 0; }
     HexPage& CurrentPage() override { return page; }
     HexPageView* CurrentView() override { return &view; }
     int ImageSize() const override { return size_; }

@@ -24,11 +24,13 @@
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QTabWidget>
@@ -50,7 +52,7 @@ protected:
     {
         saved_ = QDir::currentPath();
         QDir::setCurrent(BURNWICK_ASSETS);
-        // As the program starts on a system that is not English.
+        // As the program starts on a Russian system: the texts as written.
         InstallTranslation(QLocale(QLocale::Russian, QLocale::Russia));
     }
     void TearDown() override

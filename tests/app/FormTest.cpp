@@ -81,6 +81,24 @@ TEST_F(Form, ChipSelection)
     EXPECT_EQ(prompter.errors.size(), 1u);
     EXPECT_EQ(f.Edit1->text(), QStringLiteral("SDA2526"));
     EXPECT_EQ(f.Chip.Type, 7);
+
+    // The menu is the catalogue, in its order, with the device addresses after it.
+    QDir::setCurrent(BURNWICK_ASSETS);
+    std::vector<QAction*> entries;
+    for (QAction* a : f.ChipSelect1->actions())
+        if (!a->isSeparator())
+            entries.push_back(a);
+    ASSERT_EQ(entries.size(), size_t(ChipCatalogue::Count) + 1);
+    EXPECT_EQ(entries.back()->menu(), f.DeviceAddress1);
+    for (int i = 0; i < ChipCatalogue::Count; ++i) {
+        const CatalogueRow& row = ChipCatalogue::Rows()[size_t(i)];
+        SCOPED_TRACE(row.Component);
+        EXPECT_EQ(entries[size_t(i)]->objectName(), QLatin1String(row.Component));
+        EXPECT_EQ(entries[size_t(i)]->text(), QLatin1String(row.Caption));
+        entries[size_t(i)]->trigger();
+        EXPECT_EQ(f.Chip, row.Row);
+        EXPECT_EQ(f.Pages[0].LineCount(), row.Row.Size / 8);
+    }
 }
 
 TEST_F(Form, ConnectDisconnectAndTheModelChoice)
@@ -271,11 +289,15 @@ TEST_F(Form, CaptionPortBoxAndFocusAfterAnError)
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_FALSE(f.ComboBox1->lineEdit()->hasSelectedText());
     EXPECT_TRUE(f.RichEdit1->hasFocus());
+    // Out of the user's hands, the box shows where a long path begins.
+    EXPECT_EQ(f.ComboBox1->lineEdit()->cursorPosition(), 0);
     // A key typed now edits the page, and the port name stays.
     f.Pages[0].SetCaret(6);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("a"));
     EXPECT_EQ(f.ComboBox1->currentText(), port);
     EXPECT_EQ(f.Pages[0].Text()[6], 'A');
+    f.ComboBox1->setEditText(QStringLiteral("/dev/serial/by-id/usb-FTDI_FT232R_USB_UART_A50285BI-if00-port0"));
+    EXPECT_EQ(f.ComboBox1->lineEdit()->cursorPosition(), 0);
 }
 
 // A window's message (a port that does not open) and its status line (a
@@ -333,16 +355,23 @@ struct RemoveTranslationAtEnd {
     ~RemoveTranslationAtEnd() { RemoveTranslation(); }
 };
 
-// With an English system the window's texts are English; otherwise they
-// stay as they stand.
-TEST_F(Form, EnglishTranslationFollowsTheLocale)
+// The window's texts stand as written (Russian) only on a Russian system;
+// every other language, and the C locale, has them in English.
+TEST_F(Form, RussianTextsOnlyOnARussianSystem)
 {
     RemoveTranslationAtEnd restore;
-    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
-    ExpectWindowTexts(prompter, true);
-    for (const QLocale& l : {QLocale(QLocale::Russian, QLocale::Russia), QLocale::c(), QLocale(QLocale::German, QLocale::Germany)}) {
-        EXPECT_FALSE(InstallTranslation(l));
-        ExpectWindowTexts(prompter, false);
+    const struct {
+        QLocale locale;
+        bool english;
+    } cases[] = {
+        {QLocale(QLocale::English, QLocale::UnitedStates), true}, {QLocale(QLocale::German, QLocale::Germany), true},
+        {QLocale(QLocale::French, QLocale::France), true},        {QLocale::c(), true},
+        {QLocale(QLocale::Russian, QLocale::Russia), false},      {QLocale(QLocale::Russian, QLocale::Ukraine), false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.locale.name().toStdString());
+        EXPECT_EQ(InstallTranslation(c.locale), c.english);
+        ExpectWindowTexts(prompter, c.english);
     }
 }
 
@@ -352,7 +381,7 @@ TEST_F(Form, TheSystemLanguageChoosesTheTexts)
 {
     if (qEnvironmentVariableIsSet("BURNWICK_LANG_CHILD")) {
         RemoveTranslationAtEnd restore;
-        const bool english = qEnvironmentVariable("LANG").startsWith(QLatin1String("en"));
+        const bool english = !qEnvironmentVariable("LANG").startsWith(QLatin1String("ru"));
         EXPECT_EQ(InstallTranslation(QLocale::system()), english);
         ExpectWindowTexts(prompter, english);
         // Qt's own texts (a box's buttons, the file dialogs) follow the system too.
@@ -361,7 +390,7 @@ TEST_F(Form, TheSystemLanguageChoosesTheTexts)
         }
         return;
     }
-    for (const char* lang : {"en_US.UTF-8", "en_GB.UTF-8", "ru_RU.UTF-8", "C.UTF-8"}) {
+    for (const char* lang : {"en_US.UTF-8", "de_DE.UTF-8", "ru_RU.UTF-8", "C", "POSIX", "C.UTF-8"}) {
         SCOPED_TRACE(lang);
         QProcess p;
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();

@@ -8,6 +8,7 @@
 
 #include <QMenu>
 #include <QSettings>
+#include <QTabBar>
 #include <QTableWidget>
 #include <QTimer>
 
@@ -43,8 +44,6 @@ protected:
     void SetUp() override
     {
         Form::SetUp();
-        QStandardPaths::setTestModeEnabled(true);
-        QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).remove(QStringLiteral("Maps"));
         mapFile = dir.filePath(QStringLiteral("dashboard.json"));
         WriteFile(mapFile, QByteArray(kMap));
     }
@@ -122,6 +121,44 @@ TEST_F(MapForm, AMapIsEditedFixedAndFedFromAnotherPage)
     EXPECT_FALSE(w.findChild<QPushButton*>(QStringLiteral("TakeFields1"))->isEnabled()); // not from itself
 }
 
+// A value still being typed when another page comes to the front (a click
+// on its tab) was meant for the page that was: it is dropped with a word,
+// and neither page changes.
+TEST_F(MapForm, AnEditOpenWhenAnotherPageComesToTheFrontIsDropped)
+{
+    TForm1 f(prompter);
+    f.N24C021Click();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    prompter.openAnswers = {mapFile};
+    f.LoadMap1->trigger();
+    MapWindow& w = *f.Map1;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+    FillPage(f.Pages[1], RandomBytes(256, 35));
+    const auto page1 = PageBytes(f.Pages[0], 256), page2 = PageBytes(f.Pages[1], 256);
+
+    QTableWidget* t = w.Fields();
+    QApplication::setActiveWindow(&w);
+    const QPoint at = t->visualItemRect(t->item(0, 3)).center();
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at); // a double-click's first click
+    QTest::mouseDClick(t->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QApplication::processEvents();
+    auto* editor = t->viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QStringLiteral("999"));
+    QTabBar* tabs = f.PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    ASSERT_EQ(f.PageControl1->currentIndex(), 1);
+    QApplication::setActiveWindow(&f);
+    QApplication::processEvents();
+
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), page1);
+    EXPECT_EQ(PageBytes(f.Pages[1], 256), page2);
+    EXPECT_EQ(w.Note(), QStringLiteral("edit of Mileage dropped: page 1 is no longer in front"));
+    EXPECT_EQ(Cell(t, 0, 3), QString::number(page2[0x10] | page2[0x11] << 8 | page2[0x12] << 16 | uint32_t(page2[0x13]) << 24));
+}
+
 // A write while the page disagrees with the map asks first; No sends nothing.
 TEST_F(MapForm, AWriteAsksWhileTheMapDisagrees)
 {
@@ -167,11 +204,13 @@ TEST_F(MapForm, AMapBelongsToItsChip)
         << prompter.boxes[0].text.toStdString();
     EXPECT_FALSE(f.Map1->Loaded());
     EXPECT_EQ(prompter.mapOffers.back(), QString());
+    EXPECT_FALSE(f.CloseMap1->isEnabled()); // nothing to close
 
     f.N24C021Click();
     prompter.openAnswers = {mapFile};
     f.LoadMap1->trigger();
     ASSERT_TRUE(f.Map1->Loaded());
+    EXPECT_TRUE(f.CloseMap1->isEnabled());
     prompter.openAnswers = {QString()}; // cancelled: the map stays
     f.LoadMap1->trigger();
     EXPECT_EQ(prompter.mapOffers.back(), mapFile);
@@ -195,7 +234,14 @@ TEST_F(MapForm, AMapBelongsToItsChip)
 
     f.N24C161Click();
     EXPECT_FALSE(f.Map1->Loaded());
-    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("Map closed"))) << f.StaticText1->text().toStdString();
+    EXPECT_FALSE(f.CloseMap1->isEnabled());
+    const QString said = f.StaticText1->text();
+    EXPECT_TRUE(said.contains(QStringLiteral("Map closed"))) << said.toStdString();
+    // Too long for the status line: shortened with an ellipsis, whole on hover.
+    const QString shown = f.StaticText1->Shown();
+    EXPECT_TRUE(shown.endsWith(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(said.startsWith(shown.chopped(1))) << shown.toStdString();
+    EXPECT_EQ(f.StaticText1->toolTip(), said);
 
     // A map for a bigger chip, with its refresh under way, when a smaller
     // chip is chosen: closed, and nothing is read past the smaller page.

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 #include <QDir>
 #include <QKeyEvent>
+#include <QMenu>
 #include <QScrollBar>
 #include <QTabWidget>
 #include <QTest>
@@ -509,4 +510,57 @@ TEST_F(PageView, AFindThatWentRoundSaysSo)
     QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
     EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
     EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the start of the chip to its end"));
+}
+
+// Edit > Type Across Byte Gaps, off at first: the key after a byte's second
+// digit steps over the space, as the page's key rules have it. On, typing
+// flows from byte to byte, over a line's end and round the chip's; every
+// other key is as it was; the choice is kept for the next start.
+TEST_F(PageView, TypingAcrossByteGapsByChoice)
+{
+    HexPage& page = form->Pages[0];
+    QAction* across = form->TypeAcrossGaps1;
+    ASSERT_TRUE(across->isCheckable());
+    EXPECT_FALSE(across->isChecked());
+    EXPECT_TRUE(form->Edit2->actions().contains(across));
+    struct Case {
+        bool on;
+        int at;
+        const char* typed;
+        std::vector<std::pair<int, uint8_t>> bytes; // address, value after
+        int caret;
+    };
+    const Case cases[] = {
+        {false, 0, "12345678", {{0, 0x12}, {1, 0x45}, {2, 0x78}, {3, 0xFF}}, HexPage::HexPos(3) - 1},
+        {true, 0, "12345678", {{0, 0x12}, {1, 0x34}, {2, 0x56}, {3, 0x78}}, HexPage::HexPos(4)},
+        {true, 6, "aabbcc", {{6, 0xAA}, {7, 0xBB}, {8, 0xCC}}, HexPage::HexPos(9)},
+        {true, 255, "5a6b", {{255, 0x5A}, {0, 0x6B}}, HexPage::HexPos(1)},
+        {true, 1, "g", {{1, 0xFF}}, HexPage::HexPos(1) + 1}, // a key that writes nothing only steps
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + (c.on ? " on" : " off"));
+        FillPage(page, std::vector<uint8_t>(256, 0xFF));
+        if (across->isChecked() != c.on)
+            across->trigger();
+        page.SetCaret(HexPage::HexPos(c.at));
+        QTest::keyClicks(form->RichEdit1, QLatin1String(c.typed));
+        for (const auto& [n, want] : c.bytes) {
+            uint8_t v = 0;
+            ASSERT_TRUE(page.ReadByte(n, v));
+            EXPECT_EQ(v, want) << n;
+        }
+        EXPECT_EQ(page.Caret(), c.caret);
+    }
+    // Backspace and Delete go on as they were.
+    page.SetCaret(HexPage::HexPos(2) + 1);
+    QTest::keyClick(form->RichEdit1, Qt::Key_Delete);
+    EXPECT_EQ(page.Caret(), HexPage::HexPos(2) + 2);
+
+    ASSERT_TRUE(across->isChecked());
+    form.reset();
+    form = std::make_unique<TForm1>(prompter);
+    EXPECT_TRUE(form->TypeAcrossGaps1->isChecked());
+    form->TypeAcrossGaps1->trigger();
+    form = std::make_unique<TForm1>(prompter);
+    EXPECT_FALSE(form->TypeAcrossGaps1->isChecked());
 }

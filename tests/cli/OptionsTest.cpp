@@ -141,20 +141,20 @@ TEST(CliOptions, AnOptionForAnotherCommandIsRefused)
         {{"--window", "4"}, chipCommands},
         {{"--i2c-khz", "400", "--port", "ch341a"}, chipCommands},
         {{"--range", "0:16"}, chipCommands},
-        {{"--chip", "AT24C04"}, {"read", "write", "verify", "convert", "sum"}},
+        {{"--chip", "AT24C04"}, {"read", "write", "verify", "convert", "sum", "diff"}},
         {{"--byte-write"}, {"write"}},
         {{"--no-verify"}, {"write"}},
         {{"--changed"}, {"write"}},
         {{"--backup", "b.bin"}, {"write"}},
         {{"--passes", "2"}, {"read"}},
         {{"--list"}, {"verify"}},
-        {{"--truncate"}, {"write", "verify", "convert"}},
-        {{"--pad"}, {"write", "verify", "convert"}},
-        {{"--ignore-checksums"}, {"write", "verify", "convert", "sum"}},
+        {{"--truncate"}, {"write", "verify", "convert", "diff"}},
+        {{"--pad"}, {"write", "verify", "convert", "diff"}},
+        {{"--ignore-checksums"}, {"write", "verify", "convert", "sum", "diff"}},
         {{"--at-image", "--range", "0:16"}, {"write", "verify"}},
     };
     const std::vector<std::vector<const char*>> commands{
-        {"read", "a"}, {"write", "a"}, {"verify", "a"}, {"chips"}, {"convert", "a", "b"}, {"sum", "a", "b"}};
+        {"read", "a"}, {"write", "a"}, {"verify", "a"}, {"chips"}, {"convert", "a", "b"}, {"sum", "a", "b"}, {"diff", "a", "b"}};
     for (const Row& row : rows)
         for (const auto& command : commands) {
             std::vector<std::string> args(row.option.begin(), row.option.end());
@@ -176,7 +176,7 @@ TEST(CliOptions, AnOptionForAnotherCommandIsRefused)
     const ParsedArguments p = Parse({"--passes", "2", "verify", "a"});
     EXPECT_EQ(p.Why, QStringLiteral("--passes does not apply to verify: it is for read"));
     EXPECT_EQ(Parse({"--backup", "b", "read", "a"}).Why, QStringLiteral("--backup does not apply to read: it is for write"));
-    EXPECT_EQ(Parse({"--pad", "sum", "a"}).Why, QStringLiteral("--pad does not apply to sum: it is for write, verify, convert, check and fix"));
+    EXPECT_EQ(Parse({"--pad", "sum", "a"}).Why, QStringLiteral("--pad does not apply to sum: it is for write, verify, convert, check, fix and diff"));
     // --at-image says where a range's bytes stand: alone it means nothing.
     for (const char* command : {"write", "verify"}) {
         const ParsedArguments q = Parse({"--at-image", command, "a"});

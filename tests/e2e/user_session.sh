@@ -5,9 +5,9 @@
 # write the chip, verify it, save as Intel HEX; change another byte and
 # verify again (a difference), read the chip into page 2 and compare the
 # pages; go to an address and type there, find those bytes and type over
-# them, write the chip; load a map of the image; then check the simulator's chip and the
-# saved file. Screenshots of the main window, the About box, a verify result, a comparison
-# and the map window go to DOCS.
+# them, write the chip; load a map of the image; make the window larger; then check the
+# simulator's chip and the saved file. Screenshots of the main window, the About box, a
+# verify result, a comparison, the map window and the larger window go to DOCS.
 # The line is paced at the ZT-2295's 250000 baud and the chip takes 10 ms to
 # write; the wire tap tells the simulator when the program wrote each byte.
 #   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS WIRETAP
@@ -178,6 +178,16 @@ xdotool type --delay 10 "$work/dashboard.json"; xdotool key Return; settle
 mapwin=$(wait_window '^Map .*Dashboard') || fail "no map window"
 settle
 import -window "$mapwin" "$docs/map-window.png"
+
+# Tools > Close Map, then the window made larger: the pages take the room,
+# the controls keep their places; F8 goes to the first difference of the
+# comparison still on.
+keys alt+t c
+xdotool windowmove "$main" 40 20 windowsize "$main" 700 640; settle
+size=$(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
+[ "$size" = "700x640" ] || fail "the window did not grow: $size"
+keys F8
+import -window "$main" "$docs/larger-window.png"
 
 # What the chip and the file hold.
 kill -TERM "$sim_pid"; wait "$sim_pid" 2>/dev/null || true

@@ -13,7 +13,8 @@ trap cleanup EXIT
 source "$(dirname "$0")/xserver.sh"
 start_xserver "$work" || exit 1
 cd "$assets"
-QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
+# Settings of its own: none of the user's kept window places.
+XDG_CONFIG_HOME="$work/config" QT_QPA_PLATFORM=xcb "$program" >"$work/app.log" 2>&1 &
 app=$!
 for _ in $(seq 300); do
   if xwininfo -root -tree 2>/dev/null | grep -q '"Burnwick"'; then

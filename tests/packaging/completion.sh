@@ -43,7 +43,7 @@ check() {
 ports=$(ls -d /dev/ttyS* /dev/ttyUSB* /dev/ttyACM* /dev/serial/by-id/* 2>/dev/null)
 tty_ports=$(printf '%s\n' $ports | grep '^/dev/tty')
 
-check "check chips convert fix ports read sum verify write"           "$cli" ''
+check "check chips convert diff fix ports read sum verify write"           "$cli" ''
 check "read"                                          "$cli" re
 check "check chips convert"                           "$cli" c
 check "--pad --passes --port"                         "$cli" --p
@@ -64,11 +64,11 @@ check "--i2c-khz"                                     "$cli" --i2
 check ""                                              "$cli" --passes ''
 check ""                                              "$cli" --range ''
 # Option values are not the command.
-check "check chips convert fix ports read sum verify write"           "$cli" --port COM1 --chip AT24C02 ''
-check "check chips convert fix ports read sum verify write"           "$cli" --backup read ''
+check "check chips convert diff fix ports read sum verify write"           "$cli" --port COM1 --chip AT24C02 ''
+check "check chips convert diff fix ports read sum verify write"           "$cli" --backup read ''
 # bash splits START:LENGTH at the colon: three words, none of them a command.
 check ""                                              "$cli" --range 0040 : ''
-check "check chips convert fix ports read sum verify write"           "$cli" --range 0040 : 16 ''
+check "check chips convert diff fix ports read sum verify write"           "$cli" --range 0040 : 16 ''
 check "image.bin image.hex"                           "$cli" --range 0040-004F read im
 # Files where a file goes.
 check "backup.bin folder image.bin image.hex"         "$cli" --chip AT24C02 write ''
@@ -77,7 +77,7 @@ check "image.bin image.hex"                           "$cli" sum image.bin im
 check "backup.bin"                                    "$cli" write --backup b
 check ""                                              "$cli" chips ''
 # After -- every word is a file name or the command, never an option.
-check "check chips convert fix ports read sum verify write"           "$cli" -- ''
+check "check chips convert diff fix ports read sum verify write"           "$cli" -- ''
 check ""                                              "$cli" read -- --p
 # Called by its name, it asks the burnwick-cli on PATH for the chips.
 PATH="$(dirname "$cli"):$PATH" check "AT24C512"       burnwick-cli --chip AT24C51

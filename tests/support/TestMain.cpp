@@ -1,5 +1,7 @@
 // Test entry point: a Qt application object (offscreen unless a display
-// platform is asked for), then GoogleTest.
+// platform is asked for), then GoogleTest. The program's settings (where
+// its windows were, the last maps, its options) are kept in a folder of the
+// run's own, never the user's, and every test starts without any.
 //
 // Tests that talk to the simulator over a pseudo-terminal judge the chip's
 // timing by when the program wrote each byte, which the wire tap reports;
@@ -8,8 +10,18 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+namespace {
+
+class FreshSettings : public ::testing::EmptyTestEventListener {
+    void OnTestStart(const ::testing::TestInfo&) override { QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).clear(); }
+};
+
+}  // namespace
 
 int main(int argc, char** argv)
 {
@@ -18,8 +30,12 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     int result = 0;
     {
+        QTemporaryDir settings;
+        qputenv("XDG_CONFIG_HOME", QFile::encodeName(settings.path())); // for the programs the tests start
         QApplication app(argc, argv);
+        QSettings::setPath(QSettings::NativeFormat, QSettings::UserScope, settings.path());
         ::testing::InitGoogleTest(&argc, argv);
+        ::testing::UnitTest::GetInstance()->listeners().Append(new FreshSettings);
         result = RUN_ALL_TESTS();
     }
     if (!tapDir.empty())

@@ -1,0 +1,134 @@
+#include "app/ChipRun.h"
+
+#include "app/PageHost.h"
+#include "app/Programmer.h"
+#include "app/Prompter.h"
+#include "base/Addresses.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
+#include "chips/chip.h"
+#include "transfer/ChipProgrammer.h"
+#include "view/PageImage.h"
+
+#include <QCoreApplication>
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+// One transfer at a time: the window takes no command inside another.
+volatile std::sig_atomic_t g_stop = 0;
+volatile std::sig_atomic_t g_signalled = 0;
+
+void OnSignal(int)
+{
+    g_signalled = 1;
+    g_stop = 1;
+}
+
+}  // namespace
+
+QString ChipRun::Sentence(QString text)
+{
+    if (!text.isEmpty())
+        text[0] = text[0].toUpper();
+    return text;
+}
+
+ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter)
+    : host_(host), programmer_(programmer), prompter_(prompter)
+{
+}
+
+ChipRun::~ChipRun()
+{
+    if (!started_)
+        return;
+    progress_.reset();
+    // A failure may have closed the port by now.
+    if (programmer_.PortOpen())
+        programmer_.Way().Interrupt = nullptr;
+    sigaction(SIGINT, &oldInt_, nullptr);
+    sigaction(SIGTERM, &oldTerm_, nullptr);
+    if (g_signalled)
+        QCoreApplication::exit(130); // as a shell reports Ctrl-C
+}
+
+bool ChipRun::Start(Uses uses)
+{
+    if (!programmer_.PortOpen())
+        return false;
+    if (uses != Uses::Chip) {
+        const int bad = PageImage(host_.CurrentPage(), Chip().Size).FirstMissing();
+        if (bad >= 0) {
+            prompter_.Message(Tr8(Texts::BadHexPair).arg(Hex4(bad)), Tr8(Texts::TitleError));
+            return false;
+        }
+    }
+    const QString why = programmer_.Refusal(uses == Uses::PageWrite);
+    if (!why.isEmpty()) {
+        const QString said = Sentence(why) + QLatin1Char('.');
+        host_.SetStatusNote(said);
+        prompter_.Message(said, Tr8(Texts::TitleError));
+        host_.FocusPageAfterError();
+        return false;
+    }
+    host_.SetStatusNote(QString());
+    started_ = true;
+    g_stop = 0;
+    g_signalled = 0;
+    struct sigaction sa {};
+    sa.sa_handler = OnSignal;
+    sa.sa_flags = SA_RESETHAND; // a second one ends the program at once
+    sigaction(SIGINT, &sa, &oldInt_);
+    sigaction(SIGTERM, &sa, &oldTerm_);
+    ShowProgress();
+    Way().Interrupt = &g_stop;
+    return true;
+}
+
+ChipProgrammer& ChipRun::Way() { return programmer_.Way(); }
+
+const chip& ChipRun::Chip() const { return programmer_.ChosenChip(); }
+
+void ChipRun::ShowProgress() { progress_.emplace(host_, &g_stop); }
+
+void ChipRun::Free()
+{
+    if (progress_)
+        progress_->Free();
+}
+
+void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* stoppedText, const QString& more)
+{
+    const auto withMore = [&more](const QString& text) { return more.isEmpty() ? text : text + QStringLiteral("\n\n") + more; };
+    const QString at = Hex4(std::max(r.Address, 0));
+    if (r.Result == TransferResult::Done) {
+        Free();
+        prompter_.Message(Tr8(doneText), Tr8(Texts::TitleOk));
+        return;
+    }
+    if (r.Result == TransferResult::Interrupted) {
+        // Asked for: the line is fine and stays open.
+        Free();
+        const QString said = Tr8(stoppedText).arg(at, Tr8(g_signalled ? Texts::CauseSignal : Texts::CauseEscape));
+        host_.SetStatusNote(said);
+        if (g_signalled) {
+            // Nobody is at the window: the terminal is told, and the program ends.
+            std::fprintf(stderr, "burnwick: %s\n", said.toUtf8().constData());
+            return;
+        }
+        prompter_.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(Chip().Size)),
+                          Tr8(Texts::TitleError));
+        host_.FocusPageAfterError();
+        return;
+    }
+    const QString cause = TransferCause(r.Result, Way().FailureText());
+    // A failure is shown over the progress window, which goes after it.
+    prompter_.Message(withMore(Tr8(TransferFailureText(r.Result))), Tr8(Texts::TitleError));
+    Free();
+    programmer_.ClosePort();
+    host_.SetStatusNote(Tr8(stoppedText).arg(at, cause));
+    host_.FocusPageAfterError();
+}

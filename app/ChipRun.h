@@ -1,0 +1,70 @@
+#pragma once
+
+#include "app/ProgressScope.h"
+
+#include <QString>
+
+#include <csignal>
+#include <optional>
+
+class ChipProgrammer;
+class PageHost;
+class Programmer;
+class Prompter;
+struct TransferOutcome;
+struct chip;
+
+// What every chip command of the window does around its transfer, written
+// once. Start: only on an open port; with a page that reads whole where the
+// command sends or compares it; and only what the way to the chip can do
+// with the chip chosen (else why, in a box and the status line, before a
+// byte is sent). Then the status line is cleared and the progress window
+// goes up; Escape in it, or Ctrl-C (SIGINT, SIGTERM) in the terminal the
+// program was started from, stops the transfer after the page, byte or
+// replies under way. End says how it ended, as every chip command does.
+// After a stop by a signal the program ends (exit 130) once the run is over,
+// with what the status line says on standard error instead of a box.
+class ChipRun {
+public:
+    enum class Uses {
+        Chip,      // reads the chip only
+        Page,      // compares the page with the chip
+        PageWrite, // writes the page into the chip
+    };
+
+    ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter);
+    ~ChipRun();
+    ChipRun(const ChipRun&) = delete;
+    ChipRun& operator=(const ChipRun&) = delete;
+
+    // False, with the refusal said, when the command cannot run.
+    bool Start(Uses uses);
+
+    ChipProgrammer& Way();
+    const chip& Chip() const;
+    // The progress window; null while it is put away for a question.
+    ProgressScope* Progress() { return progress_ ? &*progress_ : nullptr; }
+    // Put away while a question is asked, and up again for the transfer
+    // that follows; Escape goes on stopping it.
+    void HideProgress() { progress_.reset(); }
+    void ShowProgress();
+    // The progress window goes before the command's own last word.
+    void Free();
+
+    // The end of a transfer that did not run to its end, or of one that did
+    // (`doneText`, in a box). `stoppedText` is the status line's account of
+    // where it stopped and why; `more` follows the box's text.
+    void End(const TransferOutcome& r, const char* doneText, const char* stoppedText, const QString& more = QString());
+
+    // The core's texts (a refusal, a likely cause) begin in lower case, to
+    // follow a word on the command line; in the window they are a sentence.
+    static QString Sentence(QString text);
+
+private:
+    PageHost& host_;
+    Programmer& programmer_;
+    Prompter& prompter_;
+    std::optional<ProgressScope> progress_;
+    bool started_ = false;
+    struct sigaction oldInt_ {}, oldTerm_ {};
+};
