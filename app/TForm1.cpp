@@ -86,6 +86,7 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
     setFont(f);
     BuildControls();
     BuildMenus();
+    BuildClockField();
 
     // At first the window is the size of its two panels, which is also the
     // least it can be; larger, the pages take the room.

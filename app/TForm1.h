@@ -70,6 +70,12 @@ public:
     static constexpr int HardwareLinuxI2c = 3;
     // Tools > Read Chip and Write Chip: the buttons, with their keys.
     QAction *ReadChip1 = nullptr, *WriteChip1 = nullptr;
+    // Hardware > CH341A (USB): the CH341A programmer, through libusb, at the
+    // I2C clock its field in the Hardware group says (kept in the settings).
+    QAction* Ch341a1 = nullptr;
+    static constexpr int HardwareCh341a = 4;
+    QComboBox* I2cKhz1 = nullptr;
+    int I2cKhz = 100;
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
@@ -138,6 +144,8 @@ public:
     void ZT22711Click();
     void ZT22951Click();
     void LinuxI2c1Click();
+    void Ch341a1Click();
+    void I2cKhz1Change();
     void Open1Click();
     void Save2Click(); // Save
     void Save1Click(); // Save as...
@@ -275,6 +283,7 @@ private:
     void PutBackPort();
 
     void BuildMenus();
+    void BuildClockField();
     void BuildControls();
     void SetConnectedButtons(bool connected);
     void PageKey(int vk, bool shift, int ch);

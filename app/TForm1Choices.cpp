@@ -17,11 +17,17 @@
 namespace {
 
 const char* const kLinuxI2cName = "Linux I2C adapter";
+const char* const kCh341aName = "CH341A";
 
 // The device a port text opens, for either way.
 QString DeviceOf(const QString& port)
 {
-    return WayOfPort(port) == WayKind::LinuxI2c ? I2cDeviceForPortText(port) : DeviceForPortText(port);
+    switch (WayOfPort(port)) {
+    case WayKind::LinuxI2c: return I2cDeviceForPortText(port);
+    case WayKind::Ch341a: return QString(); // a USB board, not a device node
+    case WayKind::Gateway: break;
+    }
+    return DeviceForPortText(port);
 }
 
 }  // namespace
@@ -30,6 +36,8 @@ QString TForm1::HardwareName(int kind)
 {
     if (kind == HardwareLinuxI2c)
         return QLatin1String(kLinuxI2cName);
+    if (kind == HardwareCh341a)
+        return QLatin1String(kCh341aName);
     for (const GatewayModel& m : GatewayModels::Rows())
         if (m.Id == kind)
             return QLatin1String(m.Name);
@@ -47,6 +55,8 @@ int TForm1::KeptHardware()
     const QString name = KeptChoices::Hardware();
     if (name == QLatin1String(kLinuxI2cName))
         return HardwareLinuxI2c;
+    if (name == QLatin1String(kCh341aName))
+        return HardwareCh341a;
     for (const GatewayModel& m : GatewayModels::Rows())
         if (name == QLatin1String(m.Name))
             return m.Id;
@@ -68,14 +78,16 @@ void TForm1::PutBackPort()
     if (kept.isEmpty())
         return;
     const std::vector<PortInfo> there = ports_->Ports();
-    bool holds = QFileInfo::exists(DeviceOf(kept));
+    // The CH341A's port text names a board, found when connecting.
+    const QString device = DeviceOf(kept);
+    bool holds = WayOfPort(kept) == WayKind::Ch341a || (!device.isEmpty() && QFileInfo::exists(device));
     for (const PortInfo& p : there)
         holds = holds || p.Device == kept || p.ById == kept;
     if (holds) {
         ComboBox1->setEditText(kept);
         return;
     }
-    const WayKind way = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : WayKind::Gateway;
+    const WayKind way = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : Hardware == HardwareCh341a ? WayKind::Ch341a : WayKind::Gateway;
     for (const PortInfo& p : there)
         if (WayOfPort(p.Device) == way) {
             ComboBox1->setEditText(p.Device);

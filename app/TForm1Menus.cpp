@@ -81,8 +81,9 @@ void TForm1::BuildMenus()
     ZT22711 = action(ProgrammerSelect1, QString(), "ZT22711", &TForm1::ZT22711Click);
     ZT22951 = action(ProgrammerSelect1, QString(), "ZT22951", &TForm1::ZT22951Click);
     LinuxI2c1 = action(ProgrammerSelect1, QString(), "LinuxI2c1", &TForm1::LinuxI2c1Click);
+    Ch341a1 = action(ProgrammerSelect1, QString(), "Ch341a1", &TForm1::Ch341a1Click);
     auto* ways = new QActionGroup(ProgrammerSelect1);
-    for (QAction* a : {ZT22711, ZT22951, LinuxI2c1}) {
+    for (QAction* a : {ZT22711, ZT22951, LinuxI2c1, Ch341a1}) {
         a->setCheckable(true);
         ways->addAction(a);
     }

@@ -11,21 +11,72 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
+#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 
 #include <algorithm>
 
+namespace {
+
+// The CH341A's clocks, and where the one chosen is kept.
+constexpr int kClocks[] = {20, 100, 400, 750};
+const char* const kClockKey = "Hardware/I2cKhz";
+
+QSettings Settings() { return QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")); }
+
+}  // namespace
+
+// The CH341A's clock, at the right of the Hardware group, beside the
+// gateway models it does not apply to.
+void TForm1::BuildClockField()
+{
+    I2cKhz1 = new QComboBox(RadioGroup1->parentWidget());
+    I2cKhz1->setObjectName(QStringLiteral("I2cKhz1"));
+    for (int khz : kClocks)
+        I2cKhz1->addItem(QStringLiteral("%1 kHz").arg(khz), khz);
+    I2cKhz1->setToolTip(QStringLiteral("The CH341A's I2C clock; 100 kHz suits every chip of the list"));
+    // What room the group leaves: the face is set narrower, then smaller, until "750 kHz" fits.
+    const QRect group = RadioGroup1->geometry();
+    const int room = group.right() - RadioButton2->geometry().right() - 4;
+    QFont face = I2cKhz1->font();
+    auto fits = [&] {
+        I2cKhz1->setFont(face);
+        return I2cKhz1->sizeHint().width() <= room;
+    };
+    while (!fits() && face.stretch() > QFont::ExtraCondensed)
+        face.setStretch(face.stretch() - 5);
+    while (!fits() && face.pixelSize() > 8)
+        face.setPixelSize(face.pixelSize() - 1);
+    I2cKhz1->setGeometry(group.right() - 1 - room, RadioButton2->y() - 3, room, RadioButton2->height() + 6);
+    const int saved = Settings().value(QLatin1String(kClockKey), 100).toInt();
+    const int index = I2cKhz1->findData(saved);
+    I2cKhz1->setCurrentIndex(index >= 0 ? index : I2cKhz1->findData(100));
+    I2cKhz = I2cKhz1->currentData().toInt();
+    connect(I2cKhz1, &QComboBox::currentIndexChanged, this, [this] { Guard([this] { I2cKhz1Change(); }); });
+}
+
+void TForm1::I2cKhz1Change()
+{
+    I2cKhz = I2cKhz1->currentData().toInt();
+    Settings().setValue(QLatin1String(kClockKey), I2cKhz);
+    // The board takes its clock when connected: a new one needs a new connect.
+    if (PortOpen() && Hardware == HardwareCh341a)
+        ClosePort();
+}
+
 // The way in use is checked in the Hardware menu, a model's radio button
-// too; an I2C adapter has no radio button, and the delay after each gateway
-// command means nothing to it.
+// too; an I2C adapter and the CH341A have no radio button, and the delay
+// after each gateway command means nothing to them; the clock is the CH341A's.
 void TForm1::SetHardware(int kind)
 {
     Hardware = kind;
     const auto& models = GatewayModels::Rows();
-    const bool i2c = kind == HardwareLinuxI2c;
+    const bool ch341 = kind == HardwareCh341a;
+    const bool i2c = kind == HardwareLinuxI2c || ch341;
     if (!i2c && std::none_of(models.begin(), models.end(), [kind](const GatewayModel& m) { return m.Id == kind; }))
         return;
     QAction* entries[GatewayModels::Count] = {ZT22711, ZT22951};
@@ -37,7 +88,9 @@ void TForm1::SetHardware(int kind)
             buttons[i]->setChecked(true);
     }
     LinuxI2c1->setText(QStringLiteral("Linux I2C adapter"));
-    LinuxI2c1->setChecked(i2c);
+    LinuxI2c1->setChecked(kind == HardwareLinuxI2c);
+    Ch341a1->setText(QStringLiteral("CH341A (USB)"));
+    Ch341a1->setChecked(ch341);
     if (i2c)
         for (QRadioButton* b : buttons) {
             const QSignalBlocker quiet(b);
@@ -46,6 +99,8 @@ void TForm1::SetHardware(int kind)
             b->setAutoExclusive(true);
         }
     TrackBar1->setEnabled(!i2c);
+    if (I2cKhz1)
+        I2cKhz1->setEnabled(ch341);
 }
 
 void TForm1::ZT22711Click()
@@ -71,6 +126,17 @@ void TForm1::LinuxI2c1Click()
     Button4Click();
 }
 
+// A port box that names no CH341A gets the one plugged in ("ch341a"); with
+// several, the connect says their names.
+void TForm1::Ch341a1Click()
+{
+    SetHardware(HardwareCh341a);
+    KeptChoices::KeepHardware(HardwareName(Hardware));
+    Button4Click();
+    if (WayOfPort(ComboBox1->currentText()) != WayKind::Ch341a)
+        ComboBox1->setEditText(QStringLiteral("ch341a"));
+}
+
 void TForm1::Button3Click() { OpenPort(); }
 
 void TForm1::Button4Click() { ClosePort(); }
@@ -93,9 +159,10 @@ void TForm1::OpenPort()
     SetStatusError(QString());
     ConnectRequest request;
     request.Port = ComboBox1->currentText();
-    request.Kind = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : WayKind::Gateway;
+    request.Kind = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : Hardware == HardwareCh341a ? WayKind::Ch341a : WayKind::Gateway;
     request.Gateway = &GatewayModels::ById(Hardware);
     request.DelayMs = DelayMs;
+    request.I2cKhz = I2cKhz;
     const ConnectOutcome r = Port.Open(request);
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.

@@ -15,6 +15,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "files/ImageFiles.h"
+#include "link/Ch341Boards.h"
 #include "link/Gateway.h"
 #include "link/I2cAdapter.h"
 #include "link/PortList.h"
@@ -92,6 +93,7 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
     request.Gateway = o.Gateway;
     request.DelayMs = o.DelayMs;
     request.ReadWindow = o.Window;
+    request.I2cKhz = o.I2cKhz;
     const ConnectOutcome r = connection.Open(request);
     if (!r.Note.isEmpty())
         Err(QStringLiteral("burnwick-cli: ") + r.Note);
@@ -106,6 +108,8 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
         code = kUsage;
         return false;
     }
+    if (r.Usage)
+        code = kUsage;
     Err(QStringLiteral("burnwick-cli: ") + ConnectFailureWords(r, run.Device, QLatin1String(o.Gateway->Name)));
     return false;
 }
@@ -455,8 +459,8 @@ int Chips()
     return kDone;
 }
 
-// The serial ports and the I2C adapters the system reports, with what it
-// knows of each.
+// The serial ports, the I2C adapters and the CH341 boards the system
+// reports, with what it knows of each.
 int Ports()
 {
     const std::vector<PortInfo> ports = FoundPorts();
@@ -480,6 +484,22 @@ int Ports()
                            "modprobe i2c-dev)"));
     for (const I2cAdapterInfo& a : adapters)
         Out(QStringLiteral("%1; I2C adapter%2").arg(a.Device, a.Name.isEmpty() ? QString() : QStringLiteral(": ") + a.Name));
+    for (const Ch341Board& b : FoundCh341Boards()) {
+        if (b.SerialMode) {
+            Out(QStringLiteral("%1; CH341 in serial mode (USB 1a86:5523), bus %2 port %3: set its jumper to programmer mode "
+                               "(I2C/SPI) to reach a chip with it")
+                    .arg(b.Tty.isEmpty() ? QStringLiteral("usb:") + b.PortPath : b.Tty)
+                    .arg(b.Bus)
+                    .arg(b.PortPath));
+            continue;
+        }
+        QString line = QStringLiteral("%1; %2").arg(b.Name(), b.Description());
+        if (!b.I2cAdapter.isEmpty())
+            line += QStringLiteral("; driven by %1 as %2: use --port %2").arg(b.Driver, b.I2cAdapter);
+        else if (!b.Driver.isEmpty())
+            line += QStringLiteral("; held by the kernel's %1 driver, detached while Burnwick uses it").arg(b.Driver);
+        Out(line);
+    }
     return kDone;
 }
 

@@ -2,6 +2,8 @@
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
+#include "link/Ch341Boards.h"
+#include "link/Ch341Stream.h"
 #include "link/Gateway.h"
 #include "link/I2cAdapter.h"
 
@@ -20,8 +22,9 @@ const char* const UsageText =
     "                                        (blank or repeating contents), 1 when nothing answers\n"
     "  burnwick-cli chips                    list the chips\n"
     "  burnwick-cli ports                    list the serial ports (device, description,\n"
-    "                                        maker, serial number, /dev/serial/by-id name)\n"
-    "                                        and the I2C adapters (device, name) found\n"
+    "                                        maker, serial number, /dev/serial/by-id name),\n"
+    "                                        the I2C adapters (device, name) and the CH341A\n"
+    "                                        boards (name, USB bus and port) found\n"
     "  burnwick-cli [--chip NAME] sum FILE...  each image's size, CRC-32 (as zlib) and 16-bit sum,\n"
     "                                        both in hex; with --chip an Intel HEX or S-record file\n"
     "                                        is an image of the chip's size, FF where no record writes\n"
@@ -50,10 +53,12 @@ const char* const UsageText =
     "                                        (a difference in length is one), with either as\n"
     "                                        images of the chip's size; exit 3 when they differ\n"
     "  burnwick-cli --help | --version\n"
-    "options (--port, --gateway, --address, --delay, --window and --range are for read,\n"
-    "write, verify and probe; the others say which commands they are for):\n"
+    "options (--port, --gateway, --address, --delay, --window, --i2c-khz and --range are\n"
+    "for read, write, verify and probe; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1); or a Linux I2C\n"
-    "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway\n"
+    "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway;\n"
+    "                    or ch341a, the CH341A USB programmer plugged in (with several,\n"
+    "                    ch341a:PORT-PATH as ports lists them: ch341a:1-1.2)\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
     "  --chip NAME       chip (default AT24C02); for every command but chips and ports\n"
     "  --address ADDR    the chip's device address (of its block 0), hex, as its address\n"
@@ -62,6 +67,8 @@ const char* const UsageText =
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
     "  --window N        read commands in flight while reading, 1..128 (default 32;\n"
     "                    1 is one at a time, as any --delay above 0 also makes it)\n"
+    "  --i2c-khz KHZ     the CH341A's I2C clock: 20, 100, 400 or 750 (default 100, which\n"
+    "                    every chip of the list takes)\n"
     "  --byte-write      write byte by byte even where the chip takes pages\n"
     "  --no-verify       write without reading the chip back (by default a write\n"
     "                    is read back and compared, and only a match exits 0)\n"
@@ -179,6 +186,14 @@ const std::vector<OptionRow>& OptionTable()
              return Number(v, 1, Gateway::MaxReadWindow, o.Window)
                  ? QString()
                  : QStringLiteral("--window takes a whole number from 1 to %1, not '%2'").arg(Gateway::MaxReadWindow).arg(v);
+         }, kChipCommands},
+        {"--i2c-khz", true,
+         [](Options& o, const QString& v) {
+             bool ok = false;
+             o.I2cKhz = v.toInt(&ok);
+             return ok && Ch341Stream::SpeedCode(o.I2cKhz) >= 0
+                 ? QString()
+                 : QStringLiteral("--i2c-khz takes 20, 100, 400 or 750, not '%1'").arg(v);
          }, kChipCommands},
         {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }, "write"},
         {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
@@ -301,14 +316,24 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
         return Usage(QStringLiteral("%1 does not apply to %2: it is for %3")
                          .arg(QLatin1String(r->Name), QString::fromStdString(o.Command), list));
     }
-    // The gateway's own settings mean nothing to an I2C adapter: given, they
-    // were meant to do something.
-    if (!I2cDeviceForPortText(o.Port).isEmpty())
-        for (const OptionRow* r : given)
-            for (const char* gatewayOnly : {"--gateway", "--delay", "--window"})
-                if (QLatin1String(r->Name) == QLatin1String(gatewayOnly))
-                    return Usage(QStringLiteral("%1 does not apply to an I2C adapter (%2): it is for the gateway on a serial port")
-                                     .arg(QLatin1String(r->Name), o.Port));
+    // An option of one way means nothing to another: given, it was meant to
+    // do something. The gateway's settings are its own; the CH341A's clock
+    // is its own (the kernel sets an I2C adapter's).
+    const bool i2c = !I2cDeviceForPortText(o.Port).isEmpty(), ch341 = IsCh341PortText(o.Port);
+    for (const OptionRow* r : given) {
+        const QLatin1String name(r->Name);
+        const bool gatewayOnly = name == QLatin1String("--gateway") || name == QLatin1String("--delay") || name == QLatin1String("--window");
+        if (gatewayOnly && (i2c || ch341))
+            return Usage(QStringLiteral("%1 does not apply to %2 (%3): it is for the gateway on a serial port")
+                             .arg(name, i2c ? QStringLiteral("an I2C adapter") : QStringLiteral("the CH341A"), o.Port));
+        if (name == QLatin1String("--i2c-khz") && !ch341)
+            return Usage(i2c ? QStringLiteral("--i2c-khz does not apply to an I2C adapter (%1): the kernel sets an adapter's "
+                                              "clock; it is for the CH341A (--port ch341a)")
+                                   .arg(o.Port)
+                             : QStringLiteral("--i2c-khz does not apply to the gateway on a serial port (%1): it is for the "
+                                              "CH341A (--port ch341a)")
+                                   .arg(o.Port));
+    }
     if (o.AtImage && o.RangeEnd < 0)
         return Usage(QStringLiteral("--at-image needs --range: it says where the range's bytes stand in the file"));
     for (size_t k = 1; k < words.size(); ++k) {

@@ -25,13 +25,35 @@ Eeprom& I2cBus::Add(const chip& c, int address)
     return *chips_.back();
 }
 
-bool I2cBus::Send(uint8_t b, uint64_t now)
+void I2cBus::StartCondition()
+{
+    for (auto& c : chips_)
+        c->Start();
+}
+
+bool I2cBus::SendByte(uint8_t b, uint64_t nowUs)
 {
     // Every chip sees every byte; one acknowledge is enough (open drain).
     bool acked = false;
     for (auto& c : chips_)
-        acked |= c->Byte(b, now);
+        acked |= c->Byte(b, nowUs);
     return acked;
+}
+
+uint8_t I2cBus::ReadByte(bool ack)
+{
+    uint8_t v = 0xFF;
+    for (auto& c : chips_)
+        v &= c->Read(ack);
+    return v;
+}
+
+bool I2cBus::StopCondition(uint64_t nowUs)
+{
+    bool wrote = false;
+    for (auto& c : chips_)
+        wrote |= c->Stop(nowUs);
+    return wrote;
 }
 
 int I2cBus::Run(std::vector<I2cMessage>& messages, I2cCounts& counts)
@@ -41,25 +63,21 @@ int I2cBus::Run(std::vector<I2cMessage>& messages, I2cCounts& counts)
     int result = 0;
     for (I2cMessage& m : messages) {
         ++counts.Messages;
-        for (auto& c : chips_)
-            c->Start();
-        if (!Send(uint8_t(m.Address << 1 | (m.Read ? 1 : 0)), now)) {
+        StartCondition();
+        if (!SendByte(uint8_t(m.Address << 1 | (m.Read ? 1 : 0)), now)) {
             result = NackErrno;
             break;
         }
         if (m.Read) {
             for (size_t i = 0; i < m.Bytes.size(); ++i) {
-                uint8_t v = 0xFF; // a chip that is not sending leaves the line high
-                for (auto& c : chips_)
-                    v &= c->Read(i + 1 < m.Bytes.size());
-                m.Bytes[i] = v;
+                m.Bytes[i] = ReadByte(i + 1 < m.Bytes.size());
                 ++counts.Bytes;
             }
             continue;
         }
         for (uint8_t b : m.Bytes) {
             ++counts.Bytes;
-            if (!Send(b, now)) {
+            if (!SendByte(b, now)) {
                 result = NackErrno;
                 break;
             }
@@ -67,8 +85,7 @@ int I2cBus::Run(std::vector<I2cMessage>& messages, I2cCounts& counts)
         if (result)
             break;
     }
-    for (auto& c : chips_)
-        c->Stop(now);
+    StopCondition(now);
     return result;
 }
 

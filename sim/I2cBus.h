@@ -65,9 +65,18 @@ public:
     // block (at most 32).
     int Smbus(uint8_t address, bool read, uint8_t command, SmbusKind kind, std::vector<uint8_t>& data);
 
+    // The bus a condition and a byte at a time, as a programmer that drives
+    // the lines itself has it; `nowUs` is when each happens on the bus.
+    void StartCondition();
+    // Whether any chip acknowledged.
+    bool SendByte(uint8_t b, uint64_t nowUs);
+    // A byte that no chip drives reads high.
+    uint8_t ReadByte(bool ack);
+    // Whether a chip began a write cycle.
+    bool StopCondition(uint64_t nowUs);
+
 private:
     int Run(std::vector<I2cMessage>& messages, I2cCounts& counts);
-    bool Send(uint8_t b, uint64_t now);
 
     std::vector<std::unique_ptr<Eeprom>> chips_;
 };

@@ -160,7 +160,7 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
         // lowest that answers. A chip of the SDA25xx never answers at an even address.
         int base = scheme.Addressing == Way::Sda ? 0x51 : 0x50;
         if (scheme.Addressing == Way::None) {
-            if (device >= 0 || report.SeesAcknowledge)
+            if (device >= 0 || !p.SendsAnyFirstByte())
                 continue; // no device address to give, and none an adapter could address
             base = 0;
         } else if (device >= 0) {
@@ -181,7 +181,8 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
             continue;
         }
         for (const int size : scheme.Sizes) {
-            const std::vector<int> devices = Devices(scheme.Addressing, size, base);
+            // The X24C01's first byte is its word address: no device address to have answered.
+            const std::vector<int> devices = scheme.Addressing == Way::None ? std::vector<int>() : Devices(scheme.Addressing, size, base);
             if (!std::all_of(devices.begin(), devices.end(), answers))
                 continue;
             // Read on from the last bytes: where the memory ends there, the

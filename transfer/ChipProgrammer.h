@@ -39,6 +39,9 @@ public:
     // What the back end can tell. A programmer that sees the chip's
     // acknowledge tells a missing chip from one that holds FF.
     virtual bool SeesAcknowledge() const { return false; }
+    // Whether the first byte after a start may be any byte, as the X24C01
+    // takes its word address there; an I2C adapter sends 7-bit addresses only.
+    virtual bool SendsAnyFirstByte() const { return true; }
     // The receive errors the way to the chip has counted so far; false
     // where it cannot count them (a proven read then reads twice).
     virtual bool LineErrorCount(uint64_t& count)

@@ -11,6 +11,8 @@
 
 WayKind WayOfPort(const QString& portText)
 {
+    if (IsCh341PortText(portText))
+        return WayKind::Ch341a;
     return I2cDeviceForPortText(portText).isEmpty() ? WayKind::Gateway : WayKind::LinuxI2c;
 }
 
@@ -27,6 +29,24 @@ QString NoSuchAdapter(const QString& device)
                               "(sudo modprobe i2c-dev), and on a Raspberry Pi turn the bus on (dtparam=i2c_arm=on)")
             .arg(device);
     return QStringLiteral("no such I2C adapter: %1; the adapters here: %2").arg(device, there.join(QStringLiteral(", ")));
+}
+
+// A port of one kind where the user chose another: what it is, and what to choose.
+QString WrongKind(const QString& port, WayKind chosen)
+{
+    switch (WayOfPort(port)) {
+    case WayKind::LinuxI2c:
+        return QStringLiteral("%1 is an I2C adapter, not %2: choose Hardware > Linux I2C adapter")
+            .arg(port, chosen == WayKind::Ch341a ? QStringLiteral("a CH341A") : QStringLiteral("a serial port"));
+    case WayKind::Ch341a:
+        return QStringLiteral("%1 is a CH341A, not %2: choose Hardware > CH341A (USB)")
+            .arg(port, chosen == WayKind::LinuxI2c ? QStringLiteral("an I2C adapter") : QStringLiteral("a serial port"));
+    case WayKind::Gateway: break;
+    }
+    return chosen == WayKind::LinuxI2c ? QStringLiteral("%1 is not an I2C adapter (those are /dev/i2c-N)").arg(port)
+                                       : QStringLiteral("%1 is not a CH341A (that is ch341a, or ch341a:PORT-PATH where "
+                                                        "there are several)")
+                                             .arg(port);
 }
 
 }  // namespace
@@ -52,13 +72,13 @@ ConnectOutcome Connection::Open(const ConnectRequest& r)
     allowSmbusWrite_ = r.AllowSmbusWrite;
     if (WayOfPort(r.Port) != r.Kind) {
         out.Failed = ConnectOutcome::Step::Open;
-        out.Problem = r.Kind == WayKind::LinuxI2c
-                          ? QStringLiteral("%1 is not an I2C adapter (those are /dev/i2c-N)").arg(r.Port)
-                          : QStringLiteral("%1 is an I2C adapter, not a serial port: choose Hardware > Linux I2C adapter").arg(r.Port);
+        out.Problem = WrongKind(r.Port, r.Kind);
         return out;
     }
     if (r.Kind == WayKind::LinuxI2c)
         return OpenI2c(r);
+    if (r.Kind == WayKind::Ch341a)
+        return OpenCh341(r);
     delayMs_ = r.DelayMs;
     window_ = r.ReadWindow;
     const GatewayModel& model = r.Gateway ? *r.Gateway : GatewayModels::Default();
@@ -99,7 +119,17 @@ ConnectOutcome Connection::OpenI2c(const ConnectRequest& r)
     return out;
 }
 
-bool Connection::IsOpen() const { return programmer_ && (kind_ == WayKind::LinuxI2c ? i2c_.IsOpen() : serial_.IsOpen()); }
+bool Connection::IsOpen() const
+{
+    if (!programmer_)
+        return false;
+    switch (kind_) {
+    case WayKind::LinuxI2c: return i2c_.IsOpen();
+    case WayKind::Ch341a: return ch341_.IsOpen();
+    case WayKind::Gateway: break;
+    }
+    return serial_.IsOpen();
+}
 
 void Connection::Close()
 {
@@ -107,9 +137,17 @@ void Connection::Close()
     gateway_.reset();
     serial_.Close();
     i2c_.Close();
+    ch341_.Close();
 }
 
-QString Connection::Shown() const { return kind_ == WayKind::LinuxI2c && i2c_.IsOpen() ? i2c_.Shown() : port_; }
+QString Connection::Shown() const
+{
+    if (kind_ == WayKind::LinuxI2c && i2c_.IsOpen())
+        return i2c_.Shown();
+    if (kind_ == WayKind::Ch341a && ch341_.IsOpen())
+        return board_.Shown();
+    return port_;
+}
 
 QString Connection::Refusal(const chip& c, bool write) const
 {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "link/Ch341Boards.h"
+#include "link/Ch341Usb.h"
 #include "link/Gateway.h"
 #include "link/GatewayModel.h"
 #include "link/I2cAdapter.h"
@@ -16,9 +18,10 @@
 enum class WayKind {
     Gateway,  // the gateway on a serial port
     LinuxI2c, // an I2C adapter through i2c-dev
+    Ch341a,   // the CH341A USB programmer through libusb
 };
-// The way a port text names: /dev/i2c-N (or i2c-N) an I2C adapter, anything
-// else a serial port.
+// The way a port text names: /dev/i2c-N (or i2c-N) an I2C adapter, ch341a
+// (or ch341a:PORT-PATH) a CH341A, anything else a serial port.
 WayKind WayOfPort(const QString& portText);
 
 // What a front end connects to: the port it names and, for the gateway on a
@@ -30,6 +33,7 @@ struct ConnectRequest {
     int DelayMs = 0;                       // the pause after each gateway command
     int ReadWindow = Gateway::DefaultReadWindow;
     bool AllowSmbusWrite = false;          // a write on a PC's own SMBus, asked for
+    int I2cKhz = 100;                      // the CH341A's clock: 20, 100, 400 or 750
 };
 
 // How a connect ended: the step that failed, and why in words.
@@ -40,6 +44,9 @@ struct ConnectOutcome {
     QString Problem; // why the port cannot be had, in words a user can act on; empty where unknown
     QString Reason;  // the system's own reason
     QString Note;    // said on the way, the connect done (a stale lock taken over)
+    // The port text itself will not do (it names no one board of several):
+    // the user's to say which, not the system's.
+    bool Usage = false;
 
     bool Ok() const { return Failed == Step::Done; }
     // The box's text of the failed step (one of the program's own).
@@ -67,7 +74,8 @@ public:
     // The serial port under the gateway.
     SerialLink& Serial() { return serial_; }
     WayKind Kind() const { return kind_; }
-    // The way as messages name it: the port text, or "i2c-1 (NAME)".
+    // The way as messages name it: the port text, "i2c-1 (NAME)" or
+    // "the CH341A (ch341a:1-1.2)".
     QString Shown() const;
     // Why the chip cannot be read (or, with `write`, written) this way, said
     // before anything is sent; empty when it can.
@@ -76,6 +84,7 @@ public:
 private:
     void MakeProgrammer();
     ConnectOutcome OpenI2c(const ConnectRequest& r);
+    ConnectOutcome OpenCh341(const ConnectRequest& r);
 
     WayKind kind_ = WayKind::Gateway;
     QString port_;
@@ -83,6 +92,8 @@ private:
     SerialLink serial_;
     std::unique_ptr<Gateway> gateway_;
     I2cAdapter i2c_;
+    Ch341Usb ch341_;
+    Ch341Board board_;
     std::unique_ptr<ChipProgrammer> programmer_;
     int delayMs_ = 0;
     int window_ = Gateway::DefaultReadWindow;

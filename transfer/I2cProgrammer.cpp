@@ -1,13 +1,11 @@
 #include "transfer/I2cProgrammer.h"
 
 #include "transfer/ChipAddressing.h"
-
-#include <QElapsedTimer>
+#include "transfer/ReadyPoll.h"
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <thread>
 
 namespace {
 
@@ -155,26 +153,19 @@ int I2cProgrammer::Poll(uint8_t device)
 
 TransferOutcome I2cProgrammer::WaitReady(const chip& c, uint8_t device, bool page, int address)
 {
-    // The chip does not acknowledge while it writes; it is given its longest
-    // write cycle and as much again, and a little for a slow bus.
-    const int cycleMs = page ? c.Bus.PageCycleMs : c.Bus.ByteCycleMs;
-    const qint64 limitMs = 2 * cycleMs + 10;
-    QElapsedTimer clock;
-    clock.start();
-    for (;;) {
-        const int error = Poll(device);
-        if (!error)
-            return {};
-        if (!I2cAdapter::NotAnswering(error))
-            return Fail(error, address, device);
-        if (clock.elapsed() > limitMs) {
-            failure_ = QStringLiteral("the chip at %1 on %2 did not answer again within %3 ms of a write")
-                           .arg(Hex2(device), a_.Shown())
-                           .arg(limitMs);
-            return {TransferResult::NoAnswer, address};
-        }
-        std::this_thread::sleep_for(std::chrono::microseconds(PollGapUs));
-    }
+    int error = 0;
+    const PollAnswer a = PollUntilReady(c, page, PollGapUs, [&] {
+        error = Poll(device);
+        return !error ? PollAnswer::Ready : I2cAdapter::NotAnswering(error) ? PollAnswer::Busy : PollAnswer::Failed;
+    });
+    if (a == PollAnswer::Ready)
+        return {};
+    if (a == PollAnswer::Failed)
+        return Fail(error, address, device);
+    failure_ = QStringLiteral("the chip at %1 on %2 did not answer again within %3 ms of a write")
+                   .arg(Hex2(device), a_.Shown())
+                   .arg(PollLimitMs(c, page));
+    return {TransferResult::NoAnswer, address};
 }
 
 TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,

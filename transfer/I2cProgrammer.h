@@ -22,6 +22,7 @@ public:
     TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                               bool& answered) override;
     bool SeesAcknowledge() const override { return true; }
+    bool SendsAnyFirstByte() const override { return false; }
     QString FailureText() const override { return failure_; }
 
     // Why the chip cannot be read (or, with `write`, written) through this

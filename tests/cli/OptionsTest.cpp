@@ -139,6 +139,7 @@ TEST(CliOptions, AnOptionForAnotherCommandIsRefused)
         {{"--gateway", "ZT-2271"}, chipCommands},
         {{"--delay", "2"}, chipCommands},
         {{"--window", "4"}, chipCommands},
+        {{"--i2c-khz", "400", "--port", "ch341a"}, chipCommands},
         {{"--range", "0:16"}, chipCommands},
         {{"--chip", "AT24C04"}, {"read", "write", "verify", "convert", "sum", "diff"}},
         {{"--byte-write"}, {"write"}},
@@ -181,5 +182,44 @@ TEST(CliOptions, AnOptionForAnotherCommandIsRefused)
         const ParsedArguments q = Parse({"--at-image", command, "a"});
         EXPECT_EQ(q.What, ParsedArguments::Outcome::Usage) << command;
         EXPECT_TRUE(q.Why.startsWith(QStringLiteral("--at-image needs --range"))) << q.Why.toStdString();
+    }
+}
+
+// Each way's own settings: the gateway's are refused with an I2C adapter or
+// the CH341A, the CH341A's clock with the other two; the clock is one of
+// the four the board has.
+TEST(CliOptions, AWaysOwnSettingsAreRefusedWithAnother)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* says; // empty: taken
+        int khz;
+    };
+    const Case cases[] = {
+        {{"--port", "ch341a", "read", "x"}, "", 100},
+        {{"--port", "CH341A:1-1.2", "--i2c-khz", "20", "read", "x"}, "", 20},
+        {{"--i2c-khz", "750", "--port", "ch341a", "write", "x"}, "", 750},
+        {{"--port", "ch341a", "--i2c-khz", "400", "probe"}, "", 400},
+        {{"--port", "ch341a", "--i2c-khz", "300", "read", "x"}, "--i2c-khz takes 20, 100, 400 or 750, not '300'", 0},
+        {{"--port", "ch341a", "--i2c-khz", "100k", "read", "x"}, "--i2c-khz takes 20, 100, 400 or 750, not '100k'", 0},
+        {{"--port", "ch341a", "--gateway", "ZT-2271", "read", "x"},
+         "--gateway does not apply to the CH341A (ch341a): it is for the gateway on a serial port", 0},
+        {{"--port", "ch341a:1-3", "--delay", "1", "read", "x"}, "--delay does not apply to the CH341A (ch341a:1-3)", 0},
+        {{"--window", "8", "--port", "ch341a", "verify", "x"}, "--window does not apply to the CH341A", 0},
+        {{"--port", "/dev/i2c-1", "--window", "8", "read", "x"}, "--window does not apply to an I2C adapter (/dev/i2c-1)", 0},
+        {{"--port", "/dev/i2c-1", "--i2c-khz", "400", "read", "x"},
+         "--i2c-khz does not apply to an I2C adapter (/dev/i2c-1): the kernel sets an adapter's clock", 0},
+        {{"--i2c-khz", "400", "read", "x"}, "--i2c-khz does not apply to the gateway on a serial port (COM1)", 0},
+    };
+    for (const Case& c : cases) {
+        const ParsedArguments p = ParseArguments(std::vector<std::string>(c.args.begin(), c.args.end()));
+        SCOPED_TRACE(*(c.args.begin() + 1));
+        if (!*c.says) {
+            ASSERT_EQ(p.What, ParsedArguments::Outcome::Run) << p.Why.toStdString();
+            EXPECT_EQ(p.Opts.I2cKhz, c.khz);
+            continue;
+        }
+        EXPECT_EQ(p.What, ParsedArguments::Outcome::Usage);
+        EXPECT_TRUE(p.Why.startsWith(QLatin1String(c.says))) << p.Why.toStdString();
     }
 }

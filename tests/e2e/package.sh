@@ -53,7 +53,7 @@ contents=$(dpkg-deb --contents "$deb")
 for f in usr/share/doc/burnwick/copyright usr/share/doc/burnwick/changelog.gz \
          usr/share/man/man1/burnwick.1.gz usr/share/man/man1/burnwick-cli.1.gz \
          usr/share/man/man1/burnwick-gatewaysim.1.gz \
-         usr/share/bash-completion/completions/burnwick-cli; do
+         usr/share/bash-completion/completions/burnwick-cli usr/lib/udev/rules.d/60-burnwick-ch341a.rules; do
   grep -q " \./$f\$" <<<"$contents" || { echo "the package leaves out $f"; exit 1; }
 done
 dpkg-deb --field "$deb" Recommends | grep -q '\bqt6-translations-l10n\b' \
@@ -77,6 +77,11 @@ for page in burnwick burnwick-cli burnwick-gatewaysim; do
   LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" | grep -q "$page" \
     || { echo "the installed manual page of $page does not render"; exit 1; }
 done
+# The CH341A in programmer mode goes to the user at the machine.
+grep -q 'ATTR{idVendor}=="1a86", ATTR{idProduct}=="5512", TAG+="uaccess"' "$root/usr/lib/udev/rules.d/60-burnwick-ch341a.rules" \
+  || { echo "the udev rule does not give the CH341A to the user at the machine"; exit 1; }
+dpkg-deb --field "$deb" Depends | grep -q '\blibusb-1\.0-0\b' \
+  || { echo "the package does not depend on libusb-1.0-0:"; dpkg-deb --field "$deb" Depends; exit 1; }
 zcat "$root/usr/share/doc/burnwick/changelog.gz" | head -1 | grep -q '^burnwick (2\.1)' \
   || { echo "the changelog does not start with this version"; exit 1; }
 echo "installed $(basename "$deb")"

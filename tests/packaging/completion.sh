@@ -58,6 +58,9 @@ check "$ports"                                        "$cli" --port ''
 check "$tty_ports"                                    "$cli" --port /dev/tty
 check ""                                              "$cli" --delay ''
 check ""                                              "$cli" --window ''
+check "20 100 400 750"                                "$cli" --i2c-khz ''
+check "400"                                           "$cli" --i2c-khz 4
+check "--i2c-khz"                                     "$cli" --i2
 check ""                                              "$cli" --passes ''
 check ""                                              "$cli" --range ''
 # Option values are not the command.

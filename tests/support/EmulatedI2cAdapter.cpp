@@ -1,6 +1,7 @@
 #include "EmulatedI2cAdapter.h"
 
 #include "I2cIoctlHandler.h"
+#include "TestbedDevices.h"
 #include "chips/ChipCatalogue.h"
 
 #include <umockdev.h>
@@ -18,16 +19,6 @@ std::string Hex4(uint8_t a)
     return s;
 }
 
-void AddFromString(UMockdevTestbed* testbed, const std::string& text)
-{
-    GError* error = nullptr;
-    if (!umockdev_testbed_add_from_string(testbed, text.c_str(), &error)) {
-        const std::string why = error->message;
-        g_error_free(error);
-        throw std::runtime_error("umockdev device: " + why);
-    }
-}
-
 }  // namespace
 
 EmulatedI2cAdapter::EmulatedI2cAdapter(UMockdevTestbed* testbed, const EmulatedAdapterOptions& options)
@@ -39,8 +30,8 @@ EmulatedI2cAdapter::EmulatedI2cAdapter(UMockdevTestbed* testbed, const EmulatedA
     // The adapter on the i2c bus, and its i2c-dev class device with the
     // node. "N:" makes /dev/i2c-N a plain file that stat() shows as the
     // character device 89:N; the ioctl handler answers on it.
-    AddFromString(testbed, "P: /devices/platform/i2c-" + n + "\nE: SUBSYSTEM=i2c\n");
-    AddFromString(testbed, "P: /devices/platform/i2c-" + n + "/i2c-dev/i2c-" + n + "\nN: i2c-" + n
+    AddTestbedDevice(testbed, "P: /devices/platform/i2c-" + n + "\nE: SUBSYSTEM=i2c\n");
+    AddTestbedDevice(testbed, "P: /devices/platform/i2c-" + n + "/i2c-dev/i2c-" + n + "\nN: i2c-" + n
             + "=00\nE: SUBSYSTEM=i2c-dev\nE: DEVNAME=/dev/i2c-" + n + "\nE: MAJOR=89\nE: MINOR=" + n
             + "\nA: dev=89:" + n + "\n");
     // The kernel ends its attributes with a newline.
@@ -67,7 +58,7 @@ void EmulatedI2cAdapter::BindDriver(uint8_t address, const std::string& driver, 
 {
     std::lock_guard<std::mutex> hold(lock_);
     const std::string name = std::to_string(options_.Number) + "-" + Hex4(address);
-    AddFromString(testbed_, "P: /devices/platform/i2c-" + std::to_string(options_.Number) + "/" + name
+    AddTestbedDevice(testbed_, "P: /devices/platform/i2c-" + std::to_string(options_.Number) + "/" + name
             + "\nE: SUBSYSTEM=i2c\nE: DRIVER=" + driver + "\n");
     const std::string path = adapterPath_ + "/" + name;
     umockdev_testbed_set_attribute(testbed_, path.c_str(), "name", (device + "\n").c_str());

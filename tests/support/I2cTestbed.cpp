@@ -12,6 +12,7 @@ I2cTestbed::I2cTestbed() : testbed_(umockdev_testbed_new()) {}
 I2cTestbed::~I2cTestbed()
 {
     adapters_.clear(); // their handlers detach before the testbed goes
+    boards_.clear();
     g_object_unref(testbed_);
 }
 
@@ -25,6 +26,15 @@ EmulatedI2cAdapter& I2cTestbed::AddAdapter(const EmulatedAdapterOptions& options
 }
 
 EmulatedI2cAdapter& I2cTestbed::Adapter(int number) { return *adapters_.at(number); }
+
+EmulatedCh341& I2cTestbed::AddCh341(const EmulatedCh341Options& options)
+{
+    if (boards_.count(options.PortPath))
+        throw std::invalid_argument("a board at " + options.PortPath + " exists");
+    auto& b = boards_[options.PortPath];
+    b = std::make_unique<EmulatedCh341>(testbed_, options);
+    return *b;
+}
 
 std::string I2cTestbed::RootDir() const
 {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "EmulatedCh341.h"
 #include "EmulatedI2cAdapter.h"
 
 #include <map>
@@ -8,8 +9,9 @@
 #include <utility>
 #include <vector>
 
-// A umockdev testbed of emulated Linux I2C adapters, for the program's real
-// open(), ioctl() and /sys reads (see EmulatedI2cAdapter for what each one has).
+// A umockdev testbed of emulated Linux I2C adapters and CH341A boards, for
+// the program's real open(), ioctl() and /sys reads (see EmulatedI2cAdapter
+// and EmulatedCh341 for what each one has).
 //
 // It sets UMOCKDEV_DIR for as long as it lives, so a process started
 // meanwhile with the preload library sees the adapters too. The test
@@ -22,6 +24,8 @@
 //   EmulatedI2cAdapter& a = bed.AddAdapter();   // /dev/i2c-1, plain I2C
 //   Eeprom& chip = a.AddChip("AT24C02"); // at 0x50
 //   int fd = open("/dev/i2c-1", O_RDWR); // ... I2C_RDWR answered by `chip`
+//   EmulatedCh341& b = bed.AddCh341();   // ch341a:1-1.2, /dev/bus/usb/001/005
+//   b.AddChip("AT24C512");               // libusb's bulk transfers answered by the board
 class I2cTestbed {
 public:
     I2cTestbed();
@@ -31,6 +35,7 @@ public:
 
     EmulatedI2cAdapter& AddAdapter(const EmulatedAdapterOptions& options = {});
     EmulatedI2cAdapter& Adapter(int number);
+    EmulatedCh341& AddCh341(const EmulatedCh341Options& options = {});
 
     std::string RootDir() const; // what UMOCKDEV_DIR names
     std::vector<std::pair<std::string, std::string>> ChildEnvironment() const;
@@ -38,4 +43,5 @@ public:
 private:
     UMockdevTestbed* testbed_;
     std::map<int, std::unique_ptr<EmulatedI2cAdapter>> adapters_;
+    std::map<std::string, std::unique_ptr<EmulatedCh341>> boards_;
 };

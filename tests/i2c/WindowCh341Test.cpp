@@ -1,0 +1,105 @@
+// The window through a CH341A: Hardware > CH341A (USB), the board in the
+// port box, its clock kept in the settings, a read and a write.
+#include "app/FormFixture.h"
+#include "support/I2cTestbed.h"
+
+#include <QSettings>
+
+namespace {
+
+class Ch341Form : public Form {
+protected:
+    void TearDown() override
+    {
+        QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).remove(QStringLiteral("Hardware"));
+        Form::TearDown();
+    }
+};
+
+}  // namespace
+
+TEST_F(Ch341Form, ChooseTheBoardThenReadAndWrite)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).setValue(QStringLiteral("Hardware/I2cKhz"), 400);
+    I2cTestbed bed;
+    EmulatedCh341& board = bed.AddCh341();
+    Eeprom& chip = board.AddChip("AT24C16A");
+    chip.WriteCycleUs = 2000;
+    const auto start = RandomBytes(2048, 80);
+    std::copy(start.begin(), start.end(), chip.Memory.begin());
+
+    TForm1 f(prompter);
+    f.N24C161Click();
+    // The port box offers the board by its name, with what it is in the hover text.
+    const int item = f.ComboBox1->findText(QStringLiteral("ch341a:1-1.2"));
+    ASSERT_GE(item, 0);
+    EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("CH341A USB programmer (I2C), bus 1 port 1-1.2")));
+    // The clock field: the one kept, and only for the CH341A.
+    EXPECT_EQ(f.I2cKhz1->currentText(), QStringLiteral("400 kHz"));
+    EXPECT_FALSE(f.I2cKhz1->isEnabled());
+    f.Ch341a1->trigger();
+    EXPECT_TRUE(f.Ch341a1->text().startsWith(QLatin1Char('*')));
+    EXPECT_FALSE(f.LinuxI2c1->text().startsWith(QLatin1Char('*')));
+    EXPECT_TRUE(f.I2cKhz1->isEnabled());
+    EXPECT_FALSE(f.TrackBar1->isEnabled());
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a"));
+    f.Button3Click();
+    ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString())
+                              << f.StaticText1->text().toStdString();
+
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Read complete"));
+    EXPECT_EQ(PageBytes(f.Pages[0], 2048), start);
+    EXPECT_EQ(board.Khz(), 400);
+
+    const auto next = RandomBytes(2048, 81);
+    FillPage(f.Pages[0], next);
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[1].text, QStringLiteral("Write complete"));
+    EXPECT_EQ(chip.Memory, next);
+
+    // Another clock is kept, and taken at the next connect.
+    f.I2cKhz1->setCurrentIndex(f.I2cKhz1->findData(100));
+    EXPECT_TRUE(Disconnected(f));
+    EXPECT_EQ(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QStringLiteral("Hardware/I2cKhz")).toInt(), 100);
+    f.Button3Click();
+    ASSERT_TRUE(Connected(f));
+    f.VerifyChip1->trigger();
+    EXPECT_EQ(board.Khz(), 100);
+    f.Button4Click();
+    EXPECT_FALSE(board.Claimed());
+    for (const std::string& fault : board.Faults())
+        ADD_FAILURE() << fault;
+}
+
+// No board plugged in, and a chip that is not there: said in the status
+// line, in words a user can act on.
+TEST_F(Ch341Form, NoBoardAndNoChipAreSaid)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    {
+        I2cTestbed bed;
+        TForm1 f(prompter);
+        f.Ch341a1->trigger();
+        f.Button3Click();
+        EXPECT_TRUE(Disconnected(f));
+        EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no CH341A is plugged in"))) << f.StaticText1->text().toStdString();
+    }
+    I2cTestbed bed;
+    EmulatedCh341& board = bed.AddCh341();
+    TForm1 f(prompter);
+    f.Ch341a1->trigger();
+    f.Button3Click();
+    ASSERT_TRUE(Connected(f));
+    prompter.boxes.clear();
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no chip answers at 0x50 on the CH341A (ch341a:1-1.2)")))
+        << f.StaticText1->text().toStdString();
+    f.Button4Click();
+    for (const std::string& fault : board.Faults())
+        ADD_FAILURE() << fault;
+}

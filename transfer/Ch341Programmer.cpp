@@ -1,0 +1,226 @@
+#include "transfer/Ch341Programmer.h"
+
+#include "transfer/ChipAddressing.h"
+#include "transfer/ReadyPoll.h"
+
+#include <algorithm>
+#include <deque>
+
+namespace {
+
+QString Hex2(int a) { return QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0')); }
+
+// "the chip at 0x50"; the X24C01 has no address to name it by.
+QString TheChip(const chip& c, int block)
+{
+    return ChipAddress::HasDevice(c) ? QStringLiteral("the chip at %1").arg(Hex2(ChipAddress::Device(c, block)))
+                                     : QStringLiteral("the %1").arg(QString::fromStdString(c.Name));
+}
+
+// One read transaction on its way: the bytes it fetches and where its
+// answers stand.
+struct ReadBatch {
+    int Address = 0, Count = 0, Block = 0;
+    std::vector<int> Statuses; // the address bytes' status bytes
+    int Data = 0;
+};
+
+}  // namespace
+
+Ch341Stream Ch341Programmer::NewStream()
+{
+    Ch341Stream s;
+    if (!clockSet_)
+        s.Speed(Ch341Stream::SpeedCode(khz_));
+    return s;
+}
+
+Ch341Usb::Error Ch341Programmer::Submit(const Ch341Stream& s)
+{
+    const std::vector<uint8_t> out = s.Out();
+    // As long as the bus takes for it and the batches ahead of it, twice over, and a second.
+    const int busMs = int((out.size() + size_t(s.Answers())) * 9 / size_t(khz_)) + 1;
+    const Ch341Usb::Error e = usb_.Submit(out, s.InTransfers(), 1000 + 2 * busMs * (usb_.Queued() + 1));
+    clockSet_ = clockSet_ || e == Ch341Usb::Ok;
+    return e;
+}
+
+int Ch341Programmer::AddPoll(Ch341Stream& s, const chip& c, int block, unsigned offset)
+{
+    s.Start();
+    if (ChipAddress::HasDevice(c)) {
+        const int at = s.SendChecked(ChipAddress::Write(c, block));
+        s.Stop();
+        return at;
+    }
+    // The X24C01 takes a read of its word address first; a read must end
+    // with a byte not acknowledged, or the chip keeps the data line.
+    const int at = s.SendChecked(ChipAddress::Read(c, block, offset));
+    s.Read(1);
+    s.Stop();
+    return at;
+}
+
+TransferOutcome Ch341Programmer::Failed(Ch341Usb::Error e, int address)
+{
+    if (e == Ch341Usb::Gone)
+        failure_ = QStringLiteral("%1 is gone: was the board unplugged?").arg(board_.Shown());
+    else if (e == Ch341Usb::TimedOut)
+        failure_ = QStringLiteral("%1 did not answer in time").arg(board_.Shown());
+    else
+        failure_ = QStringLiteral("%1: %2").arg(board_.Shown(), usb_.ErrorText());
+    usb_.Drain();
+    return {TransferResult::SendFailed, address};
+}
+
+TransferOutcome Ch341Programmer::NotAnswering(const chip& c, int block, int address)
+{
+    failure_ = ChipAddress::HasDevice(c)
+                   ? QStringLiteral("no chip answers at %1 on %2").arg(Hex2(ChipAddress::Device(c, block)), board_.Shown())
+                   : QStringLiteral("no %1 answers on %2").arg(QString::fromStdString(c.Name), board_.Shown());
+    usb_.Drain();
+    return {TransferResult::NoAnswer, address};
+}
+
+TransferOutcome Ch341Programmer::Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress)
+{
+    const int blockSize = ChipAddress::BlockSize(c);
+    const int end = start + count;
+    std::deque<ReadBatch> queued;
+    std::vector<uint8_t> answers;
+    int next = start;
+    for (;;) {
+        // Keep the board busy: the next transactions wait on it while one runs.
+        while (int(queued.size()) < InFlight && next < end && !Interrupted()) {
+            ReadBatch r;
+            r.Address = next;
+            r.Block = ChipAddress::BlockOf(c, next);
+            const unsigned offset = unsigned(next - r.Block * blockSize);
+            // Each block is a chip of its own on the bus: a read stays inside it.
+            r.Count = std::min({ReadChunk, end - next, (r.Block + 1) * blockSize - next});
+            Ch341Stream s = NewStream();
+            s.Start();
+            if (ChipAddress::HasDevice(c)) {
+                r.Statuses.push_back(s.SendChecked(ChipAddress::Write(c, r.Block)));
+                s.Send(ChipAddress::MemoryAddress(c, offset));
+                s.Start();
+            }
+            r.Statuses.push_back(s.SendChecked(ChipAddress::Read(c, r.Block, offset)));
+            r.Data = s.Read(r.Count);
+            s.Stop();
+            if (const Ch341Usb::Error e = Submit(s))
+                return Failed(e, queued.empty() ? next : queued.front().Address);
+            queued.push_back(r);
+            next += r.Count;
+        }
+        if (queued.empty())
+            break;
+        const ReadBatch r = queued.front();
+        if (const Ch341Usb::Error e = usb_.Wait(answers))
+            return Failed(e, r.Address);
+        queued.pop_front();
+        for (int at : r.Statuses)
+            if (!Ch341Stream::Acknowledged(answers[size_t(at)]))
+                return NotAnswering(c, r.Block, r.Address);
+        for (int k = 0; k < r.Count; ++k)
+            image.Set(r.Address + k, answers[size_t(r.Data + k)]);
+        if (progress)
+            for (int k = 0; k < r.Count; ++k)
+                progress(r.Address + k);
+    }
+    if (next < end)
+        return {TransferResult::Interrupted, next};
+    return {};
+}
+
+TransferOutcome Ch341Programmer::ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                          bool& answered)
+{
+    answered = false;
+    out.clear();
+    if (Interrupted())
+        return {TransferResult::Interrupted, 0};
+    // One transaction: the address written, a repeated start, the read. The
+    // stop comes after a read, never after a written byte, so no write cycle
+    // can begin. Device 0 is no general call here: the board sends the
+    // byte as it is, the X24C01's word address 0 with the read bit.
+    Ch341Stream s = NewStream();
+    std::vector<int> statuses;
+    s.Start();
+    if (!address.empty()) {
+        statuses.push_back(s.SendChecked(uint8_t(device << 1)));
+        s.Send(address);
+        s.Start();
+    }
+    statuses.push_back(s.SendChecked(uint8_t(device << 1 | 1)));
+    const int data = s.Read(count);
+    s.Stop();
+    std::vector<uint8_t> answers;
+    Ch341Usb::Error e = Submit(s);
+    if (!e)
+        e = usb_.Wait(answers);
+    if (e)
+        return Failed(e, 0);
+    for (int at : statuses)
+        if (!Ch341Stream::Acknowledged(answers[size_t(at)]))
+            return {};
+    answered = true;
+    out = QByteArray(reinterpret_cast<const char*>(answers.data()) + data, count);
+    return {};
+}
+
+TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
+                                           const ProgressFn& progress)
+{
+    const int block = ChipAddress::BlockOf(c, address);
+    const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));
+    // The write and, straight after its stop, the first poll: most often
+    // the chip is still writing, and the poll's answer comes with the
+    // write's.
+    Ch341Stream s = NewStream();
+    s.Start();
+    int selected = 0;
+    if (ChipAddress::HasDevice(c)) {
+        selected = s.SendChecked(ChipAddress::Write(c, block));
+        s.Send(ChipAddress::MemoryAddress(c, offset));
+    } else {
+        selected = s.SendChecked(ChipAddress::X24C01Write(offset));
+    }
+    s.Send(reinterpret_cast<const uint8_t*>(image.constData()) + address, count);
+    s.Stop();
+    int poll = AddPoll(s, c, block, offset);
+    std::vector<uint8_t> answers;
+    Ch341Usb::Error e = Submit(s);
+    if (!e)
+        e = usb_.Wait(answers);
+    if (e)
+        return Failed(e, address);
+    if (!Ch341Stream::Acknowledged(answers[size_t(selected)]))
+        return NotAnswering(c, block, address);
+    if (progress)
+        for (int k = 0; k < count; ++k)
+            progress(address + k);
+    bool first = true;
+    const PollAnswer ready = PollUntilReady(c, page, 0, [&] {
+        if (!first) {
+            Ch341Stream again;
+            poll = AddPoll(again, c, block, offset);
+            e = Submit(again);
+            if (!e)
+                e = usb_.Wait(answers);
+            if (e)
+                return PollAnswer::Failed;
+        }
+        first = false;
+        return Ch341Stream::Acknowledged(answers[size_t(poll)]) ? PollAnswer::Ready : PollAnswer::Busy;
+    });
+    if (ready == PollAnswer::Failed)
+        return Failed(e, address);
+    if (ready == PollAnswer::Busy) {
+        failure_ = QStringLiteral("%1 on %2 did not answer again within %3 ms of a write")
+                       .arg(TheChip(c, block), board_.Shown())
+                       .arg(PollLimitMs(c, page));
+        return {TransferResult::NoAnswer, address};
+    }
+    return {};
+}
