@@ -94,4 +94,17 @@ TEST_F(Form, WhatNoLongerHoldsIsNotPutBack)
         EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("COM1"));
         EXPECT_EQ(f.StaticText1->text(), U(Texts::PortGoneNoneThere).arg(QStringLiteral("/dev/burnwick-unplugged")));
     }
+    // The CH341A's port names a board, looked for when connecting: it is
+    // put back as it was, plugged in now or not.
+    s.setValue(QStringLiteral("Choices/Hardware"), QStringLiteral("CH341A"));
+    s.setValue(QStringLiteral("Choices/Port"), QStringLiteral("ch341a:1-1.2"));
+    s.sync();
+    {
+        TForm1 f(prompter, ports);
+        EXPECT_EQ(f.Hardware, TForm1::HardwareCh341a);
+        EXPECT_TRUE(f.Ch341a1->isChecked());
+        EXPECT_TRUE(f.I2cKhz1->isEnabled());
+        EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a:1-1.2"));
+        EXPECT_TRUE(f.StaticText1->text().isEmpty()) << f.StaticText1->text().toStdString();
+    }
 }

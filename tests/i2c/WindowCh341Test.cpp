@@ -39,8 +39,9 @@ TEST_F(Ch341Form, ChooseTheBoardThenReadAndWrite)
     EXPECT_EQ(f.I2cKhz1->currentText(), QStringLiteral("400 kHz"));
     EXPECT_FALSE(f.I2cKhz1->isEnabled());
     f.Ch341a1->trigger();
-    EXPECT_TRUE(f.Ch341a1->text().startsWith(QLatin1Char('*')));
-    EXPECT_FALSE(f.LinuxI2c1->text().startsWith(QLatin1Char('*')));
+    EXPECT_TRUE(f.Ch341a1->isChecked());
+    EXPECT_FALSE(f.LinuxI2c1->isChecked());
+    EXPECT_FALSE(f.ZT22951->isChecked());
     EXPECT_TRUE(f.I2cKhz1->isEnabled());
     EXPECT_FALSE(f.TrackBar1->isEnabled());
     EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a"));
@@ -86,7 +87,7 @@ TEST_F(Ch341Form, NoBoardAndNoChipAreSaid)
         f.Ch341a1->trigger();
         f.Button3Click();
         EXPECT_TRUE(Disconnected(f));
-        EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no CH341A is plugged in"))) << f.StaticText1->text().toStdString();
+        EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no CH341A is plugged in"), Qt::CaseInsensitive)) << f.StaticText1->text().toStdString();
     }
     I2cTestbed bed;
     EmulatedCh341& board = bed.AddCh341();
