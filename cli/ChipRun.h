@@ -1,0 +1,71 @@
+#pragma once
+// What every command on the chip does around its transfer: connecting,
+// the progress bar, and saying how a transfer or a check ended.
+
+#include "cli/Interrupt.h"
+#include "cli/Options.h"
+#include "cli/ProgressBar.h"
+#include "transfer/ChipProgrammer.h"
+#include "transfer/Connection.h"
+
+#include <QByteArray>
+#include <QString>
+
+#include <vector>
+
+struct ProvenReadOutcome;
+struct TransferOutcome;
+struct TransferStep;
+struct UnstableCell;
+struct VerifyOutcome;
+
+// What one run of a command on the chip reports with: the chip, the port as
+// its messages name it, and the line's reason once a transfer has ended.
+struct RunContext {
+    explicit RunContext(const Options& o);
+    const chip& Chip;
+    QString Device;
+    QString LineError; // set when the port closes, for a transfer that failed
+};
+
+// Connects as the window's Connect does, and says why not in the command
+// line's words.
+bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code);
+
+// A failed transfer: what failed, where, and how far it had got. `howFar`
+// says how far, where counting addresses would mislead (a write of only
+// some pages); by default, the bytes below the address reached.
+int TransferFailed(const RunContext& run, const TransferStep& step, const TransferOutcome& r, const QString& howFar = QString());
+
+// Connects, runs one transfer with a progress bar, and closes the port.
+// The port failure has been reported when it returns false, with its exit
+// code in `code`.
+template <typename Transfer>
+bool OnChip(const Options& o, RunContext& run, const char* what, bool writes, int& code, Transfer transfer)
+{
+    Connection connection;
+    if (!Connect(o, run, connection, writes, code))
+        return false;
+    ChipProgrammer& programmer = connection.Programmer();
+    programmer.Interrupt = &CliInterrupt;
+    {
+        Bar bar(what);
+        transfer(programmer, bar);
+    }
+    run.LineError = programmer.FailureText();
+    connection.Close();
+    return true;
+}
+
+// Says where the chip and the file differ: every difference on standard
+// output (so it can be saved) when `all`, else the first few on standard
+// error; then the count, the first address and the likely cause, `hint`.
+int Mismatch(const Options& o, const QString& file, const QByteArray& want, const VerifyOutcome& v, const char* after,
+             bool all, const QString& hint);
+
+// The cells that read differently, one a line on standard output with the
+// values seen ("0040: 3A 3B").
+void ListUnstable(const std::vector<UnstableCell>& cells);
+
+// A read before a write that cannot be trusted: what went wrong; nothing was written.
+int ReadBeforeWriteFailed(const RunContext& run, const ProvenReadOutcome& r);
