@@ -82,9 +82,13 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
         progress.Free();
         return;
     }
+    // A file that could not be read changed nothing: the page keeps its own
+    // file, so a Save goes where it went before, not over the file refused.
+    if (r.IoError)
+        f.SetCurrentFile(before);
     // The page holds the file now (as much of it as loaded); what it held
     // before was asked about first.
-    if (!r.IoError)
+    else
         f.MarkUnedited();
     // The page is taken up from its start, whatever the file placed last.
     if (r.Covered > 0)

@@ -119,8 +119,32 @@ TEST_F(Form, OpenFailuresSayWhy)
     ASSERT_EQ(prompter.errors.size(), 1u);
     // The system's reason, in the system's language.
     EXPECT_TRUE(prompter.errors[0].startsWith(QStringLiteral("Cannot open file %1 (").arg(missing))) << prompter.errors[0].toStdString();
-    EXPECT_EQ(f.FileName, missing);
+    EXPECT_TRUE(f.FileName.isEmpty());
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
+
+    // A file that cannot be read does not become the page's file: Save goes
+    // on writing the page's own file and leaves the one refused as it was.
+    const QString mine = dir.filePath(QStringLiteral("mine.bin"));
+    WriteFile(mine, QByteArray(256, '\x11'));
+    prompter.openAnswers = {mine};
+    f.Open1Click();
+    const QString folder = dir.filePath(QStringLiteral("folder.bin"));
+    ASSERT_TRUE(QDir().mkdir(folder));
+    for (const QString& refused : {missing, folder}) {
+        SCOPED_TRACE(refused.toStdString());
+        prompter.errors.clear();
+        prompter.openAnswers = {refused};
+        f.Open1Click();
+        EXPECT_EQ(prompter.errors.size(), 1u);
+        EXPECT_EQ(f.FileName, mine);
+        EXPECT_EQ(f.StaticText1->text(), mine);
+    }
+    f.Pages[0].WriteByte(0, 0x22);
+    prompter.confirmAnswers = {true};
+    f.Save2Click();
+    EXPECT_EQ(ReadFile(mine)[0], '\x22');
+    EXPECT_FALSE(QFileInfo::exists(missing));
+    EXPECT_TRUE(QFileInfo(folder).isDir());
 
     const QString noEnd = dir.filePath(QStringLiteral("noend.hex"));
     WriteFile(noEnd, QByteArray(":0100000011EE\r\n"));
