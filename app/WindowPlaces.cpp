@@ -1,9 +1,13 @@
 #include "app/WindowPlaces.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSettings>
 #include <QWidget>
+
+#include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -65,18 +69,30 @@ bool PutBack(QWidget& window, const QString& name)
     return true;
 }
 
-QPoint Beside(const QRect& main, const QSize& size, const QRect& screen)
+QPoint Beside(const QRect& main, const QSize& size, const QRect& screen, const std::vector<QRect>& taken)
 {
-    const QRect candidates[] = {
+    std::vector<QRect> candidates = {
         QRect(QPoint(main.right() + 1 + kGap, main.top()), size),
         QRect(QPoint(main.left() - kGap - size.width(), main.top()), size),
         QRect(QPoint(main.left(), main.bottom() + 1 + kGap), size),
         QRect(QPoint(main.left(), main.top() - kGap - size.height()), size),
     };
+    // Beside it, under a window that already stands there.
+    for (const QRect& t : taken) {
+        candidates.emplace_back(QPoint(main.right() + 1 + kGap, t.bottom() + 1 + kGap), size);
+        candidates.emplace_back(QPoint(main.left() - kGap - size.width(), t.bottom() + 1 + kGap), size);
+    }
+    auto free = [&taken](const QRect& r) {
+        return std::none_of(taken.begin(), taken.end(), [&r](const QRect& t) { return t.intersects(r); });
+    };
+    // Where it hides neither the main window nor another of the program's;
+    // else beside the main window over another; else over the main window.
     for (const QRect& r : candidates)
-        if (screen.contains(r))
+        if (screen.contains(r) && free(r))
             return r.topLeft();
-    // No room beside it: over it, on the screen.
+    for (size_t i = 0; i < 4; ++i)
+        if (screen.contains(candidates[i]))
+            return candidates[i].topLeft();
     return Inside(candidates[0], screen).topLeft();
 }
 
@@ -85,8 +101,13 @@ void PlaceBeside(QWidget& window, const QWidget& main)
     QScreen* screen = main.screen() ? main.screen() : QGuiApplication::primaryScreen();
     if (!screen)
         return;
+    // The program's other windows on show: the map beside the inspector, not over it.
+    std::vector<QRect> taken;
+    for (const QWidget* w : QApplication::topLevelWidgets())
+        if (w != &window && w != &main && w->isVisible() && !w->isMinimized())
+            taken.push_back(w->frameGeometry());
     // move() places the frame, as far as the window knows it yet.
-    window.move(Beside(main.frameGeometry(), window.frameGeometry().size(), screen->availableGeometry()));
+    window.move(Beside(main.frameGeometry(), window.frameGeometry().size(), screen->availableGeometry(), taken));
 }
 
 void KeepOnScreen(QWidget& window)

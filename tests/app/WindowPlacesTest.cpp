@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 
 #include "app/MapWindow.h"
+#include "app/WindowPlaces.h"
 
 #include <QHeaderView>
 #include <QScreen>
@@ -184,5 +185,31 @@ TEST_F(Form, ToolWindowsOpenBesideTheMainWindowOnTheScreen)
             }
         // Either word of a verdict fits, whatever the page comes to hold.
         EXPECT_GT(f.Map1->Checksums()->columnWidth(6), f.Map1->Checksums()->fontMetrics().horizontalAdvance(QStringLiteral("\u2718 WRONG")));
+    }
+}
+
+// A tool window opens beside the main window where it hides neither it nor
+// the other tool window already on show; where nothing is free, beside the
+// main window over the other one.
+TEST(WindowPlacesBeside, ClearOfTheWindowsOnShow)
+{
+    const QRect screen(0, 0, 1920, 1080), main(0, 0, 400, 450);
+    const QRect inspector(408, 0, 300, 300);
+    const struct {
+        const char* what;
+        QRect main;
+        QSize size;
+        std::vector<QRect> taken;
+        QPoint at;
+    } cases[] = {
+        {"alone: at the right", main, {500, 600}, {}, {408, 0}},
+        {"the right taken: below", main, {500, 600}, {inspector}, {0, 458}},
+        {"too tall for below: under the other one", main, {500, 700}, {inspector}, {408, 308}},
+        {"the main window at the right edge: at its left", QRect(1520, 0, 400, 450), {500, 600}, {}, {1012, 0}},
+        {"no room anywhere free: at the right, over it", main, {500, 1000}, {QRect(408, 0, 300, 1000)}, {408, 0}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(WindowPlaces::Beside(c.main, c.size, screen, c.taken), c.at);
     }
 }
