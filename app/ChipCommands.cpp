@@ -68,7 +68,8 @@ namespace {
 // The end of a write: its failure or interruption, the read-back's
 // differences with their likely cause, or its completion. Every box names
 // the backup, where one was made.
-void EndWrite(ChipRun& run, Prompter& p, const WriteOutcome& w, const QByteArray& image, const QString& backup = QString())
+void EndWrite(PageHost& f, ChipRun& run, Prompter& p, const WriteOutcome& w, const QByteArray& image,
+              const QString& backup = QString())
 {
     const QString kept = backup.isEmpty() ? QString() : Tr8(Texts::BackupKept).arg(backup);
     if (w.Step == WriteStep::Write) {
@@ -85,6 +86,8 @@ void EndWrite(ChipRun& run, Prompter& p, const WriteOutcome& w, const QByteArray
     if (w.Check.Differ) {
         QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
                                 w.Hint(run.Chip(), image));
+        // The chip does not hold the page: said in the status line too, as a failed transfer is.
+        f.SetStatusError(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())));
         p.Message(kept.isEmpty() ? text : text + QStringLiteral("\n\n") + kept, Tr8(Texts::TitleError));
         return;
     }
@@ -137,7 +140,7 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
     request.Live = prog.LiveBytes();
     const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
     WrittenIfHeld(f, w);
-    EndWrite(run, p, w, image);
+    EndWrite(f, run, p, w, image);
 }
 
 void Verify(PageHost& f, Programmer& prog, Prompter& p)
@@ -258,7 +261,7 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         return;
     }
     WrittenIfHeld(f, w);
-    EndWrite(run, p, w, image, kept);
+    EndWrite(f, run, p, w, image, kept);
 }
 
 const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& device)

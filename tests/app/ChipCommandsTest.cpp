@@ -145,6 +145,7 @@ TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
                                           + U("\n\nМикросхема отвечает, но не приняла ничего из записанного: она защищена от записи "
                                               "(вывод WP в высоком уровне) или не принимает запись"));
     EXPECT_EQ(prompter.boxes[0].title, QStringLiteral("Error"));
+    EXPECT_EQ(f.StaticText1->text(), Count(Texts::WriteNotConfirmed, differ).arg(QStringLiteral("0000")));
     EXPECT_TRUE(Connected(f)); // the line is fine
     EXPECT_EQ(rig.Memory(), image);
 }
