@@ -2,29 +2,21 @@
 #include "ui_TForm1.h"
 
 #include "app/BuildSettings.h"
-#include "app/ChipCommands.h"
 #include "app/FileCommands.h"
-#include "app/FindCommands.h"
 #include "app/KeptChoices.h"
 #include "app/MapCommands.h"
 #include "app/MapWindow.h"
 #include "app/CaretValuesWindow.h"
 #include "app/CompareWithPage.h"
-#include "app/DifferenceCommands.h"
-#include "app/ElidedLabel.h"
 #include "app/PortBox.h"
 #include "app/ProgressScope.h"
 #include "app/WindowPlaces.h"
-#include "app/dialogs/TAboutBox.h"
-#include "base/Checksums.h"
 #include "base/ProgramFiles.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
-#include "base/VisibleText.h"
 #include "link/GatewayModel.h"
 #include "view/BlankPages.h"
 #include "view/HexPageView.h"
-#include "view/PageImage.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -36,7 +28,6 @@
 #include <QLineEdit>
 #include <QScreen>
 #include <QTabWidget>
-#include <QTimer>
 
 #include <stdexcept>
 #include <vector>
@@ -239,223 +230,6 @@ void TForm1::PageKey(int vk, bool shift, int ch)
     Editor.Key(CurrentPage(), vk, shift, ch, Chip.Size);
 }
 
-// ---- Read and write the chip ----
-
-void TForm1::Button1Click()
-{
-    // Read Chip replaces the page: its edits are asked about first.
-    if (PortOpen() && !LetEditsGo({CurrentPageIndex()}, Texts::LostByRead))
-        return;
-    ChipCommands::Read(*this, *this, prompter_);
-}
-
-void TForm1::Button2Click()
-{
-    if (MapCommands::WriteAllowed(*Map1, *this, prompter_))
-        ChipCommands::Write(*this, *this, prompter_);
-}
-
-// ---- Exit and About ----
-
-void TForm1::Exit1Click()
-{
-    if (!LetEditsGo({0, 1, 2}, Texts::LostByExit))
-        return;
-    if (PortOpen())
-        ClosePort();
-    exiting_ = true;
-    close();
-    exiting_ = false;
-}
-
-void TForm1::About1Click()
-{
-    if (!AboutBox)
-        AboutBox = new TAboutBox(this);
-    AboutBox->show();
-    AboutBox->raise();
-    AboutBox->activateWindow();
-}
-
-// ---- File commands ----
-
-void TForm1::Open1Click()
-{
-    if (LetEditsGo({CurrentPageIndex()}, Texts::LostByOpen))
-        FileCommands::Open(*this, prompter_);
-}
-
-void TForm1::OpenFile(const QString& name) { FileCommands::OpenFile(*this, prompter_, name); }
-
-void TForm1::Save1Click() { FileCommands::SaveAs(*this, prompter_); }
-
-void TForm1::Save2Click() { FileCommands::Save(*this, prompter_); }
-
-// ---- Checking the chip and the pages ----
-
-void TForm1::VerifyChip1Click() { ChipCommands::Verify(*this, *this, prompter_); }
-
-void TForm1::ReadChipTwice1Click()
-{
-    if (PortOpen() && !LetEditsGo({CurrentPageIndex()}, Texts::LostByRead))
-        return;
-    ChipCommands::ReadTwice(*this, *this, prompter_);
-}
-
-void TForm1::WriteChanges1Click()
-{
-    if (MapCommands::WriteAllowed(*Map1, *this, prompter_))
-        ChipCommands::WriteChanges(*this, *this, prompter_);
-}
-
-// ---- Maps ----
-
-void TForm1::LoadMap1Click() { MapCommands::Load(*Map1, *this, prompter_, QString::fromStdString(Chip.Name)); }
-
-void TForm1::CloseMap1Click() { MapCommands::Close(*Map1); }
-
-void TForm1::IdentifyChip1Click()
-{
-    int device = 0;
-    if (const CatalogueRow* found = ChipCommands::Identify(*this, *this, prompter_, device)) {
-        if (!LetEditsGo({0, 1, 2}, Texts::LostByChip))
-            return;
-        SelectChip(*found);
-        DeviceAddressClick(device);
-    }
-}
-
-ByteRanges TForm1::LiveBytes() const
-{
-    ByteRanges live;
-    if (Map1 && Map1->Loaded())
-        for (const MapLive& l : Map1->Map().Live)
-            live.push_back({l.Start, l.End});
-    return live;
-}
-
-// ---- Finding one's way in a page ----
-
-void TForm1::GoToAddress1Click() { FindCommands::GoTo(*this); }
-
-void TForm1::Find1Click() { FindCommands::Find(*this); }
-
-void TForm1::FindNext1Click() { FindCommands::FindAgain(*this, true); }
-
-void TForm1::FindPrevious1Click() { FindCommands::FindAgain(*this, false); }
-
-// ---- From difference to difference ----
-
-void TForm1::NextDifference1Click() { SayDifference(DifferenceCommands::Go(*this, true)); }
-
-void TForm1::PreviousDifference1Click() { SayDifference(DifferenceCommands::Go(*this, false)); }
-
-void TForm1::Differences1Click()
-{
-    DifferenceCommands::List(*this, Map1->Loaded() ? &Map1->Map() : nullptr, [this](const QString& said) { SayDifference(said); });
-}
-
-void TForm1::SayDifference(const QString& said)
-{
-    differenceNote_ = said;
-    UpdateStatusLine();
-}
-
-void TForm1::Inspector1Click()
-{
-    inspector_->show();
-    inspector_->raise();
-}
-
-void TForm1::ComparePagesWith(int other)
-{
-    differenceNote_.clear();
-    comparison_->Compare(qBound(0, PageControl1->currentIndex(), 2), other, Chip.Size);
-    for (int i = 0; i < 3; ++i) {
-        CompareWith[size_t(i)]->setCheckable(true);
-        CompareWith[size_t(i)]->setChecked(i == comparison_->B());
-    }
-    UpdateCompareActions();
-    UpdateStatusLine();
-}
-
-int TForm1::ComparedA() const { return comparison_->A(); }
-int TForm1::ComparedB() const { return comparison_->B(); }
-
-// A page is not compared with itself.
-void TForm1::UpdateCompareActions()
-{
-    const int current = qBound(0, PageControl1->currentIndex(), 2);
-    for (int i = 0; i < 3; ++i)
-        CompareWith[size_t(i)]->setEnabled(i != current);
-}
-
-void TForm1::SetStatusNote(const QString& note)
-{
-    statusNote_ = note;
-    differenceNote_.clear();
-    UpdateStatusLine();
-}
-
-void TForm1::SetStatusError(const QString& error)
-{
-    if (error == errorNote_)
-        return;
-    errorNote_ = error;
-    UpdateStatusLine();
-}
-
-// The status line speaks of the page in front: its file, and no note or
-// error of another page.
-void TForm1::FrontPageChanged()
-{
-    pageFiles_[size_t(front_)] = FileName;
-    front_ = CurrentPageIndex();
-    FileName = pageFiles_[size_t(front_)];
-    errorNote_.clear();
-    SetStatusNote(QString());
-}
-
-void TForm1::UpdateStatusLine()
-{
-    if (!errorNote_.isEmpty()) {
-        StaticText1->setText(Visible(errorNote_));
-        StaticText1->setToolTip(StaticText1->text());
-        return;
-    }
-    QString text = !differenceNote_.isEmpty() ? differenceNote_
-                 : comparison_->Active()      ? comparison_->StatusText()
-                 : statusNote_.isEmpty()      ? FileName
-                                              : statusNote_;
-    // With a map, the field under the caret comes first.
-    if (Map1 && !Map1->NameUnderCaret().isEmpty())
-        text = text.isEmpty() ? Map1->NameUnderCaret() : Map1->NameUnderCaret() + QStringLiteral(" \u2014 ") + text;
-    // A file's name may hold control characters: written out, never shown raw.
-    StaticText1->setText(Visible(text));
-    // The line is narrow: all of it shows on hover.
-    StaticText1->setToolTip(StaticText1->text());
-}
-
-void TForm1::ChecksumsChanged()
-{
-    if (checksumsPending_)
-        return;
-    checksumsPending_ = true;
-    QTimer::singleShot(0, this, [this] {
-        checksumsPending_ = false;
-        UpdateChecksums();
-    });
-}
-
-void TForm1::UpdateChecksums()
-{
-    UpdateEditedMarks();
-    const QByteArray bytes = PageImage(CurrentPage(), Chip.Size).Bytes();
-    ChecksumText1->setText(QStringLiteral("CRC %1 Σ %2")
-                               .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
-                               .arg(Sum16(bytes), 4, 16, QLatin1Char('0'))
-                               .toUpper());
-}
 
 void TForm1::FocusPageAfterError()
 {
