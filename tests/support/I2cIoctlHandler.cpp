@@ -4,6 +4,8 @@
 
 #include <linux/i2c-dev.h>
 #include <linux/i2c.h>
+#include "IoctlData.h"
+
 #include <umockdev.h>
 
 #include <algorithm>
@@ -17,29 +19,7 @@ namespace {
 constexpr unsigned MaxMessageLen = 8192; // the kernel's limit on one message of I2C_RDWR
 constexpr const char* AddressKey = "burnwick-i2c-address";
 
-struct Unref {
-    void operator()(UMockdevIoctlData* d) const { g_object_unref(d); }
-};
-using Data = std::unique_ptr<UMockdevIoctlData, Unref>;
-
-// The caller's memory a pointer inside `parent` points to, as a local copy
-// that umockdev writes back when the call completes. Null for a null
-// pointer, which the kernel would answer with EFAULT: umockdev would have
-// the caller read address 0 for us.
-Data Resolve(UMockdevIoctlData* parent, size_t offset, size_t len)
-{
-    void* p = nullptr;
-    if (size_t(parent->data_len) < offset + sizeof p)
-        return {};
-    std::memcpy(&p, parent->data + offset, sizeof p);
-    if (!p)
-        return {};
-    GError* error = nullptr;
-    UMockdevIoctlData* d = umockdev_ioctl_data_resolve(parent, offset, len, &error);
-    if (error)
-        g_error_free(error);
-    return Data(d);
-}
+using Data = IoctlData;
 
 int CheckQuirks(const I2cQuirks& q, const std::vector<I2cMessage>& messages)
 {
@@ -165,7 +145,7 @@ int I2cIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
     std::memcpy(&value, arg->data, std::min(sizeof value, size_t(arg->data_len)));
     switch (umockdev_ioctl_client_get_request(client)) {
     case I2C_FUNCS: {
-        Data funcs = Resolve(arg, 0, sizeof(unsigned long));
+        Data funcs = ResolveIoctlData(arg, 0, sizeof(unsigned long));
         if (!funcs)
             return EFAULT;
         std::memcpy(funcs->data, &adapter_.options_.Functionality, sizeof(unsigned long));
@@ -205,14 +185,14 @@ int I2cIoctlHandler::SetAddress(UMockdevIoctlClient* client, unsigned long addre
 
 int I2cIoctlHandler::Rdwr(UMockdevIoctlData* arg, long& result)
 {
-    Data rdwrData = Resolve(arg, 0, sizeof(i2c_rdwr_ioctl_data));
+    Data rdwrData = ResolveIoctlData(arg, 0, sizeof(i2c_rdwr_ioctl_data));
     if (!rdwrData)
         return EFAULT;
     i2c_rdwr_ioctl_data rdwr;
     std::memcpy(&rdwr, rdwrData->data, sizeof rdwr);
     if (!rdwr.msgs || rdwr.nmsgs == 0 || rdwr.nmsgs > I2C_RDWR_IOCTL_MAX_MSGS)
         return EINVAL;
-    Data msgData = Resolve(rdwrData.get(), offsetof(i2c_rdwr_ioctl_data, msgs), rdwr.nmsgs * sizeof(i2c_msg));
+    Data msgData = ResolveIoctlData(rdwrData.get(), offsetof(i2c_rdwr_ioctl_data, msgs), rdwr.nmsgs * sizeof(i2c_msg));
     if (!msgData)
         return EFAULT;
     std::vector<i2c_msg> msgs(rdwr.nmsgs);
@@ -226,7 +206,7 @@ int I2cIoctlHandler::Rdwr(UMockdevIoctlData* arg, long& result)
             return EINVAL;
         Data buf;
         if (m.len) {
-            buf = Resolve(msgData.get(), i * sizeof(i2c_msg) + offsetof(i2c_msg, buf), m.len);
+            buf = ResolveIoctlData(msgData.get(), i * sizeof(i2c_msg) + offsetof(i2c_msg, buf), m.len);
             if (!buf)
                 return EFAULT;
         }
@@ -261,7 +241,7 @@ int I2cIoctlHandler::Transfer(std::vector<I2cMessage>& messages)
 
 int I2cIoctlHandler::Smbus(UMockdevIoctlClient* client, UMockdevIoctlData* arg)
 {
-    Data argData = Resolve(arg, 0, sizeof(i2c_smbus_ioctl_data));
+    Data argData = ResolveIoctlData(arg, 0, sizeof(i2c_smbus_ioctl_data));
     if (!argData)
         return EFAULT;
     i2c_smbus_ioctl_data s;
@@ -273,7 +253,7 @@ int I2cIoctlHandler::Smbus(UMockdevIoctlClient* client, UMockdevIoctlData* arg)
     if (s.size != I2C_SMBUS_QUICK && !(s.size == I2C_SMBUS_BYTE && !read)) {
         if (!s.data)
             return EINVAL;
-        data = Resolve(argData.get(), offsetof(i2c_smbus_ioctl_data, data), sizeof(i2c_smbus_data));
+        data = ResolveIoctlData(argData.get(), offsetof(i2c_smbus_ioctl_data, data), sizeof(i2c_smbus_data));
         if (!data)
             return EFAULT;
     }

@@ -5,6 +5,8 @@
 
 #include <sys/ioctl.h>
 #include <linux/usbdevice_fs.h>
+#include "IoctlData.h"
+
 #include <umockdev.h>
 
 #include <algorithm>
@@ -25,27 +27,7 @@ constexpr uint32_t kCapabilities = USBDEVFS_CAP_BULK_SCATTER_GATHER | USBDEVFS_C
 // What the version request answers: the chip's revision.
 constexpr uint8_t kVersion[2] = {0x30, 0x00};
 
-struct Unref {
-    void operator()(UMockdevIoctlData* d) const { g_object_unref(d); }
-};
-using Data = std::unique_ptr<UMockdevIoctlData, Unref>;
-
-// The caller's memory a pointer inside `parent` points to, as a local copy
-// umockdev writes back when the call completes; null for a null pointer.
-Data Resolve(UMockdevIoctlData* parent, size_t offset, size_t len)
-{
-    void* p = nullptr;
-    if (size_t(parent->data_len) < offset + sizeof p)
-        return {};
-    std::memcpy(&p, parent->data + offset, sizeof p);
-    if (!p || !len)
-        return {};
-    GError* error = nullptr;
-    UMockdevIoctlData* d = umockdev_ioctl_data_resolve(parent, offset, len, &error);
-    if (error)
-        g_error_free(error);
-    return Data(d);
-}
+using Data = IoctlData;
 
 template <typename T>
 T Field(UMockdevIoctlData* d, size_t offset)
@@ -185,7 +167,7 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
     }
     switch (request) {
     case USBDEVFS_GET_CAPABILITIES: {
-        Data caps = Resolve(arg, 0, sizeof(uint32_t));
+        Data caps = ResolveIoctlData(arg, 0, sizeof(uint32_t));
         if (!caps)
             return EFAULT;
         SetField(caps.get(), 0, kCapabilities);
@@ -194,7 +176,7 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
     case USBDEVFS_CLAIMINTERFACE:
     case USBDEVFS_DISCONNECT_CLAIM: {
         const bool disconnect = request == USBDEVFS_DISCONNECT_CLAIM;
-        Data d = Resolve(arg, 0, disconnect ? sizeof(usbdevfs_disconnect_claim) : sizeof(unsigned));
+        Data d = ResolveIoctlData(arg, 0, disconnect ? sizeof(usbdevfs_disconnect_claim) : sizeof(unsigned));
         if (!d)
             return EFAULT;
         if (Field<unsigned>(d.get(), 0) != 0)
@@ -220,7 +202,7 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
         ++board_.usb_.Releases;
         return 0;
     case USBDEVFS_GETDRIVER: {
-        Data d = Resolve(arg, 0, sizeof(usbdevfs_getdriver));
+        Data d = ResolveIoctlData(arg, 0, sizeof(usbdevfs_getdriver));
         if (!d)
             return EFAULT;
         if (!board_.driverBound_)
@@ -231,7 +213,7 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
         return 0;
     }
     case USBDEVFS_IOCTL: {
-        Data d = Resolve(arg, 0, sizeof(usbdevfs_ioctl));
+        Data d = ResolveIoctlData(arg, 0, sizeof(usbdevfs_ioctl));
         if (!d)
             return EFAULT;
         const usbdevfs_ioctl io = Field<usbdevfs_ioctl>(d.get(), 0);
@@ -270,7 +252,7 @@ int UsbIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
 
 int UsbIoctlHandler::Submit(UMockdevIoctlData* arg, unsigned long address)
 {
-    Data data = Resolve(arg, 0, sizeof(usbdevfs_urb));
+    Data data = ResolveIoctlData(arg, 0, sizeof(usbdevfs_urb));
     if (!data)
         return EFAULT;
     Urb u;
@@ -290,7 +272,7 @@ int UsbIoctlHandler::Submit(UMockdevIoctlData* arg, unsigned long address)
         board_.faults_.push_back("a bulk transfer before the interface was claimed");
     Data buffer;
     if (u.Length) {
-        buffer = Resolve(u.Data, offsetof(usbdevfs_urb, buffer), size_t(u.Length));
+        buffer = ResolveIoctlData(u.Data, offsetof(usbdevfs_urb, buffer), size_t(u.Length));
         if (!buffer)
             return EFAULT;
         // The URB's copy holds its buffer's.
@@ -396,7 +378,7 @@ int UsbIoctlHandler::Reap(UMockdevIoctlData* arg)
         return EAGAIN;
     Urb u = *next;
     done_.erase(next);
-    Data where = Resolve(arg, 0, sizeof(void*));
+    Data where = ResolveIoctlData(arg, 0, sizeof(void*));
     if (!where) {
         g_object_unref(u.Data);
         return EFAULT;
