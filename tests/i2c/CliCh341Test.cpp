@@ -2,6 +2,7 @@
 // reads, open() and usbdevfs calls answered by the emulated board, its
 // stream engine in front of the chip models. A stream the engine finds
 // malformed fails the test that sent it.
+#include "CliOverTheBus.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
 #include "chips/ChipCatalogue.h"
@@ -20,8 +21,6 @@ QStringList On(const char* chip, QStringList more, const char* port = "ch341a")
 {
     return QStringList{QStringLiteral("--port"), QLatin1String(port), QStringLiteral("--chip"), QLatin1String(chip)} + more;
 }
-
-QByteArray Memory(const Eeprom& e) { return QByteArray(reinterpret_cast<const char*>(e.Memory.data()), int(e.Memory.size())); }
 
 void Fill(Eeprom& e, uint32_t salt)
 {
@@ -149,24 +148,8 @@ TEST_F(Ch341Cli, TheSafetyNetAndMapsAndRanges)
     EXPECT_EQ(ReadFile(backup), start);
     EXPECT_EQ(chip.WrittenBytes, 64u); // two pages, nothing more
 
-    r = Cli(On("AT24C64", {QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), dir.filePath(QStringLiteral("p.bin"))}));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    chip.Unstable = {0x40};
-    r = Cli(On("AT24C64", {QStringLiteral("--passes"), QStringLiteral("2"), QStringLiteral("read"), dir.filePath(QStringLiteral("u.bin"))}));
-    EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0040:"))) << r.out.toStdString();
-    chip.Unstable.clear();
-
-    WriteFile(dir.filePath(QStringLiteral("map.json")),
-              R"({"chip": "AT24C64", "checksums": [{"name": "S", "algorithm": "sum8", "range": "0-7", "at": "8"}]})");
-    WriteFile(dir.filePath(QStringLiteral("part.bin")), QByteArray(8, '\x01'));
-    r = Cli(On("AT24C64", {QStringLiteral("--map"), dir.filePath(QStringLiteral("map.json")), QStringLiteral("--range"), QStringLiteral("0-7"),
-                           QStringLiteral("write"), dir.filePath(QStringLiteral("part.bin"))}));
-    EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_EQ(Memory(chip), next); // nothing written
-    r = Cli(On("AT24C64", {QStringLiteral("--range"), QStringLiteral("0x0ff0:300"), QStringLiteral("read"), dir.filePath(QStringLiteral("r.bin"))}));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("r.bin"))), next.mid(0x0ff0, 300));
+    // A range across the board's 256-byte reads.
+    PassesMapsAndRanges([](QStringList more) { return On("AT24C64", more); }, chip, dir, next, QStringLiteral("0x0ff0:300"), 0x0ff0, 300);
     CheckStreams();
 }
 

@@ -1,6 +1,7 @@
 // burnwick-cli through a Linux I2C adapter, as a user runs it: the program's
 // own open(), ioctl() and sysfs reads answered by the emulated adapter in
 // front of the chip models.
+#include "CliOverTheBus.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
 #include "chips/ChipCatalogue.h"
@@ -16,8 +17,6 @@ QStringList On(const char* chip, QStringList more, const char* port = "/dev/i2c-
 {
     return QStringList{QStringLiteral("--port"), QLatin1String(port), QStringLiteral("--chip"), QLatin1String(chip)} + more;
 }
-
-QByteArray Memory(const Eeprom& e) { return QByteArray(reinterpret_cast<const char*>(e.Memory.data()), int(e.Memory.size())); }
 
 }  // namespace
 
@@ -86,25 +85,8 @@ TEST(CliI2c, TheSafetyNetAndMapsAndRanges)
     // Two whole reads (the kernel counts no line errors), two pages with their polls, two read back.
     EXPECT_LT(adapter.Counters().Transfers.Calls - callsBefore, 200u);
 
-    r = Cli(On("AT24C64", {QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), dir.filePath(QStringLiteral("p.bin"))}));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    chip.Unstable = {0x40};
-    r = Cli(On("AT24C64", {QStringLiteral("--passes"), QStringLiteral("2"), QStringLiteral("read"), dir.filePath(QStringLiteral("u.bin"))}));
-    EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0040:"))) << r.out.toStdString();
-    chip.Unstable.clear();
-
     // A map over the range of a write: the sum stored outside it is read and checked.
-    WriteFile(dir.filePath(QStringLiteral("map.json")),
-              R"({"chip": "AT24C64", "checksums": [{"name": "S", "algorithm": "sum8", "range": "0-7", "at": "8"}]})");
-    WriteFile(dir.filePath(QStringLiteral("part.bin")), QByteArray(8, '\x01'));
-    r = Cli(On("AT24C64", {QStringLiteral("--map"), dir.filePath(QStringLiteral("map.json")), QStringLiteral("--range"), QStringLiteral("0-7"),
-                           QStringLiteral("write"), dir.filePath(QStringLiteral("part.bin"))}));
-    EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_EQ(Memory(chip), next); // nothing written
-    r = Cli(On("AT24C64", {QStringLiteral("--range"), QStringLiteral("0x1000:16"), QStringLiteral("read"), dir.filePath(QStringLiteral("r.bin"))}));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("r.bin"))), next.mid(0x1000, 16));
+    PassesMapsAndRanges([](QStringList more) { return On("AT24C64", more); }, chip, dir, next, QStringLiteral("0x1000:16"), 0x1000, 16);
 }
 
 // What an adapter cannot do with a chip is refused before a byte is sent,
