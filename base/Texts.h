@@ -194,5 +194,9 @@ inline constexpr const char* SRecordCorruptQuestion = QT_TRANSLATE_NOOP(
     "Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла). Загрузить всё равно?");
 inline constexpr const char* HexCorruptQuestion =
     QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?");
+// An image whose addresses the chosen file format cannot hold: the image's
+// last address, the format, its highest address, the ending to use instead.
+inline constexpr const char* FormatTooNarrow = QT_TRANSLATE_NOOP(
+    "Texts", "Образ доходит до адреса %1, а %2 хранит адреса не выше %3: сохраните его как %4.");
 
 }  // namespace Texts

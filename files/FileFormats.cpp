@@ -39,16 +39,28 @@ QByteArray SaveSRecords(const ByteImage& image, const ProgressFn& progress, int 
     return SaveSRecordText(image, AddressBytes, progress, baseAddress);
 }
 
+// S1 while the last address fits 16 bits, S2 while it fits 24, else S3.
+QByteArray SaveSRecordsFitted(const ByteImage& image, const ProgressFn& progress, int baseAddress)
+{
+    const int64_t end = int64_t(baseAddress) + image.Size();
+    return SaveSRecordText(image, end <= 0x10000 ? 2 : end <= 0x1000000 ? 3 : 4, progress, baseAddress);
+}
+
+constexpr int64_t kNoLimit = 0;
+constexpr int64_t k32Bits = int64_t(1) << 32;
+
 const FileFormat kFormats[] = {
-    {FileKind::Binary, "binary", {"BIN"}, ".bin", false, LoadBinary, SaveBinary, nullptr, nullptr, nullptr},
-    {FileKind::IntelHex, "Intel HEX", {"HEX", ".IHX"}, ".hex", true, LoadHexText, SaveHexText, CorruptHexLine, Texts::HexCorrupt,
-     Texts::HexCorruptQuestion},
-    {FileKind::SRecord16, "S-record", {".S19", ".SREC", ".MOT"}, ".s19", true, LoadSRecordText, SaveSRecords<2>,
+    {FileKind::Binary, "binary", {"BIN"}, ".bin", false, LoadBinary, SaveBinary, kNoLimit, nullptr, nullptr, nullptr},
+    {FileKind::IntelHex, "Intel HEX", {"HEX", ".IHX"}, ".hex", true, LoadHexText, SaveHexText, k32Bits, CorruptHexLine,
+     Texts::HexCorrupt, Texts::HexCorruptQuestion},
+    {FileKind::SRecord16, "S-record", {".S19"}, ".s19", true, LoadSRecordText, SaveSRecords<2>, 0x10000, CorruptSRecordLine,
+     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
+    {FileKind::SRecord24, "S-record", {".S28"}, ".s19", true, LoadSRecordText, SaveSRecords<3>, 0x1000000, CorruptSRecordLine,
+     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
+    {FileKind::SRecord32, "S-record", {".S37"}, ".s19", true, LoadSRecordText, SaveSRecords<4>, k32Bits, CorruptSRecordLine,
+     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
+    {FileKind::SRecord, "S-record", {".SREC", ".MOT"}, ".s19", true, LoadSRecordText, SaveSRecordsFitted, k32Bits,
      CorruptSRecordLine, Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
-    {FileKind::SRecord24, "S-record", {".S28"}, ".s19", true, LoadSRecordText, SaveSRecords<3>, CorruptSRecordLine,
-     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
-    {FileKind::SRecord32, "S-record", {".S37"}, ".s19", true, LoadSRecordText, SaveSRecords<4>, CorruptSRecordLine,
-     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
 };
 
 // Whether the name ends in `ending` (upper case), its a-z upper-cased.

@@ -8,11 +8,13 @@
 #include <QString>
 #include <QStringList>
 
+#include <cstdint>
 #include <vector>
 
 // Motorola S-records are written with 16-bit addresses (S1), 24 (S2) or 32
-// (S3); all three read alike.
-enum class FileKind { Binary, IntelHex, SRecord16, SRecord24, SRecord32 };
+// (S3), or with the fewest of those, at least 16, that the image's addresses
+// need (SRecord); all read alike.
+enum class FileKind { Binary, IntelHex, SRecord16, SRecord24, SRecord32, SRecord };
 
 // What the program knows of one kind of image file: one row of a table, so
 // that choosing, loading, saving and checking a file never switch on the
@@ -32,6 +34,9 @@ struct FileFormat {
     RecordLoadResult (*Load)(const QByteArray& data, ByteImage& image, const ProgressFn& progress, LoadStats* stats);
     // The image as the file's bytes; its first byte stands at baseAddress.
     QByteArray (*Save)(const ByteImage& image, const ProgressFn& progress, int baseAddress);
+    // One past the highest address its records can hold (0: no addresses,
+    // any size); an image reaching further is refused, never wrapped.
+    int64_t AddressLimit;
     // The first line (from 1) of a damaged file, or 0; nullptr where there are no lines.
     int (*FirstCorruptLine)(const QByteArray& data, int chipSize, bool pastStartRecords);
     // For a damaged file: the message, and the question whether to load it anyway (with %1 the line).
@@ -45,8 +50,9 @@ const FileFormat& FormatOf(FileKind kind);
 QString NameEnding(const QString& name);
 
 // A name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and
-// .mot are S-records (S1 for .s19, .srec and .mot, S2 for .s28, S3 for
-// .s37); anything else is binary.
+// .mot are S-records (S1 for .s19, S2 for .s28, S3 for .s37; .srec and .mot
+// S1 while the addresses fit 16 bits, then S2, then S3); anything else is
+// binary.
 FileKind KindByName(const QString& name);
 
 // The choices of the file dialogs, in their order: each family of formats

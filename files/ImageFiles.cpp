@@ -27,6 +27,25 @@ bool ImageWhole(const ByteImage& image, FileOutcome& r)
     return false;
 }
 
+// An image whose addresses the format cannot hold is not saved: false with
+// r saying why and what to use instead.
+bool FormatHolds(FileKind kind, const ByteImage& image, int baseAddress, FileOutcome& r)
+{
+    const FileFormat& f = FormatOf(kind);
+    const int64_t end = int64_t(baseAddress) + image.Size();
+    if (f.AddressLimit == 0 || end <= f.AddressLimit)
+        return true;
+    const FileKind wider = end <= 0x1000000 ? FileKind::SRecord24 : FileKind::SRecord32;
+    const auto hex = [](int64_t n) { return QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')); };
+    const QString what = kind == FileKind::IntelHex ? QStringLiteral("Intel HEX")
+                                                    : QStringLiteral("S%1 (%2)").arg(int(kind) - int(FileKind::SRecord16) + 1)
+                                                          .arg(QString::fromLatin1(f.Endings[0]).toLower());
+    r.Ok = false;
+    r.Message = Tr8(Texts::FormatTooNarrow).arg(hex(end - 1), what, hex(f.AddressLimit - 1),
+                                                 QString::fromLatin1(FormatOf(wider).Endings[0]).toLower());
+    return false;
+}
+
 }  // namespace
 
 FileOutcome PlaceImageData(const QByteArray& data, FileKind kind, ByteImage& image, const ProgressFn& progress,
@@ -78,7 +97,7 @@ FileOutcome SaveImageFile(const QString& fileName, FileKind kind, const ByteImag
                           int baseAddress)
 {
     FileOutcome r;
-    if (!ImageWhole(image, r))
+    if (!ImageWhole(image, r) || !FormatHolds(kind, image, baseAddress, r))
         return r;
     return IoFailure(WriteWholeFile(fileName, FormatOf(kind).Save(image, progress, baseAddress)));
 }
@@ -87,7 +106,7 @@ FileOutcome SaveImageFileNamed(const QByteArray& name, FileKind kind, const Byte
                                const ProgressFn& progress, int baseAddress)
 {
     FileOutcome r;
-    if (!ImageWhole(image, r))
+    if (!ImageWhole(image, r) || !FormatHolds(kind, image, baseAddress, r))
         return r;
     return IoFailure(WriteWholeFileNamed(name, FormatOf(kind).Save(image, progress, baseAddress)));
 }

@@ -1,5 +1,6 @@
 #include "files/IntelHex.h"
 
+#include <cstdint>
 #include <vector>
 
 RecordLoadResult LoadHexText(const QByteArray& text, ByteImage& image, const ProgressFn& progress, LoadStats* stats)
@@ -112,10 +113,27 @@ QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress, int b
     const int size = image.Size();
     QByteArray out;
     out.reserve(size / 16 * 45 + 56);
-    for (int from = 0; from < size; from += 16) {
+    // Addresses past 0xFFFF take an extended linear address record (type
+    // 04) before the first record of each 64 KiB; no record crosses into
+    // the next one, so none wraps its 16-bit offset.
+    int64_t upper = 0;
+    for (int from = 0; from < size;) {
+        const int64_t a = int64_t(baseAddress) + from;
+        if ((a >> 16) != upper) {
+            upper = a >> 16;
+            unsigned sum = 0;
+            out.append(':');
+            AppendHexByte(out, 2, sum);
+            AppendHexByte(out, 0, sum);
+            AppendHexByte(out, 0, sum);
+            AppendHexByte(out, 4, sum);
+            AppendHexByte(out, unsigned(upper >> 8) & 0xFF, sum);
+            AppendHexByte(out, unsigned(upper) & 0xFF, sum);
+            AppendHexByte(out, (0x100 - (sum & 0xFF)) & 0xFF, sum);
+            out.append("\r\n", 2);
+        }
         // The last record of an image whose size is not a multiple of 16 is shorter.
-        const int n = qMin(16, size - from);
-        const int a = baseAddress + from;
+        const int n = int(qMin<int64_t>(qMin(16, size - from), 0x10000 - (a & 0xFFFF)));
         unsigned sum = 0;
         out.append(':');
         AppendHexByte(out, unsigned(n), sum);
@@ -130,7 +148,8 @@ QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress, int b
         AppendHexByte(out, (0x100 - (sum & 0xFF)) & 0xFF, sum);
         out.append("\r\n", 2);
         if (progress)
-            progress(from * 100 / size);
+            progress(int(int64_t(from) * 100 / size));
+        from += n;
     }
     out.append(":00000001FF", 11);
     return out;

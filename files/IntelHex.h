@@ -23,6 +23,6 @@ int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords = false);
 // after each, then ":00000001FF" with no line end. Data digits are the
 // image's own (a page's as they stand). The image must hold every byte
 // (ByteImage::FirstMissing). Its first byte stands at `baseAddress` (a range
-// of a chip keeps the chip's addresses); the two together reach at most
-// 0x10000.
+// of a chip keeps the chip's addresses); past 0xFFFF each 64 KiB begins with
+// an extended linear address record (type 04), and no record crosses one.
 QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress, int baseAddress = 0);

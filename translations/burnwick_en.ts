@@ -140,6 +140,11 @@ of the program from the site</translation>
         <translation>Cannot open file %1</translation>
     </message>
     <message>
+        <location filename="../base/Texts.h" line="200"/>
+        <source>Образ доходит до адреса %1, а %2 хранит адреса не выше %3: сохраните его как %4.</source>
+        <translation>The image reaches address %1, and %2 holds addresses up to %3 only: save it as %4.</translation>
+    </message>
+    <message>
         <location filename="../base/Texts.h" line="61"/>
         <source>Cannot create file %1</source>
         <translation>Cannot create file %1</translation>

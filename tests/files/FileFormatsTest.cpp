@@ -3,14 +3,20 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "files/ImageFiles.h"
+#include "support/Files.h"
 #include "support/PageText.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
 namespace {
 
 constexpr FileKind kAllKinds[] = {FileKind::Binary, FileKind::IntelHex, FileKind::SRecord16, FileKind::SRecord24,
-                                  FileKind::SRecord32};
+                                  FileKind::SRecord32, FileKind::SRecord};
 
 QByteArray Bytes(const std::vector<uint8_t>& v) { return QByteArray(reinterpret_cast<const char*>(v.data()), int(v.size())); }
 
@@ -22,8 +28,8 @@ TEST(FileFormats, EndingsChooseTheRow)
         const char* name;
         FileKind kind;
     } cases[] = {
-        {"a.s19", FileKind::SRecord16},  {"A.S19", FileKind::SRecord16}, {"a.srec", FileKind::SRecord16},
-        {"a.SREC", FileKind::SRecord16}, {"a.Mot", FileKind::SRecord16}, {"a.s28", FileKind::SRecord24},
+        {"a.s19", FileKind::SRecord16},  {"A.S19", FileKind::SRecord16}, {"a.srec", FileKind::SRecord},
+        {"a.SREC", FileKind::SRecord}, {"a.Mot", FileKind::SRecord}, {"a.s28", FileKind::SRecord24},
         {"a.S37", FileKind::SRecord32},  {"dir.s28/a.bin", FileKind::Binary},
         {"a.s19.bak", FileKind::Binary}, {"s19", FileKind::Binary},      {"a.s1", FileKind::Binary},
         {"a.s29", FileKind::Binary},     {"amot", FileKind::Binary},
@@ -64,8 +70,8 @@ TEST(FileFormats, SaveAsKeepsOrAddsTheEnding)
         {"x.hex", Srec, "x.hex", FileKind::IntelHex},
         {"x.S28", Srec, "x.S28", FileKind::SRecord24},
         {"x.s37", Bin, "x.s37", FileKind::SRecord32},
-        {"x.mot", Hex, "x.mot", FileKind::SRecord16},
-        {"x.srec", Srec, "x.srec", FileKind::SRecord16},
+        {"x.mot", Hex, "x.mot", FileKind::SRecord},
+        {"x.srec", Srec, "x.srec", FileKind::SRecord},
         {"x.bin", Srec, "x.bin", FileKind::Binary},
         {"dump.rom", AllImages, "dump.rom", FileKind::Binary},
         {"dump", AllFiles, "dump", FileKind::Binary},
@@ -145,7 +151,7 @@ TEST(FileFormats, EveryRowSavesLoadsAndRefusesDamage)
     }
     // The question put for a damaged file is the format's own.
     EXPECT_STREQ(FormatOf(FileKind::IntelHex).CorruptQuestion, Texts::HexCorruptQuestion);
-    for (FileKind k : {FileKind::SRecord16, FileKind::SRecord24, FileKind::SRecord32})
+    for (FileKind k : {FileKind::SRecord16, FileKind::SRecord24, FileKind::SRecord32, FileKind::SRecord})
         EXPECT_STREQ(FormatOf(k).CorruptQuestion, Texts::SRecordCorruptQuestion);
 }
 
@@ -157,4 +163,77 @@ TEST(FileFormats, ABinaryFileLongerThanTheImage)
     EXPECT_EQ(image.Data(), QByteArray("\x01\x02\x03\x04", 4));
     EXPECT_EQ(r.Covered, 4);
     EXPECT_EQ(r.Beyond, 2);
+}
+
+// Images whose addresses pass 0xFFFF: Intel HEX goes on with extended linear
+// address records and S-records with wider addresses, and srec_cat reads
+// back what was saved; a format whose addresses cannot reach is refused,
+// naming the one to use, and no file is written.
+TEST(FileFormats, AddressesPastSixteenBits)
+{
+    QTemporaryDir dir;
+    const int size = 256 * 1024;
+    const QByteArray image = Bytes(RandomBytes(size, 41));
+    const QString srec = QStandardPaths::findExecutable(QStringLiteral("srec_cat"));
+    struct Case {
+        const char* name;
+        int base;
+        int bytes;
+        QByteArray firstData; // the type of the first data record, after any address record
+    };
+    const Case cases[] = {
+        {"big.hex", 0, size, ":10000000"},
+        {"big.srec", 0, size, "S2"},
+        {"big.MOT", 0, size, "S2"},
+        {"big.s28", 0, size, "S2"},
+        {"big.s37", 0, size, "S3"},
+        {"range.hex", 0xFFF8, 0x20, ":08FFF800"},  // split at 0x10000, then type 04
+        {"range.srec", 0xFFFFF8, 0x10, "S3"},      // past 24 bits
+        {"small.srec", 0, 0x10000, "S1"},          // what fits 16 bits stays S1
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        const QByteArray part = image.left(c.bytes);
+        const FileOutcome r = SaveImageFile(path, KindByName(path), BufferImage(part), nullptr, c.base);
+        ASSERT_TRUE(r.Ok) << r.Message.toStdString();
+        const QByteArray text = ReadFile(path);
+        const QList<QByteArray> lines = text.split('\n');
+        const int first = KindByName(path) == FileKind::IntelHex ? 0 : 1;
+        EXPECT_TRUE(lines.at(first).startsWith(c.firstData)) << lines.at(first).toStdString();
+        // Read back by the program at the same addresses.
+        BufferImage back(c.base + c.bytes);
+        EXPECT_TRUE(LoadImageFile(path, KindByName(path), back, nullptr).Ok);
+        EXPECT_EQ(back.Data().mid(c.base), part);
+        if (srec.isEmpty())
+            continue;
+        const QString bin = dir.filePath(QStringLiteral("theirs.bin"));
+        const QString in = KindByName(path) == FileKind::IntelHex ? QStringLiteral("-intel") : QStringLiteral("-motorola");
+        ASSERT_EQ(QProcess::execute(srec, {path, in, QStringLiteral("-offset"), QString::number(-c.base), QStringLiteral("-o"), bin,
+                                           QStringLiteral("-binary")}),
+                  0);
+        EXPECT_EQ(ReadFile(bin), part);
+    }
+    // Intel HEX: one address record per 64 KiB.
+    EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("big.hex"))).count(":02000004"), 3);
+
+    struct Refused {
+        const char* name;
+        int base;
+        int bytes;
+        const char* says;
+    };
+    const Refused refused[] = {
+        {"big.s19", 0, size, " .s28."},
+        {"edge.s19", 0xFFF0, 0x20, " .s28."},
+        {"far.s28", 0xFFFFF0, 0x20, " .s37."},
+    };
+    for (const Refused& c : refused) {
+        SCOPED_TRACE(c.name);
+        const QString path = dir.filePath(QLatin1String(c.name));
+        const FileOutcome r = SaveImageFile(path, KindByName(path), BufferImage(image.left(c.bytes)), nullptr, c.base);
+        EXPECT_FALSE(r.Ok);
+        EXPECT_NE(r.Message.indexOf(QLatin1String(c.says)), -1) << r.Message.toStdString();
+        EXPECT_FALSE(QFile::exists(path));
+    }
 }

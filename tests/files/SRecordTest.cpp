@@ -103,7 +103,7 @@ TEST(SRecord, CorruptRecordsAreNamedByTheirLine)
     EXPECT_EQ(KindByName(QStringLiteral("a.S19")), FileKind::SRecord16);
     EXPECT_EQ(KindByName(QStringLiteral("a.s28")), FileKind::SRecord24);
     EXPECT_EQ(KindByName(QStringLiteral("a.S37")), FileKind::SRecord32);
-    EXPECT_EQ(KindByName(QStringLiteral("a.srec")), FileKind::SRecord16);
-    EXPECT_EQ(KindByName(QStringLiteral("a.mot")), FileKind::SRecord16);
+    EXPECT_EQ(KindByName(QStringLiteral("a.srec")), FileKind::SRecord);
+    EXPECT_EQ(KindByName(QStringLiteral("a.mot")), FileKind::SRecord);
     EXPECT_EQ(KindByName(QStringLiteral("a.s19.bin")), FileKind::Binary);
 }
