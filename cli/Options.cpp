@@ -2,6 +2,7 @@
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
+#include "chips/ChipNames.h"
 #include "link/Ch341Boards.h"
 #include "link/Ch341Stream.h"
 #include "link/Gateway.h"
@@ -162,8 +163,9 @@ const std::vector<OptionRow>& OptionTable()
         {"--chip", true,
          [](Options& o, const QString& v) {
              o.ChipGiven = true;
-             o.Chip = ChipCatalogue::FindByName(v.toStdString());
-             return o.Chip ? QString() : QStringLiteral("unknown chip '%1' (burnwick-cli chips lists them)").arg(v);
+             const ChipNameMatch m = ChipNames::Resolve(v.toStdString());
+             o.Chip = m.Row;
+             return o.Chip ? QString() : QString::fromStdString(m.Message(v.toStdString()));
          }, "read write verify convert sum check fix identify diff"},
         {"--address", true,
          [](Options& o, const QString& v) {
