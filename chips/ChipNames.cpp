@@ -66,7 +66,7 @@ std::string ChipNameMatch::Message(const std::string& text) const
     switch (What) {
     case Kind::Found: return {};
     case Kind::Ambiguous: return "'" + text + "' fits more than one chip: " + JoinedNames(Candidates);
-    case Kind::NotI2c: return "the " + text + " is a " + Bus + ": this program speaks I2C only";
+    case Kind::NotI2c: return "the " + Upper(Trimmed(text)) + " is a " + Bus + ": this program speaks I2C only";
     case Kind::Unknown: break;
     }
     std::string s = "unknown chip '" + text + "'";
@@ -80,6 +80,8 @@ namespace ChipNames {
 std::vector<std::string> NamesOf(const CatalogueRow& row)
 {
     std::vector<std::string> names{row.Row.Name};
+    for (const ChipAlias& a : row.Aliases)
+        names.push_back(a.Name);
     const std::string& n = row.Row.Name;
     if (n.find('/') != std::string::npos) {
         size_t from = 0;
@@ -107,8 +109,9 @@ ChipNameMatch Resolve(const std::string& text)
     const CatalogueRow* longest = nullptr;
     size_t longestLength = 0;
     std::vector<const CatalogueRow*> tied;
-    for (const CatalogueRow& r : ChipCatalogue::Rows())
-        for (const std::string& name : NamesOf(r)) {
+    for (const CatalogueRow* row : ChipCatalogue::All())
+        for (const std::string& name : NamesOf(*row)) {
+            const CatalogueRow& r = *row;
             const std::string u = Upper(name);
             if (u == want && !exact)
                 exact = &r;
@@ -144,7 +147,8 @@ ChipNameMatch Resolve(const std::string& text)
     // The nearest names: at most a third of the text away, the closest
     // first; of two as near, one the text begins (letters left off the end).
     std::vector<std::pair<int, std::string>> near;
-    for (const CatalogueRow& r : ChipCatalogue::Rows()) {
+    for (const CatalogueRow* row : ChipCatalogue::All()) {
+        const CatalogueRow& r = *row;
         int best = 1 << 30;
         for (const std::string& name : NamesOf(r)) {
             const std::string u = Upper(name);

@@ -25,8 +25,8 @@ struct ChipNameMatch {
 
 namespace ChipNames {
 
-// Every name a row is known by: its own, and each of the names it joins
-// with a slash ("24E16/25E16" is also "24E16" and "25E16").
+// Every name a row is known by: its own, its other makers', and each of
+// the names it joins with a slash ("24E16/25E16" is also "24E16" and "25E16").
 std::vector<std::string> NamesOf(const CatalogueRow& row);
 
 // An exact name (case aside) wins; otherwise a suffix after a whole name

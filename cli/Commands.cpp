@@ -14,11 +14,13 @@
 #include "link/Ch341Boards.h"
 #include "link/I2cAdapter.h"
 #include "link/PortList.h"
+#include "chips/ChipNames.h"
 #include "transfer/ChipAddressing.h"
 
 #include <QFile>
 #include <QStringList>
 
+#include <algorithm>
 #include <functional>
 #include <cstdio>
 #include <string>
@@ -29,14 +31,64 @@ std::vector<std::string> CliArguments;
 
 namespace {
 
-int Chips()
+// The clock a row takes, with what it takes at its lowest supply where that is less.
+std::string ClockText(const ChipClock& c)
 {
-    std::printf("%-12s %6s %9s %9s %6s %10s\n", "name", "size", "addrbytes", "pagesize", "blocks", "pagewrite");
-    for (const CatalogueRow& r : ChipCatalogue::Rows()) {
-        const chip& c = r.Row;
-        std::printf("%-12s %6d %9d %9d %6d %10s\n", c.Name.c_str(), c.Size, c.AddrBytes, c.PageSize, c.Blocks,
-                    c.PageWrite ? "yes" : "no");
+    std::string s = std::to_string(c.Khz) + " kHz";
+    if (c.LowMillivolts && c.LowKhz < c.Khz)
+        s += " (" + std::to_string(c.LowKhz) + " kHz at " + std::to_string(c.LowMillivolts / 1000) + "." +
+             std::to_string(c.LowMillivolts % 1000 / 100) + " V)";
+    return s;
+}
+
+bool Holds(const std::string& name, const QStringList& texts)
+{
+    for (const QString& t : texts)
+        if (QString::fromStdString(name).contains(t, Qt::CaseInsensitive))
+            return true;
+    return false;
+}
+
+// Every row of the catalogue, or those any of whose names holds one of the
+// texts: its name first (what --chip takes), then its shape, the clock,
+// who makes it, its other names and where its wiring differs.
+int Chips(const Options& o)
+{
+    QStringList texts;
+    for (const QByteArray& f : o.Files)
+        texts << QString::fromLocal8Bit(f);
+    std::vector<std::string> lines;
+    for (const CatalogueRow* r : ChipCatalogue::All()) {
+        const std::vector<std::string> names = ChipNames::NamesOf(*r);
+        if (!texts.isEmpty() && std::none_of(names.begin(), names.end(), [&](const std::string& n) { return Holds(n, texts); }))
+            continue;
+        const chip& c = r->Row;
+        std::string about = r->Vendor ? r->Vendor : "";
+        for (const ChipAlias& a : r->Aliases)
+            about += std::string(about.empty() ? "" : "; ") + "also " + a.Name + " (" + a.Vendor + ")";
+        if (!c.PageWrite)
+            about += std::string(about.empty() ? "" : "; ") + "byte writes only";
+        if (r->Wiring)
+            about += std::string(about.empty() ? "" : "; ") + r->Wiring;
+        char line[512];
+        std::snprintf(line, sizeof line, "%-12s %6d %4d %5d %-28s %s", c.Name.c_str(), c.Size, c.PageSize, c.AddrBytes,
+                      ClockText(r->Clock).c_str(), about.c_str());
+        lines.push_back(line);
     }
+    if (lines.empty()) {
+        for (const QString& t : texts) {
+            const ChipNameMatch m = ChipNames::Resolve(t.toStdString());
+            if (m.What == ChipNameMatch::Kind::NotI2c) {
+                Err(QStringLiteral("burnwick-cli: ") + QString::fromStdString(m.Message(t.toStdString())));
+                return kUsage;
+            }
+        }
+        Err(QStringLiteral("burnwick-cli: no chip's name holds %1").arg(texts.join(QLatin1String(" or "))));
+        return kMismatch;
+    }
+    std::printf("%-12s %6s %4s %5s %-28s %s\n", "name", "size", "page", "addr", "clock", "maker, other names, wiring");
+    for (const std::string& l : lines)
+        std::printf("%s\n", l.c_str());
     return kDone;
 }
 
@@ -161,7 +213,7 @@ int RunCommand(const Options& given)
         {"read", [&] { return Read(o, file(0)); }},
         {"write", [&] { return Write(o, file(0)); }},
         {"verify", [&] { return Verify(o, file(0)); }},
-        {"chips", [] { return Chips(); }},
+        {"chips", [&] { return Chips(o); }},
         {"ports", [] { return Ports(); }},
         {"convert", [&] { return Convert(o, file(0), file(1)); }},
         {"sum", [&] { return Sum(o); }},

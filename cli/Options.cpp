@@ -21,7 +21,7 @@ const char* const UsageText =
     "                                        bus is addressed and how large it is, and which\n"
     "                                        chips fit; exit 3 when more than one size fits\n"
     "                                        (blank or repeating contents), 1 when nothing answers\n"
-    "  burnwick-cli chips                    list the chips\n"
+    "  burnwick-cli chips [TEXT...]          list the chips, or those any of whose names holds TEXT\n"
     "  burnwick-cli ports                    list the serial ports (device, description,\n"
     "                                        maker, serial number, /dev/serial/by-id name),\n"
     "                                        the I2C adapters (device, name) and the CH341A\n"
@@ -235,7 +235,7 @@ struct CommandRow {
     bool More; // and any number after them
 };
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
-                                    {"chips", 0, false}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
+                                    {"chips", 0, true}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
                                     {"check", 1, false}, {"fix", 2, false},  {"diff", 2, false}, {"maps", 0, false},
                                     {"identify", 1, false}, {"probe", 0, false}};
 

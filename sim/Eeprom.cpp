@@ -2,7 +2,14 @@
 
 // The chip as its row describes it: block 0's address, where the block
 // number goes in the address, and whether it has a device address at all.
-Eeprom::Eeprom(const chip& c) : Address(c.Bus.Address), Memory(size_t(c.Size), 0xFF), chip_(c) {}
+// Chip Select's rows wait 11 ms (32 for the PCF85xx's page), the program's
+// margin over the 10 ms their parts take; the makers' rows give their data
+// sheets' own longest cycle, and a part stays within it (here at 90 %).
+Eeprom::Eeprom(const chip& c)
+    : Address(c.Bus.Address), Memory(size_t(c.Size), 0xFF),
+      WriteCycleUs(c.Bus.ByteCycleMs >= 11 ? 10000 : uint64_t(c.Bus.ByteCycleMs) * 900), chip_(c)
+{
+}
 
 void Eeprom::Start()
 {

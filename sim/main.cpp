@@ -38,7 +38,8 @@ void Usage(FILE* to)
                  "  --trace FILE         one line per packet, with its time in seconds\n"
                  "  --portc V            PORTC at start (default FF)\n"
                  "  --ddrc V             DDRC at start (default 00)\n"
-                 "  --write-cycle-ms MS  the chip's write cycle (default 10)\n"
+                 "  --write-cycle-ms MS  the chip's write cycle (default 10, or within the\n"
+                 "                       data sheet's shorter maximum where its row gives one)\n"
                  "  --write-protect      the chip's WP pin is high: it takes no writes\n"
                  "  --unstable ADDR      the cell at ADDR reads differently every other time (may repeat)\n"
                  "  --baud N             pace the line at N baud, 11 bits a byte, both ways\n"
@@ -105,7 +106,7 @@ bool WriteFileAtomically(const std::string& path, const std::vector<uint8_t>& da
 int main(int argc, char** argv)
 {
     std::string chipName = "AT24C02", image, dump, trace, sendTimes;
-    unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = 10, baud = 0, noReply = 0, mute = 0, hangup = 0,
+    unsigned long long portc = 0xFF, ddrc = 0x00, cycleMs = ~0ull, baud = 0, noReply = 0, mute = 0, hangup = 0,
                        latencyUs = 0, inputBuffer = 0, i2cKhz = 0;
     unsigned long long strayAfter = 0, unstable = 0, address = 0;
     std::vector<uint32_t> unstableCells;
@@ -193,7 +194,8 @@ int main(int argc, char** argv)
         }
         chipModel->Address = uint8_t(address);
     }
-    chipModel->WriteCycleUs = cycleMs * 1000;
+    if (cycleMs != ~0ull)
+        chipModel->WriteCycleUs = cycleMs * 1000;
     chipModel->WriteProtect = writeProtect;
     for (uint32_t cell : unstableCells) {
         if (cell >= uint32_t(row->Row.Size)) {

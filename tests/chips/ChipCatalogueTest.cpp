@@ -1,8 +1,11 @@
 #include "chips/ChipCatalogue.h"
+#include "chips/ChipNames.h"
 #include "transfer/ChipAddressing.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <map>
 #include <set>
 
 TEST(ChipCatalogue, RowsHoldTheirInvariants)
@@ -89,4 +92,65 @@ TEST(ChipCatalogue, AddressPinsAndBlocks)
     for (const CatalogueRow& r : ChipCatalogue::Rows())
         if (ChipAddress::HasDevice(r.Row))
             EXPECT_EQ(ChipAddress::Write(r.Row, 0), r.Row.Bus.Family == ChipFamily::Sda ? 0xA2 : 0xA0) << r.Row.Name;
+}
+
+// Every row of the catalogue, Chip Select's and the makers': sound numbers,
+// one row for every name, and no two rows of one shape unless the table
+// says why.
+TEST(ChipCatalogue, EveryRowIsOneShapeWithItsNames)
+{
+    std::set<int> types;
+    std::map<std::string, const CatalogueRow*> names;
+    std::map<std::string, std::vector<const CatalogueRow*>> shapes;
+    for (const CatalogueRow* r : ChipCatalogue::All()) {
+        const chip& c = r->Row;
+        SCOPED_TRACE(c.Name);
+        EXPECT_TRUE(types.insert(c.Type).second) << "type " << c.Type << " twice";
+        EXPECT_EQ(c.Name, r->Caption);
+        EXPECT_EQ(r->Component == nullptr, r->Group < 0);
+        EXPECT_GT(c.Size, 0);
+        EXPECT_EQ(c.Size % c.PageSize, 0);
+        EXPECT_EQ(c.PageWrite == 0, c.PageSize == 1);
+        if (c.AddrBytes == 1 && c.Size >= 256)
+            EXPECT_EQ(c.Blocks * 256, c.Size);
+        else
+            EXPECT_EQ(c.Blocks, 1);
+        // A pin is never a bit the blocks use.
+        if (c.Bus.Family == ChipFamily::At24 || c.Bus.Family == ChipFamily::Pcf)
+            EXPECT_EQ(c.Bus.Pins & (c.Blocks - 1), 0);
+        EXPECT_GE(r->Clock.Khz, r->Clock.LowKhz);
+        EXPECT_GE(c.Bus.PageCycleMs, c.Bus.ByteCycleMs);
+        if (r->Group < 0) {
+            EXPECT_NE(r->Vendor, nullptr);
+            EXPECT_NE(r->Source, nullptr);
+        }
+        for (const std::string& name : ChipNames::NamesOf(*r)) {
+            std::string upper = name;
+            for (char& ch : upper)
+                ch = char(std::toupper(static_cast<unsigned char>(ch)));
+            const auto [at, fresh] = names.emplace(upper, r);
+            EXPECT_TRUE(fresh) << name << " names two rows";
+            const ChipNameMatch m = ChipNames::Resolve(name);
+            EXPECT_EQ(m.Row, r) << name;
+            EXPECT_EQ(ChipCatalogue::FindByName(name), r) << name;
+        }
+        const std::string shape = std::to_string(c.Size) + "/" + std::to_string(c.AddrBytes) + "/" + std::to_string(c.PageSize) + "/" +
+                                  std::to_string(int(c.Bus.Family)) + "/" + std::to_string(c.Bus.Address) + "/" +
+                                  std::to_string(c.Bus.Pins) + "/" + std::to_string(c.Bus.ByteCycleMs) + "/" +
+                                  std::to_string(c.Bus.PageCycleMs) + "/" + std::to_string(r->Clock.Khz);
+        shapes[shape].push_back(r);
+    }
+    EXPECT_GT(ChipCatalogue::All().size(), size_t(ChipCatalogue::Count));
+    for (const auto& [shape, rows] : shapes) {
+        if (rows.size() < 2)
+            continue;
+        // All but one of the rows of one shape say why they are rows of their own.
+        int without = 0;
+        for (const CatalogueRow* r : rows)
+            without += r->Why ? 0 : 1;
+        EXPECT_LE(without, 1) << "rows of one shape without a reason, the first " << rows[0]->Row.Name;
+    }
+    // Chip Select's twenty come first, in their order.
+    for (int i = 0; i < ChipCatalogue::Count; ++i)
+        EXPECT_EQ(ChipCatalogue::All()[size_t(i)], &ChipCatalogue::Rows()[size_t(i)]);
 }

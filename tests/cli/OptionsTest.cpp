@@ -64,7 +64,6 @@ TEST(CliOptions, UsageErrorsSayWhatIsWrong)
         {{"frobnicate"}, "unknown command 'frobnicate'"},
         {{"read"}, "read takes 1 file name"},
         {{"convert", "a"}, "convert takes 2 file names"},
-        {{"chips", "a"}, "chips takes 0 file names"},
         {{"sum"}, "sum takes at least 1 file name"},
         {{"read", ""}, "an empty file name"},
         {{"read", "x", "--foo"}, "unknown option --foo"},

@@ -38,7 +38,8 @@ std::string Hex2(int v)
 TEST(Transfer, EveryChipReadsAndWritesExactly)
 {
     uint32_t salt = 1;
-    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
+    for (const CatalogueRow* r : ChipCatalogue::All()) {
+        const CatalogueRow& row = *r;
         const chip& c = row.Row;
         SCOPED_TRACE(c.Name);
         Rig rig(c);
