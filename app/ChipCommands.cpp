@@ -209,7 +209,8 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
                                            [&](int a) { run.Progress()->Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
     f.CurrentView()->CaretToStart();
     f.MarkUnedited();
-    f.SetIncomplete(r.Read.Result == TransferResult::Done ? Incompleteness() : Incompleteness::ReadStopped(r.Read.Address, size));
+    // Only the first pass goes into the page: one that stopped in the second leaves the page whole.
+    f.SetIncomplete(r.Read.Result != TransferResult::Done && pass == 0 ? Incompleteness::ReadStopped(r.Read.Address, size) : Incompleteness());
     if (r.Read.Result != TransferResult::Done) {
         run.End(r.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::Read);
         return;
