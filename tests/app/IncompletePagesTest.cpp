@@ -87,6 +87,9 @@ TEST_F(Form, AStoppedReadIsMarkedAndWriteChipAsksFirst)
         EXPECT_EQ(f.PageControl1->tabToolTip(0), said);
         EXPECT_EQ(f.PageControl1->tabText(1), QStringLiteral("Page 2"));
         EXPECT_EQ(StatusOfPage1(f), U("Ч") + said.mid(1));
+        f.PageControl1->setCurrentIndex(1); // the mark is page 1's alone
+        EXPECT_FALSE(f.StaticText1->text().contains(Runs(at, 8192))) << f.StaticText1->text().toStdString();
+        f.PageControl1->setCurrentIndex(0);
         if (!c.escape) {
             f.TrackBar1->setValue(0);
             ConnectTo(f, rig);
