@@ -1,6 +1,7 @@
 #include "app/ChipCommands.h"
 
 #include "app/ChipRun.h"
+#include "app/IncompletePages.h"
 #include "app/MapCommands.h"
 #include "app/Prompter.h"
 #include "app/PageHost.h"
@@ -57,6 +58,8 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     f.CurrentView()->CaretToStart();
     // The page holds what was read; what it held before was asked about first.
     f.MarkUnedited();
+    // The page is what the read made it: whole, or marked from where it stopped.
+    f.SetIncomplete(r.Result == TransferResult::Done ? Incompleteness() : Incompleteness::ReadStopped(r.Address, run.Chip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
         f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes())), page.Bytes()));
@@ -121,12 +124,30 @@ void MarkUnstable(PageHost& f, const std::vector<UnstableCell>& cells, int size)
     f.CurrentView()->SetMarks(std::move(unstable));
 }
 
+// Write Chip replaces what the chip holds: asked first, in one question
+// that names every reason there is. With the question turned off, only
+// what the user may not know is asked about: a page not whole, a map that
+// disagrees.
+bool AskToReplace(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& mapDisagrees)
+{
+    const QString incomplete = f.Incomplete().Paragraph(f.CurrentPageIndex());
+    if (!ask && incomplete.isEmpty() && mapDisagrees.isEmpty())
+        return true;
+    const chip& c = prog.ChosenChip();
+    QStringList text{TrN(Texts::WriteChipQuestion, c.Size)
+                         .arg(QString::number(f.CurrentPageIndex() + 1), QString::fromStdString(c.Name), prog.PortShown())};
+    for (const QString& more : {incomplete, mapDisagrees})
+        if (!more.isEmpty())
+            text << more;
+    return p.AskToWrite(&f.Widget(), text.join(QStringLiteral("\n\n")), Tr8(Texts::TitleWriteChip));
+}
+
 }  // namespace
 
-void Write(PageHost& f, Programmer& prog, Prompter& p)
+void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& mapDisagrees)
 {
     ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::PageWrite))
+    if (!run.Start(ChipRun::Uses::PageWrite, [&] { return AskToReplace(f, prog, p, ask, mapDisagrees); }))
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
@@ -188,6 +209,8 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
                                            [&](int a) { run.Progress()->Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
     f.CurrentView()->CaretToStart();
     f.MarkUnedited();
+    // Only the first pass goes into the page: one that stopped in the second leaves the page whole.
+    f.SetIncomplete(r.Read.Result != TransferResult::Done && pass == 0 ? Incompleteness::ReadStopped(r.Read.Address, size) : Incompleteness());
     if (r.Read.Result != TransferResult::Done) {
         run.End(r.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::Read);
         return;
@@ -220,8 +243,12 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     // One progress window for the read, none while the question is up, one for the write.
     events.Confirm = [&](const WritePlan& plan, const QByteArray& chipNow) {
         run.HideProgress();
-        const QString question = plan.PageCount ? TrN(Texts::WriteChangesQuestion, plan.PageCount).arg(TrN(Texts::BytesDiffer, plan.Differ))
-                                                : TrN(Texts::WriteChangedBytesQuestion, plan.ByteCount);
+        QString question = plan.PageCount ? TrN(Texts::WriteChangesQuestion, plan.PageCount).arg(TrN(Texts::BytesDiffer, plan.Differ))
+                                          : TrN(Texts::WriteChangedBytesQuestion, plan.ByteCount);
+        // A page its last read or file did not fill says so here too.
+        const QString incomplete = f.Incomplete().Paragraph(f.CurrentPageIndex());
+        if (!incomplete.isEmpty())
+            question = incomplete + QStringLiteral("\n\n") + question;
         if (!p.AskYesNo(&f.Widget(), question, Tr8(Texts::TitleWriteChanges)))
             return false;
         // What the chip holds is on disk before a byte of it is written.

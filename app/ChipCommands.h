@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 struct CatalogueRow;
 class PageHost;
 class Programmer;
@@ -15,8 +17,11 @@ namespace ChipCommands {
 
 // The whole chip into the current page.
 void Read(PageHost& host, Programmer& programmer, Prompter& prompter);
-// The current page into the chip, then read back: done only when the chip holds it.
-void Write(PageHost& host, Programmer& programmer, Prompter& prompter);
+// The current page into the chip, then read back: done only when the chip
+// holds it. Asked first (unless `ask` is false), naming the page not whole
+// and `mapDisagrees` (the loaded map's disagreement with the page) where
+// there are those, which are asked about also without `ask`.
+void Write(PageHost& host, Programmer& programmer, Prompter& prompter, bool ask = true, const QString& mapDisagrees = QString());
 // The chip compared with the current page, which is not changed.
 void Verify(PageHost& host, Programmer& programmer, Prompter& prompter);
 // The chip read twice into the current page; the bytes that read

@@ -64,7 +64,7 @@ ChipRun::~ChipRun()
         QCoreApplication::exit(130); // as a shell reports Ctrl-C
 }
 
-bool ChipRun::Start(Uses uses)
+bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
 {
     if (!programmer_.PortOpen())
         return false;
@@ -83,6 +83,8 @@ bool ChipRun::Start(Uses uses)
         host_.FocusPageAfterError();
         return false;
     }
+    if (ask && !ask())
+        return false;
     host_.SetStatusError(QString());
     host_.SetStatusNote(QString());
     started_ = true;

@@ -5,6 +5,7 @@
 #include <QString>
 
 #include <csignal>
+#include <functional>
 #include <optional>
 
 class ChipProgrammer;
@@ -38,8 +39,10 @@ public:
     ChipRun(const ChipRun&) = delete;
     ChipRun& operator=(const ChipRun&) = delete;
 
-    // False, with the refusal said, when the command cannot run.
-    bool Start(Uses uses);
+    // False, with the refusal said, when the command cannot run; or when
+    // `ask`, put once nothing stands in the way and before the progress
+    // window comes up, is answered no.
+    bool Start(Uses uses, const std::function<bool()>& ask = nullptr);
 
     ChipProgrammer& Way();
     const chip& Chip() const;

@@ -1,5 +1,6 @@
 #include "app/FileCommands.h"
 
+#include "app/IncompletePages.h"
 #include "app/KeptChoices.h"
 #include "app/MapCommands.h"
 #include "app/Prompter.h"
@@ -51,6 +52,14 @@ QString LoadNote(const QString& name, const FileOutcome& r)
     return QString();
 }
 
+// A page its last read or file did not fill is saved only when the user says so.
+bool IncompleteSaveAllowed(PageHost& f, Prompter& p)
+{
+    const QString said = f.Incomplete().Paragraph(f.CurrentPageIndex());
+    return said.isEmpty()
+        || p.AskYesNo(&f.Widget(), said + QStringLiteral("\n\n") + Tr8(Texts::SaveIncompleteQuestion), QStringLiteral("Burnwick"));
+}
+
 }  // namespace
 
 void Open(PageHost& f, Prompter& p)
@@ -73,7 +82,8 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
     // A corrupt file of records is loaded only if the user says so; if not,
     // it does not become the current file either (a Save would replace it).
     PageImage page(f.CurrentPage(), f.ImageSize());
-    const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
+    NotingImage noted(page); // what the file does not reach keeps what the page held, and is marked
+    const FileOutcome r = LoadImageFile(name, kind, noted, progress.Fn(), [&](int line) {
         return p.AskYesNo(&f.Widget(), Tr8(FormatOf(kind).CorruptQuestion).arg(line), Tr8(Texts::TitleError));
     });
     if (r.Declined) {
@@ -88,8 +98,13 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
         f.SetCurrentFile(before);
     // The page holds the file now (as much of it as loaded); what it held
     // before was asked about first.
-    else
+    else {
         f.MarkUnedited();
+        // A file that gave none of the page's bytes leaves its mark as it was too.
+        const ByteRanges missing = noted.NotSet();
+        if (BytesIn(missing) < f.ImageSize())
+            f.SetIncomplete(Incompleteness::FromFile(QFileInfo(name).fileName(), missing, f.ImageSize()));
+    }
     // The page is taken up from its start, whatever the file placed last.
     if (r.Covered > 0)
         f.CurrentView()->CaretToStart();
@@ -118,7 +133,7 @@ void SaveAs(PageHost& f, Prompter& p)
 {
     QString name;
     int filter = 1;
-    if (!p.SaveFile(&f.Widget(), name, filter, KeptChoices::Folder()))
+    if (!IncompleteSaveAllowed(f, p) || !p.SaveFile(&f.Widget(), name, filter, KeptChoices::Folder()))
         return;
     KeptChoices::KeepFolderOf(name);
     // A name with a known extension is saved in that format; any other gets
@@ -145,6 +160,8 @@ void Save(PageHost& f, Prompter& p, bool ask)
         SaveAs(f, p);
         return;
     }
+    if (!IncompleteSaveAllowed(f, p))
+        return;
     if (ask && !p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion)))
         return;
     // The same rule as Open: what Save writes always opens back to the same bytes.

@@ -61,21 +61,38 @@ QString FormatNote(const QByteArray& bytes)
     return QStringLiteral("Looks like %1, %2%3").arg(r.Format, r.Checks, where);
 }
 
-bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p)
+namespace {
+
+// The checksums and copies of a loaded map that disagree with the page in
+// front, in words (`one` when it is one of them); empty for none.
+QString Disagreeing(MapWindow& map, bool& one)
 {
     if (!map.Loaded())
-        return true;
+        return QString();
     map.Refresh(); // the page may have changed a moment ago
     const MapCheck& check = map.Check();
     const int sums = check.ChecksumsDisagreeing(), copies = check.CopiesDisagreeing();
-    if (sums + copies == 0)
-        return true;
-    QString what;
+    one = sums + copies == 1;
     if (sums && copies)
-        what = Tr8(Texts::MapAnd).arg(TrN(Texts::MapChecksums, sums), TrN(Texts::MapCopies, copies));
-    else
-        what = sums ? TrN(Texts::MapChecksums, sums) : TrN(Texts::MapCopies, copies);
-    const bool one = sums + copies == 1;
+        return Tr8(Texts::MapAnd).arg(TrN(Texts::MapChecksums, sums), TrN(Texts::MapCopies, copies));
+    return sums ? TrN(Texts::MapChecksums, sums) : copies ? TrN(Texts::MapCopies, copies) : QString();
+}
+
+}  // namespace
+
+QString Disagreement(MapWindow& map)
+{
+    bool one = false;
+    const QString what = Disagreeing(map, one);
+    return what.isEmpty() ? what : Tr8(one ? Texts::MapDisagreeOne : Texts::MapDisagreeMany).arg(what);
+}
+
+bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p)
+{
+    bool one = false;
+    const QString what = Disagreeing(map, one);
+    if (what.isEmpty())
+        return true;
     return p.AskYesNo(&owner, Tr8(one ? Texts::MapDisagreesOne : Texts::MapDisagreesMany).arg(what), Tr8(Texts::TitleMap));
 }
 

@@ -22,5 +22,8 @@ void Close(MapWindow& map);
 // True when no checksum or copy of a loaded map disagrees with the page in
 // front, or when the user says to write anyway.
 bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p);
+// The same said, not asked ("2 checksums of the map disagree with the
+// page."), for a question that names it among others; empty when none does.
+QString Disagreement(MapWindow& map);
 
 }  // namespace MapCommands

@@ -5,6 +5,7 @@
 #include <QString>
 
 class HexPageView;
+struct Incompleteness;
 
 // What a command on the current page needs of the window: the pages, the
 // one in front and its view, the status line and the current file; and,
@@ -29,6 +30,10 @@ public:
     // The page in front holds what the chip or a file holds now: it is no
     // longer edited.
     virtual void MarkUnedited() = 0;
+    // What the page in front's last read or file did not give it (see
+    // IncompletePages.h); a whole one takes the mark away.
+    virtual const Incompleteness& Incomplete() const = 0;
+    virtual void SetIncomplete(const Incompleteness& mark) = 0;
 
 protected:
     ~PageHost() = default;

@@ -26,6 +26,10 @@ public:
     {
         return AskEdits(owner, Visible(text, true), title);
     }
+    // Before a write replaces what a chip holds: Write, the default button
+    // (Return: the user has just asked for the write), or Cancel (also
+    // Escape). Owned by the main window; true for Write.
+    bool AskToWrite(QWidget* owner, const QString& text, const QString& title) { return AskWrite(owner, Visible(text, true), title); }
     // The open dialog, in `folder` (empty: the working folder), on all
     // images; false when cancelled. The file need not exist.
     virtual bool OpenFile(QWidget* owner, QString& fileName, const QString& folder) = 0;
@@ -45,4 +49,6 @@ protected:
     virtual bool AskQuestion(QWidget* owner, const QString& text, const QString& title) = 0;
     virtual EditsAnswer AskEdits(QWidget* owner, const QString& text, const QString& title) = 0;
     virtual void ShowException(const QString& text) = 0;
+    // A prompter without a box of its own for it asks with Yes and No.
+    virtual bool AskWrite(QWidget* owner, const QString& text, const QString& title) { return AskQuestion(owner, text, title); }
 };

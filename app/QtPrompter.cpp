@@ -4,6 +4,7 @@
 
 #include <QFileDialog>
 #include <QMessageBox>
+#include <QPushButton>
 
 #include <algorithm>
 
@@ -90,4 +91,15 @@ void QtPrompter::ShowException(const QString& text)
 {
     QMessageBox box(QMessageBox::Critical, QStringLiteral("Burnwick"), text, QMessageBox::Ok, nullptr);
     box.exec();
+}
+
+bool QtPrompter::AskWrite(QWidget* owner, const QString& text, const QString& title)
+{
+    QMessageBox box(QMessageBox::Warning, title, text, QMessageBox::Cancel, owner);
+    QPushButton* write = box.addButton(QStringLiteral("Write"), QMessageBox::AcceptRole);
+    // Return writes: the user has just asked for the write; Escape cancels.
+    box.setDefaultButton(write);
+    box.setEscapeButton(QMessageBox::Cancel);
+    box.exec();
+    return box.clickedButton() == write;
 }

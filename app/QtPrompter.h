@@ -14,4 +14,5 @@ protected:
     bool AskQuestion(QWidget* owner, const QString& text, const QString& title) override;
     EditsAnswer AskEdits(QWidget* owner, const QString& text, const QString& title) override;
     void ShowException(const QString& text) override;
+    bool AskWrite(QWidget* owner, const QString& text, const QString& title) override;
 };

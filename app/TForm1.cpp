@@ -186,6 +186,7 @@ void TForm1::ResetPages()
     FileName.clear();
     pageFiles_.fill(QString());
     edits_.SettleAll();
+    incomplete_.ClearAll(); // a chip change: every page is whole again
     UpdateEditedMarks();
     SetStatusNote(QString());
 }

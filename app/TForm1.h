@@ -2,6 +2,7 @@
 
 #include "app/EditedPages.h"
 #include "app/ElidedLabel.h"
+#include "app/IncompletePages.h"
 #include "app/PageHost.h"
 #include "app/PortSource.h"
 #include "app/Programmer.h"
@@ -84,6 +85,8 @@ public:
     QAction *NextDifference1 = nullptr, *PreviousDifference1 = nullptr, *Differences1 = nullptr;
     // Edit > Type Across Byte Gaps: a check item, kept in the settings.
     QAction* TypeAcrossGaps1 = nullptr;
+    // Edit > Ask Before Writing: Write Chip's question, kept in the settings (on at first).
+    QAction* AskBeforeWriting1 = nullptr;
     QAction* Inspector1; // Tools > Inspector: the value under the caret
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
@@ -190,6 +193,8 @@ public:
     QString CurrentFile() const override { return FileName; }
     void SetCurrentFile(const QString& name) override { FileName = name; }
     void MarkUnedited() override;
+    const Incompleteness& Incomplete() const override { return incomplete_.Of(CurrentPageIndex()); }
+    void SetIncomplete(const Incompleteness& mark) override;
     // Whether page `page` (0..2) holds edits: bytes changed since it was
     // last read from the chip, opened, saved or written.
     bool Edited(int page) const { return edits_.Edited(page); }
@@ -262,6 +267,7 @@ private:
     std::array<QString, 3> pageFiles_;
     int front_ = 0;
     EditedPages edits_{Pages};
+    IncompletePages incomplete_; // what each page's last read or file did not give
     // The tabs of edited pages and the title say so.
     void UpdateEditedMarks();
     bool exiting_ = false; // Exit has asked about the edits already

@@ -29,8 +29,8 @@ void TForm1::Button1Click()
 
 void TForm1::Button2Click()
 {
-    if (MapCommands::WriteAllowed(*Map1, *this, prompter_))
-        ChipCommands::Write(*this, *this, prompter_);
+    // One question, with the map's disagreement in it.
+    ChipCommands::Write(*this, *this, prompter_, AskBeforeWriting1->isChecked(), MapCommands::Disagreement(*Map1));
 }
 
 // ---- Exit and About ----

@@ -70,14 +70,26 @@ void TForm1::MarkUnedited()
     UpdateEditedMarks();
 }
 
+void TForm1::SetIncomplete(const Incompleteness& mark)
+{
+    incomplete_.Set(CurrentPageIndex(), mark);
+    UpdateEditedMarks();
+    UpdateStatusLine();
+}
+
 void TForm1::UpdateEditedMarks()
 {
     bool any = false;
     for (int p = 0; p < 3; ++p) {
         const bool edited = edits_.Edited(p);
         any = any || edited;
-        const QString caption = QStringLiteral("Page %1").arg(p + 1);
+        // A page its last read or file did not fill says which bytes on its tab, and all of it on hover.
+        const Incompleteness& mark = incomplete_.Of(p);
+        QString caption = QStringLiteral("Page %1").arg(p + 1);
+        if (!mark.Whole())
+            caption += QStringLiteral(" (%1)").arg(mark.OnTab);
         PageControl1->setTabText(p, edited ? caption + QStringLiteral(" *") : caption);
+        PageControl1->setTabToolTip(p, mark.Said);
     }
     setWindowTitle(any ? QStringLiteral("Burnwick *") : QStringLiteral("Burnwick"));
 }

@@ -19,6 +19,8 @@ using Handler = void (TForm1::*)();
 
 // Where the choice of Edit > Type Across Byte Gaps is kept.
 constexpr const char* kTypeAcrossKey = "Options/TypeAcrossByteGaps";
+// And that of Edit > Ask Before Writing.
+constexpr const char* kAskBeforeWritingKey = "Options/AskBeforeWriting";
 
 // The separators between the five groups of the chip menu, in order.
 const char* const kSeparators[] = {"N3", "N2", "N1", "N4"};
@@ -161,6 +163,15 @@ void TForm1::BuildMenus()
     Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
     // Taken at once, also inside an operation: the menu's tick and the keys never disagree.
     connect(TypeAcrossGaps1, &QAction::toggled, this, [this] { TypeAcrossGaps1Click(); });
+    // On at first: Write Chip asks before it replaces what the chip holds.
+    AskBeforeWriting1 = Edit2->addAction(QStringLiteral("&Ask Before Writing"));
+    AskBeforeWriting1->setObjectName(QStringLiteral("AskBeforeWriting1"));
+    AskBeforeWriting1->setCheckable(true);
+    AskBeforeWriting1->setChecked(
+        QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QLatin1String(kAskBeforeWritingKey), true).toBool());
+    connect(AskBeforeWriting1, &QAction::toggled, this, [](bool on) {
+        QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).setValue(QLatin1String(kAskBeforeWritingKey), on);
+    });
     CompareOff1->setObjectName(QStringLiteral("CompareOff1"));
     connect(CompareOff1, &QAction::triggered, this, [this] { Guard([this] { ComparePagesWith(-1); }); });
 }

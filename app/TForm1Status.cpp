@@ -3,6 +3,7 @@
 // under the caret first) and the checksum field beside it.
 #include "app/TForm1.h"
 
+#include "app/ChipRun.h"
 #include "app/CompareWithPage.h"
 #include "app/ElidedLabel.h"
 #include "app/MapWindow.h"
@@ -50,6 +51,12 @@ void TForm1::UpdateStatusLine()
                  : comparison_->Active()      ? comparison_->StatusText()
                  : statusNote_.isEmpty()      ? FileName
                                               : statusNote_;
+    // A page its last read or file did not fill says so before its note.
+    const Incompleteness& mark = incomplete_.Of(CurrentPageIndex());
+    if (!mark.Whole() && differenceNote_.isEmpty() && !comparison_->Active()) {
+        const QString said = mark.Read ? ChipRun::Sentence(mark.Said) : mark.Said;
+        text = statusNote_.isEmpty() ? said : said + QStringLiteral("; ") + statusNote_;
+    }
     // With a map, the field under the caret comes first.
     if (Map1 && !Map1->NameUnderCaret().isEmpty())
         text = text.isEmpty() ? Map1->NameUnderCaret() : Map1->NameUnderCaret() + QStringLiteral(" \u2014 ") + text;

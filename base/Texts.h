@@ -199,4 +199,24 @@ inline constexpr const char* HexCorruptQuestion =
 inline constexpr const char* FormatTooNarrow = QT_TRANSLATE_NOOP(
     "Texts", "Образ доходит до адреса %1, а %2 хранит адреса не выше %3: сохраните его как %4.");
 
+// A page its last read or file did not fill: the status line (the address
+// the read stopped at and the runs not read; or the file, the bytes it gave,
+// the chip's size and the runs it left as they were), the tab (the runs),
+// and a question's paragraph (the page, the status line's words).
+inline constexpr const char* MarkReadStopped = QT_TRANSLATE_NOOP("Texts", "чтение остановлено по адресу %1: %2 не прочитаны");
+inline constexpr const char* MarkNotRead = QT_TRANSLATE_NOOP("Texts", "%1 не прочитаны");
+inline constexpr const char* MarkShortFile =
+    QT_TRANSLATE_NOOP("Texts", "%1: %2 из %3 байт; в %4 осталось прежнее содержимое страницы");
+inline constexpr const char* MarkNotFromFile = QT_TRANSLATE_NOOP("Texts", "%1 не из файла");
+inline constexpr const char* PageIncomplete = QT_TRANSLATE_NOOP("Texts", "Страница %1 неполна: %2.");
+inline constexpr const char* SaveIncompleteQuestion = QT_TRANSLATE_NOOP("Texts", "Сохранить её всё равно?");
+// Write Chip asks first: the bytes (%n), the page, the chip, the port; then
+// the page's mark and the map's disagreement (as MapDisagreesOne, without
+// the question), each in a paragraph of its own.
+inline constexpr const char* WriteChipQuestion =
+    QT_TRANSLATE_NOOP("Texts", "Записать %n байт страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.");
+inline constexpr const char* TitleWriteChip = QT_TRANSLATE_NOOP("Texts", "Write Chip");
+inline constexpr const char* MapDisagreeOne = QT_TRANSLATE_NOOP("Texts", "%1 карты не совпадает со страницей.");
+inline constexpr const char* MapDisagreeMany = QT_TRANSLATE_NOOP("Texts", "%1 карты не совпадают со страницей.");
+
 }  // namespace Texts

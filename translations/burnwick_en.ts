@@ -490,6 +490,49 @@ of the program from the site</translation>
         <source>Порта %1 больше нет, других портов не найдено</source>
         <translation>The port %1 used last is gone, and no other port is found</translation>
     </message>
+    <message>
+        <source>чтение остановлено по адресу %1: %2 не прочитаны</source>
+        <translation>read stopped at %1: %2 not read</translation>
+    </message>
+    <message>
+        <source>%1 не прочитаны</source>
+        <translation>%1 not read</translation>
+    </message>
+    <message>
+        <source>%1: %2 из %3 байт; в %4 осталось прежнее содержимое страницы</source>
+        <translation>%1: %2 of the %3 bytes; %4 keep what the page held</translation>
+    </message>
+    <message>
+        <source>%1 не из файла</source>
+        <translation>%1 not from the file</translation>
+    </message>
+    <message>
+        <source>Страница %1 неполна: %2.</source>
+        <translation>Page %1 is incomplete: %2.</translation>
+    </message>
+    <message>
+        <source>Сохранить её всё равно?</source>
+        <translation>Save it anyway?</translation>
+    </message>
+    <message>
+        <source>Write Chip</source>
+        <translation>Write Chip</translation>
+    </message>
+    <message>
+        <source>%1 карты не совпадает со страницей.</source>
+        <translation>%1 of the map does not agree with the page.</translation>
+    </message>
+    <message>
+        <source>%1 карты не совпадают со страницей.</source>
+        <translation>%1 of the map do not agree with the page.</translation>
+    </message>
+    <message numerus="yes">
+        <source>Записать %n байт страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.</source>
+        <translation>
+            <numerusform>Write the %n byte of page %1 into the %2 on %3? What the chip holds will be replaced.</numerusform>
+            <numerusform>Write the %n bytes of page %1 into the %2 on %3? What the chip holds will be replaced.</numerusform>
+        </translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -115,5 +115,13 @@
             <numerusform>Отличие %1 из %2, снова с конца: %3, %n байт</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>Записать %n байт страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.</source>
+        <translation>
+            <numerusform>Записать %n байт страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.</numerusform>
+            <numerusform>Записать %n байта страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.</numerusform>
+            <numerusform>Записать %n байт страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.</numerusform>
+        </translation>
+    </message>
 </context>
 </TS>

@@ -181,11 +181,14 @@ TEST_F(Form, AnOpenThatStopsEarlyLeavesNoCurrentFile)
     EXPECT_TRUE(f.FileName.isEmpty());
     EXPECT_EQ(f.StaticText1->text(), U(Texts::LoadStopped).arg(hex).arg(2).arg(U(Texts::Hex80386)));
     // Save is Save as...: cancelled here, and nothing is written anywhere.
+    // The page holds one byte of the file: that is asked about first.
     const size_t asked = prompter.questions.size();
+    prompter.confirmAnswers = {true};
     prompter.saveAnswers = {{QString(), 1}};
     f.Save2Click();
     EXPECT_TRUE(prompter.saveAnswers.empty()); // the save dialog came
-    EXPECT_EQ(prompter.questions.size(), asked); // no overwrite question
+    ASSERT_EQ(prompter.questions.size(), asked + 1); // no overwrite question
+    EXPECT_TRUE(prompter.questions.back().endsWith(U(Texts::SaveIncompleteQuestion))) << prompter.questions.back().toStdString();
     EXPECT_EQ(ReadFile(hex), text);
     EXPECT_EQ(ReadFile(prev), QByteArray(256, '\x22'));
 

@@ -1,6 +1,7 @@
 // Go to Address and Find driven through PageHost alone: a page, its view
 // and a status line, with no main window around them.
 #include "app/FindCommands.h"
+#include "app/IncompletePages.h"
 #include "app/PageHost.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
@@ -50,6 +51,8 @@ public:
     QString CurrentFile() const override { return file_; }
     void SetCurrentFile(const QString& name) override { file_ = name; }
     void MarkUnedited() override {}
+    const Incompleteness& Incomplete() const override { return mark_; }
+    void SetIncomplete(const Incompleteness& mark) override { mark_ = mark; }
 
     // The box of that name, once shown.
     QDialog* Box(const char* name)
@@ -73,6 +76,7 @@ private:
     int size_;
     bool busy_ = false;
     QString file_;
+    Incompleteness mark_;
 };
 
 }  // namespace

@@ -174,20 +174,25 @@ TEST_F(MapForm, AWriteAsksWhileTheMapDisagrees)
     const auto image = RandomBytes(256, 32);
     FillPage(f.Pages[0], image);
 
-    prompter.confirmAnswers = {false};
+    // Write Chip names it in its one question, also with that question turned off.
+    f.AskBeforeWriting1->trigger();
+    prompter.writeAnswers = {false};
     f.Button2Click();
-    ASSERT_EQ(prompter.questions.size(), 1u);
-    EXPECT_EQ(prompter.questions[0], QStringLiteral("2 checksums and 1 copy of the map do not agree with the page: write anyway?"));
+    ASSERT_EQ(prompter.writeQuestions.size(), 1u);
+    EXPECT_TRUE(prompter.writeQuestions[0].endsWith(QStringLiteral("\n\n2 checksums and 1 copy of the map do not agree with the page.")))
+        << prompter.writeQuestions[0].toStdString();
     EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(256, 0xFF));
     f.WriteChanges1Click();
     EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(256, 0xFF));
-    ASSERT_EQ(prompter.questions.size(), 2u);
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], QStringLiteral("2 checksums and 1 copy of the map do not agree with the page: write anyway?"));
 
     // Put right, it writes without a word more.
     f.Map1->FixChecksums();
     prompter.boxes.clear();
     f.Button2Click();
-    EXPECT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(prompter.writeQuestions.size(), 1u);
+    EXPECT_EQ(prompter.questions.size(), 1u);
     EXPECT_EQ(rig.Memory(), PageBytes(f.Pages[0], 256));
 }
 

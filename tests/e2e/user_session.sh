@@ -113,8 +113,9 @@ import -window "$main" "$docs/main-window.png"
 click 5 167
 xdotool type --delay 80 "5a"; settle
 
-# Write Chip.
+# Write Chip: it asks first, and Return writes.
 click 116 94
+close_box "Write Chip"
 close_box OK
 
 # Tools > Verify Chip: the chip holds the page.
@@ -170,6 +171,7 @@ xdotool key Escape; settle
 xdotool type --delay 80 "3c"; settle
 # Write Chip puts page 1 into the chip.
 click 116 94
+close_box "Write Chip"
 close_box OK
 
 # Tools > Load Map..., the map's file typed into the dialog: the map window

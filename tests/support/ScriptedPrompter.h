@@ -91,4 +91,19 @@ public:
         return !fileName.isEmpty();
     }
     void ShowException(const QString& text) override { errors.push_back(text); }
+    // Write Chip's question, and its answers (none scripted: Write, the
+    // default button, as Return gives).
+    std::vector<QString> writeQuestions;
+    std::vector<QString> writeTitles;
+    std::deque<bool> writeAnswers;
+    bool AskWrite(QWidget*, const QString& text, const QString& title) override
+    {
+        writeQuestions.push_back(text);
+        writeTitles.push_back(title);
+        if (writeAnswers.empty())
+            return true;
+        const bool a = writeAnswers.front();
+        writeAnswers.pop_front();
+        return a;
+    }
 };
