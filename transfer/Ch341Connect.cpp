@@ -109,6 +109,7 @@ ConnectOutcome Connection::OpenCh341(const ConnectRequest& r)
                                   "afterwards")
                        .arg(board->Driver, board->Shown());
     board_ = *board;
+    khz_ = r.I2cKhz;
     programmer_ = std::make_unique<Ch341Programmer>(ch341_, board_, r.I2cKhz);
     out.Failed = ConnectOutcome::Step::Done;
     return out;

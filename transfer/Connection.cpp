@@ -1,4 +1,5 @@
 #include "transfer/Connection.h"
+#include "transfer/ChipLimits.h"
 
 #include "base/Texts.h"
 #include "link/PortAccess.h"
@@ -151,6 +152,8 @@ QString Connection::Shown() const
 
 QString Connection::Refusal(const chip& c, bool write) const
 {
+    if (kind_ == WayKind::Ch341a && programmer_)
+        return ChipLimits::ClockRefusal(c, khz_);
     if (kind_ != WayKind::LinuxI2c || !programmer_)
         return QString();
     return static_cast<const I2cProgrammer&>(*programmer_).Refusal(c, write, allowSmbusWrite_);

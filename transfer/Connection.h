@@ -97,4 +97,5 @@ private:
     std::unique_ptr<ChipProgrammer> programmer_;
     int delayMs_ = 0;
     int window_ = Gateway::DefaultReadWindow;
+    int khz_ = 100; // the CH341A's clock
 };

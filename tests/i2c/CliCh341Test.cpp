@@ -89,8 +89,8 @@ TEST_F(Ch341Cli, ReadWriteVerifyAcrossTheFamilies)
     };
     uint32_t salt = 1300;
     for (const Case& k : {Case{"X24C01", -1, false, 0}, Case{"AT24C02", -1, false, 400}, Case{"AT24C04", 0x54, true, 0},
-                          Case{"AT24C16A", -1, false, 750}, Case{"SDA2546", -1, false, 20}, Case{"24E16/25E16", -1, false, 0},
-                          Case{"AT24C64", 0x51, false, 0}, Case{"AT24C512", -1, false, 400}, Case{"PCF8594-C2", -1, false, 0}}) {
+                          Case{"AT24C16A", -1, false, 400}, Case{"SDA2546", -1, false, 20}, Case{"24E16/25E16", -1, false, 0},
+                          Case{"AT24C64", 0x51, false, 0}, Case{"AT24C512", -1, false, 750}, Case{"PCF8594-C2", -1, false, 0}}) {
         SCOPED_TRACE(k.chip);
         I2cTestbed bed;
         EmulatedCh341& board = Board(bed);
