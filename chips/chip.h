@@ -25,16 +25,21 @@ struct ChipBus {
     // polls until the chip answers, at most this long and a margin.
     uint8_t ByteCycleMs = 11;
     uint8_t PageCycleMs = 11;
+    // A sequential read rolls over at the end of its block (the 24xx1025's
+    // and 24xx515's halves) rather than at the end of the chip.
+    bool RollsInBlock = false;
 };
 
 // One row of the chip catalogue.
 struct chip {
     std::string Name;      // as shown in the chip-name box
-    int32_t Type = 0;      // catalogue index 0..19
+    int32_t Type = 0;      // catalogue index: 0..19 for Chip Select's, then the makers' rows
     int32_t Size = 0;      // bytes, a multiple of 8
     uint8_t AddrBytes = 0; // memory-address bytes after the device address
-    uint8_t PageSize = 0;  // bytes in one page write
-    uint8_t Blocks = 0;    // 256-byte blocks selected through the device address
+    uint16_t PageSize = 0; // bytes in one page write
+    // Blocks selected through the device address, of Size / Blocks bytes
+    // each: 256 with one address byte, 64 KiB (32 KiB for the 24xx515) with two.
+    uint8_t Blocks = 0;
     uint8_t PageWrite = 0; // 1 if the chip takes page writes
     ChipBus Bus;
 

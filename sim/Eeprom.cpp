@@ -22,12 +22,13 @@ bool Eeprom::SelectDevice(uint8_t d, bool& read)
 {
     read = (d & 1) != 0;
     // The SDA25xx keep bit 0 of the 7-bit address high: their blocks are
-    // every other address. Two-byte-address chips have a single block.
+    // every other address. Chips of two address bytes above 64 KiB (and the
+    // 24xx515) take their high address bits as block bits in the same way.
     const int step = 1 << chip_.Bus.BlockShift;
     const int offset = int(d >> 1) - int(Address);
     if (offset < 0 || offset % step != 0 || offset / step >= chip_.Blocks)
         return false;
-    blockBase_ = uint32_t(offset / step) * 256u;
+    blockBase_ = uint32_t(offset / step) * BlockSize();
     return true;
 }
 
@@ -78,7 +79,7 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         return true;
     case Phase::WordLow:
         if (chip_.AddrBytes == 2)
-            counter_ = ((wordHigh_ << 8) | b) % size;
+            counter_ = (blockBase_ + ((wordHigh_ << 8) | b) % BlockSize()) % size;
         else
             counter_ = (blockBase_ + b) % size;
         phase_ = Phase::Data;
@@ -112,7 +113,11 @@ uint8_t Eeprom::Read(bool ack)
     for (size_t k = 0; k < Unstable.size(); ++k)
         if (Unstable[k] == counter_ && (unstableReads_[k]++ & 1))
             v ^= 0x01;
-    counter_ = (counter_ + 1) % uint32_t(chip_.Size);
+    // The counter rolls over at the end of the chip, or of its block.
+    if (chip_.Bus.RollsInBlock)
+        counter_ = counter_ / BlockSize() * BlockSize() + (counter_ + 1) % BlockSize();
+    else
+        counter_ = (counter_ + 1) % uint32_t(chip_.Size);
     return v;
 }
 

@@ -45,6 +45,7 @@ public:
     bool Busy(uint64_t nowUs) const { return nowUs < busyUntil_; }
 
 private:
+    uint32_t BlockSize() const { return uint32_t(chip_.Size / (chip_.Blocks ? chip_.Blocks : 1)); }
     enum class Phase { Idle, DeviceAddress, WordHigh, WordLow, Data, Reading, Ignored, IgnoredBusy };
     bool SelectDevice(uint8_t d, bool& read);
     void AdvanceWrite();

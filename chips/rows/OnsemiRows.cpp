@@ -9,7 +9,7 @@ constexpr const char* kClock = "takes 400 kHz: ST's M24C32 and M24C64 1 MHz";
 
 CatalogueRow Row(const char* name, int size, int page, ChipClock clock, const char* source, const char* why)
 {
-    return {name, nullptr, {name, -1, size, 2, uint8_t(page), 1, 1, {ChipFamily::At24, 0x50, 0, 0x07, 5, 5}},
+    return {name, nullptr, {name, -1, size, 2, uint16_t(page), 1, 1, {ChipFamily::At24, 0x50, 0, 0x07, 5, 5}},
             kPic, -1, "onsemi", {}, clock, nullptr, source, why};
 }
 

@@ -13,7 +13,7 @@ CatalogueRow Row(const char* name, int size, int addressBytes, int page, int blo
                  std::vector<ChipAlias> aliases, const char* wiring, const char* source, const char* why = nullptr)
 {
     return {name, nullptr,
-            {name, -1, size, uint8_t(addressBytes), uint8_t(page), uint8_t(blocks), 1,
+            {name, -1, size, uint8_t(addressBytes), uint16_t(page), uint8_t(blocks), 1,
              {ChipFamily::At24, 0x50, 0, uint8_t(pins), 5, 5}},
             kPic, -1, "ST", std::move(aliases), clock, wiring, source, why};
 }

@@ -111,13 +111,17 @@ TEST(ChipCatalogue, EveryRowIsOneShapeWithItsNames)
         EXPECT_GT(c.Size, 0);
         EXPECT_EQ(c.Size % c.PageSize, 0);
         EXPECT_EQ(c.PageWrite == 0, c.PageSize == 1);
+        // A block is what the address bytes reach: 256 bytes with one, at
+        // most 64 KiB with two; the rest is block bits in the device address.
+        const int block = c.Size / c.Blocks;
+        EXPECT_EQ(block * c.Blocks, c.Size);
         if (c.AddrBytes == 1 && c.Size >= 256)
-            EXPECT_EQ(c.Blocks * 256, c.Size);
-        else
-            EXPECT_EQ(c.Blocks, 1);
+            EXPECT_EQ(block, 256);
+        if (c.AddrBytes == 2)
+            EXPECT_LE(block, 65536);
         // A pin is never a bit the blocks use.
         if (c.Bus.Family == ChipFamily::At24 || c.Bus.Family == ChipFamily::Pcf)
-            EXPECT_EQ(c.Bus.Pins & (c.Blocks - 1), 0);
+            EXPECT_EQ(c.Bus.Pins & ((c.Blocks - 1) << c.Bus.BlockShift), 0);
         EXPECT_GE(r->Clock.Khz, r->Clock.LowKhz);
         EXPECT_GE(c.Bus.PageCycleMs, c.Bus.ByteCycleMs);
         if (r->Group < 0) {

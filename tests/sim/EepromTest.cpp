@@ -161,3 +161,41 @@ TEST(Eeprom, EachUnstableCellFlipsOnItsOwn)
         }
     }
 }
+
+// Chips above 64 KiB and the 24xx515: the high address bits travel as block
+// bits in the device address, each block at its own place, and a read rolls
+// over at the end of the chip or, on the parts of two halves, of its half.
+TEST(Eeprom, BlocksOfTwoAddressBytes)
+{
+    struct Case {
+        const char* chip;
+        uint8_t device;           // the 8-bit write address of the block
+        size_t blockStart;        // where that block begins
+        size_t blockSize;
+        size_t afterBlockEnd;     // where a read goes on after the block's last byte
+    };
+    const Case cases[] = {
+        {"AT24CM01", 0xA2, 0x10000, 0x10000, 0x00000},  // A16 in bit 1, the chip's end rolls to 0
+        {"AT24CM01", 0xA0, 0x00000, 0x10000, 0x10000},  // and block 0 goes on into block 1
+        {"AT24CM02", 0xA6, 0x30000, 0x10000, 0x00000},
+        {"M24M02", 0xA4, 0x20000, 0x10000, 0x30000},
+        {"24LC1025", 0xA8, 0x10000, 0x10000, 0x10000},  // B0 in bit 3, a read stays in its half
+        {"24LC1025", 0xA0, 0x00000, 0x10000, 0x00000},
+        {"24AA515", 0xA8, 0x8000, 0x8000, 0x8000},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.chip) + " " + std::to_string(k.device));
+        Master m(k.chip);
+        for (size_t a = 0; a < m.chip.Memory.size(); ++a)
+            m.chip.Memory[a] = uint8_t(a * 7 + (a >> 16));
+        const size_t last = k.blockSize - 1;
+        m.Write({k.device, uint8_t(last >> 8), uint8_t(last), 0x5A});
+        EXPECT_EQ(m.chip.Memory[k.blockStart + last], 0x5A);
+        const Bytes got = m.Read({k.device, uint8_t(last >> 8), uint8_t(last)}, uint8_t(k.device | 1), 3);
+        EXPECT_EQ(got, (Bytes{0x5A, m.chip.Memory[k.afterBlockEnd], m.chip.Memory[k.afterBlockEnd + 1]}));
+    }
+    // A block bit the chip does not have is not answered.
+    Master m("24LC1025");
+    m.chip.Start();
+    EXPECT_FALSE(m.chip.Byte(0xA2, m.now));
+}
