@@ -68,6 +68,8 @@ int Chips(const Options& o)
             about += std::string(about.empty() ? "" : "; ") + "also " + a.Name + " (" + a.Vendor + ")";
         if (!c.PageWrite)
             about += std::string(about.empty() ? "" : "; ") + "byte writes only";
+        if (c.Bus.PageCycleMs == 0)
+            about += std::string(about.empty() ? "" : "; ") + "FRAM: no write cycle";
         if (r->Wiring)
             about += std::string(about.empty() ? "" : "; ") + r->Wiring;
         char line[512];

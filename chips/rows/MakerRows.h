@@ -15,5 +15,6 @@ const std::array<CatalogueRow, ChipCatalogue::Count>& ChipSelect();
 const std::vector<CatalogueRow>& Microchip();
 const std::vector<CatalogueRow>& St();
 const std::vector<CatalogueRow>& Onsemi();
+const std::vector<CatalogueRow>& Fram();
 
 }  // namespace MakerRows
