@@ -98,6 +98,9 @@ check "backup.bin folder image.bin image.hex"         "$cli" --chip AT24C02 writ
 check "image.bin image.hex"                           "$cli" convert image.hex im
 check "image.bin image.hex"                           "$cli" sum image.bin im
 check "backup.bin"                                    "$cli" write --backup b
+# A map by the names maps gives, or a file.
+check "$("$cli" maps | awk '$1 ~ /^edid/ { print $1 }')" "$cli" --map edid
+check "image.bin image.hex"                           "$cli" --map im
 check ""                                              "$cli" chips ''
 # After -- every word is a file name or the command, never an option.
 check "$commands"                                    "$cli" -- ''
