@@ -10,6 +10,7 @@ the usage line gives it operands), "option NAME value" or "option NAME flag".
 import re
 import subprocess
 import sys
+from itertools import takewhile
 
 OPTION = re.compile(r"(?<![\w-])(--(?:[a-z][a-z0-9-]*)?|-h)(?![\w-])")
 # An option's own line in the list of options: "  --port DEV   serial port".
@@ -37,8 +38,8 @@ def option_values(text):
 
 
 def commands(text, program):
-    """Command -> whether it takes operands, from the usage lines: the first
-    plain word after the options."""
+    """Command -> how many operands it takes (FILE... as one), from the usage
+    lines: the first plain word after the options."""
     out = {}
     for line in text.splitlines():
         line = line.strip()
@@ -49,7 +50,7 @@ def commands(text, program):
         while len(words) > 1 and words[0].startswith("--") and re.fullmatch(r"[A-Z]+", words[1]):
             words = words[2:]
         if words and re.fullmatch(r"[a-z]+", words[0]):
-            out[words[0]] = len(words) > 1 and re.fullmatch(r"[A-Z]+(\.\.\.)?", words[1]) is not None
+            out[words[0]] = len(list(takewhile(lambda w: re.fullmatch(r"[A-Z]+(\.\.\.)?", w), words[1:])))
     return out
 
 
@@ -59,8 +60,8 @@ def main():
     if not text:
         print("%s --help failed" % program, file=sys.stderr)
         return 1
-    for c, files in sorted(commands(text, program).items()):
-        print("command %s %s" % (c, "files" if files else "none"))
+    for c, operands in sorted(commands(text, program).items()):
+        print("command %s %s" % (c, "files" if operands else "none"))
     values = option_values(text)
     for o in sorted(options(text)):
         print("option %s %s" % (o, "value" if values.get(o) else "flag"))

@@ -15,6 +15,7 @@ import re
 import shutil
 import subprocess
 import sys
+from concurrent.futures import ThreadPoolExecutor
 
 from help_words import OPTION, commands as help_commands, option_values
 
@@ -112,6 +113,85 @@ def check_program(program, binary, page, has_commands):
     return parts
 
 
+def paragraphs(lines):
+    """The text before the first tag, and tags -> their paragraph's text. A
+    tag is short; one shorter than the indent has its text beside it."""
+    preamble, out, current, tagging = [], [], None, False
+    for line in lines:
+        tag = body = None
+        if re.match(r"^ {7}\S", line):
+            if len(line.strip()) <= 40:
+                tag, body = line.strip(), ""
+            elif re.match(r"^ {7}\S{1,6} +\S", line) and line[13] == " " and line[14] != " ":
+                tag, body = line[7:14].strip(), line[14:].strip()
+        if tag is None:
+            tagging = False
+            (current[1] if current else preamble).append(line.strip())
+            continue
+        if not (current and tagging):
+            current = (set(), [])
+            out.append(current)
+        current[0].update(OPTION.findall(tag))
+        tagging = not body
+        if body:
+            current[1].append(body)
+    join = lambda words: re.sub(r"\s+", " ", " ".join(words))
+    return join(preamble), [(t, join(body)) for t, body in out]
+
+
+COMMAND_LIST = r"((?:[a-z]+(?:, | and | or ))*[a-z]+)"
+# Values the parser takes, so that only what an option is for decides.
+TRIAL_VALUES = {"--port": "/nonexistent/tty", "--gateway": "ZT-2295", "--chip": "AT24C02", "--address": "0x50",
+                "--delay": "0", "--window": "1", "--i2c-khz": "100", "--backup": "backup.bin", "--passes": "2",
+                "--map": "edid", "--range": "0:16"}
+
+
+def check_applicability(cli, parts, help_text):
+    """The commands the page says each option is for ("For write and diff:")
+    are the ones burnwick-cli takes it with."""
+    commands = help_commands(help_text, "burnwick-cli")
+    values = option_values(help_text)
+    preamble, paras = paragraphs(parts.get("OPTIONS", []))
+    said = {}
+    m = re.search(r"((?:--[a-z0-9-]+(?:, | and ))+--[a-z0-9-]+) are for " + COMMAND_LIST, preamble)
+    if m:
+        for o in OPTION.findall(m.group(1)):
+            said[o] = set(re.split(r", | and | or ", m.group(2)))
+    for options, body in paras:
+        m = re.search(r"(?:^|\. )For (every command but )?" + COMMAND_LIST, body)
+        if not m:
+            continue
+        named = set(re.split(r", | and | or ", m.group(2)))
+        for o in options:
+            said[o] = set(commands) - named if m.group(1) else named
+    if len(said) < 10:
+        fail("burnwick-cli.1: hardly any option says what it is for (%s)" % sorted(said))
+    for o, cmds in said.items():
+        for c in sorted(cmds - set(commands)):
+            fail("burnwick-cli.1: %s is for %s, which is no command" % (o, c))
+
+    def taken(option, command):
+        args = [option] + ([TRIAL_VALUES.get(option, "1")] if values.get(option) else [])
+        if option != "--port" and "--port" in said and command in said["--port"]:
+            args += ["--port", TRIAL_VALUES["--port"]]
+        args += [command] + ["/nonexistent/file%d" % k for k in range(commands[command])]
+        r = run(cli, *args)
+        return not re.search(r"does not apply to %s: it is for" % command, r.stderr)
+
+    trials = [(o, c) for o in sorted(said) for c in sorted(commands)]
+    with ThreadPoolExecutor(8) as pool:
+        results = list(pool.map(lambda t: taken(*t), trials))
+    actual = {}
+    for (o, c), ok in zip(trials, results):
+        if ok:
+            actual.setdefault(o, set()).add(c)
+    for o in sorted(said):
+        for c in sorted(said[o] - actual.get(o, set())):
+            fail("burnwick-cli.1 says %s is for %s, which refuses it" % (o, c))
+        for c in sorted(actual.get(o, set()) - said[o]):
+            fail("burnwick-cli takes %s with %s, which burnwick-cli.1 does not say" % (o, c))
+
+
 def check_parser(options_cpp, help_text):
     """The option and command tables of the parser against --help."""
     source = open(options_cpp, encoding="utf-8").read()
@@ -160,6 +240,7 @@ def main():
         check_warnings(page)
 
     parts = check_program("burnwick-cli", cli, pages["burnwick-cli.1"], True) or {}
+    check_applicability(cli, parts, run(cli, "--help").stdout)
     statuses = readme_exit_statuses(readme)
     if not statuses:
         fail("the README has no exit status table")
