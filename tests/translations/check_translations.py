@@ -7,7 +7,10 @@ The window's texts are written in Russian (they stand so on a Russian
 system) and marked with QT_TRANSLATE_NOOP; each has its English in
 translations/burnwick_en.ts, and a text with a count (%n) its Russian forms
 in translations/burnwick_ru.ts as well. A text written in English (a tr() of
-an English text) needs its Russian there. No entry is unfinished, empty,
+an English text) needs its Russian there, but for a box's title (a Title...
+of base/Texts.h, named as its command is in the English menus). The forms'
+texts (.ui) are English, as the menus and buttons are; one translated there
+is held to the rest of these rules. No entry is unfinished, empty,
 without the placeholders of its source, or left over from a text the code no
 longer has; no Russian text in the code escapes the marking.
 """
@@ -16,17 +19,17 @@ import re
 import sys
 import xml.etree.ElementTree as ET
 
+titles, forms = set(), set()
 FOLDERS = ("app", "base", "view", "maps", "files", "transfer", "link", "chips", "cli")
 CYRILLIC = re.compile("[\u0400-\u04ff]")
 PLACEHOLDER = re.compile(r"%(?:n|\d+)")
-# Box titles and file errors the program has always shown in English, on a
-# Russian system too. A new text is written in Russian (or translated).
-KEPT_IN_ENGLISH = {("Texts", t) for t in ("Error", "OK", "Map", "Write Changes",
-                                          "Cannot open file %1", "Cannot create file %1", "Cannot write file %1")}
+# File errors the program has always shown in English, on a Russian system
+# too. A new text is written in Russian (or translated).
+KEPT_IN_ENGLISH = {("Texts", t) for t in ("Cannot open file %1", "Cannot create file %1", "Cannot write file %1")}
 FORMS = {"burnwick_en.ts": 2, "burnwick_ru.ts": 3}
 
 TOKEN = re.compile(r'//[^\n]*|/\*.*?\*/|R"([^(\s]*)\((.*?)\)\1"|"((?:[^"\\\n]|\\.)*)"|\'(?:[^\'\\\n]|\\.)*\'', re.S)
-MARKED = re.compile(r'\b(?:QT_TRANSLATE_(?:N_)?NOOP|translate)\(\s*"(\w+)"\s*,\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)')
+MARKED = re.compile(r'(?:\b(Title\w*)\s*=\s*)?\b(?:QT_TRANSLATE_(?:N_)?NOOP|translate)\(\s*"(\w+)"\s*,\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)')
 TR = re.compile(r'\btr\(\s*((?:"(?:[^"\\\n]|\\.)*"\s*)+)[,)]')
 
 failures = []
@@ -61,8 +64,13 @@ def blank_comments(source):
 
 def texts_in_code(root):
     """(context, text) -> where; English tr() texts -> where; and the Russian
-    literals no marking takes."""
+    literals no marking takes. Fills titles and forms on the way."""
     marked, english, loose = {}, {}, []
+    for folder in FOLDERS:
+        for dirpath, _, files in os.walk(os.path.join(root, folder)):
+            for f in sorted(files):
+                if f.endswith(".ui"):
+                    forms.update(form_texts(os.path.join(dirpath, f)))
     for folder in FOLDERS:
         for dirpath, _, files in os.walk(os.path.join(root, folder)):
             for f in sorted(files):
@@ -73,7 +81,10 @@ def texts_in_code(root):
                 code, literals = blank_comments(open(path, encoding="utf-8").read())
                 spans = []
                 for m in MARKED.finditer(code):
-                    marked.setdefault((m.group(1), unescape(m.group(2))), where)
+                    key = (m.group(2), unescape(m.group(3)))
+                    marked.setdefault(key, where)
+                    if m.group(1):
+                        titles.add(key)
                     spans.append(m.span())
                 for m in TR.finditer(code):
                     english.setdefault(unescape(m.group(1)), where)
@@ -82,6 +93,13 @@ def texts_in_code(root):
                     if CYRILLIC.search(text) and not any(a <= at < b for a, b in spans):
                         loose.append("%s:%d" % (where, code.count("\n", 0, at) + 1))
     return marked, english, loose
+
+
+def form_texts(path):
+    """(class, text) of each string a form's generated code translates."""
+    root = ET.parse(path).getroot()
+    context = root.findtext("class")
+    return {(context, e.text) for e in root.iter("string") if e.text and e.get("notr") != "true"}
 
 
 def entries(path):
@@ -130,7 +148,7 @@ def main():
         context, text = key
         if CYRILLIC.search(text) and key not in en:
             fail("%s: %s %r has no English in burnwick_en.ts" % (where, context, text[:60]))
-        if not CYRILLIC.search(text) and key not in KEPT_IN_ENGLISH and key not in ru:
+        if not CYRILLIC.search(text) and key not in KEPT_IN_ENGLISH | titles and key not in ru:
             fail("%s: %s %r is written in English and has no Russian in burnwick_ru.ts" % (where, context, text[:60]))
         if "%n" in text and key not in ru:
             fail("%s: %s %r has a count and no Russian forms in burnwick_ru.ts" % (where, context, text[:60]))
@@ -142,7 +160,7 @@ def main():
     in_code = set(marked) | {s for s in english}
     for name, table in tables.items():
         for context, source in sorted(table):
-            if (context, source) not in marked and source not in english:
+            if (context, source) not in set(marked) | forms and source not in english:
                 fail("%s: %s %r is no longer in the code" % (name, context, source[:60]))
     print("%d texts, %d failed" % (len(in_code), len(failures)))
     return 1 if failures else 0
