@@ -3,6 +3,7 @@
 #include "app/MapWindow.h"
 #include "app/Prompter.h"
 #include "app/TForm1.h"
+#include "support/ScriptedPrompter.h"
 
 #include <QApplication>
 #include <QTableWidget>
@@ -10,19 +11,6 @@
 #include <benchmark/benchmark.h>
 
 namespace {
-
-class SilentPrompter : public Prompter {
-public:
-    bool OpenFile(QWidget*, QString&) override { return false; }
-    bool OpenMap(QWidget*, QString&) override { return false; }
-    bool SaveFile(QWidget*, QString&, int&) override { return false; }
-
-protected:
-    void ShowMessage(const QString&, const QString&) override {}
-    bool AskConfirm(QWidget*, const QString&) override { return false; }
-    bool AskQuestion(QWidget*, const QString&, const QString&) override { return false; }
-    void ShowException(const QString&) override {}
-};
 
 QByteArray SixtyFourChecksums()
 {
@@ -46,7 +34,9 @@ QByteArray SixtyFourChecksums()
 
 static void BM_MapFollowsOneByte(benchmark::State& state)
 {
-    SilentPrompter prompter;
+    // The tests' prompter, kept in step with Prompter: it shows nothing and
+    // answers every question with Cancel.
+    ScriptedPrompter prompter;
     TForm1 f(prompter);
     f.AT24C5121Click();
     QString why;

@@ -1,10 +1,12 @@
 #!/usr/bin/env bash
 # Calls the bash completion of burnwick-cli as bash does (COMP_WORDS,
-# COMP_CWORD, the function, COMPREPLY) for a table of command lines.
+# COMP_CWORD, the function, COMPREPLY) for a table of command lines, and
+# holds it to the commands and options burnwick-cli --help names today.
 # Usage: completion.sh COMPLETION-FILE BURNWICK-CLI
 set -uo pipefail
 completion=$(realpath "$1")
 cli=$(realpath "$2")
+words=$(python3 "$(dirname "$(realpath "$0")")/help_words.py" burnwick-cli "$cli") || { echo "FAIL: burnwick-cli --help"; exit 1; }
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
@@ -43,7 +45,28 @@ check() {
 ports=$(ls -d /dev/ttyS* /dev/ttyUSB* /dev/ttyACM* /dev/serial/by-id/* 2>/dev/null)
 tty_ports=$(printf '%s\n' $ports | grep '^/dev/tty')
 
-check "check chips convert diff fix ports read sum verify write"           "$cli" ''
+# What --help names, and nothing else: every command, every option.
+commands=$(awk '$1 == "command" { print $2 }' <<<"$words")
+options=$(awk '$1 == "option" { print $2 }' <<<"$words")
+[ "$(wc -w <<<"$commands")" -ge 10 ] || { echo "FAIL: --help names hardly any command: $commands"; exit 1; }
+check "$commands"                                     "$cli" ''
+check "$options"                                      "$cli" -
+# An option's value is not the command, and a flag takes none.
+while read -r kind option takes; do
+    [ "$kind" = option ] && [ "$option" != -- ] || continue
+    case $takes in
+        value) check "$commands" "$cli" "$option" x '' ;;
+        flag)  check "backup.bin folder image.bin image.hex" "$cli" "$option" read '' ;;
+    esac
+done <<<"$words"
+# Files where the command takes them, nothing where it takes none.
+while read -r kind command takes; do
+    [ "$kind" = command ] || continue
+    case $takes in
+        files) check "backup.bin folder image.bin image.hex" "$cli" "$command" '' ;;
+        none)  check ""                                      "$cli" "$command" '' ;;
+    esac
+done <<<"$words"
 check "read"                                          "$cli" re
 check "check chips convert"                           "$cli" c
 check "--pad --passes --port"                         "$cli" --p
@@ -64,20 +87,23 @@ check "--i2c-khz"                                     "$cli" --i2
 check ""                                              "$cli" --passes ''
 check ""                                              "$cli" --range ''
 # Option values are not the command.
-check "check chips convert diff fix ports read sum verify write"           "$cli" --port COM1 --chip AT24C02 ''
-check "check chips convert diff fix ports read sum verify write"           "$cli" --backup read ''
+check "$commands"                                    "$cli" --port COM1 --chip AT24C02 ''
+check "$commands"                                    "$cli" --backup read ''
 # bash splits START:LENGTH at the colon: three words, none of them a command.
 check ""                                              "$cli" --range 0040 : ''
-check "check chips convert diff fix ports read sum verify write"           "$cli" --range 0040 : 16 ''
+check "$commands"                                    "$cli" --range 0040 : 16 ''
 check "image.bin image.hex"                           "$cli" --range 0040-004F read im
 # Files where a file goes.
 check "backup.bin folder image.bin image.hex"         "$cli" --chip AT24C02 write ''
 check "image.bin image.hex"                           "$cli" convert image.hex im
 check "image.bin image.hex"                           "$cli" sum image.bin im
 check "backup.bin"                                    "$cli" write --backup b
+# A map by the names maps gives, or a file.
+check "$("$cli" maps | awk '$1 ~ /^edid/ { print $1 }')" "$cli" --map edid
+check "image.bin image.hex"                           "$cli" --map im
 check ""                                              "$cli" chips ''
 # After -- every word is a file name or the command, never an option.
-check "check chips convert diff fix ports read sum verify write"           "$cli" -- ''
+check "$commands"                                    "$cli" -- ''
 check ""                                              "$cli" read -- --p
 # Called by its name, it asks the burnwick-cli on PATH for the chips.
 PATH="$(dirname "$cli"):$PATH" check "AT24C512"       burnwick-cli --chip AT24C51
