@@ -71,6 +71,18 @@ QString Disagreement(const MapCheck& check)
     return QStringLiteral("%1 of the map %2 not agree").arg(parts.join(QStringLiteral(" and ")), sums + copies == 1 ? QStringLiteral("does") : QStringLiteral("do"));
 }
 
+// Whether the image meets the map's conditions; when not, why is said, with
+// what the map was to do (`what`: "spd.bin") and what comes of it.
+bool MapApplies(const Options& o, const ImageMap& map, const QByteArray& image, const QString& what, const QString& outcome)
+{
+    const int k = FailedCondition(map, image);
+    if (k < 0)
+        return true;
+    Err(QStringLiteral("burnwick-cli: the map %1 does not apply to %2: %3; %4")
+            .arg(QFile::decodeName(o.Map), what, ConditionFailure(map, k, image), outcome));
+    return false;
+}
+
 }  // namespace
 
 bool LoadMap(const Options& o, ImageMap& map)
@@ -119,8 +131,11 @@ namespace {
 
 // Prints the check of the entries chosen of a map; the `left` others are
 // named as not checked, `where` saying where they lie.
-int PrintChosen(const ImageMap& map, int left, const QString& where, const QByteArray& image, QString* what)
+int PrintChosen(const Options& o, const ImageMap& map, int left, const QString& where, const QByteArray& image, QString* what,
+                const QString& of, const QString& outcome)
 {
+    if (!MapApplies(o, map, image, of, outcome))
+        return -1;
     if (left)
         Err(QStringLiteral("burnwick-cli: %1 of the map %2: not checked").arg(Counted(left, "entry", "entries"), where));
     const MapCheck check = CheckImage(map, image);
@@ -144,9 +159,9 @@ int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end,
     // Of an image known only in a range, what lies wholly inside it.
     int left = 0;
     const ImageMap map = MapWithin(whole, start, end, left);
-    return PrintChosen(map, left,
+    return PrintChosen(o, map, left,
                        QStringLiteral("%1 outside the range %2").arg(left == 1 ? QStringLiteral("lies") : QStringLiteral("lie"), RangeShown(start, end)),
-                       image, what);
+                       image, what, QStringLiteral("what the chip holds"), QStringLiteral("not checked"));
 }
 
 bool MapNeedsAround(const Options& o, int start, int end, std::vector<std::pair<int, int>>& runs)
@@ -165,16 +180,17 @@ int PrintWriteCheck(const Options& o, const QByteArray& image, int start, int en
         return -1;
     const MapRangeNeeds needs = NeedsOfRange(whole, start, end);
     const int left = needs.Untouched;
-    return PrintChosen(needs.Touching, left,
+    return PrintChosen(o, needs.Touching, left,
                        QStringLiteral("%1 no byte of the range %2").arg(left == 1 ? QStringLiteral("touches") : QStringLiteral("touch"), RangeShown(start, end)),
-                       image, what);
+                       image, what, QStringLiteral("what the chip would hold"), QStringLiteral("nothing was written"));
 }
 
 int CheckCommand(const Options& o, const QByteArray& name)
 {
     ImageMap map;
     BufferImage image(o.Chip->Row.Size);
-    if (!LoadMap(o, map) || !LoadFile(o, name, image, true))
+    if (!LoadMap(o, map) || !LoadFile(o, name, image, true)
+        || !MapApplies(o, map, image.Data(), QFile::decodeName(name), QStringLiteral("not checked")))
         return kUsage;
     const MapCheck check = CheckImage(map, image.Data(), [] { return CliInterrupt != 0; });
     if (check.Stopped) {
@@ -191,7 +207,8 @@ int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out)
 {
     ImageMap map;
     BufferImage image(o.Chip->Row.Size);
-    if (!LoadMap(o, map) || !LoadFile(o, in, image, true))
+    if (!LoadMap(o, map) || !LoadFile(o, in, image, true)
+        || !MapApplies(o, map, image.Data(), QFile::decodeName(in), QStringLiteral("no file was written")))
         return kUsage;
     QByteArray bytes = image.Data();
     const QByteArray before = bytes;
