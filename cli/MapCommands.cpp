@@ -244,7 +244,8 @@ ByteRanges MapLiveBytes(const Options& o)
     QStringList named;
     for (const MapLive& l : map.Live) {
         live.push_back({l.Start, l.End});
-        named << QStringLiteral("%1 %2-%3").arg(l.Name, Hex0x(l.Start), Hex0x(l.End - 1));
+        named << (l.End - l.Start == 1 ? QStringLiteral("%1 %2").arg(l.Name, Hex0x(l.Start))
+                                       : QStringLiteral("%1 %2-%3").arg(l.Name, Hex0x(l.Start), Hex0x(l.End - 1)));
     }
     if (!live.empty())
         Err(QStringLiteral("burnwick-cli: %1 the map calls live (%2) change by themselves: left out of the comparison")
