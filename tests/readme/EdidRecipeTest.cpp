@@ -75,10 +75,8 @@ TEST(Readme, TheEdidRecipeRunsAsPrinted)
     const QByteArray after = ReadFile(dir.filePath(QStringLiteral("dump.bin")));
     ASSERT_EQ(after.size(), 256);
     EXPECT_EQ(ReadFile(dir.filePath(QStringLiteral("fixed.bin"))), after);
-    for (int a = 0; a < 256; ++a) {
-        if (a != 0x7F)
-            EXPECT_EQ(after[a], edid[a]) << a;
-    }
+    for (int a = 0; a < 256; ++a)
+        EXPECT_TRUE(a == 0x7F || after[a] == edid[a]) << a;
     EXPECT_NE(after[0x7F], edid[0x7F]);
     EXPECT_EQ(samples::Sum8(after, 0, 127), 0);
 }
