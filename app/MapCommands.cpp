@@ -67,6 +67,13 @@ bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p)
         return true;
     map.Refresh(); // the page may have changed a moment ago
     const MapCheck& check = map.Check();
+    // A page the map does not apply to (an SPD whose byte 0 says the other CRC coverage).
+    for (size_t k = 0; k < check.Conditions.size(); ++k)
+        if (!check.Conditions[k]) {
+            const MapCondition& c = map.Map().Conditions.at(k);
+            const QString which = QStringLiteral("'%1'").arg(c.Name) + (c.Note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(c.Note));
+            return p.AskYesNo(&owner, Tr8(Texts::MapDoesNotApply).arg(which), Tr8(Texts::TitleMap));
+        }
     const int sums = check.ChecksumsDisagreeing(), copies = check.CopiesDisagreeing();
     if (sums + copies == 0)
         return true;
