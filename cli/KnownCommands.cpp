@@ -22,6 +22,23 @@ int MapsCommand()
     return kDone;
 }
 
+const CatalogueRow* ChipOfSize(int size, bool& exact)
+{
+    const CatalogueRow* larger = nullptr;
+    exact = false;
+    for (const CatalogueRow& r : ChipCatalogue::Rows()) {
+        if (r.Row.Bus.Family != ChipFamily::At24)
+            continue;
+        if (r.Row.Size == size) {
+            exact = true;
+            return &r;
+        }
+        if (r.Row.Size > size && (!larger || r.Row.Size < larger->Row.Size))
+            larger = &r;
+    }
+    return larger;
+}
+
 namespace {
 
 // The options a map's check of a file of `size` bytes needs to run: the
@@ -34,24 +51,13 @@ QString CheckOptions(const Options& o, int size, bool whole)
     if (o.Chip->Row.Size == size) {
         row = o.ChipGiven ? o.Chip : nullptr;
     } else {
-        const CatalogueRow* larger = nullptr;
-        const CatalogueRow* largest = nullptr;
-        for (const CatalogueRow& r : ChipCatalogue::Rows()) {
-            if (r.Row.Bus.Family != ChipFamily::At24)
-                continue;
-            if (r.Row.Size == size && !row)
-                row = &r;
-            if (r.Row.Size > size && (!larger || r.Row.Size < larger->Row.Size))
-                larger = &r;
-            if (!largest || r.Row.Size > largest->Row.Size)
-                largest = &r;
-        }
-        if (!row && larger) {
-            row = larger;
-            whole = false;
-        } else if (!row) {
-            row = largest;
+        bool exact = false;
+        row = ChipOfSize(size, exact);
+        if (!row) {
+            row = ChipOfSize(65536, exact);
             words << QStringLiteral("--truncate");
+        } else if (!exact) {
+            whole = false;
         }
     }
     if (row)

@@ -3,6 +3,7 @@
 #include "cli/CommandFiles.h"
 #include "cli/ExitCodes.h"
 #include "cli/Interrupt.h"
+#include "cli/KnownCommands.h"
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
@@ -92,6 +93,11 @@ bool LoadMap(const Options& o, ImageMap& map)
         return false;
     QString why;
     if (!ParseImageMap(json, o.Chip->Row.Size, map, why)) {
+        // A map for images larger than the default chip: say which chip takes it.
+        bool exact = false;
+        const CatalogueRow* large = o.ChipGiven ? nullptr : ChipOfSize(MapSize(json), exact);
+        if (large && MapSize(json) > o.Chip->Row.Size)
+            why += QStringLiteral(" (--chip %1 takes it)").arg(QString::fromStdString(large->Row.Name));
         Err(QStringLiteral("burnwick-cli: the map %1: %2").arg(QFile::decodeName(o.Map), why));
         return false;
     }

@@ -160,6 +160,10 @@ TEST(MapCli, TheCheckIdentifySuggestsRunsAsPrinted)
         EXPECT_EQ(check.code, k.code) << line.toStdString() << "\n" << check.err.toStdString();
         EXPECT_TRUE(check.out.contains(QStringLiteral("checksum "))) << check.out.toStdString();
     }
+    // Typed without the chip, the check of a map larger than the default chip names the chip that takes it.
+    const Result bare = Shell(dir.path(), QStringLiteral("burnwick-cli --map ddr4-spd check ddr4.bin"));
+    EXPECT_EQ(bare.code, 2);
+    EXPECT_TRUE(bare.err.contains(QStringLiteral("this one has 256 (--chip AT24C04 takes it)"))) << bare.err.toStdString();
 }
 
 // A map whose condition the image fails is refused by check and fix, which
