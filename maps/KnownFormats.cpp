@@ -165,9 +165,9 @@ void AddEdid(std::vector<Recognised>& out, const QByteArray& image)
                      .arg(size);
         agrees = false;
     }
-    r.Checks = (parts.size() > 1 ? QStringLiteral("checksums: ") : QStringLiteral("checksum ")) + parts.join(QStringLiteral(", "));
-    if (parts.size() == 1)
-        r.Checks = QStringLiteral("checksum ") + Word(BlockSums(image, 0));
+    // One block alone is "checksum right", as for the other formats.
+    r.Checks = parts.size() > 1 ? QStringLiteral("checksums: ") + parts.join(QStringLiteral(", "))
+                                : QStringLiteral("checksum ") + Word(BlockSums(image, 0));
     // The map of the blocks there are: edid-cea for a first extension of
     // CEA-861, edid for the base block alone; what it leaves out is said.
     const bool cea = present >= 1 && At(image, 128) == 0x02;
