@@ -110,10 +110,11 @@ QString ExtensionKind(uint8_t tag)
 // A 128-byte block whose bytes sum to 0, as every EDID block's last byte makes it.
 bool BlockSums(const QByteArray& image, int block)
 {
-    uint8_t sum = 0;
-    for (int k = block * 128; k < block * 128 + 128; ++k)
-        sum = uint8_t(sum + At(image, k));
-    return sum == 0;
+    const auto* b = reinterpret_cast<const uint8_t*>(image.constData()) + block * 128;
+    unsigned sum = 0;
+    for (int k = 0; k < 128; ++k)
+        sum += b[k];
+    return (sum & 0xFF) == 0;
 }
 
 // A DisplayID section inside an extension block: version, its length N,
@@ -131,6 +132,9 @@ bool DisplayIdSums(const QByteArray& image, int block)
     return sum == 0;
 }
 
+// Up to this many extensions are named one by one.
+constexpr int kExtensionsListed = 4;
+
 void AddEdid(std::vector<Recognised>& out, const QByteArray& image)
 {
     const int size = int(image.size());
@@ -138,18 +142,41 @@ void AddEdid(std::vector<Recognised>& out, const QByteArray& image)
     // Byte 126 counts the extension blocks; those past the image's end are named.
     const int said = At(image, 126);
     const int present = std::min(said, size / 128 - 1);
-    QStringList kinds, parts{QStringLiteral("base %1").arg(Word(BlockSums(image, 0)))};
-    bool agrees = BlockSums(image, 0);
+    const bool base = BlockSums(image, 0);
+    QStringList kinds, parts{QStringLiteral("base %1").arg(Word(base))};
+    bool agrees = base;
+    // Each block by itself, as a monitor's few are; many (a byte 126 gone
+    // wrong, or a block map's chain) are summed up by the ones wrong.
+    const bool each = present <= kExtensionsListed;
+    QList<int> wrong;
+    bool named[256] = {};
     for (int e = 1; e <= present; ++e) {
         const uint8_t tag = At(image, e * 128);
-        kinds << ExtensionKind(tag);
-        const QString name = said == 1 ? QStringLiteral("extension") : QStringLiteral("extension %1").arg(e);
-        parts << QStringLiteral("%1 %2").arg(name, Word(BlockSums(image, e)));
-        agrees = agrees && BlockSums(image, e);
+        bool right = BlockSums(image, e);
+        if (each || (!named[tag] && kinds.size() < kExtensionsListed))
+            kinds << ExtensionKind(tag);
+        else if (!named[tag] && kinds.size() == kExtensionsListed)
+            kinds << QStringLiteral("...");
+        named[tag] = true;
+        if (each)
+            parts << QStringLiteral("%1 %2").arg(said == 1 ? QStringLiteral("extension") : QStringLiteral("extension %1").arg(e), Word(right));
         if (tag == 0x70) {
-            parts << QStringLiteral("its DisplayID section %1").arg(Word(DisplayIdSums(image, e)));
-            agrees = agrees && DisplayIdSums(image, e);
+            if (each)
+                parts << QStringLiteral("its DisplayID section %1").arg(Word(DisplayIdSums(image, e)));
+            right = right && DisplayIdSums(image, e);
         }
+        agrees = agrees && right;
+        if (!right)
+            wrong << e;
+    }
+    if (!each) {
+        QStringList listed;
+        for (int k = 0; k < std::min<int>(int(wrong.size()), kExtensionsListed); ++k)
+            listed << QString::number(wrong[k]);
+        if (wrong.size() > kExtensionsListed)
+            listed << QStringLiteral("...");
+        parts << (wrong.isEmpty() ? QStringLiteral("extensions 1-%1 right").arg(present)
+                                  : QStringLiteral("extensions 1-%1: %2 wrong (%3)").arg(present).arg(wrong.size()).arg(listed.join(QStringLiteral(", "))));
     }
     Recognised r;
     r.Format = version + QStringLiteral(", base block");
@@ -167,7 +194,7 @@ void AddEdid(std::vector<Recognised>& out, const QByteArray& image)
     }
     // One block alone is "checksum right", as for the other formats.
     r.Checks = parts.size() > 1 ? QStringLiteral("checksums: ") + parts.join(QStringLiteral(", "))
-                                : QStringLiteral("checksum ") + Word(BlockSums(image, 0));
+                                : QStringLiteral("checksum ") + Word(base);
     // The map of the blocks there are: edid-cea for a first extension of
     // CEA-861, edid for the base block alone; what it leaves out is said.
     const bool cea = present >= 1 && At(image, 128) == 0x02;

@@ -49,6 +49,11 @@ TEST(KnownMaps, SamplesOfEachFormatAreRecognised)
     QByteArray sectionWrong = EdidWith({0x70});
     sectionWrong[133] = char(sectionWrong[133] ^ 1);
     SealEdidBlock(sectionWrong, 1);
+    // Six extensions, the second's block sum and the sixth's DisplayID section wrong: summed up.
+    QByteArray six = EdidWith({0x02, 0x02, 0x02, 0x02, 0x02, 0x70});
+    six[300] = char(six[300] ^ 1);
+    six[6 * 128 + 5] = char(six[6 * 128 + 5] ^ 1);
+    SealEdidBlock(six, 6);
     // Byte 126 says two, the image (a 24C02's) holds one.
     QByteArray cut = EdidWith({0x02, 0x02}).left(256);
     struct Case {
@@ -75,6 +80,8 @@ TEST(KnownMaps, SamplesOfEachFormatAreRecognised)
         {"EDID with a block map and a tag of no standard", EdidWith({0xF0, 0x33}),
          "EDID 1.3, base block + 2 extensions (block map, tag 33)", "edid",
          "checksums: base right, extension 1 right, extension 2 right; the map edid checks the base block only"},
+        {"EDID with six extensions", six + QByteArray(128, '\xFF'), "EDID 1.3, base block + 6 extensions (CEA-861, DisplayID)",
+         "edid-cea", "checksums: base right, extensions 1-6: 2 wrong (2, 6); the map edid-cea checks the base block and extension 1 only"},
         {"EDID cut short", cut, "EDID 1.3, base block + 2 extensions (CEA-861)", "edid-cea",
          "checksums: base right, extension 1 right, 1 extension past the end of the image (256 bytes); "
          "the map edid-cea checks the base block and extension 1 only"},
