@@ -71,6 +71,13 @@ QString Disagreeing(MapWindow& map, bool& one)
         return QString();
     map.Refresh(); // the page may have changed a moment ago
     const MapCheck& check = map.Check();
+    // A page the map does not apply to (an SPD whose byte 0 says the other CRC coverage).
+    for (size_t k = 0; k < check.Conditions.size(); ++k)
+        if (!check.Conditions[k]) {
+            const MapCondition& c = map.Map().Conditions.at(k);
+            const QString which = QStringLiteral("'%1'").arg(c.Name) + (c.Note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(c.Note));
+            return p.AskYesNo(&owner, Tr8(Texts::MapDoesNotApply).arg(which), Tr8(Texts::TitleMap));
+        }
     const int sums = check.ChecksumsDisagreeing(), copies = check.CopiesDisagreeing();
     one = sums + copies == 1;
     if (sums && copies)

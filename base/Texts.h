@@ -145,6 +145,10 @@ inline constexpr const char* MapDisagreesOne =
     QT_TRANSLATE_NOOP("Texts", "%1 карты не совпадает со страницей: всё равно записать?");
 inline constexpr const char* MapDisagreesMany =
     QT_TRANSLATE_NOOP("Texts", "%1 карты не совпадают со страницей: всё равно записать?");
+// A write asked about while the page fails a condition of the map (%1: the
+// condition's name in quotes, and its note).
+inline constexpr const char* MapDoesNotApply =
+    QT_TRANSLATE_NOOP("Texts", "Карта не подходит к странице: её условие %1 не выполнено. Всё равно записать?");
 inline constexpr const char* TitleMap = QT_TRANSLATE_NOOP("Texts", "Map");
 
 // The status line after a file was opened (file name; a count of bytes).

@@ -56,7 +56,7 @@ static void BM_Identify64K(benchmark::State& state)
     QByteArray image(65536, '\0');
     for (int n = 0; n < image.size(); ++n)
         image[n] = char((n * 2654435761u) >> 11);
-    image.replace(0, 8, QByteArray("\x00\xFF\xFF\xFF\xFF\xFF\xFF\x00", 8)); // an EDID's header: one map checked
+    image.replace(0, 8, QByteArray("\x00\xFF\xFF\xFF\xFF\xFF\xFF\x00", 8)); // an EDID's header: its 188 extensions judged
     KnownMaps::All(); // the shipped maps are read once a run
     for (auto _ : state)
         benchmark::DoNotOptimize(IdentifyImage(image));

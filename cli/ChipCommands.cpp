@@ -27,20 +27,6 @@
 
 namespace {
 
-// A word as a shell takes it back: in single quotes unless it needs none.
-QString ShellQuoted(const std::string& word)
-{
-    const QString w = QString::fromLocal8Bit(word.c_str());
-    static const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:=,+@%");
-    bool quote = w.isEmpty();
-    for (QChar ch : w)
-        quote = quote || !plain.contains(ch);
-    if (!quote)
-        return w;
-    QString q = w;
-    return QLatin1Char('\'') + q.replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
-}
-
 // The command that finishes a write that stopped: the same one, writing
 // only what still differs; an earlier backup already holds what the chip
 // held, and a backup never replaces a file, so it is left out.

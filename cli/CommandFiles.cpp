@@ -167,8 +167,10 @@ bool BackupPossible(const QByteArray& name)
     return OutputWritable(name, "nothing was written");
 }
 
-bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
+bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image, bool* whole)
 {
+    if (whole)
+        *whole = true;
     const QString file = QFile::decodeName(name);
     const FileKind kind = KindByName(file);
     // A folder, a pipe or a file too large is refused with its reason.
@@ -185,6 +187,7 @@ bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
     const int size = o.ChipGiven ? o.Chip->Row.Size : 65536;
     // Placed over FF and over 00: the bytes a record writes are the same in both.
     BufferImage ff(size, 0xFF), zero(size, 0x00);
+    long covered = 0;
     for (BufferImage* b : {&ff, &zero}) {
         const FileOutcome r = PlaceImageData(data, kind, *b, nullptr, [&](int) { return o.IgnoreChecksums; }, true);
         if (!r.Ok) {
@@ -195,6 +198,7 @@ bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
             Err(QStringLiteral("burnwick-cli: %1 has records past 64 KiB; --chip says how much of it is the image").arg(file));
             return false;
         }
+        covered = r.Covered;
     }
     int end = size;
     if (!o.ChipGiven) {
@@ -202,5 +206,7 @@ bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image)
             --end;
     }
     image = ff.Data().left(end);
+    if (whole)
+        *whole = covered >= end;
     return true;
 }

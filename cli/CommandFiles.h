@@ -45,5 +45,6 @@ bool BackupPossible(const QByteArray& name);
 // The image a file gives on its own: a binary file as it is; an Intel HEX or
 // S-record file as an image of the chip's size with --chip, else up to the
 // last byte a record writes; FF where no record writes. False with the
-// message printed.
-bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image);
+// message printed. `whole`, where asked, says whether the file gives every
+// byte of the image (records may leave gaps).
+bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image, bool* whole = nullptr);

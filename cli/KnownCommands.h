@@ -1,5 +1,6 @@
 #pragma once
 
+#include "chips/ChipCatalogue.h"
 #include "cli/Options.h"
 
 // burnwick-cli and the formats it knows by itself.
@@ -12,3 +13,6 @@ int IdentifyCommand(const Options& o, const QByteArray& file);
 // A --map that names a shipped map ("edid") rather than a file: the file
 // it stands for. False (with the message printed) for a name none has.
 bool ResolveMapName(Options& o);
+// The 24-series chip of `size` bytes (exact), else the smallest larger one,
+// else none: the chip a file or a map of that size is checked as.
+const CatalogueRow* ChipOfSize(int size, bool& exact);

@@ -3,6 +3,7 @@
 #include "cli/CommandFiles.h"
 #include "cli/ExitCodes.h"
 #include "cli/Interrupt.h"
+#include "cli/KnownCommands.h"
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
@@ -71,6 +72,18 @@ QString Disagreement(const MapCheck& check)
     return QStringLiteral("%1 of the map %2 not agree").arg(parts.join(QStringLiteral(" and ")), sums + copies == 1 ? QStringLiteral("does") : QStringLiteral("do"));
 }
 
+// Whether the image meets the map's conditions; when not, why is said, with
+// what the map was to do (`what`: "spd.bin") and what comes of it.
+bool MapApplies(const Options& o, const ImageMap& map, const QByteArray& image, const QString& what, const QString& outcome)
+{
+    const int k = FailedCondition(map, image);
+    if (k < 0)
+        return true;
+    Err(QStringLiteral("burnwick-cli: the map %1 does not apply to %2: %3; %4")
+            .arg(QFile::decodeName(o.Map), what, ConditionFailure(map, k, image), outcome));
+    return false;
+}
+
 }  // namespace
 
 bool LoadMap(const Options& o, ImageMap& map)
@@ -80,6 +93,11 @@ bool LoadMap(const Options& o, ImageMap& map)
         return false;
     QString why;
     if (!ParseImageMap(json, o.Chip->Row.Size, map, why)) {
+        // A map for images larger than the default chip: say which chip takes it.
+        bool exact = false;
+        const CatalogueRow* large = o.ChipGiven ? nullptr : ChipOfSize(MapSize(json), exact);
+        if (large && MapSize(json) > o.Chip->Row.Size)
+            why += QStringLiteral(" (--chip %1 takes it)").arg(QString::fromStdString(large->Row.Name));
         Err(QStringLiteral("burnwick-cli: the map %1: %2").arg(QFile::decodeName(o.Map), why));
         return false;
     }
@@ -119,8 +137,11 @@ namespace {
 
 // Prints the check of the entries chosen of a map; the `left` others are
 // named as not checked, `where` saying where they lie.
-int PrintChosen(const ImageMap& map, int left, const QString& where, const QByteArray& image, QString* what)
+int PrintChosen(const Options& o, const ImageMap& map, int left, const QString& where, const QByteArray& image, QString* what,
+                const QString& of, const QString& outcome)
 {
+    if (!MapApplies(o, map, image, of, outcome))
+        return -1;
     if (left)
         Err(QStringLiteral("burnwick-cli: %1 of the map %2: not checked").arg(Counted(left, "entry", "entries"), where));
     const MapCheck check = CheckImage(map, image);
@@ -144,9 +165,9 @@ int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end,
     // Of an image known only in a range, what lies wholly inside it.
     int left = 0;
     const ImageMap map = MapWithin(whole, start, end, left);
-    return PrintChosen(map, left,
+    return PrintChosen(o, map, left,
                        QStringLiteral("%1 outside the range %2").arg(left == 1 ? QStringLiteral("lies") : QStringLiteral("lie"), RangeShown(start, end)),
-                       image, what);
+                       image, what, QStringLiteral("what the chip holds"), QStringLiteral("not checked"));
 }
 
 bool MapNeedsAround(const Options& o, int start, int end, std::vector<std::pair<int, int>>& runs)
@@ -165,16 +186,17 @@ int PrintWriteCheck(const Options& o, const QByteArray& image, int start, int en
         return -1;
     const MapRangeNeeds needs = NeedsOfRange(whole, start, end);
     const int left = needs.Untouched;
-    return PrintChosen(needs.Touching, left,
+    return PrintChosen(o, needs.Touching, left,
                        QStringLiteral("%1 no byte of the range %2").arg(left == 1 ? QStringLiteral("touches") : QStringLiteral("touch"), RangeShown(start, end)),
-                       image, what);
+                       image, what, QStringLiteral("what the chip would hold"), QStringLiteral("nothing was written"));
 }
 
 int CheckCommand(const Options& o, const QByteArray& name)
 {
     ImageMap map;
     BufferImage image(o.Chip->Row.Size);
-    if (!LoadMap(o, map) || !LoadFile(o, name, image, true))
+    if (!LoadMap(o, map) || !LoadFile(o, name, image, true)
+        || !MapApplies(o, map, image.Data(), QFile::decodeName(name), QStringLiteral("not checked")))
         return kUsage;
     const MapCheck check = CheckImage(map, image.Data(), [] { return CliInterrupt != 0; });
     if (check.Stopped) {
@@ -191,7 +213,8 @@ int FixCommand(const Options& o, const QByteArray& in, const QByteArray& out)
 {
     ImageMap map;
     BufferImage image(o.Chip->Row.Size);
-    if (!LoadMap(o, map) || !LoadFile(o, in, image, true))
+    if (!LoadMap(o, map) || !LoadFile(o, in, image, true)
+        || !MapApplies(o, map, image.Data(), QFile::decodeName(in), QStringLiteral("no file was written")))
         return kUsage;
     QByteArray bytes = image.Data();
     const QByteArray before = bytes;
@@ -227,7 +250,8 @@ ByteRanges MapLiveBytes(const Options& o)
     QStringList named;
     for (const MapLive& l : map.Live) {
         live.push_back({l.Start, l.End});
-        named << QStringLiteral("%1 %2-%3").arg(l.Name, Hex0x(l.Start), Hex0x(l.End - 1));
+        named << (l.End - l.Start == 1 ? QStringLiteral("%1 %2").arg(l.Name, Hex0x(l.Start))
+                                       : QStringLiteral("%1 %2-%3").arg(l.Name, Hex0x(l.Start), Hex0x(l.End - 1)));
     }
     if (!live.empty())
         Err(QStringLiteral("burnwick-cli: %1 the map calls live (%2) change by themselves: left out of the comparison")

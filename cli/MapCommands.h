@@ -28,7 +28,8 @@ bool MapIsSound(const Options& o);
 // Prints the map's check of `image`, known in [start, end): the entries
 // outside that range are named as not checked. Returns the number of
 // checksums and copies that disagree, with `what` in words, or -1 (with the
-// message printed) for a map that cannot be read.
+// message printed) for a map that cannot be read or whose conditions the
+// image does not meet.
 int PrintMapCheck(const Options& o, const QByteArray& image, int start, int end, QString* what = nullptr);
 
 // The bytes outside [start, end) that the check of a write of that range

@@ -9,6 +9,7 @@
 #include <QString>
 
 #include <cstdio>
+#include <string>
 
 // Names in messages come from outside (files, maps, the system's ports):
 // their control characters, a line break among them, are written out,
@@ -26,3 +27,19 @@ inline QString Checksums(const QByteArray& bytes)
         .toUpper()
         .replace(QLatin1String("SUM"), QLatin1String("sum"));
 }
+
+// A word as a shell takes it back: in single quotes unless it needs none, so
+// that a command the program suggests runs as printed.
+inline QString ShellQuoted(const std::string& word)
+{
+    const QString w = QString::fromLocal8Bit(word.c_str());
+    static const QString plain = QStringLiteral("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789-_./:=,+@%");
+    bool quote = w.isEmpty();
+    for (QChar ch : w)
+        quote = quote || !plain.contains(ch);
+    if (!quote)
+        return w;
+    QString q = w;
+    return QLatin1Char('\'') + q.replace(QLatin1String("'"), QLatin1String("'\\''")) + QLatin1Char('\'');
+}
+

@@ -2,6 +2,8 @@
 
 #include "maps/MapOrder.h"
 
+#include <algorithm>
+
 int MapCheck::ChecksumsDisagreeing() const
 {
     int n = 0;
@@ -18,7 +20,30 @@ int MapCheck::CopiesDisagreeing() const
     return n;
 }
 
-int MapCheck::Disagreeing() const { return ChecksumsDisagreeing() + CopiesDisagreeing(); }
+int MapCheck::ConditionsFailing() const { return int(std::count(Conditions.begin(), Conditions.end(), false)); }
+
+int MapCheck::Disagreeing() const { return ChecksumsDisagreeing() + CopiesDisagreeing() + ConditionsFailing(); }
+
+int FailedCondition(const ImageMap& map, const QByteArray& image)
+{
+    for (size_t k = 0; k < map.Conditions.size(); ++k)
+        if (!map.Conditions[k].Holds(image))
+            return int(k);
+    return -1;
+}
+
+QString ConditionFailure(const ImageMap& map, int k, const QByteArray& image)
+{
+    const MapCondition& c = map.Conditions.at(size_t(k));
+    auto hex = [](uint32_t v, int digits) { return QStringLiteral("0x") + QString::number(v, 16).toUpper().rightJustified(digits, QLatin1Char('0')); };
+    QString why = QStringLiteral("byte %1 holds %2, and the map's condition '%3' needs %4")
+                      .arg(hex(uint32_t(c.At), 4), hex(uint8_t(image[c.At]), 2), c.Name, hex(c.Equals, 2));
+    if (c.Mask != 0xFF)
+        why += QStringLiteral(" under the mask %1").arg(hex(c.Mask, 2));
+    if (!c.Note.isEmpty())
+        why += QStringLiteral(" (%1)").arg(c.Note);
+    return why;
+}
 
 uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image)
 {
@@ -34,6 +59,8 @@ uint32_t StoredChecksum(const MapChecksum& c, const QByteArray& image)
 MapCheck CheckImage(const ImageMap& map, const QByteArray& image, const std::function<bool()>& stopped)
 {
     MapCheck check;
+    for (const MapCondition& c : map.Conditions)
+        check.Conditions.push_back(c.Holds(image));
     for (const MapField& f : map.Fields)
         check.Fields.push_back({f.Type.Decode(image.mid(f.At, f.Type.Size))});
     for (const MapChecksum& c : map.Checksums) {
@@ -66,6 +93,10 @@ void Store(const MapChecksum& c, uint32_t v, char* out)
 MapFix FixImage(const ImageMap& map, QByteArray& image, const std::function<bool()>& stopped)
 {
     MapFix fix;
+    if (const int k = FailedCondition(map, image); k >= 0) {
+        fix.Why = QStringLiteral("the image does not meet the map's conditions: ") + ConditionFailure(map, k, image);
+        return fix;
+    }
     std::vector<MapEntryRef> order;
     QString why;
     if (!FixOrder(map, order, why)) {
@@ -109,6 +140,8 @@ ImageMap MapWithin(const ImageMap& map, int start, int end, int& left)
         inside(c.Start, c.End - c.Start) && inside(c.At, c.Algorithm->Bytes()) ? within.Checksums.push_back(c) : void(++left);
     for (const MapCopy& c : map.Copies)
         inside(c.From, c.Count) && inside(c.To, c.Count) ? within.Copies.push_back(c) : void(++left);
+    for (const MapCondition& c : map.Conditions)
+        inside(c.At, 1) ? within.Conditions.push_back(c) : void(++left);
     return within;
 }
 

@@ -34,6 +34,15 @@ struct MapLive {
     QString Name;
     int Start = 0, End = 0; // [Start, End)
 };
+// What the image must hold for the map to apply to it at all (an SPD's byte 0
+// says which bytes its CRC covers): the byte at At, under Mask, equals Equals.
+// An image that fails one is refused before it is checked, fixed or written.
+struct MapCondition {
+    QString Name, Note;
+    int At = 0;
+    uint8_t Mask = 0xFF, Equals = 0;
+    bool Holds(const QByteArray& image) const { return (uint8_t(image[At]) & Mask) == Equals; }
+};
 
 struct ImageMap {
     QString Title;
@@ -43,6 +52,7 @@ struct ImageMap {
     std::vector<MapChecksum> Checksums;
     std::vector<MapCopy> Copies;
     std::vector<MapLive> Live;
+    std::vector<MapCondition> Conditions;
 };
 
 // Reads a map for an image of `size` bytes. False, with why (naming the
@@ -52,7 +62,9 @@ struct ImageMap {
 // or field past the end, a checksum stored inside its own range, a missing
 // order, copies whose sides overlap, a name given twice or holding a
 // control character, two entries stored on the same bytes, and entries that
-// feed each other in a ring.
+// feed each other in a ring; and a condition whose mask is 00, whose value
+// has bits outside its mask, that contradicts another on its byte, or that
+// stands on a byte a checksum or copy writes.
 bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why);
 // The chip a map names, without checking the rest (to choose the chip by it).
 QString MapChip(const QByteArray& json);
@@ -74,11 +86,20 @@ struct MapCheck {
     std::vector<Field> Fields;
     std::vector<Sum> Checksums;
     std::vector<Copy> Copies;
+    std::vector<bool> Conditions; // whether each holds
     bool Stopped = false; // asked to stop before every checksum was computed
     int Disagreeing() const; // checksums and copies that do not agree
     int ChecksumsDisagreeing() const;
     int CopiesDisagreeing() const;
+    int ConditionsFailing() const;
 };
+
+// The first condition of the map the image fails, or -1 when it meets them all.
+int FailedCondition(const ImageMap& map, const QByteArray& image);
+// Why a map does not apply to an image that fails condition `k`: "byte 0x0000
+// holds 0x92, and the map's condition 'CRC over bytes 0-125' needs 0x00 under
+// the mask 0x80 (its note)".
+QString ConditionFailure(const ImageMap& map, int k, const QByteArray& image);
 
 // `stopped`, asked between checksums, ends a long check early (Stopped set).
 MapCheck CheckImage(const ImageMap& map, const QByteArray& image, const std::function<bool()>& stopped = {});
@@ -91,7 +112,8 @@ struct MapFix {
     std::vector<int> Changed; // the addresses changed, in order
 };
 // Each copy (`to` takes `from`) and checksum put right once, every entry
-// after those stored in what it covers. `stopped` is asked between entries;
+// after those stored in what it covers; refused (Why) for an image that fails
+// a condition of the map, which a fix never changes. `stopped` is asked between entries;
 // a fix that stops leaves the image as it was.
 MapFix FixImage(const ImageMap& map, QByteArray& image, const std::function<bool()>& stopped = {});
 // The fields chosen by index (all of them, when none is) taken from

@@ -30,16 +30,20 @@ bool IsName(const QString& argument);
 
 // A format the bytes of an image are found to hold, and how well.
 struct Recognised {
-    QString Format; // "EDID 1.3, base block + 1 extension"
-    QString Map;    // the shipped map that reads it: "edid-cea"
-    QString Checks; // "checksums: base wrong, extension right"
+    QString Format;  // "EDID 1.3, base block + 1 extension"
+    QString Map;     // the shipped map that reads it: "edid-cea"
+    QString Checks;  // "checksums: base wrong, extension right"
     bool Agrees = false; // every checksum right
+    QString KnownBy; // the fields it was known by: "identifier 03 (SFP), ..."
 };
 
-// The formats an image is of. Each is known by a fingerprint beyond its
-// checksums (an EDID's header; an SFP's identifier with a vendor name in
-// letters; an SPD's memory type with a part number in letters), so that
-// all-00 images, whose sums are all 0, and random ones are never taken
-// for one. The SFP's diagnostics page has no fingerprint of its own and is
-// never named here.
+// The formats an image is of. Each is known by several fields beyond a
+// checksum, never by one byte, so that all-00 images (whose sums are all 0),
+// random ones and text are never taken for one: an EDID by its header; an
+// SFP's ID page by its identifier, extended identifier, connector code and
+// a printable or blank vendor name; an SPD by its memory type with its CRC
+// agreeing, or, where the CRC is wrong, with a sound first two bytes and a
+// part number in letters. An EDID's extensions are counted from byte 126
+// and each block's checksum judged, whatever its tag. The SFP's
+// diagnostics page has no fingerprint of its own and is never named here.
 std::vector<Recognised> IdentifyImage(const QByteArray& image);

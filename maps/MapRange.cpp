@@ -44,6 +44,18 @@ MapRangeNeeds NeedsOfRange(const ImageMap& map, int start, int end)
         need(c.From, c.Count);
         need(c.To, c.Count);
     }
+    // A condition says whether the map applies at all: wherever anything of
+    // the map is touched, it is checked, on the chip's byte where that byte
+    // lies outside the range.
+    const bool any = !needs.Touching.Fields.empty() || !needs.Touching.Checksums.empty() || !needs.Touching.Copies.empty();
+    for (const MapCondition& c : map.Conditions) {
+        if (!any && !touches(c.At, 1)) {
+            ++needs.Untouched;
+            continue;
+        }
+        needs.Touching.Conditions.push_back(c);
+        need(c.At, 1);
+    }
     std::sort(spans.begin(), spans.end());
     for (const auto& s : spans) {
         if (s.first >= s.second)

@@ -9,7 +9,8 @@
 // (a write of a range): the entries that touch a byte of the range (a
 // field's bytes; a checksum's range or its result; either side of a copy),
 // and the bytes outside the range those entries also cover, which must come
-// from the chip for the check to be of what the chip will hold.
+// from the chip for the check to be of what the chip will hold. The map's
+// conditions go with any entry touched.
 struct MapRangeNeeds {
     ImageMap Touching;  // the entries touching the range, in the map's order
     int Untouched = 0;  // the others: nothing in the range can change them

@@ -234,6 +234,37 @@ struct Reader {
         return Range(o, "range", entry, l.Start, l.End) && OptionalText(o, "note", entry, note);
     }
 
+    // A byte value in hex text, as an address is written: "0x80", "80".
+    bool Byte(const JsonNode& o, const char* key, bool required, const QString& entry, uint8_t& out)
+    {
+        const JsonNode* v = nullptr;
+        if (!(required ? Required(o, key, Kind::Text, "text (a hex byte such as \"0x80\")", entry, v)
+                       : Get(o, key, Kind::Text, "text (a hex byte such as \"0x80\")", entry, v)))
+            return false;
+        if (!v)
+            return true;
+        long long b = 0;
+        if (!RangeAddress(v->Text, b) || b > 0xFF)
+            return Fail(entry, QStringLiteral("\"%1\" is not a hex byte (00 to FF)").arg(QLatin1String(key)));
+        out = uint8_t(b);
+        return true;
+    }
+
+    bool Condition(const JsonNode& o, const QString& place, MapCondition& c)
+    {
+        if (!Named(o, {"name", "at", "mask", "equals", "note"}, place, c.Name))
+            return false;
+        const QString entry = Quoted(c.Name);
+        if (!Address(o, "at", entry, c.At) || !Byte(o, "mask", false, entry, c.Mask) || !Byte(o, "equals", true, entry, c.Equals)
+            || !OptionalText(o, "note", entry, c.Note))
+            return false;
+        if (c.Mask == 0)
+            return Fail(entry, QStringLiteral("a mask of 00 tests nothing"));
+        if (c.Equals & ~c.Mask)
+            return Fail(entry, QStringLiteral("can never hold: \"equals\" has bits outside the mask"));
+        return true;
+    }
+
     bool Copy(const JsonNode& o, const QString& place, MapCopy& c)
     {
         QString note;
@@ -251,6 +282,34 @@ struct Reader {
         return true;
     }
 };
+
+// Conditions that no image can meet together, or that a fix would undo by
+// writing their byte, make a map that can never be used.
+bool ConditionsCanHold(const ImageMap& map, QString& why)
+{
+    for (size_t k = 0; k < map.Conditions.size(); ++k) {
+        const MapCondition& c = map.Conditions[k];
+        const QString entry = QStringLiteral("entry '%1': ").arg(c.Name);
+        for (size_t j = 0; j < k; ++j) {
+            const MapCondition& d = map.Conditions[j];
+            if (d.At == c.At && ((c.Equals ^ d.Equals) & c.Mask & d.Mask)) {
+                why = entry + QStringLiteral("can never hold with '%1', on the same byte").arg(d.Name);
+                return false;
+            }
+        }
+        for (const MapChecksum& s : map.Checksums)
+            if (c.At >= s.At && c.At < s.At + s.Algorithm->Bytes()) {
+                why = entry + QStringLiteral("stands on the result of '%1', which a fix writes").arg(s.Name);
+                return false;
+            }
+        for (const MapCopy& s : map.Copies)
+            if (c.At >= s.To && c.At < s.To + s.Count) {
+                why = entry + QStringLiteral("stands on the copy '%1', which a fix writes").arg(s.Name);
+                return false;
+            }
+    }
+    return true;
+}
 
 }  // namespace
 
@@ -285,11 +344,12 @@ bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why
     }
     Reader r{size, why, {}};
     ImageMap map;
-    const JsonNode *fields = nullptr, *checksums = nullptr, *copies = nullptr, *live = nullptr, *mapSize = nullptr;
-    if (!r.KnownKeys(root, {"title", "chip", "size", "fields", "checksums", "copies", "live"}, QString())
+    const JsonNode *fields = nullptr, *checksums = nullptr, *copies = nullptr, *live = nullptr, *mapSize = nullptr,
+                   *conditions = nullptr;
+    if (!r.KnownKeys(root, {"title", "chip", "size", "fields", "checksums", "copies", "live", "conditions"}, QString())
         || !r.OptionalText(root, "title", QString(), map.Title) || !r.OptionalText(root, "chip", QString(), map.Chip)
         || !r.Get(root, "size", Kind::Number, "a number of bytes", QString(), mapSize) || !r.List(root, "fields", fields)
-        || !r.List(root, "checksums", checksums) || !r.List(root, "copies", copies) || !r.List(root, "live", live))
+        || !r.List(root, "checksums", checksums) || !r.List(root, "copies", copies) || !r.List(root, "live", live) || !r.List(root, "conditions", conditions))
         return false;
     // A map for images of a size, not of one chip: taken by any chip that
     // large (an EDID sits in a 24C01 as well as a 24C02 or a PCF8582).
@@ -332,6 +392,14 @@ bool ParseImageMap(const QByteArray& json, int size, ImageMap& out, QString& why
             return false;
         map.Live.push_back(l);
     }
+    for (size_t k = 0; k < items(conditions).size(); ++k) {
+        MapCondition c;
+        if (!r.Condition(items(conditions)[k], place("conditions", k), c))
+            return false;
+        map.Conditions.push_back(c);
+    }
+    if (!ConditionsCanHold(map, why))
+        return false;
     // Two entries stored on one byte, or entries that feed each other in a
     // ring, can never all agree: the map itself is wrong.
     std::vector<MapEntryRef> order;

@@ -422,6 +422,10 @@ of the program from the site</translation>
         <translation>%1 of the map do not agree with the page: write anyway?</translation>
     </message>
     <message>
+        <source>Карта не подходит к странице: её условие %1 не выполнено. Всё равно записать?</source>
+        <translation>The map does not apply to the page: its condition %1 does not hold. Write anyway?</translation>
+    </message>
+    <message>
         <source>Map</source>
         <translation>Map</translation>
     </message>

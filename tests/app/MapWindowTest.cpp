@@ -196,6 +196,35 @@ TEST_F(MapForm, AWriteAsksWhileTheMapDisagrees)
     EXPECT_EQ(rig.Memory(), PageBytes(f.Pages[0], 256));
 }
 
+// A page that fails a condition of the map (an SPD whose byte 0 says its CRC
+// covers 0-116, with the map of the CRC over 0-125): Write Chip asks, naming
+// the condition, and Fix Checksums changes nothing.
+TEST_F(MapForm, AWriteAsksWhileTheMapDoesNotApply)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    PtyRig rig("AT24C02");
+    rig.Start();
+    TForm1 f(prompter);
+    f.N24C021Click();
+    ShowAndConnect(f, rig);
+    const QString map = dir.filePath(QStringLiteral("spd.json"));
+    WriteFile(map, R"({"size": 256, "conditions": [{"name": "Long CRC", "at": "0", "mask": "0x80", "equals": "0x00", "note": "bit 7 clear"}],
+        "checksums": [{"name": "CRC", "algorithm": "CRC-16/XMODEM", "range": "0x00-0x7D", "at": "0x7E", "order": "little"}]})");
+    prompter.openAnswers = {map};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded());
+    const QByteArray spd = samples::Ddr3(true);
+    FillPage(f.Pages[0], std::vector<uint8_t>(spd.begin(), spd.end()));
+    f.Map1->FixChecksums();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(spd.begin(), spd.end()));
+    prompter.confirmAnswers = {false};
+    f.Button2Click();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0],
+              QStringLiteral("The map does not apply to the page: its condition 'Long CRC' (bit 7 clear) does not hold. Write anyway?"));
+    EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(256, 0xFF));
+}
+
 // A map for another chip is refused, naming both; the last map used with a
 // chip is offered again; a chip the map is not for closes it.
 TEST_F(MapForm, AMapBelongsToItsChip)

@@ -1,6 +1,8 @@
 // Fuzz target for the map reader: any text is read or refused without a
-// fault, and a map that reads can always be put right: after its fix, every
-// checksum and copy agrees (a map that cannot agree must be refused).
+// fault, and a map that reads can always be put right on an image that
+// meets its conditions: after its fix, every checksum and copy agrees and
+// every condition still holds (a map that cannot must be refused). On an
+// image that fails one, the fix refuses and changes nothing.
 #include "maps/ImageMap.h"
 
 #include <cstdlib>
@@ -21,6 +23,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QByteArray image(256, '\0');
     for (int k = 0; k < image.size(); ++k)
         image[k] = char(size ? data[size_t(k) % size] ^ k : k);
+    if (FailedCondition(map, image) >= 0) {
+        const QByteArray before = image;
+        const MapFix refused = FixImage(map, image);
+        if (refused.Done || refused.Why.isEmpty() || image != before)
+            std::abort();
+        for (const MapCondition& c : map.Conditions)
+            image[c.At] = char((uint8_t(image[c.At]) & ~c.Mask) | c.Equals);
+    }
     const MapFix fix = FixImage(map, image);
     if (!fix.Done || CheckImage(map, image).Disagreeing() != 0)
         std::abort();

@@ -175,6 +175,27 @@ TEST(Maps, MapsThatAreRefused)
         {"a field past the map's size", R"({"size": 128, "fields": [{"name": "A", "at": "0x80", "type": "u8"}]})",
          "entry 'A': \"at\" 0x0080 lies past the end of the image (128 bytes)"},
         {"a live range past the end", R"({"live": [{"name": "L", "range": "0xF0:0x20"}]})", "entry 'L': \"range\" runs past"},
+        // Conditions on the image: a byte under a mask.
+        {"a condition without a value", R"({"conditions": [{"name": "K", "at": "0"}]})", "entry 'K': \"equals\" is missing"},
+        {"a condition's value that is a number", R"({"conditions": [{"name": "K", "at": "0", "equals": 128}]})",
+         "entry 'K': \"equals\" must be text (a hex byte such as \"0x80\"), not a number"},
+        {"a condition's value past a byte", R"({"conditions": [{"name": "K", "at": "0", "equals": "0x100"}]})",
+         "entry 'K': \"equals\" is not a hex byte (00 to FF)"},
+        {"a mask of 00", R"({"conditions": [{"name": "K", "at": "0", "mask": "00", "equals": "00"}]})", "entry 'K': a mask of 00 tests nothing"},
+        {"a value outside its mask", R"({"conditions": [{"name": "K", "at": "0", "mask": "0x80", "equals": "0x81"}]})",
+         "entry 'K': can never hold"},
+        {"a misspelt condition key", R"({"conditions": [{"name": "K", "at": "0", "equal": "0"}]})", "entry 'K': unknown key \"equal\""},
+        {"a condition past the end", R"({"conditions": [{"name": "K", "at": "0x100", "equals": "0"}]})", "entry 'K': \"at\" 0x0100 lies past"},
+        {"two conditions that contradict", R"({"conditions": [{"name": "K", "at": "0", "mask": "0x80", "equals": "0x80"},
+                                                          {"name": "L", "at": "0", "mask": "0xC0", "equals": "0x40"}]})",
+         "entry 'L': can never hold with 'K', on the same byte"},
+        {"a condition on a checksum's result", R"({"checksums": [{"name": "S", "algorithm": "sum8", "range": "0:4", "at": "0x10"}],
+                                                  "conditions": [{"name": "K", "at": "0x10", "equals": "0"}]})",
+         "entry 'K': stands on the result of 'S', which a fix writes"},
+        {"a condition on a copy", R"({"copies": [{"name": "C", "from": "0:4", "to": "0x10"}],
+                                     "conditions": [{"name": "K", "at": "0x12", "equals": "0"}]})",
+         "entry 'K': stands on the copy 'C', which a fix writes"},
+        {"conditions that are not a list", R"({"conditions": {"name": "K", "at": "0", "equals": "0"}})", "\"conditions\" is not a list"},
         {"a ring", R"({"checksums": [{"name": "A", "algorithm": "sum8", "range": "0x10:4", "at": "0x00"},
                                      {"name": "B", "algorithm": "sum8", "range": "0x00:2", "at": "0x20"}],
                        "copies": [{"name": "C", "from": "0x20:1", "to": "0x12"}]})",
@@ -324,3 +345,49 @@ TEST(Maps, CheckAndFix)
     EXPECT_EQ(image.mid(0x10, 4), donor.mid(0x10, 4));
     EXPECT_EQ(image.left(0x10) + image.mid(0x14), before.left(0x10) + before.mid(0x14));
 }
+
+// A map that applies only where a byte of the image says so (an SPD's byte 0
+// says which bytes its CRC covers): checked before anything else, and an
+// image that fails it is never fixed.
+TEST(Maps, ConditionsComeBeforeCheckAndFix)
+{
+    const QByteArray json = R"({"conditions": [{"name": "Long CRC", "at": "0", "mask": "0x80", "equals": "0x00", "note": "bit 7 clear"},
+                                               {"name": "Type", "at": "2", "equals": "0B"}],
+        "checksums": [{"name": "CRC", "algorithm": "CRC-16/XMODEM", "range": "0x00-0x7D", "at": "0x7E", "order": "little"}]})";
+    ImageMap map;
+    QString why;
+    ASSERT_TRUE(ParseImageMap(json, 256, map, why)) << why.toStdString();
+    ASSERT_EQ(map.Conditions.size(), 2u);
+    QByteArray image(256, '\0');
+    image[0] = char(0x12);
+    image[2] = char(0x0B);
+    EXPECT_EQ(FailedCondition(map, image), -1);
+    EXPECT_EQ(CheckImage(map, image).ConditionsFailing(), 0);
+    ASSERT_TRUE(FixImage(map, image).Done);
+    EXPECT_EQ(CheckImage(map, image).Disagreeing(), 0);
+
+    // Bit 7 set: the map does not apply, and says why; the fix changes nothing.
+    image[0] = char(0x92);
+    EXPECT_EQ(FailedCondition(map, image), 0);
+    const MapCheck check = CheckImage(map, image);
+    EXPECT_EQ(check.Conditions, (std::vector<bool>{false, true}));
+    EXPECT_GT(check.Disagreeing(), 0);
+    EXPECT_EQ(ConditionFailure(map, 0, image),
+              QStringLiteral("byte 0x0000 holds 0x92, and the map's condition 'Long CRC' needs 0x00 under the mask 0x80 (bit 7 clear)"));
+    const QByteArray before = image;
+    const MapFix fix = FixImage(map, image);
+    EXPECT_FALSE(fix.Done);
+    EXPECT_TRUE(fix.Why.contains(QStringLiteral("'Long CRC'"))) << fix.Why.toStdString();
+    EXPECT_EQ(image, before);
+    image[0] = char(0x12);
+    image[2] = char(0x0C);
+    EXPECT_EQ(ConditionFailure(map, FailedCondition(map, image), image),
+              QStringLiteral("byte 0x0002 holds 0x0C, and the map's condition 'Type' needs 0x0B"));
+
+    // A range that holds the condition's byte keeps it; one that does not leaves it out.
+    int left = 0;
+    EXPECT_EQ(MapWithin(map, 0, 0x80, left).Conditions.size(), 2u);
+    EXPECT_EQ(MapWithin(map, 0x10, 0x80, left).Conditions.size(), 0u);
+    EXPECT_EQ(left, 3);
+}
+

@@ -53,4 +53,16 @@ TEST(Maps, WhatARangeTouchesAndNeedsAroundIt)
         EXPECT_EQ(needs.Untouched, 4 - int(c.touching.size())) << at;
         EXPECT_EQ(needs.Outside, c.outside) << at;
     }
+
+    // A condition goes with whatever of the map is touched, its byte read
+    // from the chip where the range leaves it out; alone, it is untouched.
+    const QByteArray conditioned = R"({"conditions": [{"name": "Kind", "at": "0x00", "mask": "0x80", "equals": "0x00"}],
+        "checksums": [{"name": "CRC", "algorithm": "CRC-16/XMODEM", "range": "0x20:16", "at": "0x30", "order": "big"}]})";
+    ASSERT_TRUE(ParseImageMap(conditioned, 256, map, why)) << why.toStdString();
+    MapRangeNeeds needs = NeedsOfRange(map, 0x20, 0x32);
+    EXPECT_EQ(needs.Touching.Conditions.size(), 1u);
+    EXPECT_EQ(needs.Outside, (Runs{{0x00, 0x01}}));
+    needs = NeedsOfRange(map, 0x40, 0x50);
+    EXPECT_TRUE(needs.Touching.Conditions.empty());
+    EXPECT_EQ(needs.Untouched, 2);
 }

@@ -2,12 +2,14 @@
 
 // Images of the formats the program knows, built from the standards'
 // layouts: an EDID (with a CEA-861 extension), an SFP module's ID page, a
-// DDR3 and a DDR4 SPD, each with its checksums right.
+// DDR3 and a DDR4 SPD, each with its checksums right; an EDID with any
+// extensions, a DisplayID one among them.
 #include "maps/ChecksumAlgorithms.h"
 
 #include <QByteArray>
 
 #include <cstring>
+#include <vector>
 
 namespace samples {
 
@@ -56,11 +58,35 @@ inline QByteArray Edid(bool extension)
     return b;
 }
 
-inline QByteArray SfpA0()
+// A base block and one extension block a tag: 02 a CEA-861 one (revision
+// 3), 70 a DisplayID one holding a section of four bytes with its own sum.
+inline QByteArray EdidWith(const std::vector<uint8_t>& tags)
+{
+    QByteArray b = Edid(false) + QByteArray(128 * int(tags.size()), '\0');
+    b[126] = char(tags.size());
+    SealEdidBlock(b, 0);
+    for (size_t e = 1; e <= tags.size(); ++e) {
+        const int at = int(e) * 128;
+        b[at] = char(tags[e - 1]);
+        if (tags[e - 1] == 0x02) {
+            b[at + 1] = 3;
+        } else if (tags[e - 1] == 0x70) {
+            // Version 1.2, 4 bytes, a monitor, no extensions; the data; the section's sum.
+            b.replace(at + 1, 8, QByteArray("\x12\x04\x03\x00\x20\x03\x01\x00", 8));
+            b[at + 9] = char(uint8_t(-Sum8(b, at + 1, at + 8)));
+        }
+        SealEdidBlock(b, int(e));
+    }
+    return b;
+}
+
+inline QByteArray SfpA0(const QByteArray& vendor = QByteArray("ACME OPTICS     "))
 {
     QByteArray b(256, '\0');
-    b[0] = 0x03;
-    Put(b, 20, "ACME OPTICS     ");
+    b[0] = 0x03; // SFP
+    b[1] = 0x04; // defined by the two-wire interface ID
+    b[2] = 0x07; // LC
+    b.replace(20, 16, vendor);
     Put(b, 40, "SFP-10G-LR      ");
     b[63] = char(Sum8(b, 0, 62));
     Put(b, 68, "ABC1234567      ");
@@ -68,24 +94,24 @@ inline QByteArray SfpA0()
     return b;
 }
 
-inline QByteArray Ddr3(bool short117)
+inline QByteArray Ddr3(bool short117, const QByteArray& part = QByteArray("M471B5173QH0-YK0  "))
 {
     QByteArray b(256, '\0');
     b[0] = char(short117 ? 0x92 : 0x12);
     b[1] = 0x13;
     b[2] = 0x0B;
-    Put(b, 128, "M471B5173QH0-YK0  ");
+    b.replace(128, 18, part);
     SealCrc(b, 0, short117 ? 116 : 125, 126);
     return b;
 }
 
-inline QByteArray Ddr4()
+inline QByteArray Ddr4(const QByteArray& part = QByteArray("M378A1K43CB2-CTD    "))
 {
     QByteArray b(512, '\0');
     b[0] = 0x23;
     b[1] = 0x11;
     b[2] = 0x0C;
-    Put(b, 329, "M378A1K43CB2-CTD    ");
+    b.replace(329, 20, part);
     SealCrc(b, 0, 125, 126);
     SealCrc(b, 128, 253, 254);
     return b;
