@@ -63,21 +63,30 @@ QString FormatNote(const QByteArray& bytes)
 
 namespace {
 
+// The first condition of a loaded map that the page in front fails (an SPD
+// whose byte 0 says the other CRC coverage), in words; empty for none.
+QString FailedCondition(MapWindow& map)
+{
+    if (!map.Loaded())
+        return QString();
+    map.Refresh(); // the page may have changed a moment ago
+    const MapCheck& check = map.Check();
+    for (size_t k = 0; k < check.Conditions.size(); ++k)
+        if (!check.Conditions[k]) {
+            const MapCondition& c = map.Map().Conditions.at(k);
+            return QStringLiteral("'%1'").arg(c.Name) + (c.Note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(c.Note));
+        }
+    return QString();
+}
+
 // The checksums and copies of a loaded map that disagree with the page in
 // front, in words (`one` when it is one of them); empty for none.
 QString Disagreeing(MapWindow& map, bool& one)
 {
     if (!map.Loaded())
         return QString();
-    map.Refresh(); // the page may have changed a moment ago
+    map.Refresh();
     const MapCheck& check = map.Check();
-    // A page the map does not apply to (an SPD whose byte 0 says the other CRC coverage).
-    for (size_t k = 0; k < check.Conditions.size(); ++k)
-        if (!check.Conditions[k]) {
-            const MapCondition& c = map.Map().Conditions.at(k);
-            const QString which = QStringLiteral("'%1'").arg(c.Name) + (c.Note.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(c.Note));
-            return p.AskYesNo(&owner, Tr8(Texts::MapDoesNotApply).arg(which), Tr8(Texts::TitleMap));
-        }
     const int sums = check.ChecksumsDisagreeing(), copies = check.CopiesDisagreeing();
     one = sums + copies == 1;
     if (sums && copies)
@@ -89,6 +98,9 @@ QString Disagreeing(MapWindow& map, bool& one)
 
 QString Disagreement(MapWindow& map)
 {
+    const QString condition = FailedCondition(map);
+    if (!condition.isEmpty())
+        return Tr8(Texts::MapNotApplying).arg(condition);
     bool one = false;
     const QString what = Disagreeing(map, one);
     return what.isEmpty() ? what : Tr8(one ? Texts::MapDisagreeOne : Texts::MapDisagreeMany).arg(what);
@@ -96,6 +108,9 @@ QString Disagreement(MapWindow& map)
 
 bool WriteAllowed(MapWindow& map, QWidget& owner, Prompter& p)
 {
+    const QString condition = FailedCondition(map);
+    if (!condition.isEmpty())
+        return p.AskYesNo(&owner, Tr8(Texts::MapDoesNotApply).arg(condition), Tr8(Texts::TitleMap));
     bool one = false;
     const QString what = Disagreeing(map, one);
     if (what.isEmpty())

@@ -221,6 +221,7 @@ inline constexpr const char* WriteChipQuestion =
     QT_TRANSLATE_NOOP("Texts", "Записать %n байт страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.");
 inline constexpr const char* TitleWriteChip = QT_TRANSLATE_NOOP("Texts", "Write Chip");
 inline constexpr const char* MapDisagreeOne = QT_TRANSLATE_NOOP("Texts", "%1 карты не совпадает со страницей.");
+inline constexpr const char* MapNotApplying = QT_TRANSLATE_NOOP("Texts", "Карта не подходит к странице: её условие %1 не выполнено.");
 inline constexpr const char* MapDisagreeMany = QT_TRANSLATE_NOOP("Texts", "%1 карты не совпадают со страницей.");
 
 }  // namespace Texts

@@ -426,6 +426,11 @@ of the program from the site</translation>
         <translation>The map does not apply to the page: its condition %1 does not hold. Write anyway?</translation>
     </message>
     <message>
+        <location filename="../base/Texts.h" line="224"/>
+        <source>Карта не подходит к странице: её условие %1 не выполнено.</source>
+        <translation>The map does not apply to the page: its condition %1 does not hold.</translation>
+    </message>
+    <message>
         <source>Map</source>
         <translation>Map</translation>
     </message>

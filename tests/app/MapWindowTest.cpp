@@ -217,9 +217,17 @@ TEST_F(MapForm, AWriteAsksWhileTheMapDoesNotApply)
     FillPage(f.Pages[0], std::vector<uint8_t>(spd.begin(), spd.end()));
     f.Map1->FixChecksums();
     EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(spd.begin(), spd.end()));
-    prompter.confirmAnswers = {false};
+    // Write Chip names it in its one question; Write Changes asks its own.
+    prompter.writeAnswers = {false};
     f.Button2Click();
-    ASSERT_EQ(prompter.questions.size(), 1u);
+    ASSERT_EQ(prompter.writeQuestions.size(), 1u);
+    EXPECT_TRUE(prompter.writeQuestions[0].endsWith(
+        QStringLiteral("\n\nThe map does not apply to the page: its condition 'Long CRC' (bit 7 clear) does not hold.")))
+        << prompter.writeQuestions[0].toStdString();
+    EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(256, 0xFF));
+    prompter.confirmAnswers = {false};
+    f.WriteChanges1Click();
+    ASSERT_FALSE(prompter.questions.empty());
     EXPECT_EQ(prompter.questions[0],
               QStringLiteral("The map does not apply to the page: its condition 'Long CRC' (bit 7 clear) does not hold. Write anyway?"));
     EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(256, 0xFF));
