@@ -48,7 +48,7 @@ QString WithHint(const QString& text, const QString& hint)
 void Read(PageHost& f, Programmer& prog, Prompter& p)
 {
     ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::Chip))
+    if (!run.Start(ChipRun::Uses::Chip, QStringLiteral("Read Chip")))
         return;
     f.CurrentView()->SetMarks({});
     // Each byte shows in the page as it arrives.
@@ -108,7 +108,7 @@ ProgressFn Following(HexPage& page, const bool& writing, ChipRun& run, int size)
         if (writing)
             page.SetSelStart(HexPage::HexPos(n));
         if (ProgressScope* scope = run.Progress())
-            scope->Set(int(qint64(n) * 100 / size));
+            scope->SetDone(n);
     };
 }
 
@@ -126,7 +126,7 @@ void MarkUnstable(PageHost& f, const std::vector<UnstableCell>& cells, int size)
 void Write(PageHost& f, Programmer& prog, Prompter& p)
 {
     ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::PageWrite))
+    if (!run.Start(ChipRun::Uses::PageWrite, QStringLiteral("Write Chip")))
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
@@ -146,7 +146,7 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
 void Verify(PageHost& f, Programmer& prog, Prompter& p)
 {
     ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::Page))
+    if (!run.Start(ChipRun::Uses::Page, QStringLiteral("Verify Chip")))
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
@@ -177,7 +177,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
 void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 {
     ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::Chip))
+    if (!run.Start(ChipRun::Uses::Chip, QStringLiteral("Read Chip Twice"), 2 * qint64(prog.ChosenChip().Size)))
         return;
     const int size = run.Chip().Size;
     f.CurrentView()->SetMarks({});
@@ -185,7 +185,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
     const ProvenReadOutcome r = ReadPasses(run.Way(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
-                                           [&](int a) { run.Progress()->Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
+                                           [&](int a) { run.Progress()->SetDone(qint64(pass) * size + a); }, prog.LiveBytes());
     f.CurrentView()->CaretToStart();
     f.MarkUnedited();
     if (r.Read.Result != TransferResult::Done) {
@@ -203,7 +203,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
 {
     ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::PageWrite))
+    if (!run.Start(ChipRun::Uses::PageWrite, QStringLiteral("Write Changes")))
         return;
     f.CurrentView()->SetMarks({});
     const chip& c = run.Chip();
@@ -269,7 +269,7 @@ const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& de
     ProbeReport report;
     {
         ChipRun run(f, prog, p);
-        if (!run.Start(ChipRun::Uses::Chip))
+        if (!run.Start(ChipRun::Uses::Chip, QStringLiteral("Identify Chip"), 0))
             return nullptr;
         report = ProbeChip(run.Way());
         if (report.What == ProbeReport::Verdict::Failed) {

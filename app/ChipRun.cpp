@@ -64,8 +64,10 @@ ChipRun::~ChipRun()
         QCoreApplication::exit(130); // as a shell reports Ctrl-C
 }
 
-bool ChipRun::Start(Uses uses)
+bool ChipRun::Start(Uses uses, const QString& title, qint64 bytes)
 {
+    title_ = title;
+    bytes_ = bytes < 0 ? Chip().Size : bytes;
     if (!programmer_.PortOpen())
         return false;
     if (uses != Uses::Chip) {
@@ -102,7 +104,7 @@ ChipProgrammer& ChipRun::Way() { return programmer_.Way(); }
 
 const chip& ChipRun::Chip() const { return programmer_.ChosenChip(); }
 
-void ChipRun::ShowProgress() { progress_.emplace(host_, &g_stop); }
+void ChipRun::ShowProgress() { progress_.emplace(host_, ProgressScope::Text{title_, bytes_, true}, &g_stop); }
 
 void ChipRun::Free()
 {
@@ -130,8 +132,8 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
             std::fprintf(stderr, "burnwick: %s\n", said.toUtf8().constData());
             return;
         }
-        prompter_.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(Chip().Size)),
-                          Tr8(Texts::TitleError));
+        // A stop the user asked for is no error: the box is titled as the command.
+        prompter_.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(Chip().Size)), title_);
         host_.FocusPageAfterError();
         return;
     }

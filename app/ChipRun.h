@@ -38,8 +38,11 @@ public:
     ChipRun(const ChipRun&) = delete;
     ChipRun& operator=(const ChipRun&) = delete;
 
-    // False, with the refusal said, when the command cannot run.
-    bool Start(Uses uses);
+    // False, with the refusal said, when the command cannot run. `title`
+    // names the command as its menu does ("Read Chip"): the progress
+    // window's title, and a stop's box; `bytes` is what the progress window
+    // counts to (-1: the chip's size; 0: not in bytes).
+    bool Start(Uses uses, const QString& title, qint64 bytes = -1);
 
     ChipProgrammer& Way();
     const chip& Chip() const;
@@ -73,5 +76,7 @@ private:
     Prompter& prompter_;
     std::optional<ProgressScope> progress_;
     bool started_ = false;
+    QString title_;
+    qint64 bytes_ = 0;
     struct sigaction oldInt_ {}, oldTerm_ {};
 };

@@ -73,7 +73,7 @@ void MapWindow::FixChecksums()
     qint64 done = 0;
     const MapFix fix = FixImage(map_, after, [&] {
         if (!progress && clock.elapsed() >= kQuietFixMs)
-            progress = std::make_unique<ProgressScope>(pages_);
+            progress = std::make_unique<ProgressScope>(pages_, ProgressScope::Text{QStringLiteral("Fix Checksums"), 0, true});
         if (progress)
             progress->Set(int(done * 100 / std::max<qint64>(total, 1)));
         ++done;

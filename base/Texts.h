@@ -195,4 +195,16 @@ inline constexpr const char* SRecordCorruptQuestion = QT_TRANSLATE_NOOP(
 inline constexpr const char* HexCorruptQuestion =
     QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?");
 
+// The progress window under its bar: the bytes done (%1) of all (%n), and
+// for an operation Escape stops, that it does.
+inline constexpr const char* ProgressBytes = QT_TRANSLATE_NOOP("Texts", "%1 из %n байт");
+inline constexpr const char* ProgressEscape = QT_TRANSLATE_NOOP("Texts", "Escape — остановить");
+// A known map whose format the page in front is not of (%1 the page, %2
+// what the page looks like, %3 the map's title): asked before it is loaded,
+// and before Fix Checksums changes the page through it.
+inline constexpr const char* MapMisfitLoad =
+    QT_TRANSLATE_NOOP("Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно загрузить её?");
+inline constexpr const char* MapMisfitFix = QT_TRANSLATE_NOOP(
+    "Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно исправить по ней контрольные суммы?");
+
 }  // namespace Texts

@@ -115,5 +115,24 @@
             <numerusform>Отличие %1 из %2, снова с конца: %3, %n байт</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%1 из %n байт</source>
+        <translation>
+            <numerusform>%1 из %n байта</numerusform>
+            <numerusform>%1 из %n байт</numerusform>
+            <numerusform>%1 из %n байт</numerusform>
+        </translation>
+    </message>
+</context>
+<context>
+    <name>TForm1</name>
+    <message>
+        <source>The address of the byte under the caret, and its value</source>
+        <translation>Адрес байта под курсором и его значение</translation>
+    </message>
+    <message>
+        <source>CRC-32 of the page (as zlib computes it) and the 16-bit sum of its bytes</source>
+        <translation>CRC-32 страницы (как её считает zlib) и 16-битная сумма её байтов</translation>
+    </message>
 </context>
 </TS>
