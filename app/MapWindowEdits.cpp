@@ -19,12 +19,13 @@
 
 void MapWindow::FrontChanged()
 {
-    if (!editor_ || editFront_ == pages_.CurrentPageIndex())
-        return;
-    // Closed without taking what it holds.
-    QWidget* editor = editor_;
-    DropEdit();
-    emit valueDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (editor_ && editFront_ != pages_.CurrentPageIndex()) {
+        // Closed without taking what it holds.
+        QWidget* editor = editor_;
+        DropEdit();
+        emit valueDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    ShowPage(pages_.CurrentPageIndex());
 }
 
 void MapWindow::DropEdit()
@@ -62,6 +63,10 @@ void MapWindow::FixChecksums()
 {
     if (!Fits() || pages_.Busy())
         return;
+    if (MayFix && !MayFix()) {
+        Say(QStringLiteral("Fix Checksums: nothing changed in page %1").arg(pages_.CurrentPageIndex() + 1));
+        return;
+    }
     const QByteArray before = FrontBytes();
     QByteArray after = before;
     // A map of many entries over long ranges takes a while: after a moment

@@ -8,6 +8,7 @@
 #include "app/CompareWithPage.h"
 #include "app/ElidedLabel.h"
 #include "app/CaretValuesWindow.h"
+#include "app/MapCommands.h"
 #include "app/MapWindow.h"
 #include "app/PortBox.h"
 #include "view/HexPageView.h"
@@ -138,6 +139,7 @@ void TForm1::BuildControls()
     anchors->Add(CaretText1, Anchors::MovesRight);
 
     Map1 = new MapWindow(*this, this);
+    Map1->MayFix = [this] { return MapCommands::FixAllowed(*Map1, prompter_); };
     Map1->Refreshed = [this] {
         CloseMap1->setEnabled(Map1->Loaded());
         UpdateStatusLine();
