@@ -102,7 +102,7 @@ QString ProgressScope::Words() const
         words << TrN(Texts::ProgressBytes, int(qMin<qint64>(text_.Bytes, INT_MAX))).arg(qBound<qint64>(0, done_, text_.Bytes));
     if (text_.EscapeStops)
         words << Tr8(Texts::ProgressEscape);
-    return words.join(QStringLiteral(" \u00b7 "));
+    return words.join(QLatin1Char('\n'));
 }
 
 void ProgressScope::Free()

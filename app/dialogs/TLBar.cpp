@@ -31,9 +31,10 @@ TLBar::TLBar(QWidget* parent)
     Progress1->setObjectName(QStringLiteral("Progress1"));
     Progress1->setTextFormat(Qt::PlainText);
     Progress1->setAlignment(Qt::AlignCenter);
-    const int line = Progress1->fontMetrics().height();
-    Panel2->setGeometry(0, 33, 281, line + 8);
-    Progress1->setGeometry(4, 4, 273, line);
+    // Two lines: how far it is, and whether Escape stops it.
+    const int lines = 2 * Progress1->fontMetrics().lineSpacing();
+    Panel2->setGeometry(0, 33, 281, lines + 8);
+    Progress1->setGeometry(4, 4, 273, lines);
     setFixedSize(281, 33 + Panel2->height());
     CentreOnScreen();
 }

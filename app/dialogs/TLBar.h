@@ -17,7 +17,7 @@ public:
     QFrame* Panel1;
     QProgressBar* ProgressBar1;
     QFrame* Panel2;     // under the bar's own panel
-    QLabel* Progress1;  // "12288 of 65536 bytes · Escape stops it"
+    QLabel* Progress1;  // "12288 of 65536 bytes", and on a line of its own "Escape stops it"
 
     void CentreOnScreen();
 };

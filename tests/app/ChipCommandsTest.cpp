@@ -241,6 +241,7 @@ TEST_F(Form, EscapeStopsATransfer)
         prompter.boxes.clear();
         int calls = 0;
         QString title, words;
+        bool fits = false;
         // As a user presses it: a key event in the queue, taken by the progress window's own repaint.
         f.OnProgress = [&](int) {
             if (++calls != 100)
@@ -249,6 +250,10 @@ TEST_F(Form, EscapeStopsATransfer)
                 if (auto* bar = qobject_cast<TLBar*>(w); bar && bar->isVisible()) {
                     title = bar->windowTitle();
                     words = bar->Progress1->text();
+                    // Each line whole in the window.
+                    fits = bar->Progress1->mapTo(bar, QPoint(0, bar->Progress1->height())).y() <= bar->height();
+                    for (const QString& line : words.split(QLatin1Char('\n')))
+                        fits = fits && bar->Progress1->fontMetrics().horizontalAdvance(line) <= bar->Progress1->width();
                 }
             QCoreApplication::postEvent(f.RichEdit1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         };
@@ -267,8 +272,9 @@ TEST_F(Form, EscapeStopsATransfer)
         EXPECT_EQ(box, U(Texts::TransferInterrupted).arg(box.mid(int(prefix.size()), 4)).arg(at).arg(8192));
         EXPECT_EQ(prompter.boxes[0].title, QLatin1String(c.title));
         EXPECT_EQ(title, QLatin1String(c.title));
-        // "1234 из 8192 байт · Escape — остановить", the bytes as far as the bar.
-        const QString tail = QStringLiteral(" \u00b7 ") + U(Texts::ProgressEscape);
+        EXPECT_TRUE(fits) << words.toStdString();
+        // "1234 из 8192 байт", the bytes as far as the bar, and "Escape — остановить".
+        const QString tail = QLatin1Char('\n') + U(Texts::ProgressEscape);
         ASSERT_TRUE(words.endsWith(tail)) << words.toStdString();
         const int done = words.section(QLatin1Char(' '), 0, 0).toInt(&ok);
         ASSERT_TRUE(ok) << words.toStdString();
