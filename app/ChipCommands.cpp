@@ -47,8 +47,8 @@ QString WithHint(const QString& text, const QString& hint)
 
 void Read(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::Chip, QStringLiteral("Read Chip")))
+    ChipRun run(f, prog, p, QStringLiteral("Read Chip"));
+    if (!run.Start(ChipRun::Uses::Chip))
         return;
     f.CurrentView()->SetMarks({});
     // Each byte shows in the page as it arrives.
@@ -125,8 +125,8 @@ void MarkUnstable(PageHost& f, const std::vector<UnstableCell>& cells, int size)
 
 void Write(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::PageWrite, QStringLiteral("Write Chip")))
+    ChipRun run(f, prog, p, QStringLiteral("Write Chip"));
+    if (!run.Start(ChipRun::Uses::PageWrite))
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
@@ -145,8 +145,8 @@ void Write(PageHost& f, Programmer& prog, Prompter& p)
 
 void Verify(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::Page, QStringLiteral("Verify Chip")))
+    ChipRun run(f, prog, p, QStringLiteral("Verify Chip"));
+    if (!run.Start(ChipRun::Uses::Page))
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
@@ -176,8 +176,8 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
 
 void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::Chip, QStringLiteral("Read Chip Twice"), 2 * qint64(prog.ChosenChip().Size)))
+    ChipRun run(f, prog, p, QStringLiteral("Read Chip Twice"), 2 * qint64(prog.ChosenChip().Size));
+    if (!run.Start(ChipRun::Uses::Chip))
         return;
     const int size = run.Chip().Size;
     f.CurrentView()->SetMarks({});
@@ -202,8 +202,8 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 
 void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
-    if (!run.Start(ChipRun::Uses::PageWrite, QStringLiteral("Write Changes")))
+    ChipRun run(f, prog, p, QStringLiteral("Write Changes"));
+    if (!run.Start(ChipRun::Uses::PageWrite))
         return;
     f.CurrentView()->SetMarks({});
     const chip& c = run.Chip();
@@ -268,8 +268,8 @@ const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& de
 {
     ProbeReport report;
     {
-        ChipRun run(f, prog, p);
-        if (!run.Start(ChipRun::Uses::Chip, QStringLiteral("Identify Chip"), 0))
+        ChipRun run(f, prog, p, QStringLiteral("Identify Chip"), 0);
+        if (!run.Start(ChipRun::Uses::Chip))
             return nullptr;
         report = ProbeChip(run.Way());
         if (report.What == ProbeReport::Verdict::Failed) {

@@ -45,8 +45,8 @@ QString ChipRun::Beneath(const QString& text, const QString& words)
     return said.isEmpty() ? text : text + QStringLiteral("\n\n") + said;
 }
 
-ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter)
-    : host_(host), programmer_(programmer), prompter_(prompter)
+ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter, const QString& title, qint64 bytes)
+    : host_(host), programmer_(programmer), prompter_(prompter), title_(title), bytes_(bytes)
 {
 }
 
@@ -64,10 +64,8 @@ ChipRun::~ChipRun()
         QCoreApplication::exit(130); // as a shell reports Ctrl-C
 }
 
-bool ChipRun::Start(Uses uses, const QString& title, qint64 bytes)
+bool ChipRun::Start(Uses uses)
 {
-    title_ = title;
-    bytes_ = bytes < 0 ? Chip().Size : bytes;
     if (!programmer_.PortOpen())
         return false;
     if (uses != Uses::Chip) {
@@ -104,7 +102,10 @@ ChipProgrammer& ChipRun::Way() { return programmer_.Way(); }
 
 const chip& ChipRun::Chip() const { return programmer_.ChosenChip(); }
 
-void ChipRun::ShowProgress() { progress_.emplace(host_, ProgressScope::Text{title_, bytes_, true}, &g_stop); }
+void ChipRun::ShowProgress()
+{
+    progress_.emplace(host_, ProgressScope::Text{title_, bytes_ < 0 ? Chip().Size : bytes_, true}, &g_stop);
+}
 
 void ChipRun::Free()
 {

@@ -33,16 +33,16 @@ public:
         PageWrite, // writes the page into the chip
     };
 
-    ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter);
+    // `title` names the command as its menu does ("Read Chip"): the
+    // progress window's title, and that of the box of a stop; `bytes` is
+    // what the progress window counts to (-1: the chip's size; 0: not bytes).
+    ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter, const QString& title, qint64 bytes = -1);
     ~ChipRun();
     ChipRun(const ChipRun&) = delete;
     ChipRun& operator=(const ChipRun&) = delete;
 
-    // False, with the refusal said, when the command cannot run. `title`
-    // names the command as its menu does ("Read Chip"): the progress
-    // window's title, and a stop's box; `bytes` is what the progress window
-    // counts to (-1: the chip's size; 0: not in bytes).
-    bool Start(Uses uses, const QString& title, qint64 bytes = -1);
+    // False, with the refusal said, when the command cannot run.
+    bool Start(Uses uses);
 
     ChipProgrammer& Way();
     const chip& Chip() const;

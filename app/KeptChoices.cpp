@@ -44,14 +44,4 @@ void KeepFolderOf(const QString& file)
         Keep("Choices/Folder", QFileInfo(file).absolutePath());
 }
 
-// Typing across the gaps is the usual rule of hex editors: a choice kept
-// from an earlier run (either way) stands, only a first start takes it on.
-bool TypeAcrossGaps()
-{
-    const QVariant kept = QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QStringLiteral("Options/TypeAcrossByteGaps"));
-    return kept.isValid() ? kept.toBool() : true;
-}
-
-void KeepTypeAcrossGaps(bool on) { Keep("Options/TypeAcrossByteGaps", on); }
-
 }  // namespace KeptChoices

@@ -5,7 +5,7 @@
 // The user's choices kept in the settings from one run to the next, each
 // put back at the start where it still holds: the port, the way to the chip
 // (a gateway model, or the Linux I2C adapter), the chip, the delay, and the
-// folder the file dialogs used last; and Edit > Type Across Byte Gaps.
+// folder the file dialogs used last.
 namespace KeptChoices {
 
 QString Port();
@@ -23,8 +23,5 @@ void KeepDelayMs(int ms);
 QString Folder();
 // Keeps the folder `file` lies in.
 void KeepFolderOf(const QString& file);
-// Edit > Type Across Byte Gaps: on when nothing is kept, else as kept.
-bool TypeAcrossGaps();
-void KeepTypeAcrossGaps(bool on);
 
 }  // namespace KeptChoices

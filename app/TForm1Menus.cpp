@@ -2,7 +2,6 @@
 // row), Hardware, Help, and Tools after them; and the chip handlers.
 #include "app/TForm1.h"
 
-#include "app/KeptChoices.h"
 #include "app/MapCommands.h"
 #include "base/Texts.h"
 #include "maps/KnownMaps.h"
@@ -17,6 +16,9 @@
 namespace {
 
 using Handler = void (TForm1::*)();
+
+// Where the choice of Edit > Type Across Byte Gaps is kept.
+constexpr const char* kTypeAcrossKey = "Options/TypeAcrossByteGaps";
 
 // The separators between the five groups of the chip menu, in order.
 const char* const kSeparators[] = {"N3", "N2", "N1", "N4"};
@@ -150,12 +152,13 @@ void TForm1::BuildMenus()
         action(Edit2, QStringLiteral("P&revious Difference"), "PreviousDifference1", &TForm1::PreviousDifference1Click);
     PreviousDifference1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     Edit2->addSeparator();
-    // On at first (typing flows from byte to byte); off, the page's own key
-    // rules, where the key after a byte's second digit steps over the space.
+    // On at first (typing flows from byte to byte), a choice kept standing;
+    // off, the page's own key rules, where the key after a byte's second
+    // digit steps over the space.
     TypeAcrossGaps1 = Edit2->addAction(QStringLiteral("&Type Across Byte Gaps"));
     TypeAcrossGaps1->setObjectName(QStringLiteral("TypeAcrossGaps1"));
     TypeAcrossGaps1->setCheckable(true);
-    TypeAcrossGaps1->setChecked(KeptChoices::TypeAcrossGaps());
+    TypeAcrossGaps1->setChecked(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QLatin1String(kTypeAcrossKey), true).toBool());
     Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
     // Taken at once, also inside an operation: the menu's tick and the keys never disagree.
     connect(TypeAcrossGaps1, &QAction::toggled, this, [this] { TypeAcrossGaps1Click(); });
@@ -166,7 +169,7 @@ void TForm1::BuildMenus()
 void TForm1::TypeAcrossGaps1Click()
 {
     Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
-    KeptChoices::KeepTypeAcrossGaps(Editor.TypeAcrossGaps);
+    QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).setValue(QLatin1String(kTypeAcrossKey), Editor.TypeAcrossGaps);
 }
 
 // Every entry of Chip Select, named by its component.

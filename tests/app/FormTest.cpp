@@ -304,6 +304,9 @@ TEST_F(Form, TheStatusLineSpeaksOfThePageInFrontOnly)
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(HexPage::CharPos(0x20)).center());
     EXPECT_EQ(caret->text(), QStringLiteral("0020: %1").arg(image[0x20], 2, 16, QLatin1Char('0')).toUpper());
     EXPECT_EQ(f.StaticText1->text(), error);
+    // A good Connect is the end of it.
+    ConnectTo(f, rig);
+    EXPECT_EQ(f.StaticText1->text(), QString());
 }
 
 // The About box names the program, its version, its licence and where its
