@@ -48,7 +48,7 @@ QString WithHint(const QString& text, const QString& hint)
 
 void Read(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
+    ChipRun run(f, prog, p, QStringLiteral("Read Chip"));
     if (!run.Start(ChipRun::Uses::Chip))
         return;
     f.CurrentView()->SetMarks({});
@@ -111,7 +111,7 @@ ProgressFn Following(HexPage& page, const bool& writing, ChipRun& run, int size)
         if (writing)
             page.SetSelStart(HexPage::HexPos(n));
         if (ProgressScope* scope = run.Progress())
-            scope->Set(int(qint64(n) * 100 / size));
+            scope->SetDone(n);
     };
 }
 
@@ -146,7 +146,7 @@ bool AskToReplace(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QS
 
 void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& mapDisagrees)
 {
-    ChipRun run(f, prog, p);
+    ChipRun run(f, prog, p, QStringLiteral("Write Chip"));
     if (!run.Start(ChipRun::Uses::PageWrite, [&] { return AskToReplace(f, prog, p, ask, mapDisagrees); }))
         return;
     const chip& c = run.Chip();
@@ -166,7 +166,7 @@ void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& 
 
 void Verify(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
+    ChipRun run(f, prog, p, QStringLiteral("Verify Chip"));
     if (!run.Start(ChipRun::Uses::Page))
         return;
     const chip& c = run.Chip();
@@ -197,7 +197,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
 
 void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
+    ChipRun run(f, prog, p, QStringLiteral("Read Chip Twice"), 2 * qint64(prog.ChosenChip().Size));
     if (!run.Start(ChipRun::Uses::Chip))
         return;
     const int size = run.Chip().Size;
@@ -206,7 +206,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
     const ProvenReadOutcome r = ReadPasses(run.Way(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
-                                           [&](int a) { run.Progress()->Set(pass * 50 + a * 50 / size); }, prog.LiveBytes());
+                                           [&](int a) { run.Progress()->SetDone(qint64(pass) * size + a); }, prog.LiveBytes());
     f.CurrentView()->CaretToStart();
     f.MarkUnedited();
     // Only the first pass goes into the page: one that stopped in the second leaves the page whole.
@@ -225,7 +225,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
 
 void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
 {
-    ChipRun run(f, prog, p);
+    ChipRun run(f, prog, p, QStringLiteral("Write Changes"));
     if (!run.Start(ChipRun::Uses::PageWrite))
         return;
     f.CurrentView()->SetMarks({});
@@ -295,7 +295,7 @@ const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& de
 {
     ProbeReport report;
     {
-        ChipRun run(f, prog, p);
+        ChipRun run(f, prog, p, QStringLiteral("Identify Chip"), 0);
         if (!run.Start(ChipRun::Uses::Chip))
             return nullptr;
         report = ProbeChip(run.Way());

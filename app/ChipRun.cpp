@@ -45,8 +45,8 @@ QString ChipRun::Beneath(const QString& text, const QString& words)
     return said.isEmpty() ? text : text + QStringLiteral("\n\n") + said;
 }
 
-ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter)
-    : host_(host), programmer_(programmer), prompter_(prompter)
+ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter, const QString& title, qint64 bytes)
+    : host_(host), programmer_(programmer), prompter_(prompter), title_(title), bytes_(bytes)
 {
 }
 
@@ -104,7 +104,10 @@ ChipProgrammer& ChipRun::Way() { return programmer_.Way(); }
 
 const chip& ChipRun::Chip() const { return programmer_.ChosenChip(); }
 
-void ChipRun::ShowProgress() { progress_.emplace(host_, &g_stop); }
+void ChipRun::ShowProgress()
+{
+    progress_.emplace(host_, ProgressScope::Text{title_, bytes_ < 0 ? Chip().Size : bytes_, true}, &g_stop);
+}
 
 void ChipRun::Free()
 {
@@ -132,8 +135,8 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
             std::fprintf(stderr, "burnwick: %s\n", said.toUtf8().constData());
             return;
         }
-        prompter_.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(Chip().Size)),
-                          Tr8(Texts::TitleError));
+        // A stop the user asked for is no error: the box is titled as the command.
+        prompter_.Message(withMore(Tr8(Texts::TransferInterrupted).arg(at).arg(std::max(r.Address, 0)).arg(Chip().Size)), title_);
         host_.FocusPageAfterError();
         return;
     }

@@ -34,7 +34,10 @@ public:
         PageWrite, // writes the page into the chip
     };
 
-    ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter);
+    // `title` names the command as its menu does ("Read Chip"): the
+    // progress window's title, and that of the box of a stop; `bytes` is
+    // what the progress window counts to (-1: the chip's size; 0: not bytes).
+    ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter, const QString& title, qint64 bytes = -1);
     ~ChipRun();
     ChipRun(const ChipRun&) = delete;
     ChipRun& operator=(const ChipRun&) = delete;
@@ -76,5 +79,7 @@ private:
     Prompter& prompter_;
     std::optional<ProgressScope> progress_;
     bool started_ = false;
+    QString title_;
+    qint64 bytes_ = 0;
     struct sigaction oldInt_ {}, oldTerm_ {};
 };

@@ -24,7 +24,7 @@ namespace {
 bool WriteImageFile(PageHost& f, Prompter& p, FileKind kind)
 {
     f.SetStatusError(QString());
-    ProgressScope progress(f);
+    ProgressScope progress(f, {QStringLiteral("Save"), f.ImageSize()});
     f.SetPagesVisible(false);
     const FileOutcome r = SaveImageFile(f.CurrentFile(), kind, PageImage(f.CurrentPage(), f.ImageSize()), progress.Fn());
     f.SetPagesVisible(true);
@@ -77,7 +77,7 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
     const QString before = f.CurrentFile();
     f.SetCurrentFile(name);
     const FileKind kind = KindByName(name);
-    ProgressScope progress(f);
+    ProgressScope progress(f, {QStringLiteral("Open"), f.ImageSize()});
     f.SetPagesVisible(false);
     // A corrupt file of records is loaded only if the user says so; if not,
     // it does not become the current file either (a Save would replace it).

@@ -7,6 +7,7 @@
 #include "files/SafeFile.h"
 #include "maps/KnownMaps.h"
 
+#include <QFileInfo>
 #include <QSettings>
 
 namespace {
@@ -14,6 +15,19 @@ namespace {
 // The last map used with each chip.
 QString SettingFor(const QString& chipName) { return QStringLiteral("Maps/") + chipName; }
 
+// The shipped map that `file` is, by where it lies.
+bool Shipped(const QString& file, KnownMap& out)
+{
+    const QString path = QFileInfo(file).canonicalFilePath();
+    if (path.isEmpty())
+        return false;
+    for (const KnownMap& m : KnownMaps::All())
+        if (QFileInfo(m.Path).canonicalFilePath() == path) {
+            out = m;
+            return true;
+        }
+    return false;
+}
 
 }  // namespace
 
@@ -37,6 +51,13 @@ void LoadFile(MapWindow& map, Prompter& p, const QString& chipName, const QStrin
         p.Message(unreadable, Tr8(Texts::TitleMap));
         return;
     }
+    // A shipped map for another format than the page's asks first.
+    const QByteArray bytes = map.FrontBytes();
+    KnownMap known;
+    const QString misfit = Misfit(name, bytes);
+    if (!misfit.isEmpty() && Shipped(name, known) && known.Size <= bytes.size()
+        && !p.AskYesNo(map.parentWidget(), Tr8(Texts::MapMisfitLoad).arg(map.Front() + 1).arg(misfit, known.Title), Tr8(Texts::TitleMap)))
+        return;
     QString why;
     // A map refused leaves the one loaded before as it was.
     if (!map.Load(json, name, chipName, why)) {
@@ -49,6 +70,27 @@ void LoadFile(MapWindow& map, Prompter& p, const QString& chipName, const QStrin
 }
 
 void Close(MapWindow& map) { map.Close(); }
+
+QString Misfit(const QString& mapFile, const QByteArray& bytes)
+{
+    KnownMap known;
+    if (!Shipped(mapFile, known))
+        return QString();
+    const std::vector<Recognised> found = IdentifyImage(bytes);
+    for (const Recognised& r : found)
+        if (r.Map.compare(known.Name, Qt::CaseInsensitive) == 0)
+            return QString();
+    return found.empty() ? QString() : found.front().Format;
+}
+
+bool FixAllowed(MapWindow& map, Prompter& p)
+{
+    const QString misfit = Misfit(map.File(), map.FrontBytes());
+    KnownMap known;
+    if (misfit.isEmpty() || !Shipped(map.File(), known))
+        return true;
+    return p.AskYesNo(map.parentWidget(), Tr8(Texts::MapMisfitFix).arg(map.Front() + 1).arg(misfit, known.Title), Tr8(Texts::TitleMap));
+}
 
 QString FormatNote(const QByteArray& bytes)
 {

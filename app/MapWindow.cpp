@@ -158,15 +158,21 @@ MapWindow::MapWindow(PageBook& pages, QWidget* owner) : QWidget(owner, Qt::Tool)
     resize(640, 560);
 }
 
-bool MapWindow::Load(const QByteArray& json, const QString& file, const QString& chipName, QString& why)
+bool MapWindow::Read(const QByteArray& json, const QString& chipName, ImageMap& map, QString& why) const
 {
-    ImageMap map;
     const QString chip = MapChip(json);
     if (!chip.isEmpty() && ChipCatalogue::FindByName(chip.toStdString()) != ChipCatalogue::FindByName(chipName.toStdString())) {
         why = QStringLiteral("the map is for the %1, and the chip chosen is the %2").arg(chip, chipName);
         return false;
     }
-    if (!ParseImageMap(json, pages_.ImageSize(), map, why))
+    return ParseImageMap(json, pages_.ImageSize(), map, why);
+}
+
+bool MapWindow::Load(const QByteArray& json, const QString& file, const QString& chipName, QString& why)
+{
+    ShowPage(Front()); // the map replaced is the front page's
+    ImageMap map;
+    if (!Read(json, chipName, map, why))
         return false;
     map_ = std::move(map);
     size_ = pages_.ImageSize();
@@ -277,15 +283,68 @@ void MapWindow::closeEvent(QCloseEvent* e)
 
 QString MapWindow::ChipChanged(const QString& chipName)
 {
-    if (!loaded_)
-        return QString();
-    const QByteArray json = json_;
-    const QString file = file_;
-    QString why;
-    if (Load(json, file, chipName, why))
-        return QString();
-    Close();
-    return why;
+    QString closed;
+    for (int page = 0; page < 3; ++page) {
+        QString why;
+        if (page == shown_) {
+            if (!loaded_)
+                continue;
+            const QByteArray json = json_;
+            const QString file = file_;
+            if (!Load(json, file, chipName, why))
+                Close();
+        } else {
+            Kept& k = kept_[size_t(page)];
+            ImageMap map;
+            if (!k.Loaded)
+                continue;
+            if (Read(k.Json, chipName, map, why)) {
+                k.Map = std::move(map);
+                k.Size = pages_.ImageSize();
+            } else {
+                k = Kept();
+            }
+        }
+        if (closed.isEmpty())
+            closed = why;
+    }
+    return closed;
+}
+
+int MapWindow::Front() const { return pages_.CurrentPageIndex(); }
+
+void MapWindow::Swap(Kept& k)
+{
+    std::swap(map_, k.Map);
+    json_.swap(k.Json);
+    file_.swap(k.File);
+    std::swap(loaded_, k.Loaded);
+    std::swap(size_, k.Size);
+}
+
+void MapWindow::ShowPage(int page)
+{
+    if (page == shown_ || page < 0 || page > 2)
+        return;
+    // The map shown goes back to its page; the new page's comes out.
+    Swap(kept_[size_t(shown_)]);
+    Swap(kept_[size_t(page)]);
+    shown_ = page;
+    check_ = MapCheck();
+    underCaret_.clear();
+    if (!loaded_) {
+        hide();
+        if (Refreshed)
+            Refreshed();
+        return;
+    }
+    Fill();
+    Refresh();
+    FitColumns();
+    // Back beside the pages, the keys staying with the page in front.
+    setAttribute(Qt::WA_ShowWithoutActivating, true);
+    show();
+    setAttribute(Qt::WA_ShowWithoutActivating, false);
 }
 
 // The rows and the cells that never change while the map is loaded.
@@ -355,6 +414,10 @@ QByteArray MapWindow::FrontBytes() const
 
 void MapWindow::Refresh()
 {
+    if (shown_ != Front()) {
+        ShowPage(Front()); // refreshes the map it shows
+        return;
+    }
     if (!Fits())
         return;
     const HexPage& page = pages_.PageAt(pages_.CurrentPageIndex());

@@ -18,20 +18,29 @@ class QTableWidgetItem;
 // A map beside the pages: its fields with their values (editable), its
 // checksums stored and computed, and its copies, as the page in front holds
 // them, following every change. Fix Checksums and Take Fields from Page N
-// change the page in front.
+// change the page in front. Each page has its own map, or none: the window
+// shows the map of the page in front, and is away while that page has none.
 class MapWindow : public QWidget {
 public:
     MapWindow(PageBook& pages, QWidget* owner);
 
-    // Takes a map read from `file` for the chip `chipName`; false, with why, for one refused.
+    // Takes a map read from `file` for the chip `chipName`, as the map of
+    // the page in front; false, with why, for one refused.
     bool Load(const QByteArray& json, const QString& file, const QString& chipName, QString& why);
+    // The map of the page in front goes.
     void Close();
+    // Of the page in front.
     bool Loaded() const { return loaded_; }
     const ImageMap& Map() const { return map_; }
     const QString& File() const { return file_; }
     // The chip changed: a map for another chip, or one that no longer fits,
-    // is closed. Returns why it was, or empty when it stays.
+    // is closed, on every page. Returns why one was, or empty when all stay.
     QString ChipChanged(const QString& chipName);
+    // The page in front, its number from 0, and its bytes.
+    int Front() const;
+    QByteArray FrontBytes() const;
+    // Asked before Fix Checksums changes the page; false leaves it as it is.
+    std::function<bool()> MayFix;
 
     // A page changed, or another came to the front: shown again once the
     // changes of the moment are done.
@@ -75,7 +84,8 @@ private:
     void Say(const QString& text);
     // Puts bytes into the page in front where they differ from it.
     int Apply(const QByteArray& before, const QByteArray& after);
-    QByteArray FrontBytes() const;
+    // The map of page `page` shown, or the window away when it has none.
+    void ShowPage(int page);
     void UpdateTakeButtons();
     // Each column as wide as its widest cell, and the window as wide as the
     // widest table, within its screen.
@@ -84,11 +94,24 @@ private:
     void DropEdit();
 
     PageBook& pages_;
+    // The map shown, that of page shown_; the other pages' wait in kept_.
     ImageMap map_;
     QByteArray json_;
     QString file_;
     bool loaded_ = false;
     int size_ = 0; // the image size the map was read for
+    struct Kept {
+        ImageMap Map;
+        QByteArray Json;
+        QString File;
+        bool Loaded = false;
+        int Size = 0;
+    };
+    std::array<Kept, 3> kept_;
+    int shown_ = 0;
+    void Swap(Kept& k);
+    // A map's text read for `chipName` and the pages' size; false, with why, for one refused.
+    bool Read(const QByteArray& json, const QString& chipName, ImageMap& map, QString& why) const;
     // Loaded for the image the pages hold now: between a choice of chip and
     // the map's answer to it, nothing is read or written through the map.
     bool Fits() const;

@@ -19,12 +19,13 @@
 
 void MapWindow::FrontChanged()
 {
-    if (!editor_ || editFront_ == pages_.CurrentPageIndex())
-        return;
-    // Closed without taking what it holds.
-    QWidget* editor = editor_;
-    DropEdit();
-    emit valueDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    if (editor_ && editFront_ != pages_.CurrentPageIndex()) {
+        // Closed without taking what it holds.
+        QWidget* editor = editor_;
+        DropEdit();
+        emit valueDelegate_->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
+    }
+    ShowPage(pages_.CurrentPageIndex());
 }
 
 void MapWindow::DropEdit()
@@ -62,6 +63,10 @@ void MapWindow::FixChecksums()
 {
     if (!Fits() || pages_.Busy())
         return;
+    if (MayFix && !MayFix()) {
+        Say(QStringLiteral("Fix Checksums: nothing changed in page %1").arg(pages_.CurrentPageIndex() + 1));
+        return;
+    }
     const QByteArray before = FrontBytes();
     QByteArray after = before;
     // A map of many entries over long ranges takes a while: after a moment
@@ -73,7 +78,7 @@ void MapWindow::FixChecksums()
     qint64 done = 0;
     const MapFix fix = FixImage(map_, after, [&] {
         if (!progress && clock.elapsed() >= kQuietFixMs)
-            progress = std::make_unique<ProgressScope>(pages_);
+            progress = std::make_unique<ProgressScope>(pages_, ProgressScope::Text{QStringLiteral("Fix Checksums"), 0, true});
         if (progress)
             progress->Set(int(done * 100 / std::max<qint64>(total, 1)));
         ++done;

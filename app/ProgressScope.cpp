@@ -2,12 +2,18 @@
 
 #include "app/BusyWindow.h"
 #include "app/dialogs/TLBar.h"
+#include "base/Texts.h"
+#include "base/Translation.h"
 
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QProgressBar>
+#include <QStringList>
 #include <QWindow>
+
+#include <climits>
 
 namespace {
 
@@ -43,12 +49,15 @@ bool IsInput(QEvent::Type t)
 
 }  // namespace
 
-ProgressScope::ProgressScope(BusyWindow& window, volatile std::sig_atomic_t* escape)
-    : window_(window), wasBusy_(window.Busy()), escape_(escape ? escape : &ownEscape_)
+ProgressScope::ProgressScope(BusyWindow& window, const Text& text, volatile std::sig_atomic_t* escape)
+    : window_(window), wasBusy_(window.Busy()), text_(text), escape_(escape ? escape : &ownEscape_)
 {
     window_.SetBusy(true);
     qApp->installEventFilter(this);
     bar_ = new TLBar();
+    if (!text_.Title.isEmpty())
+        bar_->setWindowTitle(text_.Title);
+    bar_->Progress1->setText(Words());
     bar_->show();
     Pump();
 }
@@ -62,6 +71,18 @@ ProgressScope::~ProgressScope()
 
 void ProgressScope::Set(int position)
 {
+    done_ = text_.Bytes * qBound(0, position, 100) / 100;
+    Show(position);
+}
+
+void ProgressScope::SetDone(qint64 bytes)
+{
+    done_ = bytes;
+    Show(text_.Bytes > 0 ? int(bytes * 100 / text_.Bytes) : 0);
+}
+
+void ProgressScope::Show(int position)
+{
     window_.ProgressAt(position);
     if (!bar_)
         return;
@@ -74,6 +95,16 @@ void ProgressScope::Set(int position)
     }
 }
 
+QString ProgressScope::Words() const
+{
+    QStringList words;
+    if (text_.Bytes > 0)
+        words << TrN(Texts::ProgressBytes, int(qMin<qint64>(text_.Bytes, INT_MAX))).arg(qBound<qint64>(0, done_, text_.Bytes));
+    if (text_.EscapeStops)
+        words << Tr8(Texts::ProgressEscape);
+    return words.join(QLatin1Char('\n'));
+}
+
 void ProgressScope::Free()
 {
     delete bar_;
@@ -82,6 +113,9 @@ void ProgressScope::Free()
 
 void ProgressScope::Pump()
 {
+    // The words follow as often as the window is repainted.
+    if (bar_)
+        bar_->Progress1->setText(Words());
     QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
     sincePump_.start();
 }

@@ -169,7 +169,7 @@ void TForm1::ResetPages()
     ComparePagesWith(-1); // the pages it compared are gone
     SetPagesVisible(false);
     {
-        ProgressScope progress(*this);
+        ProgressScope progress(*this, {QStringLiteral("Chip Select"), Chip.Size});
         BuildBlankPages({&Pages[0], &Pages[1], &Pages[2]}, Chip.Size, progress.Fn());
         if (Chip.PageWrite == 1) {
             CheckBox2->setEnabled(true);

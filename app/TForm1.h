@@ -120,6 +120,7 @@ public:
     HexPageView *RichEdit1, *RichEdit2, *RichEdit3;
     ElidedLabel* StaticText1; // what does not fit ends in an ellipsis, and shows whole on hover
     QLabel* ChecksumText1; // the current page's CRC-32 and 16-bit sum
+    QLabel* CaretText1 = nullptr; // the address and value of the byte under the caret: "01F0: A5"
 
     TAboutBox* AboutBox = nullptr;
     MapWindow* Map1 = nullptr; // the map loaded for the chip, beside the pages
@@ -280,6 +281,9 @@ private:
     void ChecksumsChanged();
     void UpdateChecksums();
     bool checksumsPending_ = false;
+    void UpdateCaretField();
+    // The note said at the start of a port used last that is gone, until a Connect succeeds.
+    QString portGoneNote_;
 
     // The choices of the last run (KeptChoices), put back where they still hold.
     static QString HardwareName(int kind);

@@ -91,8 +91,10 @@ void TForm1::PutBackPort()
     for (const PortInfo& p : there)
         if (WayOfPort(p.Device) == way) {
             ComboBox1->setEditText(p.Device);
-            SetStatusNote(Tr8(Texts::PortGone).arg(kept, p.Device));
+            portGoneNote_ = Tr8(Texts::PortGone).arg(kept, p.Device);
+            SetStatusNote(portGoneNote_);
             return;
         }
-    SetStatusNote(Tr8(Texts::PortGoneNoneThere).arg(kept));
+    portGoneNote_ = Tr8(Texts::PortGoneNoneThere).arg(kept);
+    SetStatusNote(portGoneNote_);
 }

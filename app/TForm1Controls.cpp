@@ -8,6 +8,7 @@
 #include "app/CompareWithPage.h"
 #include "app/ElidedLabel.h"
 #include "app/CaretValuesWindow.h"
+#include "app/MapCommands.h"
 #include "app/MapWindow.h"
 #include "app/PortBox.h"
 #include "view/HexPageView.h"
@@ -52,6 +53,7 @@ void TForm1::BuildControls()
     PageControl1 = ui_->PageControl1;
     StaticText1 = ui_->StaticText1;
     ChecksumText1 = ui_->ChecksumText1;
+    CaretText1 = ui_->CaretText1;
     {
         // The checksums take what their text needs at the right, with its
         // widest digits (in most faces F is narrower than 0 or D) and the
@@ -67,7 +69,12 @@ void TForm1::BuildControls()
         const QRect line = StaticText1->geometry();
         const int right = ChecksumText1->geometry().right();
         ChecksumText1->setGeometry(right + 1 - width, line.top(), width, line.height());
-        StaticText1->setGeometry(line.left(), line.top(), ChecksumText1->x() - 2 - line.left(), line.height());
+        // The caret's address and byte beside it, measured the same way.
+        CaretText1->setText(QStringLiteral("%1: %2").arg(QString(4, widest), QString(2, widest)));
+        const int caretWidth = CaretText1->sizeHint().width() + 2;
+        CaretText1->clear();
+        CaretText1->setGeometry(ChecksumText1->x() - 2 - caretWidth, line.top(), caretWidth, line.height());
+        StaticText1->setGeometry(line.left(), line.top(), CaretText1->x() - 2 - line.left(), line.height());
     }
 
     QFont f13 = font();
@@ -111,6 +118,7 @@ void TForm1::BuildControls()
         view->setGeometry(0, 0, 393, 233);
         view->OnKey = [this](int vk, bool shift, int ch) { Guard([&] { PageKey(vk, shift, ch); }); };
         view->OnPageChanged = [this] {
+            UpdateCaretField();
             comparison_->PageChanged();
             ChecksumsChanged();
             Map1->PageChanged();
@@ -128,8 +136,10 @@ void TForm1::BuildControls()
     anchors->Add(Panel2, Anchors::GrowsWide | Anchors::MovesDown);
     anchors->Add(StaticText1, Anchors::GrowsWide);
     anchors->Add(ChecksumText1, Anchors::MovesRight);
+    anchors->Add(CaretText1, Anchors::MovesRight);
 
     Map1 = new MapWindow(*this, this);
+    Map1->MayFix = [this] { return MapCommands::FixAllowed(*Map1, prompter_); };
     Map1->Refreshed = [this] {
         CloseMap1->setEnabled(Map1->Loaded());
         UpdateStatusLine();
@@ -141,6 +151,7 @@ void TForm1::BuildControls()
     PageControl1->setCurrentIndex(0);
     connect(PageControl1, &QTabWidget::currentChanged, this, [this] {
         FrontPageChanged();
+        UpdateCaretField();
         UpdateCompareActions();
         ChecksumsChanged();
         Map1->FrontChanged();

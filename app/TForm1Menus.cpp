@@ -154,12 +154,13 @@ void TForm1::BuildMenus()
         action(Edit2, QStringLiteral("P&revious Difference"), "PreviousDifference1", &TForm1::PreviousDifference1Click);
     PreviousDifference1->setShortcut(QKeySequence(Qt::SHIFT | Qt::Key_F8));
     Edit2->addSeparator();
-    // Off at first: the page's own key rules, where the key after a byte's
-    // second digit steps over the space.
+    // On at first (typing flows from byte to byte), a choice kept standing;
+    // off, the page's own key rules, where the key after a byte's second
+    // digit steps over the space.
     TypeAcrossGaps1 = Edit2->addAction(QStringLiteral("&Type Across Byte Gaps"));
     TypeAcrossGaps1->setObjectName(QStringLiteral("TypeAcrossGaps1"));
     TypeAcrossGaps1->setCheckable(true);
-    TypeAcrossGaps1->setChecked(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QLatin1String(kTypeAcrossKey)).toBool());
+    TypeAcrossGaps1->setChecked(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QLatin1String(kTypeAcrossKey), true).toBool());
     Editor.TypeAcrossGaps = TypeAcrossGaps1->isChecked();
     // Taken at once, also inside an operation: the menu's tick and the keys never disagree.
     connect(TypeAcrossGaps1, &QAction::toggled, this, [this] { TypeAcrossGaps1Click(); });

@@ -167,9 +167,11 @@ void TForm1::OpenPort()
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.
         KeptChoices::KeepPort(request.Port);
-        // What was done to have the port (a stale lock removed).
-        if (!r.Note.isEmpty())
+        // What was done to have the port (a stale lock removed); a port that
+        // was gone at the start is no news once one is connected.
+        if (!r.Note.isEmpty() || (!portGoneNote_.isEmpty() && statusNote_ == portGoneNote_))
             SetStatusNote(r.Note);
+        portGoneNote_.clear();
         SetConnectedButtons(true);
         return;
     }

@@ -1,12 +1,13 @@
 // The main window's status line (an error over a difference's word over a
 // comparison's count over a note over the file's name, the map's field
-// under the caret first) and the checksum field beside it.
+// under the caret first), the caret's field and the checksum field beside it.
 #include "app/TForm1.h"
 
 #include "app/ChipRun.h"
 #include "app/CompareWithPage.h"
 #include "app/ElidedLabel.h"
 #include "app/MapWindow.h"
+#include "base/Addresses.h"
 #include "base/Checksums.h"
 #include "base/VisibleText.h"
 #include "view/PageImage.h"
@@ -47,8 +48,10 @@ void TForm1::UpdateStatusLine()
         StaticText1->setToolTip(StaticText1->text());
         return;
     }
+    // A comparison is spoken of only with one of its pages in front.
+    const bool compared = comparison_->Active() && (comparison_->A() == CurrentPageIndex() || comparison_->B() == CurrentPageIndex());
     QString text = !differenceNote_.isEmpty() ? differenceNote_
-                 : comparison_->Active()      ? comparison_->StatusText()
+                 : compared                   ? comparison_->StatusText()
                  : statusNote_.isEmpty()      ? FileName
                                               : statusNote_;
     // A page its last read or file did not fill says so before its note.
@@ -85,4 +88,16 @@ void TForm1::UpdateChecksums()
                                .arg(Crc32(bytes), 8, 16, QLatin1Char('0'))
                                .arg(Sum16(bytes), 4, 16, QLatin1Char('0'))
                                .toUpper());
+}
+
+void TForm1::UpdateCaretField()
+{
+    const HexPage& page = CurrentPage();
+    const int n = PageLayout::At(page.Caret()).Byte;
+    uint8_t v = 0;
+    if (n < 0 || n >= Chip.Size || !page.ReadByte(n, v)) {
+        CaretText1->clear();
+        return;
+    }
+    CaretText1->setText(QStringLiteral("%1: %2").arg(Hex4(n)).arg(v, 2, 16, QLatin1Char('0')).toUpper());
 }

@@ -224,4 +224,16 @@ inline constexpr const char* MapDisagreeOne = QT_TRANSLATE_NOOP("Texts", "%1 к�
 inline constexpr const char* MapNotApplying = QT_TRANSLATE_NOOP("Texts", "Карта не подходит к странице: её условие %1 не выполнено.");
 inline constexpr const char* MapDisagreeMany = QT_TRANSLATE_NOOP("Texts", "%1 карты не совпадают со страницей.");
 
+// The progress window under its bar: the bytes done (%1) of all (%n), and
+// for an operation Escape stops, that it does.
+inline constexpr const char* ProgressBytes = QT_TRANSLATE_NOOP("Texts", "%1 из %n байт");
+inline constexpr const char* ProgressEscape = QT_TRANSLATE_NOOP("Texts", "Escape — остановить");
+// A known map whose format the page in front is not of (%1 the page, %2
+// what the page looks like, %3 the map's title): asked before it is loaded,
+// and before Fix Checksums changes the page through it.
+inline constexpr const char* MapMisfitLoad =
+    QT_TRANSLATE_NOOP("Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно загрузить её?");
+inline constexpr const char* MapMisfitFix = QT_TRANSLATE_NOOP(
+    "Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно исправить по ней контрольные суммы?");
+
 }  // namespace Texts

@@ -435,6 +435,25 @@ of the program from the site</translation>
         <translation>Map</translation>
     </message>
     <message numerus="yes">
+        <source>%1 из %n байт</source>
+        <translation>
+            <numerusform>%1 of %n byte</numerusform>
+            <numerusform>%1 of %n bytes</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Escape — остановить</source>
+        <translation>Escape stops it</translation>
+    </message>
+    <message>
+        <source>Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно загрузить её?</source>
+        <translation>Page %1 looks like %2, and the map “%3” is for another format. Load it anyway?</translation>
+    </message>
+    <message>
+        <source>Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно исправить по ней контрольные суммы?</source>
+        <translation>Page %1 looks like %2, and the map “%3” is for another format. Fix the checksums by it anyway?</translation>
+    </message>
+    <message numerus="yes">
         <source>Отличие %1 из %2: %3, %n байт</source>
         <translation>
             <numerusform>difference %1 of %2: %3, %n byte</numerusform>

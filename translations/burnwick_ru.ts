@@ -2,6 +2,17 @@
 <!DOCTYPE TS>
 <TS version="2.1" language="ru_RU">
 <context>
+    <name>TForm1</name>
+    <message>
+        <source>The address of the byte under the caret, and its value</source>
+        <translation>Адрес байта под курсором и его значение</translation>
+    </message>
+    <message>
+        <source>CRC-32 of the page (as zlib computes it) and the 16-bit sum of its bytes</source>
+        <translation>CRC-32 страницы (как её считает zlib) и 16-битная сумма её байтов</translation>
+    </message>
+</context>
+<context>
     <name>Texts</name>
     <message numerus="yes">
         <source>Запись не подтверждена: %n байт в микросхеме не совпадают со страницей, первый по адресу %1.</source>
@@ -89,6 +100,14 @@
             <numerusform>%n копия</numerusform>
             <numerusform>%n копии</numerusform>
             <numerusform>%n копий</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 из %n байт</source>
+        <translation>
+            <numerusform>%1 из %n байта</numerusform>
+            <numerusform>%1 из %n байт</numerusform>
+            <numerusform>%1 из %n байт</numerusform>
         </translation>
     </message>
     <message numerus="yes">

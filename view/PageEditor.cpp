@@ -92,22 +92,33 @@ void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
 
 bool PageEditor::RichEdit1KeyPress(HexPage& page, uint8_t& key, int chipSize)
 {
-    const int p = page.SelStart();
-    const int line = PageLayout::LineOf(p);
-    const int column = PageLayout::ColumnOf(p);
+    int p = page.SelStart();
+    int line = PageLayout::LineOf(p);
+    int column = PageLayout::ColumnOf(p);
     if (key == 13) {
         key = 0;
         return false;
     }
+    const int last = PageLayout::Line(chipSize - 1);
+    const int next = line == last ? 0 : line + 1;
+    // Every key typed in the character column is a character kept: one typed
+    // on a line's end (the caret put there by an arrow) goes into the next
+    // line's first cell, not into the gap. Backspace there only steps.
+    if (column == PageLayout::LineChars && !BackspacePending) {
+        line = next;
+        column = PageLayout::FirstCharColumn;
+        p = PageLayout::Position(line, column);
+        page.SetCaret(p);
+    }
     EditCell(page, p, column, line, key);
     if (BackspacePending)
         return false;
-    // Past a line's last digit or character, on to the next line (the first
-    // from the last); the step right that follows lands on its first cell.
-    const int last = PageLayout::Line(chipSize - 1);
+    // Past a line's last digit, on to the next line (the first from the
+    // last); the step right that follows lands on its first digit. After a
+    // line's last character the caret goes to the next line's first at once.
     if (column == PageLayout::HexEndColumn)
-        page.SetCaret(PageLayout::BeforeHex(line == last ? 0 : line + 1));
-    else if (column == PageLayout::LineChars)
+        page.SetCaret(PageLayout::BeforeHex(next));
+    else if (column == PageLayout::CharColumn(PageLayout::BytesPerLine - 1))
         page.SetCaret(PageLayout::BeforeChars(line == last ? 0 : line + 1));
     key = 0;
     return true;
@@ -122,6 +133,11 @@ void PageEditor::Key(HexPage& page, int vk, bool shift, int ch, int chipSize)
     if (ch < 0)
         return;
     const int at = page.SelStart();
+    // Typing across the gaps, a space typed on a byte's first digit is the
+    // gap the caret has already stepped over: taken, and nothing moves, so
+    // that "DE AD" lands as "DEAD" does.
+    if (TypeAcrossGaps && ch == ' ' && PageLayout::At(at).Kind == PageLayout::Cell::HighDigit)
+        return;
     uint8_t c = uint8_t(ch);
     if (RichEdit1KeyPress(page, c, chipSize)) {
         int right = Vk::Right;

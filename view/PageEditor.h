@@ -26,8 +26,9 @@ public:
     bool BackspacePending = false;
     // Typing across byte gaps: once a byte's second digit is typed, the caret
     // goes straight on to the next byte's first digit (as in other hex
-    // editors), instead of the next key being spent on the space.
-    bool TypeAcrossGaps = false;
+    // editors), instead of the next key being spent on the space. Off, the
+    // old rule; the character column flows over a line's end either way.
+    bool TypeAcrossGaps = true;
 
     // Key-down filter. `key` may be changed: 0 keeps the key from the page,
     // an arrow code makes the page move its caret by that arrow instead.

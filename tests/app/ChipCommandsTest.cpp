@@ -215,7 +215,10 @@ TEST_F(Form, NothingRunsInsideATransfer)
 }
 
 // Escape while the progress window is up ends a transfer after the page,
-// byte or replies under way, and says how far it got; the port stays open.
+// byte or replies under way, and says how far it got, in a box titled as
+// the command (a stop asked for is no error); the port stays open. The
+// progress window names the command and says how far it is in bytes and
+// that Escape stops it.
 TEST_F(Form, EscapeStopsATransfer)
 {
     PtyRig rig("AT24C64");
@@ -229,16 +232,30 @@ TEST_F(Form, EscapeStopsATransfer)
         const char* what;
         void (TForm1::*command)();
         const char* stopped;
+        const char* title;
     };
-    for (const Case& c : {Case{"read", &TForm1::Button1Click, Texts::ReadStoppedAt}, Case{"write", &TForm1::Button2Click, Texts::WriteStoppedAt},
-                          Case{"verify", &TForm1::VerifyChip1Click, Texts::VerifyStoppedAt}}) {
+    for (const Case& c : {Case{"read", &TForm1::Button1Click, Texts::ReadStoppedAt, "Read Chip"},
+                          Case{"write", &TForm1::Button2Click, Texts::WriteStoppedAt, "Write Chip"},
+                          Case{"verify", &TForm1::VerifyChip1Click, Texts::VerifyStoppedAt, "Verify Chip"}}) {
         SCOPED_TRACE(c.what);
         prompter.boxes.clear();
         int calls = 0;
+        QString title, words;
+        bool fits = false;
         // As a user presses it: a key event in the queue, taken by the progress window's own repaint.
         f.OnProgress = [&](int) {
-            if (++calls == 100)
-                QCoreApplication::postEvent(f.RichEdit1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
+            if (++calls != 100)
+                return;
+            for (QWidget* w : QApplication::topLevelWidgets())
+                if (auto* bar = qobject_cast<TLBar*>(w); bar && bar->isVisible()) {
+                    title = bar->windowTitle();
+                    words = bar->Progress1->text();
+                    // Each line whole in the window.
+                    fits = bar->Progress1->mapTo(bar, QPoint(0, bar->Progress1->height())).y() <= bar->height();
+                    for (const QString& line : words.split(QLatin1Char('\n')))
+                        fits = fits && bar->Progress1->fontMetrics().horizontalAdvance(line) <= bar->Progress1->width();
+                }
+            QCoreApplication::postEvent(f.RichEdit1, new QKeyEvent(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier));
         };
         const std::vector<uint8_t> pageBefore = PageBytes(f.Pages[0], 8192);
         (f.*c.command)();
@@ -253,6 +270,17 @@ TEST_F(Form, EscapeStopsATransfer)
         EXPECT_GE(at, 64);
         EXPECT_LT(at, 8192);
         EXPECT_EQ(box, U(Texts::TransferInterrupted).arg(box.mid(int(prefix.size()), 4)).arg(at).arg(8192));
+        EXPECT_EQ(prompter.boxes[0].title, QLatin1String(c.title));
+        EXPECT_EQ(title, QLatin1String(c.title));
+        EXPECT_TRUE(fits) << words.toStdString();
+        // "1234 из 8192 байт", the bytes as far as the bar, and "Escape — остановить".
+        const QString tail = QLatin1Char('\n') + U(Texts::ProgressEscape);
+        ASSERT_TRUE(words.endsWith(tail)) << words.toStdString();
+        const int done = words.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+        ASSERT_TRUE(ok) << words.toStdString();
+        EXPECT_EQ(words, Count(Texts::ProgressBytes, 8192).arg(done) + tail);
+        EXPECT_GT(done, 0);
+        EXPECT_LE(done, at);
         EXPECT_EQ(f.StaticText1->text(), U(c.stopped).arg(box.mid(int(prefix.size()), 4), U(Texts::CauseEscape)));
         EXPECT_TRUE(Connected(f));
         const auto page = PageBytes(f.Pages[0], 8192);

@@ -334,3 +334,41 @@ TEST_F(Form, APageFilledAnewIsTakenUpFromItsStart)
         EXPECT_EQ(f.Pages[0].Text()[HexPage::HexPos(0)], '7');
     }
 }
+
+// The progress window of a file names the command and counts the page's
+// bytes; Escape does not stop a file, and the window does not say it does.
+TEST_F(Form, AFilesProgressWindowNamesTheCommand)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    f.AT24C2561Click();
+    const QString rom = dir.filePath(QStringLiteral("big.bin"));
+    WriteFile(rom, QByteArray(32768, '\x5A'));
+    QStringList seen; // each window's title and words, as it last stood
+    f.OnProgress = [&](int) {
+        for (QWidget* w : QApplication::topLevelWidgets())
+            if (auto* bar = qobject_cast<TLBar*>(w); bar && bar->isVisible()) {
+                const QString said = bar->windowTitle() + QLatin1Char('|') + bar->Progress1->text();
+                if (seen.isEmpty() || seen.back().section(QLatin1Char('|'), 0, 0) != bar->windowTitle())
+                    seen << said;
+                else
+                    seen.back() = said;
+            }
+    };
+    prompter.openAnswers = {rom};
+    f.Open1Click();
+    prompter.saveAnswers = {{dir.filePath(QStringLiteral("copy.hex")), 2}};
+    f.Save1Click();
+    f.OnProgress = nullptr;
+    ASSERT_EQ(seen.size(), 2) << seen.join(QLatin1Char(' ')).toStdString();
+    for (int k = 0; k < 2; ++k) {
+        SCOPED_TRACE(seen[k].toStdString());
+        EXPECT_EQ(seen[k].section(QLatin1Char('|'), 0, 0), k == 0 ? QStringLiteral("Open") : QStringLiteral("Save"));
+        const QString words = seen[k].section(QLatin1Char('|'), 1);
+        bool ok = false;
+        const int done = words.section(QLatin1Char(' '), 0, 0).toInt(&ok);
+        ASSERT_TRUE(ok);
+        EXPECT_GT(done, 30000);
+        EXPECT_EQ(words, Count(Texts::ProgressBytes, 32768).arg(done));
+    }
+}

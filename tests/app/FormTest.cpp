@@ -1,7 +1,10 @@
 // The main window: start-up, chips, connection, About box, texts and translations.
 #include "FormFixture.h"
 
+#include "app/KeptChoices.h"
+
 #include <QMenuBar>
+#include <QTabBar>
 
 #include <algorithm>
 
@@ -239,6 +242,71 @@ TEST_F(Form, TheStatusLineKeepsAnErrorAndNamesThePageInFront)
     QTest::keyClick(f.RichEdit1, Qt::Key_Right);
     QApplication::processEvents();
     EXPECT_TRUE(f.StaticText1->text().startsWith(U("Страницы 1 и 2"))) << f.StaticText1->text().toStdString();
+}
+
+// With a page in front the status line speaks of that page alone: a count
+// of two other pages compared gives way to its own file, and comes back
+// with one of them in front. A good Connect clears the note of a port that
+// was gone at the start. The caret's address and byte stand in a field of
+// their own beside the checksums, following a click where a digit is drawn,
+// an arrow and a digit typed, while the status text keeps its error.
+TEST_F(Form, TheStatusLineSpeaksOfThePageInFrontOnly)
+{
+    PtyRig rig;
+    rig.Start();
+    QTemporaryDir dir;
+    KeptChoices::KeepPort(dir.filePath(QStringLiteral("gone")));
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QString gone = U("Порта %1 больше нет").arg(dir.filePath(QStringLiteral("gone")));
+    EXPECT_TRUE(f.StaticText1->text().startsWith(gone)) << f.StaticText1->text().toStdString();
+    ConnectTo(f, rig);
+    EXPECT_FALSE(f.StaticText1->text().contains(gone)) << f.StaticText1->text().toStdString();
+
+    const auto image = RandomBytes(256, 71);
+    FillPage(f.Pages[0], image);
+    f.CompareWith[1]->trigger();
+    const QString count = f.StaticText1->text();
+    EXPECT_TRUE(count.startsWith(U("Страницы 1 и 2"))) << count.toStdString();
+    const QString third = dir.filePath(QStringLiteral("third.bin"));
+    WriteFile(third, QByteArray(256, '\x33'));
+    QTabBar* tabs = f.PageControl1->tabBar();
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    f.OpenFile(third);
+    EXPECT_EQ(f.StaticText1->text(), third);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
+    EXPECT_EQ(f.StaticText1->text(), count);
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+    f.CompareOff1->trigger();
+
+    // The caret's field, beside the checksums and clear of the status text.
+    QLabel* caret = f.CaretText1;
+    EXPECT_LT(f.StaticText1->geometry().right(), caret->geometry().left());
+    EXPECT_LT(caret->geometry().right(), f.ChecksumText1->geometry().left());
+    HexPageView* view = f.RichEdit1;
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(HexPage::HexPos(9)).center());
+    EXPECT_EQ(caret->text(), QStringLiteral("0009: %1").arg(image[9], 2, 16, QLatin1Char('0')).toUpper());
+    QTest::keyClick(view, Qt::Key_Down);
+    EXPECT_EQ(caret->text(), QStringLiteral("0011: %1").arg(image[0x11], 2, 16, QLatin1Char('0')).toUpper());
+    QTest::keyClicks(view, QStringLiteral("5"));
+    EXPECT_EQ(caret->text(), QStringLiteral("0011: 5%1").arg(image[0x11] & 15, 1, 16).toUpper());
+    // Each page its own caret.
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(2).center());
+    EXPECT_EQ(caret->text(), QStringLiteral("0000: 33"));
+    QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(0).center());
+
+    // An error stays in the status text while the caret's field follows a click.
+    f.ComboBox1->setEditText(QStringLiteral("/dev/burnwick-no-such-port"));
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    const QString error = f.StaticText1->text();
+    EXPECT_TRUE(error.startsWith(QStringLiteral("No such port"))) << error.toStdString();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(HexPage::CharPos(0x20)).center());
+    EXPECT_EQ(caret->text(), QStringLiteral("0020: %1").arg(image[0x20], 2, 16, QLatin1Char('0')).toUpper());
+    EXPECT_EQ(f.StaticText1->text(), error);
+    // A good Connect is the end of it.
+    ConnectTo(f, rig);
+    EXPECT_EQ(f.StaticText1->text(), QString());
 }
 
 // The About box names the program, its version, its licence and where its

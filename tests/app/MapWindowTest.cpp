@@ -4,6 +4,7 @@
 #include "FormFixture.h"
 
 #include "app/MapWindow.h"
+#include "maps/KnownMaps.h"
 #include "support/FormatSamples.h"
 
 #include <QMenu>
@@ -123,15 +124,19 @@ TEST_F(MapForm, AMapIsEditedFixedAndFedFromAnotherPage)
 
 // A value still being typed when another page comes to the front (a click
 // on its tab) was meant for the page that was: it is dropped with a word,
-// and neither page changes.
+// and neither page changes; the map shown is the new page's own.
 TEST_F(MapForm, AnEditOpenWhenAnotherPageComesToTheFrontIsDropped)
 {
     TForm1 f(prompter);
     f.N24C021Click();
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
-    prompter.openAnswers = {mapFile};
-    f.LoadMap1->trigger();
+    QTabBar* tabs = f.PageControl1->tabBar();
+    for (int page : {1, 0}) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+        prompter.openAnswers = {mapFile};
+        f.LoadMap1->trigger();
+    }
     MapWindow& w = *f.Map1;
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
     FillPage(f.Pages[1], RandomBytes(256, 35));
@@ -147,7 +152,6 @@ TEST_F(MapForm, AnEditOpenWhenAnotherPageComesToTheFrontIsDropped)
     ASSERT_NE(editor, nullptr);
     QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
     QTest::keyClicks(editor, QStringLiteral("999"));
-    QTabBar* tabs = f.PageControl1->tabBar();
     QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(1).center());
     ASSERT_EQ(f.PageControl1->currentIndex(), 1);
     QApplication::setActiveWindow(&f);
@@ -410,4 +414,88 @@ TEST_F(MapForm, AKnownFormatIsNamedAndItsMapLoaded)
     f.findChild<QAction*>(QStringLiteral("KnownMap_edid-cea"))->trigger();
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("for images of 256 bytes or more"))) << prompter.boxes[0].text.toStdString();
+}
+
+// Each page keeps a map of its own: the window shows the map of the page in
+// front, and is away in front of a page that has none. A shipped map whose
+// format the page's bytes are not of asks before it is loaded, and Fix
+// Checksums through it asks before it changes the page; one onto a page of
+// no known format does not ask. A chip chosen keeps each page's map that
+// still fits it.
+TEST_F(MapForm, TwoPagesTwoMaps)
+{
+    TForm1 f(prompter);
+    f.N24C021Click();
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    const QByteArray edid = samples::Edid(true), sfp = samples::SfpA0();
+    FillPage(f.Pages[0], std::vector<uint8_t>(edid.begin(), edid.end()));
+    FillPage(f.Pages[1], std::vector<uint8_t>(sfp.begin(), sfp.end()));
+    QTabBar* tabs = f.PageControl1->tabBar();
+    auto front = [&](int page) {
+        QTest::mouseClick(tabs, Qt::LeftButton, Qt::NoModifier, tabs->tabRect(page).center());
+        QApplication::processEvents();
+    };
+    auto known = [&](const char* name) { f.findChild<QAction*>(QStringLiteral("KnownMap_") + QLatin1String(name))->trigger(); };
+    MapWindow& w = *f.Map1;
+    known("edid-cea");
+    front(1);
+    EXPECT_FALSE(w.Loaded());
+    EXPECT_FALSE(w.isVisible());
+    EXPECT_FALSE(f.CloseMap1->isEnabled());
+    known("sff8472-a0");
+    EXPECT_TRUE(prompter.questions.empty()); // each fits its page
+    ASSERT_TRUE(w.Loaded());
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("SFF-8472"))) << w.windowTitle().toStdString();
+    EXPECT_EQ(w.Check().ChecksumsDisagreeing(), 0);
+    front(0);
+    ASSERT_TRUE(w.Loaded());
+    EXPECT_TRUE(w.isVisible());
+    EXPECT_TRUE(f.CloseMap1->isEnabled());
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("EDID"))) << w.windowTitle().toStdString();
+    EXPECT_EQ(Cell(w.Checksums(), 0, 0), f.Map1->Map().Checksums[0].Name);
+    EXPECT_EQ(w.Map().Title, QStringLiteral("EDID 1.3/1.4, base block and one CEA-861 extension"));
+
+    // The EDID map onto the SFP's page asks, naming both; No keeps the SFP's.
+    front(1);
+    const QString looks = IdentifyImage(sfp).front().Format;
+    known("edid");
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0], U(Texts::MapMisfitLoad).arg(2).arg(looks, QStringLiteral("EDID 1.3/1.4, base block")));
+    EXPECT_EQ(prompter.questionTitles[0], U(Texts::TitleMap));
+    EXPECT_TRUE(w.windowTitle().contains(QStringLiteral("SFF-8472")));
+
+    // Onto a blank page it loads without a word; once the page holds the
+    // SFP, Fix Checksums asks first, and No leaves the page as it is.
+    front(2);
+    known("edid");
+    EXPECT_EQ(prompter.questions.size(), 1u);
+    ASSERT_TRUE(w.Loaded());
+    FillPage(f.Pages[2], std::vector<uint8_t>(sfp.begin(), sfp.end()));
+    QApplication::processEvents();
+    QPushButton* fix = w.findChild<QPushButton*>(QStringLiteral("FixChecksums1"));
+    prompter.confirmAnswers = {false};
+    QTest::mouseClick(fix, Qt::LeftButton);
+    ASSERT_EQ(prompter.questions.size(), 2u);
+    EXPECT_EQ(prompter.questions[1], U(Texts::MapMisfitFix).arg(3).arg(looks, QStringLiteral("EDID 1.3/1.4, base block")));
+    EXPECT_EQ(PageBytes(f.Pages[2], 256), std::vector<uint8_t>(sfp.begin(), sfp.end()));
+    prompter.confirmAnswers = {true};
+    QTest::mouseClick(fix, Qt::LeftButton);
+    EXPECT_EQ(w.Check().ChecksumsDisagreeing(), 0);
+    // Fixing the map on its own format asks nothing.
+    front(0);
+    QTest::mouseClick(fix, Qt::LeftButton);
+    EXPECT_EQ(prompter.questions.size(), 3u);
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(edid.begin(), edid.end()));
+
+    // A chip of 128 bytes: the maps of 256 close, page 3's of 128 stays.
+    f.N24C011Click();
+    EXPECT_FALSE(w.Loaded());
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("Map closed"))) << f.StaticText1->text().toStdString();
+    front(1);
+    EXPECT_FALSE(w.Loaded());
+    front(2);
+    ASSERT_TRUE(w.Loaded());
+    EXPECT_EQ(w.Map().Title, QStringLiteral("EDID 1.3/1.4, base block"));
+    EXPECT_TRUE(w.isVisible());
 }

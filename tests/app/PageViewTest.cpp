@@ -54,6 +54,8 @@ protected:
 TEST_F(PageView, TypingIntoAPage)
 {
     HexPage& page = form->Pages[0];
+    form->TypeAcrossGaps1->trigger(); // the page's own key rules
+    ASSERT_FALSE(form->Editor.TypeAcrossGaps);
     page.SetCaret(6);
     QTest::keyClicks(form->RichEdit1, QStringLiteral("1a"));
     EXPECT_EQ(page.Text().mid(6, 2), QByteArray("1A"));
@@ -512,38 +514,58 @@ TEST_F(PageView, AFindThatWentRoundSaysSo)
     EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the start of the chip to its end"));
 }
 
-// Edit > Type Across Byte Gaps, off at first: the key after a byte's second
-// digit steps over the space, as the page's key rules have it. On, typing
-// flows from byte to byte, over a line's end and round the chip's; every
-// other key is as it was; the choice is kept for the next start.
+// Edit > Type Across Byte Gaps, on at first: typing flows from byte to
+// byte, over a line's end and round the chip's. Off, the key after a byte's
+// second digit steps over the space, as the page's key rules have it. The
+// character column loses no character at a line's end either way. The caret
+// is put where a user clicks, on the digit or character as drawn; the
+// choice is kept for the next start, and a choice kept stands.
 TEST_F(PageView, TypingAcrossByteGapsByChoice)
 {
+    HexPageView* view = form->RichEdit1;
     HexPage& page = form->Pages[0];
     QAction* across = form->TypeAcrossGaps1;
     ASSERT_TRUE(across->isCheckable());
-    EXPECT_FALSE(across->isChecked());
+    EXPECT_TRUE(across->isChecked());
     EXPECT_TRUE(form->Edit2->actions().contains(across));
     struct Case {
         bool on;
-        int at;
+        int at; // the position clicked
         const char* typed;
         std::vector<std::pair<int, uint8_t>> bytes; // address, value after
         int caret;
     };
+    const int hex0 = HexPage::HexPos(0), hex7 = HexPage::HexPos(7), char6 = HexPage::CharPos(6);
     const Case cases[] = {
-        {false, 0, "12345678", {{0, 0x12}, {1, 0x45}, {2, 0x78}, {3, 0xFF}}, HexPage::HexPos(3) - 1},
-        {true, 0, "12345678", {{0, 0x12}, {1, 0x34}, {2, 0x56}, {3, 0x78}}, HexPage::HexPos(4)},
-        {true, 6, "aabbcc", {{6, 0xAA}, {7, 0xBB}, {8, 0xCC}}, HexPage::HexPos(9)},
-        {true, 255, "5a6b", {{255, 0x5A}, {0, 0x6B}}, HexPage::HexPos(1)},
-        {true, 1, "g", {{1, 0xFF}}, HexPage::HexPos(1) + 1}, // a key that writes nothing only steps
+        {false, hex0, "DEADBEEF", {{0, 0xDE}, {1, 0xDB}, {2, 0xEF}, {3, 0xFF}}, HexPage::HexPos(3) - 1},
+        {true, hex0, "DEADBEEF", {{0, 0xDE}, {1, 0xAD}, {2, 0xBE}, {3, 0xEF}, {4, 0xFF}}, HexPage::HexPos(4)},
+        {true, hex0, "12 34 56 78", {{0, 0x12}, {1, 0x34}, {2, 0x56}, {3, 0x78}}, HexPage::HexPos(4)}, // a space typed for the gap
+        {false, hex0, "12 34", {{0, 0x12}, {1, 0x34}}, HexPage::HexPos(2) - 1},
+        // Over a line's end in the hex columns: on, the next line's first byte
+        // takes the next pair; off, a key goes on the jump.
+        {true, hex7, "1234", {{7, 0x12}, {8, 0x34}, {9, 0xFF}}, HexPage::HexPos(9)},
+        {false, hex7, "1234", {{7, 0x12}, {8, 0x4F}}, HexPage::HexPos(8) + 1},
+        // Over a line's end in the character column, either way.
+        {true, char6, "WXYZ", {{6, 'W'}, {7, 'X'}, {8, 'Y'}, {9, 'Z'}, {10, 0xFF}}, HexPage::CharPos(10)},
+        {false, char6, "WXYZ", {{6, 'W'}, {7, 'X'}, {8, 'Y'}, {9, 'Z'}, {10, 0xFF}}, HexPage::CharPos(10)},
+        {true, HexPage::HexPos(6) + 2, "aabbcc", {{7, 0xAA}, {8, 0xBB}, {9, 0xCC}}, HexPage::HexPos(10)}, // clicked on a gap
+        {true, -255, "5a6b", {{255, 0x5A}, {0, 0x6B}}, HexPage::HexPos(1)},
+        {true, HexPage::HexPos(1), "g", {{1, 0xFF}}, HexPage::HexPos(1) + 1}, // a key that writes nothing only steps
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.typed) + (c.on ? " on" : " off"));
+        SCOPED_TRACE(std::string(c.typed) + (c.on ? " on" : " off") + " at " + std::to_string(c.at));
         FillPage(page, std::vector<uint8_t>(256, 0xFF));
         if (across->isChecked() != c.on)
             across->trigger();
-        page.SetCaret(HexPage::HexPos(c.at));
-        QTest::keyClicks(form->RichEdit1, QLatin1String(c.typed));
+        if (c.at >= 0) {
+            view->verticalScrollBar()->setValue(0);
+            QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(c.at).center());
+            // On a gap, the click lands on the next byte's first digit.
+            ASSERT_EQ(page.Caret(), PageLayout::CellAt(PageLayout::LineOf(c.at), PageLayout::ColumnOf(c.at)));
+        } else {
+            page.SetCaret(HexPage::HexPos(-c.at)); // the chip's last byte, out of view
+        }
+        QTest::keyClicks(view, QLatin1String(c.typed));
         for (const auto& [n, want] : c.bytes) {
             uint8_t v = 0;
             ASSERT_TRUE(page.ReadByte(n, v));
@@ -553,7 +575,7 @@ TEST_F(PageView, TypingAcrossByteGapsByChoice)
     }
     // Backspace and Delete go on as they were.
     page.SetCaret(HexPage::HexPos(2) + 1);
-    QTest::keyClick(form->RichEdit1, Qt::Key_Delete);
+    QTest::keyClick(view, Qt::Key_Delete);
     EXPECT_EQ(page.Caret(), HexPage::HexPos(2) + 2);
 
     ASSERT_TRUE(across->isChecked());
@@ -562,5 +584,6 @@ TEST_F(PageView, TypingAcrossByteGapsByChoice)
     EXPECT_TRUE(form->TypeAcrossGaps1->isChecked());
     form->TypeAcrossGaps1->trigger();
     form = std::make_unique<TForm1>(prompter);
-    EXPECT_FALSE(form->TypeAcrossGaps1->isChecked());
+    EXPECT_FALSE(form->TypeAcrossGaps1->isChecked()); // kept off: stays off
+    EXPECT_FALSE(form->Editor.TypeAcrossGaps);
 }

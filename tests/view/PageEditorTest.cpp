@@ -50,7 +50,11 @@ TEST(PageEditor, KeysAtTheEdges)
         {"digits then a space", 6, {Type('9'), Type('a'), Type('5')}, {{0, 0x9A}}, 9},
         {"low digit of byte 31, then the jump", Pos(3, 28), {Type('c'), Type('0')}, {{31, 0xFC}}, Pos(4, 6)},
         {"column 29 of the last line wraps to 6", Pos(kLast, 29), {Type('7')}, {}, 6},
-        {"column 44 of the last line wraps to 36", Pos(kLast, 44), {Type('7')}, {}, 36},
+        // The character column loses no key at a line's end: typed on the
+        // end, a character goes into the next line's first cell; the last
+        // one of a line hands the caret on to it.
+        {"column 44 of the last line types into byte 0", Pos(kLast, 44), {Type('7')}, {{0, '7'}}, 37},
+        {"over a line's end in the character column", Pos(2, 43), {Type('A'), Type('B')}, {{23, 'A'}, {24, 'B'}}, Pos(3, 37)},
         {"A in the character column", 36, {Type('A')}, {{0, 0x41}}, 37},
         {"full stop in the character column", 36, {Type('.')}, {{0, 0xFF}}, 37},
         {"full stop in a hex cell", 6, {Type('.')}, {{0, 0xF2}}, 7},
@@ -75,6 +79,7 @@ TEST(PageEditor, KeysAtTheEdges)
         HexPage page = StartPage();
         const std::vector<uint8_t> before = PageBytes(page, kSize);
         PageEditor ed;
+        ed.TypeAcrossGaps = false; // the page's own rules: the key after a second digit steps over the space
         page.SetCaret(c.caret);
         for (const Key& k : c.keys)
             ed.Key(page, k.vk, false, k.ch, kSize);
@@ -92,6 +97,7 @@ TEST(PageEditor, CharacterColumnFollowsTheHexDigits)
     HexPage page;
     BuildBlankPages({&page}, kSize, nullptr);
     PageEditor ed;
+    ed.TypeAcrossGaps = false;
     page.SetCaret(6);
     ed.Key(page, Vk::Other, false, '1', kSize);
     EXPECT_EQ(page.Text().mid(6, 2), QByteArray("1F"));
