@@ -73,5 +73,6 @@ private:
     Prompter& prompter_;
     std::optional<ProgressScope> progress_;
     bool started_ = false;
+    int retried_ = 0; // the way's retries, kept where a failure closes the port
     struct sigaction oldInt_ {}, oldTerm_ {};
 };

@@ -81,6 +81,9 @@ inline constexpr const char* HintNoneTaken = QT_TRANSLATE_NOOP(
              "или не принимает запись");
 inline constexpr const char* HintAllFF =
     QT_TRANSLATE_NOOP("Texts", "все байты читаются как FF: микросхема не отвечает или она чистая");
+// The same where the way sees the chip's acknowledge: it answered.
+inline constexpr const char* HintBlank =
+    QT_TRANSLATE_NOOP("Texts", "все байты читаются как FF: микросхема отвечает, она чистая");
 inline constexpr const char* HintAllZero =
     QT_TRANSLATE_NOOP("Texts", "все байты читаются как 00: микросхема стёрта нулями, или линия данных прижата к земле");
 inline constexpr const char* HintBlocksEqual = QT_TRANSLATE_NOOP(
