@@ -121,8 +121,12 @@ QString DifferenceHint(const chip& c, const QByteArray& b, const QByteArray& wan
     const bool places = PlacesDiffering(b, want, c.Size, written) > 1;
     if (before && before->size() >= c.Size && b.left(c.Size) == before->left(c.Size) && places)
         return Tr8(Texts::HintNotTaken);
-    if (AllOf(b, 0, c.Size, '\xFF') && !(acknowledged && written && NoneTaken(b, want, *written)))
+    if (AllOf(b, 0, c.Size, '\xFF')) {
+        // A chip that answered and still reads FF took none of the write.
+        if (acknowledged && written && NoneTaken(b, want, *written))
+            return Tr8(Texts::HintNoneTaken);
         return Tr8(acknowledged ? Texts::HintBlank : Texts::HintAllFF);
+    }
     const QString read = ReadHint(c, b, acknowledged);
     if (!read.isEmpty())
         return read;
