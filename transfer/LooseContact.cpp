@@ -37,8 +37,19 @@ bool Retriable(const ChipProgrammer& p, const TransferOutcome& r)
 TransferOutcome GiveUp(ChipProgrammer& p, const chip& c, const TransferOutcome& r, const char* what)
 {
     const int block = ChipAddress::BlockOf(c, r.Address);
-    if (p.LastLoss() == Loss::Address && !p.HasAnswered(block))
-        return r;
+    if (p.LastLoss() == Loss::Address && !p.HasAnswered(block)) {
+        // An adapter cannot tell an address refused from a byte after it:
+        // a chip that answers a plain read of one byte is there.
+        const TransferOutcome was = r;
+        const QString said = p.FailureText();
+        QByteArray out;
+        bool answered = false;
+        if (!ChipAddress::HasDevice(c) || p.ProbeRead(ChipAddress::Device(c, block), {}, 1, out, answered).Result != TransferResult::Done
+            || !answered) {
+            p.SetFailureText(said);
+            return was;
+        }
+    }
     p.SetFailureText(QStringLiteral("the contact to %1 on %2 is unstable: the %3 at %4 failed %5 times, after the chip had "
                                     "answered; re-seat the clip (or the chip) and try again")
                          .arg(TheChip(c, block), p.WayShown(), QLatin1String(what), Hex0x(r.Address))

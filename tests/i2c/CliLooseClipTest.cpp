@@ -139,6 +139,8 @@ TEST(LooseClip, WhatKeepsFailingIsNamed)
     const Case cases[] = {
         {"a read at a bad place", Way::Adapter, refuseAt, "read", 1,
          "the contact to the chip at 0x50 on i2c-1 (Burnwick test adapter) is unstable: the read at 0x0120 failed 4 times", false, -1},
+        {"a read at a bad place in its first transfer", Way::Adapter, [](Eeprom& e) { e.RefuseAt = 5; }, "read", 1,
+         "the contact to the chip at 0x50 on i2c-1 (Burnwick test adapter) is unstable: the read at 0x0000 failed 4 times", false, -1},
         {"a write at a bad place", Way::Adapter, refuseAt, "write", 1,
          "the contact to the chip at 0x50 on i2c-1 (Burnwick test adapter) is unstable: it refused the data at 0x0120 8 times, "
          "and took the data at 0x0140 written after it",
