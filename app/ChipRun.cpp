@@ -42,7 +42,7 @@ QString ChipRun::Beneath(const QString& text, const QString& words)
     QString said = Sentence(words);
     if (!said.isEmpty() && !said.endsWith(QLatin1Char('.')) && !said.endsWith(QLatin1Char('?')))
         said += QLatin1Char('.');
-    return said.isEmpty() ? text : text + QStringLiteral("\n\n") + said;
+    return said.isEmpty() ? text : text.isEmpty() ? said : text + QStringLiteral("\n\n") + said;
 }
 
 ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter)
@@ -148,7 +148,7 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
     const QString words = TransferFailureWords(step, programmer_.PortShown(), Chip().Size, r, line, false, howFar, own);
     // A failure is shown over the progress window, which goes after it; a
     // way with words of its own is not given the gateway's "Receive error".
-    prompter_.Message(withMore(own ? Beneath(QString(), words).trimmed() : Beneath(Tr8(TransferFailureText(r.Result)), words)),
+    prompter_.Message(withMore(own ? Beneath(QString(), words) : Beneath(Tr8(TransferFailureText(r.Result)), words)),
                       Tr8(Texts::TitleError));
     Free();
     programmer_.ClosePort();

@@ -1,9 +1,8 @@
 #include "transfer/Ch341Programmer.h"
 
 #include "transfer/ChipAddressing.h"
-#include "transfer/ReadyPoll.h"
-
 #include "transfer/LooseContact.h"
+#include "transfer/ReadyPoll.h"
 
 #include <algorithm>
 #include <chrono>
@@ -222,9 +221,8 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
     const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));
     // The write and, straight after its stop, the first poll: most often
     // the chip is still writing, and the poll's answer comes with the
-    // write's.
-    // Every byte is sent with its acknowledge coming back: a byte the chip
-    // lost, or data it refuses, shows.
+    // write's. Every byte goes with its acknowledge coming back: a byte the
+    // chip lost, or data it refuses, shows.
     Ch341Stream s = NewStream();
     s.Start();
     int selected = 0;

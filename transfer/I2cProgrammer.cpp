@@ -1,9 +1,8 @@
 #include "transfer/I2cProgrammer.h"
 
 #include "transfer/ChipAddressing.h"
-#include "transfer/ReadyPoll.h"
-
 #include "transfer/LooseContact.h"
+#include "transfer/ReadyPoll.h"
 
 #include <algorithm>
 #include <cerrno>
