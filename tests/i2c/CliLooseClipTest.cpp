@@ -215,3 +215,23 @@ TEST(LooseClip, NotesSayWhatTheWaySaw)
         EXPECT_FALSE(r.err.contains(QStringLiteral("note:"))) << r.err.toStdString();
     }
 }
+
+// A fault of the board itself is said in its words, libusb's name for it in
+// brackets, never the gateway's "Receive error" or a bare "Overflow"; it is
+// no loose clip, and nothing is tried again.
+TEST(LooseClip, TheBoardSaysItsOwnFailures)
+{
+    I2cTestbed bed;
+    EmulatedCh341Options options;
+    options.OverflowAtOut = 3;
+    bed.AddCh341(options).AddChip("AT24C64");
+    QTemporaryDir dir;
+    const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("--chip"), QStringLiteral("AT24C64"),
+                          QStringLiteral("read"), dir.filePath(QStringLiteral("r.bin"))});
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("bytes read before it: the CH341A (ch341a:1-1.2) sent back more than its commands "
+                                              "call for (libusb: Overflow)")))
+        << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("Receive error"))) << r.err.toStdString();
+    EXPECT_FALSE(r.err.contains(QStringLiteral("retried"))) << r.err.toStdString();
+}
