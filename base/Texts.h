@@ -95,6 +95,10 @@ inline constexpr const char* HintBlocksFF =
 inline constexpr const char* HintSingleBits =
     QT_TRANSLATE_NOOP("Texts", "отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды");
 
+// A loose clip: the transfers that went through when tried again (%n),
+// after a chip command's own words.
+inline constexpr const char* TransfersRetried = QT_TRANSLATE_NOOP("Texts", "%n передач повторено");
+
 // Read Chip Twice: the status line (and its box).
 inline constexpr const char* ReadTwiceSame = QT_TRANSLATE_NOOP("Texts", "Прочитано дважды: оба чтения совпадают");
 inline constexpr const char* ReadTwiceUnstable =

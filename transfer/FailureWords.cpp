@@ -2,6 +2,7 @@
 
 #include "base/Addresses.h"
 #include "base/Counted.h"
+#include "base/Texts.h"
 #include "base/Translation.h"
 #include "transfer/ChipWrite.h"
 
@@ -53,7 +54,4 @@ QString WrittenBefore(const WritePlan& plan, int address)
     return QStringLiteral("%1 of the %2 written before it").arg(plan.UnitsBelow(std::max(address, 0))).arg(WriteUnits(plan));
 }
 
-QString RetriedWords(int retried)
-{
-    return QStringLiteral("%1 retried").arg(Counted(retried, "transfer", "transfers"));
-}
+QString RetriedWords(int retried) { return TrN(Texts::TransfersRetried, retried); }

@@ -346,6 +346,13 @@ of the program from the site</translation>
             <numerusform>%n bytes differ</numerusform>
         </translation>
     </message>
+    <message numerus="yes">
+        <source>%n передач повторено</source>
+        <translation>
+            <numerusform>%n transfer retried</numerusform>
+            <numerusform>%n transfers retried</numerusform>
+        </translation>
+    </message>
     <message>
         <source>Введите адрес шестнадцатеричными цифрами, например 1F00</source>
         <translation>Type the address in hex digits, 1F00 for example</translation>
