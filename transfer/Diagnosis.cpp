@@ -120,7 +120,7 @@ QString DifferenceHint(const chip& c, const QByteArray& b, const QByteArray& wan
         return QString();
     const bool places = PlacesDiffering(b, want, c.Size, written) > 1;
     if (before && before->size() >= c.Size && b.left(c.Size) == before->left(c.Size) && places)
-        return Tr8(Texts::HintNotTaken);
+        return Tr8(acknowledged ? Texts::HintNoneTaken : Texts::HintNotTaken); // it answered: no "not answering"
     if (AllOf(b, 0, c.Size, '\xFF')) {
         // A chip that answered and still reads FF took none of the write.
         if (acknowledged && written && NoneTaken(b, want, *written))

@@ -107,6 +107,7 @@ TEST(Diagnosis, WhatADifferenceShows)
         {"one page, none taken", oneByteOff, want, nullptr, &pages, QString()},
         {"all FF where the chip answered", QByteArray(256, '\xFF'), want, nullptr, nullptr,
          QStringLiteral("every byte reads FF: the chip answers, and it is blank"), true},
+        {"still what it held, and it answered", before, want, &before, nullptr, noneTaken, true},
         {"all FF after a write the chip answered", QByteArray(256, '\xFF'), want, nullptr, &pages, noneTaken, true},
     };
     for (const Case& k : cases)
