@@ -40,14 +40,13 @@ TransferOutcome GiveUp(ChipProgrammer& p, const chip& c, const TransferOutcome& 
     if (p.LastLoss() == Loss::Address && !p.HasAnswered(block)) {
         // An adapter cannot tell an address refused from a byte after it:
         // a chip that answers a plain read of one byte is there.
-        const TransferOutcome was = r;
         const QString said = p.FailureText();
         QByteArray out;
         bool answered = false;
         if (!ChipAddress::HasDevice(c) || p.ProbeRead(ChipAddress::Device(c, block), {}, 1, out, answered).Result != TransferResult::Done
             || !answered) {
             p.SetFailureText(said);
-            return was;
+            return r;
         }
     }
     p.SetFailureText(QStringLiteral("the contact to %1 on %2 is unstable: the %3 at %4 failed %5 times, after the chip had "
@@ -140,8 +139,12 @@ TransferOutcome WriteUnitsRetried(ChipProgrammer& p, const chip& c, bool page, i
                                  .arg(TheChip(c, block), p.WayShown(), Hex0x(address), Hex0x(next)));
             return {TransferResult::WriteProtected, address};
         }
-        if (second.Result != TransferResult::Done)
-            return second.Result == TransferResult::Interrupted || !Retriable(p, second) ? second : GiveUp(p, c, second, "write");
+        if (second.Result != TransferResult::Done) {
+            // Nothing from the first place on is written.
+            TransferOutcome out = !Retriable(p, second) ? second : GiveUp(p, c, second, "write");
+            out.Address = address;
+            return out;
+        }
         // Taken at the next place: this one once more.
         const TransferOutcome again = WriteOne(p, c, address, unit, page, image, progress, refused);
         if (again.Result == TransferResult::Done) {
