@@ -62,7 +62,7 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     f.SetIncomplete(r.Result == TransferResult::Done ? Incompleteness() : Incompleteness::ReadStopped(r.Address, run.Chip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
-        f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes())), page.Bytes()));
+        f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes(), run.Way().SeesAcknowledge())), page.Bytes()));
     run.End(r, Texts::ReadDone, Texts::ReadStoppedAt, TransferSteps::Read);
 }
 
@@ -88,7 +88,7 @@ void EndWrite(PageHost& f, ChipRun& run, Prompter& p, const WriteOutcome& w, con
     run.Free();
     if (w.Check.Differ) {
         QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
-                                w.Hint(run.Chip(), image));
+                                w.Hint(run.Chip(), image, run.Way().SeesAcknowledge()));
         // The chip does not hold the page: said in the status line too, as a failed transfer is.
         f.SetStatusError(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())));
         p.Message(kept.isEmpty() ? text : text + QStringLiteral("\n\n") + kept, Tr8(Texts::TitleError));
@@ -191,7 +191,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
     if (v.Differ > int(first.size()))
         first << QStringLiteral("...");
     p.Message(WithHint(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))),
-                       DifferenceHint(c, v.Chip, PageImage(page, c.Size).Bytes())),
+                       DifferenceHint(c, v.Chip, PageImage(page, c.Size).Bytes(), nullptr, nullptr, run.Way().SeesAcknowledge())),
               Tr8(Texts::TitleError));
 }
 

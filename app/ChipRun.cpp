@@ -42,7 +42,7 @@ QString ChipRun::Beneath(const QString& text, const QString& words)
     QString said = Sentence(words);
     if (!said.isEmpty() && !said.endsWith(QLatin1Char('.')) && !said.endsWith(QLatin1Char('?')))
         said += QLatin1Char('.');
-    return said.isEmpty() ? text : text + QStringLiteral("\n\n") + said;
+    return said.isEmpty() ? text : text.isEmpty() ? said : text + QStringLiteral("\n\n") + said;
 }
 
 ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter, const QString& title, qint64 bytes)
@@ -56,8 +56,13 @@ ChipRun::~ChipRun()
         return;
     progress_.reset();
     // A failure may have closed the port by now.
-    if (programmer_.PortOpen())
+    if (programmer_.PortOpen()) {
         programmer_.Way().Interrupt = nullptr;
+        retried_ = programmer_.Way().Retried;
+    }
+    // A loose clip's retries, after the command's own words.
+    if (retried_ > 0)
+        host_.AddStatusNote(RetriedWords(retried_));
     sigaction(SIGINT, &oldInt_, nullptr);
     sigaction(SIGTERM, &oldTerm_, nullptr);
     if (g_signalled)
@@ -97,6 +102,7 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     sigaction(SIGTERM, &sa, &oldTerm_);
     ShowProgress();
     Way().Interrupt = &g_stop;
+    Way().BeginOperation();
     return true;
 }
 
@@ -142,9 +148,13 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
     }
     const QString line = Way().FailureText();
     const QString cause = TransferCause(r.Result, line);
-    const QString words = TransferFailureWords(step, programmer_.PortShown(), Chip().Size, r, line, false, howFar);
-    // A failure is shown over the progress window, which goes after it.
-    prompter_.Message(withMore(Beneath(Tr8(TransferFailureText(r.Result)), words)), Tr8(Texts::TitleError));
+    const bool own = Way().OwnFailureWords();
+    retried_ = Way().Retried;
+    const QString words = TransferFailureWords(step, programmer_.PortShown(), Chip().Size, r, line, false, howFar, own);
+    // A failure is shown over the progress window, which goes after it; a
+    // way with words of its own is not given the gateway's "Receive error".
+    prompter_.Message(withMore(own ? Beneath(QString(), words) : Beneath(Tr8(TransferFailureText(r.Result)), words)),
+                      Tr8(Texts::TitleError));
     Free();
     programmer_.ClosePort();
     host_.SetStatusError(Tr8(stoppedText).arg(at, cause));

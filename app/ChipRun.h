@@ -81,5 +81,6 @@ private:
     bool started_ = false;
     QString title_;
     qint64 bytes_ = 0;
+    int retried_ = 0; // the way's retries, kept where a failure closes the port
     struct sigaction oldInt_ {}, oldTerm_ {};
 };

@@ -17,6 +17,8 @@ public:
     // What the status line says instead of the file name until the next
     // command that changes the page, the file or the chip.
     virtual void SetStatusNote(const QString& note) = 0;
+    // More for the note the status line has (a chip command's retries after its hint).
+    virtual void AddStatusNote(const QString& more) { SetStatusNote(more); }
     // What went wrong, over any note, comparison or file name, until the
     // next command or key; empty: none.
     virtual void SetStatusError(const QString& error) = 0;

@@ -182,6 +182,7 @@ public:
     // What the status line says instead of the file name until the next
     // command that changes the page, the file or the chip; empty: the name.
     void SetStatusNote(const QString& note) override;
+    void AddStatusNote(const QString& more) override;
     void SetStatusError(const QString& error) override;
     void SetPagesVisible(bool visible) override;
     // After an error box: the keyboard goes back to the page, not the port box.

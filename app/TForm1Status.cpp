@@ -22,6 +22,11 @@ void TForm1::SetStatusNote(const QString& note)
     UpdateStatusLine();
 }
 
+void TForm1::AddStatusNote(const QString& more)
+{
+    SetStatusNote(statusNote_.isEmpty() ? more : statusNote_ + QStringLiteral("; ") + more);
+}
+
 void TForm1::SetStatusError(const QString& error)
 {
     if (error == errorNote_)

@@ -81,6 +81,9 @@ inline constexpr const char* HintNoneTaken = QT_TRANSLATE_NOOP(
              "или не принимает запись");
 inline constexpr const char* HintAllFF =
     QT_TRANSLATE_NOOP("Texts", "все байты читаются как FF: микросхема не отвечает или она чистая");
+// The same where the way sees the chip's acknowledge: it answered.
+inline constexpr const char* HintBlank =
+    QT_TRANSLATE_NOOP("Texts", "все байты читаются как FF: микросхема отвечает, она чистая");
 inline constexpr const char* HintAllZero =
     QT_TRANSLATE_NOOP("Texts", "все байты читаются как 00: микросхема стёрта нулями, или линия данных прижата к земле");
 inline constexpr const char* HintBlocksEqual = QT_TRANSLATE_NOOP(
@@ -91,6 +94,10 @@ inline constexpr const char* HintBlocksFF =
     QT_TRANSLATE_NOOP("Texts", "начиная с блока %1 все блоки читаются как FF: микросхема похожа на %a1, а не на %a2");
 inline constexpr const char* HintSingleBits =
     QT_TRANSLATE_NOOP("Texts", "отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды");
+
+// A loose clip: the transfers that went through when tried again (%n),
+// after a chip command's own words.
+inline constexpr const char* TransfersRetried = QT_TRANSLATE_NOOP("Texts", "%n передач повторено");
 
 // Read Chip Twice: the status line (and its box).
 inline constexpr const char* ReadTwiceSame = QT_TRANSLATE_NOOP("Texts", "Прочитано дважды: оба чтения совпадают");

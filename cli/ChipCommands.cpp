@@ -115,7 +115,7 @@ int Read(const Options& o, const QByteArray& name)
     if (o.Passes > 1)
         Err(QStringLiteral("burnwick-cli: %1 reads agree").arg(o.Passes));
     Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range")) + Checksums(saved.Data()));
-    const QString hint = WholeChip(o) ? ReadHint(c, image.Data()) : QString();
+    const QString hint = WholeChip(o) ? ReadHint(c, image.Data(), run.Acknowledged) : QString();
     if (!hint.isEmpty())
         Err(QStringLiteral("burnwick-cli: note: ") + hint);
     // The map's check of what the chip holds: said, and the read still done.
@@ -206,11 +206,11 @@ int Write(const Options& o, const QByteArray& name)
                 .arg(Counted(w.Plan.Differ, "byte", "bytes"), chipName, QLatin1String(w.Plan.Differ == 1 ? "differs" : "differ"),
                      file, what));
     if (w.Step == WriteStep::Write) {
-        // A plain write of the whole chip wrote every byte below the address
-        // reached; any other, only the pages and bytes it planned.
-        const QString howFar = o.Changed || !WholeChip(o) ? WrittenBefore(w.Plan, w.Write.Address) : QString();
-        const int code = TransferFailed(run, TransferSteps::Write, w.Write, howFar);
-        Err(QStringLiteral("burnwick-cli: to write what is still different: %1").arg(FinishingCommand()));
+        // What was written: the pages and bytes of the plan below the address reached.
+        const int code = TransferFailed(run, TransferSteps::Write, w.Write, WrittenBefore(w.Plan, w.Write.Address));
+        // Not where the same write can only fail again: no chip, or one that refuses it.
+        if (w.Write.Result != TransferResult::NoAnswer && w.Write.Result != TransferResult::WriteProtected)
+            Err(QStringLiteral("burnwick-cli: to write what is still different: %1").arg(FinishingCommand()));
         return code;
     }
     if (!w.ReadBack) {
@@ -220,7 +220,7 @@ int Write(const Options& o, const QByteArray& name)
     if (w.Step == WriteStep::ReadBack)
         return TransferFailed(run, TransferSteps::ReadBack, w.Check.Read);
     if (w.Check.Differ)
-        return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true, w.Hint(c, image.Data()));
+        return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true, w.Hint(c, image.Data(), run.Acknowledged));
     Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back").arg(chipName, file, what));
     return kDone;
 }
@@ -248,7 +248,7 @@ int Verify(const Options& o, const QByteArray& name)
     if (!o.Map.isEmpty())
         PrintMapCheck(o, v.Chip + want.Data().mid(v.Chip.size()), start, end);
     if (v.Differ)
-        return Mismatch(o, file, want.Data(), v, "", o.List, DifferenceHint(c, v.Chip, want.Data()));
+        return Mismatch(o, file, want.Data(), v, "", o.List, DifferenceHint(c, v.Chip, want.Data(), nullptr, nullptr, run.Acknowledged));
     Err(QStringLiteral("burnwick-cli: the chip holds %1").arg(file));
     Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range"))
         + Checksums(v.Chip.mid(start, end - start)));

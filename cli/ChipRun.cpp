@@ -24,6 +24,13 @@ QString PortShown(const QString& port)
 
 RunContext::RunContext(const Options& o) : Chip(o.Chip->Row), Device(PortShown(o.Port)) {}
 
+// After the command's own last word, however it ended.
+RunContext::~RunContext()
+{
+    if (Retried > 0)
+        Err(QStringLiteral("burnwick-cli: ") + RetriedWords(Retried));
+}
+
 bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code)
 {
     code = kFailed;
@@ -58,7 +65,8 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
 int TransferFailed(const RunContext& run, const TransferStep& step, const TransferOutcome& r, const QString& howFar)
 {
     const bool interrupted = CliInterrupt || r.Result == TransferResult::Interrupted;
-    Err(QStringLiteral("burnwick-cli: ") + TransferFailureWords(step, run.Device, run.Chip.Size, r, run.LineError, interrupted, howFar));
+    Err(QStringLiteral("burnwick-cli: ")
+        + TransferFailureWords(step, run.Device, run.Chip.Size, r, run.LineError, interrupted, howFar, run.OwnWords));
     return interrupted ? kInterrupted : kFailed;
 }
 

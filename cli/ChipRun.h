@@ -21,11 +21,19 @@ struct VerifyOutcome;
 
 // What one run of a command on the chip reports with: the chip, the port as
 // its messages name it, and the line's reason once a transfer has ended.
+// Its last line, where a loose clip made the way try transfers again, says
+// how many ("3 transfers retried").
 struct RunContext {
     explicit RunContext(const Options& o);
+    ~RunContext();
+    RunContext(const RunContext&) = delete;
+    RunContext& operator=(const RunContext&) = delete;
     const chip& Chip;
     QString Device;
     QString LineError; // set when the port closes, for a transfer that failed
+    bool OwnWords = false; // LineError says a failure whole, in the way's own words
+    bool Acknowledged = false; // the way sees the chip's acknowledge: every byte read came from a chip that answered
+    int Retried = 0;       // transfers that went through when tried again
 };
 
 // Connects as the window's Connect does, and says why not in the command
@@ -53,6 +61,9 @@ bool OnChip(const Options& o, RunContext& run, const char* what, bool writes, in
         transfer(programmer, bar);
     }
     run.LineError = programmer.FailureText();
+    run.OwnWords = programmer.OwnFailureWords();
+    run.Acknowledged = programmer.SeesAcknowledge();
+    run.Retried = programmer.Retried;
     connection.Close();
     return true;
 }

@@ -38,6 +38,7 @@ Ch341Usb::Error FromLibusb(int e)
     case LIBUSB_ERROR_NOT_FOUND: return Ch341Usb::Gone;
     case LIBUSB_ERROR_TIMEOUT: return Ch341Usb::TimedOut;
     case LIBUSB_ERROR_PIPE: return Ch341Usb::Stalled;
+    case LIBUSB_ERROR_OVERFLOW: return Ch341Usb::Overflow;
     default: return Ch341Usb::Failed;
     }
 }

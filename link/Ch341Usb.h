@@ -15,7 +15,7 @@
 // while it carries out one.
 class Ch341Usb {
 public:
-    enum Error { Ok = 0, Denied, Busy, Gone, TimedOut, Short, Stalled, Failed };
+    enum Error { Ok = 0, Denied, Busy, Gone, TimedOut, Short, Stalled, Failed, Overflow };
 
     Ch341Usb();
     ~Ch341Usb();

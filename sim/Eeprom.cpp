@@ -16,6 +16,21 @@ void Eeprom::Start()
     // A repeated start abandons a write that has not been stopped.
     pending_.clear();
     phase_ = Phase::DeviceAddress;
+    readFault_ = false;
+}
+
+void Eeprom::Lose()
+{
+    pending_.clear();
+    if (phase_ != Phase::Idle && phase_ != Phase::IgnoredBusy)
+        phase_ = Phase::Ignored;
+}
+
+bool Eeprom::TakeReadFault()
+{
+    const bool f = readFault_;
+    readFault_ = false;
+    return f;
 }
 
 bool Eeprom::SelectDevice(uint8_t d, bool& read)
@@ -85,6 +100,15 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         phase_ = Phase::Data;
         return true;
     case Phase::Data:
+        if (int(counter_) == RefuseAt) {
+            ++NackedBytes;
+            Lose();
+            return false;
+        }
+        if (WriteProtect && WriteProtectAcks) {
+            AdvanceWrite();
+            return true;
+        }
         if (WriteProtect) {
             ++NackedBytes;
             return false;
@@ -109,6 +133,7 @@ uint8_t Eeprom::Read(bool ack)
     if (phase_ != Phase::Reading)
         return 0xFF; // nothing drives the bus: it reads high
     uint8_t v = Memory[counter_];
+    readFault_ = readFault_ || int(counter_) == RefuseAt;
     unstableReads_.resize(Unstable.size());
     for (size_t k = 0; k < Unstable.size(); ++k)
         if (Unstable[k] == counter_ && (unstableReads_[k]++ & 1))

@@ -25,6 +25,14 @@ public:
     std::vector<uint8_t> Memory;
     uint64_t WriteCycleUs = 10000;
     bool WriteProtect = false; // WP held high: data bytes are not taken
+    // How a write-protected chip refuses: ST's M24 leave the first data byte
+    // unacknowledged; Microchip's 24LC acknowledge every byte and keep what
+    // they held.
+    bool WriteProtectAcks = false;
+    // A place that fails every time (a cracked joint, a bad cell): a data
+    // byte written there is not acknowledged, and a read that reaches it
+    // ends in an I/O error on an adapter that can see one. -1: none.
+    int RefuseAt = -1;
     // Cells that read differently each time (a weak cell, a loose contact):
     // every other read of each flips its lowest bit, each cell counting its
     // own reads.
@@ -36,6 +44,11 @@ public:
     uint8_t Read(bool ack);
     // Returns true when the stop started a write cycle.
     bool Stop(uint64_t nowUs);
+    // The contact broke in the middle of a transfer: the chip lost it and
+    // takes nothing more until the next start.
+    void Lose();
+    // Whether a read since the last start reached RefuseAt; clears it.
+    bool TakeReadFault();
 
     uint64_t WrittenBytes = 0; // data bytes that reached the memory
     uint64_t LostBytes = 0;    // data bytes sent while the chip was busy writing
@@ -58,4 +71,5 @@ private:
     uint64_t busyUntil_ = 0;
     std::vector<std::pair<uint32_t, uint8_t>> pending_;
     std::vector<uint64_t> unstableReads_; // reads of each cell of Unstable
+    bool readFault_ = false;
 };

@@ -25,8 +25,22 @@ Eeprom& I2cBus::Add(const chip& c, int address)
     return *chips_.back();
 }
 
+uint32_t I2cBus::Draw()
+{
+    // The Mersenne twister's sequence is laid down exactly: the same faults
+    // for the same seed, on every machine.
+    if (!random_ || seeded_ != NackSeed) {
+        random_ = std::make_unique<std::mt19937>(NackSeed);
+        seeded_ = NackSeed;
+    }
+    return uint32_t((*random_)());
+}
+
 void I2cBus::StartCondition()
 {
+    if (!inTransfer_ && NackOneIn > 0 && nackIn_ == 0 && Draw() % uint32_t(NackOneIn) == 0)
+        nackIn_ = 1 + int(Draw() % 8);
+    inTransfer_ = true;
     for (auto& c : chips_)
         c->Start();
 }
@@ -34,6 +48,12 @@ void I2cBus::StartCondition()
 bool I2cBus::SendByte(uint8_t b, uint64_t nowUs)
 {
     // Every chip sees every byte; one acknowledge is enough (open drain).
+    if (nackIn_ > 0 && --nackIn_ == 0) {
+        ++InjectedNacks;
+        for (auto& c : chips_)
+            c->Lose();
+        return false;
+    }
     bool acked = false;
     for (auto& c : chips_)
         acked |= c->Byte(b, nowUs);
@@ -50,6 +70,7 @@ uint8_t I2cBus::ReadByte(bool ack)
 
 bool I2cBus::StopCondition(uint64_t nowUs)
 {
+    inTransfer_ = false;
     bool wrote = false;
     for (auto& c : chips_)
         wrote |= c->Stop(nowUs);
@@ -72,6 +93,14 @@ int I2cBus::Run(std::vector<I2cMessage>& messages, I2cCounts& counts)
             for (size_t i = 0; i < m.Bytes.size(); ++i) {
                 m.Bytes[i] = ReadByte(i + 1 < m.Bytes.size());
                 ++counts.Bytes;
+            }
+            // The adapter saw the bus go wrong during the read.
+            bool fault = false;
+            for (auto& c : chips_)
+                fault |= c->TakeReadFault();
+            if (fault) {
+                result = EIO;
+                break;
             }
             continue;
         }

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <random>
 #include <vector>
 
 // One segment of a combined transfer: a start (a repeated start after the
@@ -53,6 +54,14 @@ public:
 
     I2cBusCounters Counters;
 
+    // A loose contact: one transfer (a start to its stop) in NackOneIn has
+    // one of its bytes sent not acknowledged, one of the first eight (a
+    // transfer shorter than that passes it on to the next), and the chips
+    // lose that transfer. Drawn from NackSeed, so a run repeats. 0: none.
+    int NackOneIn = 0;
+    uint32_t NackSeed = 1;
+    uint64_t InjectedNacks = 0;
+
     // One combined transfer: its messages, then one stop. A write stops at
     // the first byte not acknowledged; a read acknowledges all but its last
     // byte.
@@ -78,5 +87,11 @@ public:
 private:
     int Run(std::vector<I2cMessage>& messages, I2cCounts& counts);
 
+    uint32_t Draw();
+
     std::vector<std::unique_ptr<Eeprom>> chips_;
+    bool inTransfer_ = false;
+    int nackIn_ = 0; // bytes to the next one not acknowledged; 0: none due
+    std::unique_ptr<std::mt19937> random_;
+    uint32_t seeded_ = 0;
 };

@@ -1,10 +1,13 @@
 #include "transfer/Ch341Programmer.h"
 
 #include "transfer/ChipAddressing.h"
+#include "transfer/LooseContact.h"
 #include "transfer/ReadyPoll.h"
 
 #include <algorithm>
+#include <chrono>
 #include <deque>
+#include <thread>
 
 namespace {
 
@@ -21,7 +24,7 @@ QString TheChip(const chip& c, int block)
 // answers stand.
 struct ReadBatch {
     int Address = 0, Count = 0, Block = 0;
-    std::vector<int> Statuses; // the address bytes' status bytes
+    std::vector<int> Statuses; // the address bytes' status bytes: the device's first, then the memory address's, the read's
     int Data = 0;
 };
 
@@ -63,18 +66,57 @@ int Ch341Programmer::AddPoll(Ch341Stream& s, const chip& c, int block, unsigned 
 
 TransferOutcome Ch341Programmer::Failed(Ch341Usb::Error e, int address)
 {
+    // The board or its USB link: nothing a loose clip does.
+    loss_ = Loss::None;
+    const QString libusb = usb_.ErrorText();
     if (e == Ch341Usb::Gone)
         failure_ = QStringLiteral("%1 is gone: was the board unplugged?").arg(board_.Shown());
     else if (e == Ch341Usb::TimedOut)
         failure_ = QStringLiteral("%1 did not answer in time").arg(board_.Shown());
+    else if (e == Ch341Usb::Short)
+        failure_ = QStringLiteral("%1: %2").arg(board_.Shown(), libusb);
+    else if (e == Ch341Usb::Overflow)
+        failure_ = QStringLiteral("%1 sent back more than its commands call for (libusb: %2)").arg(board_.Shown(), libusb);
+    else if (e == Ch341Usb::Stalled)
+        failure_ = QStringLiteral("%1 stalled a USB transfer (libusb: %2)").arg(board_.Shown(), libusb);
     else
-        failure_ = QStringLiteral("%1: %2").arg(board_.Shown(), usb_.ErrorText());
+        failure_ = QStringLiteral("%1: a USB transfer failed (libusb: %2)").arg(board_.Shown(), libusb);
     usb_.Drain();
     return {TransferResult::SendFailed, address};
 }
 
+TransferOutcome Ch341Programmer::Lost(const chip& c, int block, int address, bool firstData)
+{
+    NoteAnswered(block);
+    loss_ = firstData ? Loss::Refused : Loss::Data;
+    failure_ = QStringLiteral("%1 on %2 took its address, then %3 of the transfer at %4 was not acknowledged")
+                   .arg(TheChip(c, block), board_.Shown(), firstData ? QStringLiteral("the first data byte") : QStringLiteral("a byte"))
+                   .arg(QStringLiteral("0x%1").arg(address, 4, 16, QLatin1Char('0')));
+    usb_.Drain();
+    return {firstData ? TransferResult::NoAnswer : TransferResult::SendFailed, address};
+}
+
+void Ch341Programmer::Settle(const chip& c, int address, bool afterWrite)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(LooseContact::GapUs));
+    if (!afterWrite)
+        return;
+    // A part of the page may have been taken: the chip writes it first.
+    const int block = ChipAddress::BlockOf(c, address);
+    const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));
+    std::vector<uint8_t> answers;
+    PollUntilReady(c, true, 0, [&] {
+        Ch341Stream s = NewStream();
+        const int poll = AddPoll(s, c, block, offset);
+        if (Submit(s) || usb_.Wait(answers))
+            return PollAnswer::Failed;
+        return Ch341Stream::Acknowledged(answers[size_t(poll)]) ? PollAnswer::Ready : PollAnswer::Busy;
+    });
+}
+
 TransferOutcome Ch341Programmer::NotAnswering(const chip& c, int block, int address)
 {
+    loss_ = Loss::Address;
     failure_ = ChipAddress::HasDevice(c)
                    ? QStringLiteral("no chip answers at %1 on %2").arg(Hex2(ChipAddress::Device(c, block)), board_.Shown())
                    : QStringLiteral("no %1 answers on %2").arg(QString::fromStdString(c.Name), board_.Shown());
@@ -102,7 +144,9 @@ TransferOutcome Ch341Programmer::Read(const chip& c, ByteImage& image, int start
             s.Start();
             if (ChipAddress::HasDevice(c)) {
                 r.Statuses.push_back(s.SendChecked(ChipAddress::Write(c, r.Block)));
-                s.Send(ChipAddress::MemoryAddress(c, offset));
+                // Each checked: a memory address the chip lost would read from elsewhere.
+                for (const uint8_t a : ChipAddress::MemoryAddress(c, offset))
+                    r.Statuses.push_back(s.SendChecked(a));
                 s.Start();
             }
             r.Statuses.push_back(s.SendChecked(ChipAddress::Read(c, r.Block, offset)));
@@ -119,9 +163,10 @@ TransferOutcome Ch341Programmer::Read(const chip& c, ByteImage& image, int start
         if (const Ch341Usb::Error e = usb_.Wait(answers))
             return Failed(e, r.Address);
         queued.pop_front();
-        for (int at : r.Statuses)
-            if (!Ch341Stream::Acknowledged(answers[size_t(at)]))
-                return NotAnswering(c, r.Block, r.Address);
+        for (size_t k = 0; k < r.Statuses.size(); ++k)
+            if (!Ch341Stream::Acknowledged(answers[size_t(r.Statuses[k])]))
+                return k == 0 ? NotAnswering(c, r.Block, r.Address) : Lost(c, r.Block, r.Address, false);
+        NoteAnswered(r.Block);
         for (int k = 0; k < r.Count; ++k)
             image.Set(r.Address + k, answers[size_t(r.Data + k)]);
         if (progress)
@@ -176,17 +221,22 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
     const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));
     // The write and, straight after its stop, the first poll: most often
     // the chip is still writing, and the poll's answer comes with the
-    // write's.
+    // write's. Every byte goes with its acknowledge coming back: a byte the
+    // chip lost, or data it refuses, shows.
     Ch341Stream s = NewStream();
     s.Start();
     int selected = 0;
+    std::vector<int> memory;
     if (ChipAddress::HasDevice(c)) {
         selected = s.SendChecked(ChipAddress::Write(c, block));
-        s.Send(ChipAddress::MemoryAddress(c, offset));
+        for (const uint8_t a : ChipAddress::MemoryAddress(c, offset))
+            memory.push_back(s.SendChecked(a));
     } else {
         selected = s.SendChecked(ChipAddress::X24C01Write(offset));
     }
-    s.Send(reinterpret_cast<const uint8_t*>(image.constData()) + address, count);
+    std::vector<int> data;
+    for (int k = 0; k < count; ++k)
+        data.push_back(s.SendChecked(uint8_t(image[address + k])));
     s.Stop();
     int poll = AddPoll(s, c, block, offset);
     std::vector<uint8_t> answers;
@@ -197,6 +247,13 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
         return Failed(e, address);
     if (!Ch341Stream::Acknowledged(answers[size_t(selected)]))
         return NotAnswering(c, block, address);
+    for (const int at : memory)
+        if (!Ch341Stream::Acknowledged(answers[size_t(at)]))
+            return Lost(c, block, address, false);
+    for (size_t k = 0; k < data.size(); ++k)
+        if (!Ch341Stream::Acknowledged(answers[size_t(data[k])]))
+            return Lost(c, block, address, k == 0);
+    NoteAnswered(block);
     if (progress)
         for (int k = 0; k < count; ++k)
             progress(address + k);
@@ -217,10 +274,12 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
     if (ready == PollAnswer::Failed)
         return Failed(e, address);
     if (ready == PollAnswer::Busy) {
-        failure_ = QStringLiteral("%1 on %2 did not answer again within %3 ms of a write")
+        loss_ = Loss::None;
+        failure_ = QStringLiteral("%1 on %2 never ended its write cycle: it did not answer again within %3 ms of a write")
                        .arg(TheChip(c, block), board_.Shown())
                        .arg(PollLimitMs(c, page));
-        return {TransferResult::NoAnswer, address};
+        // Every byte of it was taken: the write stops after it.
+        return {TransferResult::NoAnswer, address + count};
     }
     return {};
 }

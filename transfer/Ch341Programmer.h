@@ -26,6 +26,11 @@ public:
                               bool& answered) override;
     bool SeesAcknowledge() const override { return true; }
     QString FailureText() const override { return failure_; }
+    bool OwnFailureWords() const override { return true; }
+    Loss LastLoss() const override { return loss_; }
+    void Settle(const chip& c, int address, bool afterWrite) override;
+    QString WayShown() const override { return board_.Shown(); }
+    void SetFailureText(const QString& text) override { failure_ = text; }
 
     static constexpr int ReadChunk = 256;
     static constexpr int InFlight = 2;
@@ -39,10 +44,13 @@ private:
     static int AddPoll(Ch341Stream& s, const chip& c, int block, unsigned offset);
     TransferOutcome Failed(Ch341Usb::Error e, int address);
     TransferOutcome NotAnswering(const chip& c, int block, int address);
+    // A byte after the address not acknowledged: the contact, for the core to try again.
+    TransferOutcome Lost(const chip& c, int block, int address, bool firstData);
 
     Ch341Usb& usb_;
     Ch341Board board_;
     int khz_;
     bool clockSet_ = false;
     QString failure_;
+    Loss loss_ = Loss::None;
 };

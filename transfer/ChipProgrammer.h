@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QString>
 
+#include <bitset>
 #include <csignal>
 #include <cstdint>
 #include <vector>
@@ -52,9 +53,50 @@ public:
     // The back end's own account of the last failure (the line's reason,
     // the adapter's), for messages; empty when it has none.
     virtual QString FailureText() const = 0;
+    // Whether FailureText says a failure whole, in this way's own words; the
+    // gateway's is a cause for the protocol's "Receive error" or "Send error".
+    virtual bool OwnFailureWords() const { return false; }
+
+    // Where the back end sees acknowledges, how the last failed transfer
+    // went on the bus: what a loose clip gives, and what the core tries again.
+    enum class Loss {
+        None,    // not the bus: the adapter gone, a timeout, an interrupt (or it cannot tell)
+        Address, // the device address was not acknowledged
+        Data,    // the address was, then a byte after it was not, or the adapter saw an I/O error
+        Refused, // a write: the address and the memory address were taken, the data refused
+    };
+    virtual Loss LastLoss() const { return Loss::None; }
+    // Before a transfer that failed is tried again: about a millisecond, and
+    // after a write until the chip answers (a part of it may have been taken).
+    virtual void Settle(const chip& c, int address, bool afterWrite);
+    // The way as messages name it ("i2c-1 (...)"); a failure the core names
+    // in the back end's place.
+    virtual QString WayShown() const { return QString(); }
+    virtual void SetFailureText(const QString& text) { (void)text; }
+
+    // One operation (a command's reads and writes): the transfers that went
+    // through once tried again, and the blocks of the chip that have answered.
+    void BeginOperation()
+    {
+        Retried = 0;
+        answered_.reset();
+    }
+    int Retried = 0;
+    bool HasAnswered(int block) const { return block >= 0 && block < 256 && answered_[size_t(block)]; }
+    bool AnyAnswered() const { return answered_.any(); }
 
     // Set from elsewhere (a signal handler, Escape) to stop a transfer after
     // the page, byte or replies under way.
     const volatile std::sig_atomic_t* Interrupt = nullptr;
     bool Interrupted() const { return Interrupt && *Interrupt; }
+
+protected:
+    void NoteAnswered(int block)
+    {
+        if (block >= 0 && block < 256)
+            answered_.set(size_t(block));
+    }
+
+private:
+    std::bitset<256> answered_;
 };

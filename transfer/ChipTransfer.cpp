@@ -3,6 +3,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "transfer/GatewayProgrammer.h"
+#include "transfer/LooseContact.h"
 
 #include <algorithm>
 #include <vector>
@@ -15,7 +16,9 @@ const char* TransferFailureText(TransferResult r)
     case TransferResult::ReplyMissing:
     case TransferResult::ReplyUnexpected:
     case TransferResult::LineError:
-    case TransferResult::NoAnswer: return Texts::ReceiveError;
+    case TransferResult::NoAnswer:
+    case TransferResult::Unstable: return Texts::ReceiveError;
+    case TransferResult::WriteProtected: return Texts::SendError;
     case TransferResult::Interrupted: return Texts::TransferInterrupted;
     }
     return nullptr;
@@ -28,7 +31,9 @@ QString TransferCause(TransferResult r, const QString& lineText)
     case TransferResult::LineError: return Tr8(Texts::CauseLineError);
     case TransferResult::SendFailed:
     case TransferResult::ReplyMissing:
-    case TransferResult::NoAnswer: return lineText;
+    case TransferResult::NoAnswer:
+    case TransferResult::Unstable:
+    case TransferResult::WriteProtected: return lineText;
     default: return QString();
     }
 }
@@ -267,25 +272,16 @@ TransferOutcome ReadChip(ChipProgrammer& p, const chip& c, ByteImage& image, con
 
 TransferOutcome ReadRange(ChipProgrammer& p, const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress)
 {
-    return p.Read(c, image, start, count, progress);
+    return ReadRetried(p, c, image, start, count, progress);
 }
 
 TransferOutcome WriteChip(ChipProgrammer& p, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
                           const std::vector<bool>& only)
 {
     const int unit = pageWrite ? std::max<int>(c.PageSize, 1) : 1;
-    for (int k = 0; k < c.Size / unit; ++k) {
-        if (!only.empty() && !only[size_t(k)])
-            continue;
-        // An interrupt begins nothing more: the page or byte before is whole,
-        // with its write cycle.
-        if (p.Interrupted())
-            return {TransferResult::Interrupted, k * unit};
-        TransferOutcome r = p.WriteUnit(c, k * unit, unit, pageWrite, image, progress);
-        if (r.Result == TransferResult::SendFailed && p.Interrupted())
-            r.Result = TransferResult::Interrupted;
-        if (r.Result != TransferResult::Done)
-            return r;
-    }
-    return {};
+    std::vector<int> units;
+    for (int k = 0; k < c.Size / unit; ++k)
+        if (only.empty() || only[size_t(k)])
+            units.push_back(k);
+    return WriteUnitsRetried(p, c, pageWrite, unit, units, image, progress);
 }

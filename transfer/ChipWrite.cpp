@@ -80,13 +80,13 @@ const TransferOutcome* WriteOutcome::Failed() const
     }
 }
 
-QString WriteOutcome::Hint(const chip& c, const QByteArray& image) const
+QString WriteOutcome::Hint(const chip& c, const QByteArray& image, bool acknowledged) const
 {
     if (!ReadBack || Check.Chip.size() != c.Size)
         return QString();
     // Where nothing was read first, the shape of the write tells a chip that took none of it.
     const WriteShape shape{Plan.ByteCount == 0 ? Plan.PageSize : 1, Start, End};
-    return DifferenceHint(c, Check.Chip, image, ReadFirst() ? &Before : nullptr, &shape);
+    return DifferenceHint(c, Check.Chip, image, ReadFirst() ? &Before : nullptr, &shape, acknowledged);
 }
 
 WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e)

@@ -73,8 +73,9 @@ struct WriteOutcome {
     const TransferOutcome* Failed() const;
     // The chip holds the image in the range, as read back.
     bool Holds() const { return Step == WriteStep::Done && ReadBack && Check.Differ == 0; }
-    // The likely cause of the differences the read-back found, where the bytes show one.
-    QString Hint(const chip& c, const QByteArray& image) const;
+    // The likely cause of the differences the read-back found, where the
+    // bytes show one (`acknowledged`: the way saw the chip answer).
+    QString Hint(const chip& c, const QByteArray& image, bool acknowledged = false) const;
 };
 
 // What the one carrying out a write is told, and asked.

@@ -57,19 +57,31 @@ bool NoneTaken(const QByteArray& b, const QByteArray& want, const WriteShape& w)
         ++informative;
         taken += b.mid(u, end - u) == want.mid(u, end - u);
     }
-    return informative > 0 && taken * 16 <= informative;
+    return informative > 1 && taken * 16 <= informative;
+}
+
+// The places where the chip differs from `want`: its units of the write, or single bytes.
+int PlacesDiffering(const QByteArray& b, const QByteArray& want, int size, const WriteShape* w)
+{
+    const int unit = w ? std::max(w->UnitSize, 1) : 1;
+    int places = 0;
+    for (int u = 0; u < size; u += unit) {
+        const int end = std::min(u + unit, size);
+        places += b.mid(u, end - u) != want.mid(u, end - u);
+    }
+    return places;
 }
 
 }  // namespace
 
-QString ReadHint(const chip& c, const QByteArray& b)
+QString ReadHint(const chip& c, const QByteArray& b, bool acknowledged)
 {
     if (b.size() < c.Size || c.Size < 2)
         return QString();
     // Nothing in it: blank (or, where the acknowledge cannot be seen, no
     // chip at all), or a data line held low.
     if (AllOf(b, 0, c.Size, '\xFF'))
-        return Tr8(Texts::HintAllFF);
+        return Tr8(acknowledged ? Texts::HintBlank : Texts::HintAllFF);
     if (AllOf(b, 0, c.Size, '\0'))
         return Tr8(Texts::HintAllZero);
     // Every block the same: the block bits make no difference to the chip.
@@ -87,8 +99,9 @@ QString ReadHint(const chip& c, const QByteArray& b)
         if (const chip* smaller = SmallerChip(c, half))
             return LooksLike(Texts::HintMirror, *smaller, c);
     }
-    // Blocks from some block on do not answer.
-    if (c.Blocks > 1 && !AllOf(b, 0, c.Size, '\xFF')) {
+    // Blocks from some block on do not answer; where the acknowledge is
+    // seen, every block read did, and FF is what they hold.
+    if (c.Blocks > 1 && !acknowledged && !AllOf(b, 0, c.Size, '\xFF')) {
         int k = c.Blocks;
         while (k > 0 && AllOf(b, (k - 1) * blockSize, k * blockSize, '\xFF'))
             --k;
@@ -101,15 +114,20 @@ QString ReadHint(const chip& c, const QByteArray& b)
 }
 
 QString DifferenceHint(const chip& c, const QByteArray& b, const QByteArray& want, const QByteArray* before,
-                       const WriteShape* written)
+                       const WriteShape* written, bool acknowledged)
 {
     if (b.size() < c.Size || want.size() < c.Size || b.left(c.Size) == want.left(c.Size))
         return QString();
-    if (before && before->size() >= c.Size && b.left(c.Size) == before->left(c.Size))
-        return Tr8(Texts::HintNotTaken);
-    if (AllOf(b, 0, c.Size, '\xFF'))
-        return Tr8(Texts::HintAllFF);
-    const QString read = ReadHint(c, b);
+    const bool places = PlacesDiffering(b, want, c.Size, written) > 1;
+    if (before && before->size() >= c.Size && b.left(c.Size) == before->left(c.Size) && places)
+        return Tr8(acknowledged ? Texts::HintNoneTaken : Texts::HintNotTaken); // it answered: no "not answering"
+    if (AllOf(b, 0, c.Size, '\xFF')) {
+        // A chip that answered and still reads FF took none of the write.
+        if (acknowledged && written && NoneTaken(b, want, *written))
+            return Tr8(Texts::HintNoneTaken);
+        return Tr8(acknowledged ? Texts::HintBlank : Texts::HintAllFF);
+    }
+    const QString read = ReadHint(c, b, acknowledged);
     if (!read.isEmpty())
         return read;
     // Only single bits, here and there.

@@ -2,6 +2,7 @@
 
 #include "base/Addresses.h"
 #include "base/Counted.h"
+#include "base/Texts.h"
 #include "base/Translation.h"
 #include "transfer/ChipWrite.h"
 
@@ -22,11 +23,13 @@ QString ConnectFailureWords(const ConnectOutcome& r, const QString& device, cons
 }
 
 QString TransferFailureWords(const TransferStep& step, const QString& device, int chipSize, const TransferOutcome& r,
-                             const QString& lineText, bool interrupted, const QString& howFar)
+                             const QString& lineText, bool interrupted, const QString& howFar, bool ownWords)
 {
     const int at = std::max(r.Address, 0);
     QString why;
-    if (!interrupted) {
+    if (!interrupted && ownWords && !lineText.isEmpty()) {
+        why = QStringLiteral(": ") + lineText;
+    } else if (!interrupted) {
         const QString cause = TransferCause(r.Result, lineText);
         why = QStringLiteral(": ") + Tr8(TransferFailureText(r.Result)) + (cause.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(cause));
     }
@@ -50,3 +53,5 @@ QString WrittenBefore(const WritePlan& plan, int address)
 {
     return QStringLiteral("%1 of the %2 written before it").arg(plan.UnitsBelow(std::max(address, 0))).arg(WriteUnits(plan));
 }
+
+QString RetriedWords(int retried) { return TrN(Texts::TransfersRetried, retried); }

@@ -33,9 +33,14 @@ QString ConnectFailureWords(const ConnectOutcome& r, const QString& device, cons
 
 // A transfer on `device` that failed or was interrupted: what, where, how far
 // it had got (`howFar`; by default the bytes below the address reached, of
-// `chipSize`) and, for a failure, why (`lineText`: the link's own account).
+// `chipSize`) and, for a failure, why (`lineText`: the link's own account;
+// with `ownWords`, the way's whole account, without the gateway's words).
 QString TransferFailureWords(const TransferStep& step, const QString& device, int chipSize, const TransferOutcome& r,
-                             const QString& lineText, bool interrupted, const QString& howFar = QString());
+                             const QString& lineText, bool interrupted, const QString& howFar = QString(),
+                             bool ownWords = false);
+
+// The transfers a loose clip made the way try again: "3 transfers retried".
+QString RetriedWords(int retried);
 
 // What a write sends, in words that fit the way it is sent ("3 pages and 2 single bytes").
 QString WriteUnits(const WritePlan& plan);

@@ -1,11 +1,14 @@
 #include "transfer/I2cProgrammer.h"
 
 #include "transfer/ChipAddressing.h"
+#include "transfer/LooseContact.h"
 #include "transfer/ReadyPoll.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstring>
+#include <thread>
 
 namespace {
 
@@ -52,13 +55,21 @@ QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) 
 TransferOutcome I2cProgrammer::Fail(int error, int address, uint8_t device)
 {
     if (I2cAdapter::NotAnswering(error)) {
+        // The kernel does not say which byte went unacknowledged.
+        loss_ = Loss::Address;
         failure_ = QStringLiteral("no chip answers at %1 on %2").arg(Hex2(device), a_.Shown());
         return {TransferResult::NoAnswer, address};
     }
-    if (error == ENODEV || error == ENOENT || error == ESHUTDOWN)
+    if (error == ENODEV || error == ENOENT || error == ESHUTDOWN) {
+        loss_ = Loss::None;
         failure_ = QStringLiteral("%1 is gone: was the adapter unplugged?").arg(a_.Shown());
-    else
-        failure_ = QStringLiteral("%1: %2").arg(a_.Shown(), QString::fromLocal8Bit(std::strerror(error)));
+    } else {
+        // Lost arbitration, a protocol error: the bus, not the adapter.
+        loss_ = LengthRefused(error) ? Loss::None : Loss::Data;
+        failure_ = QStringLiteral("%1 failed a transfer to %2: %3 (errno %4)")
+                       .arg(a_.Shown(), Hex2(device), QString::fromLocal8Bit(std::strerror(error)))
+                       .arg(error);
+    }
     return {TransferResult::SendFailed, address};
 }
 
@@ -98,6 +109,7 @@ TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, 
         }
         if (error)
             return Fail(error, n, device);
+        NoteAnswered(block);
         if (progress)
             for (int k = 0; k < chunk; ++k)
                 progress(n + k);
@@ -151,6 +163,25 @@ int I2cProgrammer::Poll(uint8_t device)
     return a_.SmbusReceiveByte() ? a_.SmbusReceive(device, b) : a_.SmbusReadByte(device, 0, b);
 }
 
+bool I2cProgrammer::TakesAddress(const chip& c, uint8_t device, unsigned offset)
+{
+    uint8_t b = 0;
+    if (!a_.PlainI2c())
+        return a_.SmbusReadByte(device, uint8_t(offset), b) == 0;
+    std::vector<I2cAdapter::Message> call{{device, false, ChipAddress::MemoryAddress(c, offset)}, {device, true, std::vector<uint8_t>(1)}};
+    return a_.Transfer(call) == 0;
+}
+
+void I2cProgrammer::Settle(const chip& c, int address, bool afterWrite)
+{
+    std::this_thread::sleep_for(std::chrono::microseconds(LooseContact::GapUs));
+    if (!afterWrite)
+        return;
+    // A part of the page may have been taken: the chip writes it first.
+    const uint8_t device = ChipAddress::Device(c, ChipAddress::BlockOf(c, address));
+    PollUntilReady(c, true, PollGapUs, [&] { return Poll(device) == 0 ? PollAnswer::Ready : PollAnswer::Busy; });
+}
+
 TransferOutcome I2cProgrammer::WaitReady(const chip& c, uint8_t device, bool page, int address)
 {
     int error = 0;
@@ -162,7 +193,9 @@ TransferOutcome I2cProgrammer::WaitReady(const chip& c, uint8_t device, bool pag
         return {};
     if (a == PollAnswer::Failed)
         return Fail(error, address, device);
-    failure_ = QStringLiteral("the chip at %1 on %2 did not answer again within %3 ms of a write")
+    // Its write cycle never ends: no failure of the bus to try again.
+    loss_ = Loss::None;
+    failure_ = QStringLiteral("the chip at %1 on %2 never ended its write cycle: it did not answer again within %3 ms of a write")
                    .arg(Hex2(device), a_.Shown())
                    .arg(PollLimitMs(c, page));
     return {TransferResult::NoAnswer, address};
@@ -198,18 +231,25 @@ TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, 
         }
         if (error) {
             const TransferOutcome failed = Fail(error, address + done, device);
-            // One that answers a read took the address but not the data:
-            // write-protected, or a part that refuses writes.
-            if (failed.Result == TransferResult::NoAnswer && Poll(device) == 0)
-                failure_ = QStringLiteral("the chip at %1 on %2 answers but refused the data: it is write-protected "
-                                          "(WP pin high) or takes no writes")
-                               .arg(Hex2(device), a_.Shown());
+            // One that takes the address and the memory address in a read
+            // refused the data: write protection, or a contact that failed
+            // just then; which one, a second place tells.
+            if (failed.Result == TransferResult::NoAnswer && TakesAddress(c, device, offset + unsigned(done))) {
+                NoteAnswered(block);
+                loss_ = Loss::Refused;
+                failure_ = QStringLiteral("the chip at %1 on %2 answers but refused the data at 0x%3")
+                               .arg(Hex2(device), a_.Shown())
+                               .arg(address + done, 4, 16, QLatin1Char('0'));
+            }
             return failed;
         }
+        NoteAnswered(block);
         if (progress)
             for (int k = 0; k < piece; ++k)
                 progress(address + done + k);
-        const TransferOutcome ready = WaitReady(c, device, page, address + done);
+        // Taken whole: a chip that then never ends its write cycle stops the
+        // write after this piece.
+        const TransferOutcome ready = WaitReady(c, device, page, address + done + piece);
         if (ready.Result != TransferResult::Done)
             return ready;
         done += piece;

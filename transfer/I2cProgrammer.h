@@ -24,6 +24,11 @@ public:
     bool SeesAcknowledge() const override { return true; }
     bool SendsAnyFirstByte() const override { return false; }
     QString FailureText() const override { return failure_; }
+    bool OwnFailureWords() const override { return true; }
+    Loss LastLoss() const override { return loss_; }
+    void Settle(const chip& c, int address, bool afterWrite) override;
+    QString WayShown() const override { return a_.Shown(); }
+    void SetFailureText(const QString& text) override { failure_ = text; }
 
     // Why the chip cannot be read (or, with `write`, written) through this
     // adapter, said before anything is sent; empty when it can.
@@ -37,9 +42,13 @@ private:
     // Polls the chip until it acknowledges again after a write.
     TransferOutcome WaitReady(const chip& c, uint8_t device, bool page, int address);
     int Poll(uint8_t device);
+    // Whether the chip takes its address and the memory address at `offset`:
+    // a read of one byte there.
+    bool TakesAddress(const chip& c, uint8_t device, unsigned offset);
 
     I2cAdapter& a_;
     int maxRead_ = I2cAdapter::MaxMessageBytes;  // the longest read the adapter has taken
     int maxWrite_ = I2cAdapter::MaxMessageBytes; // the longest write message, address bytes included
     QString failure_;
+    Loss loss_ = Loss::None;
 };

@@ -10,6 +10,8 @@ enum class TransferResult {
     LineError,     // the line counted a receive error while replies came
     Interrupted,   // stopped on request after the page, byte or reply under way
     NoAnswer,      // the chip did not acknowledge its address (seen where the programmer can see it)
+    Unstable,      // the chip had answered, then one place failed every time it was tried
+    WriteProtected, // the chip answers and refuses the data at more than one place
 };
 
 struct TransferOutcome {

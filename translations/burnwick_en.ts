@@ -269,6 +269,10 @@ of the program from the site</translation>
         <translation>every byte reads FF: no chip is answering, or the chip is blank</translation>
     </message>
     <message>
+        <source>все байты читаются как FF: микросхема отвечает, она чистая</source>
+        <translation>every byte reads FF: the chip answers, and it is blank</translation>
+    </message>
+    <message>
         <source>верхняя половина повторяет нижнюю: микросхема похожа на %a1, а не на %a2</source>
         <translation>the upper half repeats the lower: the chip looks like %a1, not %a2</translation>
     </message>
@@ -345,6 +349,13 @@ of the program from the site</translation>
         <translation>
             <numerusform>%n byte differs</numerusform>
             <numerusform>%n bytes differ</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
+        <source>%n передач повторено</source>
+        <translation>
+            <numerusform>%n transfer retried</numerusform>
+            <numerusform>%n transfers retried</numerusform>
         </translation>
     </message>
     <message>

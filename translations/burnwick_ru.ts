@@ -87,6 +87,14 @@
         </translation>
     </message>
     <message numerus="yes">
+        <source>%n передач повторено</source>
+        <translation>
+            <numerusform>%n передача повторена</numerusform>
+            <numerusform>%n передачи повторены</numerusform>
+            <numerusform>%n передач повторено</numerusform>
+        </translation>
+    </message>
+    <message numerus="yes">
         <source>%n контрольных сумм</source>
         <translation>
             <numerusform>%n контрольная сумма</numerusform>

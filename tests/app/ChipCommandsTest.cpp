@@ -483,7 +483,9 @@ TEST_F(Form, TheLikelyCauseIsNamed)
     f.N24C021Click();
     ConnectTo(f, wp);
     auto next = old;
+    // Two places: one alone might be a contact that failed just there.
     next[9] ^= 0x10;
+    next[200] ^= 0x10;
     FillPage(f.Pages[0], next);
     // Write Chip reads nothing first: the read-back of another image alone
     // shows none of it was taken.

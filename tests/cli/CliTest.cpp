@@ -85,8 +85,8 @@ TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
         // WP held high: every byte goes out, nothing is stored.
         {"write-protected", {QStringLiteral("--write-protect")}, {}, 3, "the first at address 0x0000"},
         // The line dies: at once, or in the 20th page.
-        {"hang-up", {QStringLiteral("--hangup-after"), QStringLiteral("5")}, {}, 1, "at address 0x0000, 0 of 512 bytes written"},
-        {"hang-up in the middle", {QStringLiteral("--hangup-after"), QStringLiteral("390")}, {}, 1, "bytes written before it: Send error"},
+        {"hang-up", {QStringLiteral("--hangup-after"), QStringLiteral("5")}, {}, 1, "at address 0x0000, 0 of the 32 pages written"},
+        {"hang-up in the middle", {QStringLiteral("--hangup-after"), QStringLiteral("390")}, {}, 1, "pages written before it: Send error"},
         // Without the read-back nothing is checked, and it says only that the bytes went out.
         {"no verify", {QStringLiteral("--write-protect")}, {QStringLiteral("--no-verify")}, 0, "32 pages written, not read back"},
     };
@@ -104,7 +104,7 @@ TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
             bool ok = false;
             const int address = r.err.mid(at + 20, 4).toInt(&ok, 16);
             ASSERT_TRUE(ok) << r.err.toStdString();
-            EXPECT_TRUE(r.err.contains(QStringLiteral(", %1 of 512 bytes written before it").arg(address))) << r.err.toStdString();
+            EXPECT_TRUE(r.err.contains(QStringLiteral(", %1 of the 32 pages written before it").arg(address / 16))) << r.err.toStdString();
             const QByteArray chip = ReadFile(dump);
             int first = 0;
             while (first < address && chip[first] == char(image[size_t(first)]))
@@ -382,7 +382,7 @@ TEST(Cli, InterruptedWriteSaysHowFarItGot)
     const int address = err.mid(at + int(said.size()), 4).toInt(&ok, 16);
     ASSERT_TRUE(ok) << err.toStdString();
     EXPECT_EQ(address % 128, 0);
-    EXPECT_TRUE(err.contains(QStringLiteral("%1 of 65536 bytes written before it").arg(address))) << err.toStdString();
+    EXPECT_TRUE(err.contains(QStringLiteral("%1 of the 512 pages written before it").arg(address / 128))) << err.toStdString();
     ExpectNothingLost(sim.Stop());
     const QByteArray chip = ReadFile(dump);
     EXPECT_EQ(chip.left(address), Bytes(image).left(address));

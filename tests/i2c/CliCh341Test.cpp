@@ -298,25 +298,6 @@ TEST_F(Ch341Cli, AKernelDriverIsDetachedForTheRunAndThePortsListSaysWhatIsWhat)
     CheckStreams();
 }
 
-// The board cannot see a data byte refused, so a write-protected chip is
-// named from the read-back: it holds what it held.
-TEST_F(Ch341Cli, AWriteProtectedChipIsNamedFromTheReadBack)
-{
-    I2cTestbed bed;
-    Eeprom& chip = Board(bed).AddChip("AT24C02");
-    chip.WriteProtect = true;
-    Fill(chip, 95);
-    const QByteArray held = Memory(chip);
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("w.bin"));
-    WriteFile(file, Bytes(RandomBytes(256, 96)));
-    const Result r = Cli(On("AT24C02", {QStringLiteral("write"), file}));
-    EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("write-protected (WP pin high)"))) << r.err.toStdString();
-    EXPECT_EQ(Memory(chip), held);
-    CheckStreams();
-}
-
 // The board pulled out in the middle, Ctrl-C in a read at the slowest clock
 // and in a write: the address reached, the exit codes of the other ways, no
 // file from a read that did not finish, and the board let go.

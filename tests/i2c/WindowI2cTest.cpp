@@ -4,6 +4,7 @@
 #include "support/I2cTestbed.h"
 #include "support/UmockdevPreload.h"
 
+#include <QRegularExpression>
 #include <QSettings>
 
 namespace {
@@ -88,6 +89,58 @@ TEST_F(I2cForm, WhatAnAdapterCannotDoIsRefusedAndAMissingChipNamed)
     f.Button3Click();
     EXPECT_TRUE(Disconnected(f));
     EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("choose Hardware > Linux I2C adapter"))) << f.StaticText1->text().toStdString();
+}
+
+// A loose clip: the status line counts the transfers tried again, after
+// the read's note; a place that keeps failing is named in the adapter's
+// words, without the gateway's; a blank chip that answered is blank.
+TEST_F(I2cForm, ALooseClipIsRetriedAndNamed)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    I2cTestbed bed;
+    EmulatedAdapterOptions options;
+    options.Quirks.MaxReadLen = 32;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
+    Eeprom& chip = adapter.AddChip("AT24C16A");
+    chip.WriteCycleUs = 600;
+    TForm1 f(prompter);
+    f.N24C161Click();
+    ChooseAdapter(f, QStringLiteral("i2c-1"));
+    ASSERT_TRUE(Connected(f));
+    f.Button1Click();
+    EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("Every byte reads FF: the chip answers, and it is blank")))
+        << f.StaticText1->text().toStdString();
+
+    const auto held = RandomBytes(2048, 72);
+    std::copy(held.begin(), held.end(), chip.Memory.begin());
+    adapter.Bus().NackOneIn = 10;
+    adapter.Bus().NackSeed = 3;
+    f.Button1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 2048), held);
+    EXPECT_GT(adapter.Bus().InjectedNacks, 0u);
+    EXPECT_TRUE(f.StaticText1->text().contains(QRegularExpression(QStringLiteral("\\d+ transfers? retried$"))))
+        << f.StaticText1->text().toStdString();
+    adapter.Bus().NackOneIn = 20;
+    const auto next = RandomBytes(2048, 73);
+    FillPage(f.Pages[0], next);
+    prompter.boxes.clear();
+    f.Button2Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_EQ(prompter.boxes[0].text, QStringLiteral("Write complete"));
+    EXPECT_EQ(chip.Memory, next);
+    EXPECT_TRUE(f.StaticText1->text().contains(QRegularExpression(QStringLiteral("\\d+ transfers? retried$"))))
+        << f.StaticText1->text().toStdString();
+
+    adapter.Bus().NackOneIn = 0;
+    chip.RefuseAt = 0x345;
+    prompter.boxes.clear();
+    f.Button1Click();
+    ASSERT_EQ(prompter.boxes.size(), 1u);
+    EXPECT_TRUE(prompter.boxes[0].text.startsWith(
+        QStringLiteral("Read failed on i2c-1 (Burnwick test adapter) at address 0x0340, 832 of 2048 bytes read before it: the "
+                       "contact to the chip at 0x53 on i2c-1 (Burnwick test adapter) is unstable")))
+        << prompter.boxes[0].text.toStdString();
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("is unstable"))) << f.StaticText1->text().toStdString();
 }
 
 int main(int argc, char** argv)

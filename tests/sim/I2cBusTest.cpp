@@ -177,3 +177,58 @@ TEST(I2cBus, SmbusTransactionsAsTheKernelEmulatesThem)
     EXPECT_EQ(n.Total().Calls, 5u);
     EXPECT_EQ(n.Total().Messages, 5u);
 }
+
+// The faults a loose contact and a bad place give, the same for the same
+// seed: a rate of transfers with a byte not acknowledged (the chips lose
+// that transfer), and one address that refuses its data and fails its reads.
+TEST(I2cBus, FaultsRepeatForTheirSeed)
+{
+    auto run = [](int oneIn, uint32_t seed) {
+        Bus b;
+        b.Add("AT24C02");
+        b.bus.NackOneIn = oneIn;
+        b.bus.NackSeed = seed;
+        std::vector<int> failed;
+        for (int k = 0; k < 2000; ++k) {
+            std::vector<I2cMessage> m{W(0x50, {uint8_t(k)}), R(0x50, 4)};
+            if (b.bus.Transfer(m))
+                failed.push_back(k);
+        }
+        return std::make_pair(failed, b.bus.InjectedNacks);
+    };
+    for (const int oneIn : {10, 100}) {
+        SCOPED_TRACE(oneIn);
+        const auto [failed, injected] = run(oneIn, 7);
+        EXPECT_EQ(run(oneIn, 7).first, failed);
+        EXPECT_NE(run(oneIn, 8).first, failed);
+        // Every NACK fails its transfer, or one after it where this one had too few bytes.
+        EXPECT_EQ(failed.size(), size_t(injected));
+        EXPECT_GT(injected, 2000u / unsigned(oneIn) / 2);
+        EXPECT_LT(injected, 2000u / unsigned(oneIn) * 2);
+    }
+    EXPECT_TRUE(run(0, 7).first.empty());
+
+    Bus b;
+    Eeprom& e = b.Add("AT24C02");
+    e.RefuseAt = 0x23;
+    e.WriteCycleUs = 0;
+    struct Case {
+        const char* what;
+        std::vector<I2cMessage> messages;
+        int error;
+    };
+    const Case cases[] = {
+        {"a write up to it", {W(0x50, {0x20, 1, 2, 3})}, 0},
+        {"a write over it", {W(0x50, {0x20, 1, 2, 3, 4})}, ENXIO},
+        {"a read short of it", {W(0x50, {0x10}), R(0x50, 0x13)}, 0},
+        {"a read over it", {W(0x50, {0x10}), R(0x50, 0x14)}, EIO},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        std::vector<I2cMessage> m = k.messages;
+        EXPECT_EQ(b.bus.Transfer(m), k.error);
+    }
+    // The write that failed left nothing: the chip lost it.
+    EXPECT_EQ(e.Memory[0x20], 1);
+    EXPECT_EQ(e.WrittenBytes, 3u);
+}

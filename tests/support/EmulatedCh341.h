@@ -23,6 +23,7 @@ struct EmulatedCh341Options {
     bool ClaimedElsewhere = false;     // another program has its interface
     bool NoPermission = false;         // its node may not be opened (mode 000)
     bool StallsVersion = false;        // firmware that stalls the version request
+    uint64_t OverflowAtOut = 0;        // the answers of this OUT transfer (counting from 1) come back one byte too many
 };
 
 // One emulated CH341A: a sysfs usb_device with its descriptors (and its

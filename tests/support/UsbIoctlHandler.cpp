@@ -327,6 +327,9 @@ void UsbIoctlHandler::Bulk(Urb& u)
         if (!answers.empty())
             inPackets_.push_back({std::move(answers), at});
     }
+    // A board that answers more than asked for: the IN transfer overflows.
+    if (board_.usb_.Out == board_.options_.OverflowAtOut && !inPackets_.empty() && inPackets_.back().Bytes.size() < kPacket)
+        inPackets_.back().Bytes.push_back(0);
     busFreeUs_ = at;
     Finish(u, 0, at);
     Feed();

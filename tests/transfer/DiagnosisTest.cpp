@@ -19,7 +19,9 @@ struct English {
 }  // namespace
 
 // After a read: a mirror or blocks of FF name a smaller chip; one value
-// throughout, or bytes of their own, show nothing.
+// throughout, or bytes of their own, show nothing. Where the way sees the
+// acknowledge, every block read answered: FF is a blank chip, never a
+// missing one, and blocks of FF no smaller chip.
 TEST(Diagnosis, WhatAReadShows)
 {
     English english;
@@ -28,6 +30,7 @@ TEST(Diagnosis, WhatAReadShows)
         const char* chip;
         QByteArray bytes;
         QString hint;
+        bool acknowledged = false;
     };
     const Case cases[] = {
         {"AT24C512", random.left(32768) + random.left(32768),
@@ -40,9 +43,13 @@ TEST(Diagnosis, WhatAReadShows)
         {"AT24C16A", random.left(512) + QByteArray(1536, '\xFF'),
          QStringLiteral("every block from block 2 on reads FF: the chip looks like an AT24C04, not an AT24C16A")},
         {"AT24C16A", random.left(2048), QString()},
+        {"AT24C02", QByteArray(256, '\xFF'), QStringLiteral("every byte reads FF: the chip answers, and it is blank"), true},
+        {"AT24C16A", random.left(512) + QByteArray(1536, '\xFF'), QString(), true},
+        {"AT24C512", random.left(32768) + random.left(32768),
+         QStringLiteral("the upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512"), true},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(ReadHint(Chip(k.chip), k.bytes), k.hint) << k.chip;
+        EXPECT_EQ(ReadHint(Chip(k.chip), k.bytes, k.acknowledged), k.hint) << k.chip << (k.acknowledged ? ", acknowledged" : "");
 }
 
 // After a verify or a write's read-back: what the chip gave against what
@@ -71,6 +78,8 @@ TEST(Diagnosis, WhatADifferenceShows)
     oldWithBlank.replace(192, 64, QByteArray(64, '\xFF'));
     QByteArray halfTaken = want; // the first half went in, then the chip stopped taking
     halfTaken.replace(128, 128, before.mid(128, 128));
+    QByteArray oneByteOff = want; // what it held differs from the file at one place only
+    oneByteOff[10] = char(oneByteOff[10] ^ 0x0F);
     const WriteShape pages{8, 0, 256}, single{1, 0, 256};
     struct Case {
         const char* what;
@@ -78,6 +87,7 @@ TEST(Diagnosis, WhatADifferenceShows)
         const QByteArray* before;
         const WriteShape* shape;
         QString hint;
+        bool acknowledged = false;
     };
     const Case cases[] = {
         {"still what it held", before, want, &before, nullptr, notTaken},
@@ -92,7 +102,14 @@ TEST(Diagnosis, WhatADifferenceShows)
         {"no write", before, want, nullptr, nullptr, QString()},
         {"all FF still says no chip", QByteArray(256, '\xFF'), want, nullptr, &pages, allFF},
         {"single bits after a write", bits, want, nullptr, &pages, bitsHint},
+        // Write protection shows at more than one place; one may be a contact that failed.
+        {"still what it held at one place", oneByteOff, want, &oneByteOff, &pages, QString()},
+        {"one page, none taken", oneByteOff, want, nullptr, &pages, QString()},
+        {"all FF where the chip answered", QByteArray(256, '\xFF'), want, nullptr, nullptr,
+         QStringLiteral("every byte reads FF: the chip answers, and it is blank"), true},
+        {"still what it held, and it answered", before, want, &before, nullptr, noneTaken, true},
+        {"all FF after a write the chip answered", QByteArray(256, '\xFF'), want, nullptr, &pages, noneTaken, true},
     };
     for (const Case& k : cases)
-        EXPECT_EQ(DifferenceHint(c, k.got, k.wanted, k.before, k.shape), k.hint) << k.what;
+        EXPECT_EQ(DifferenceHint(c, k.got, k.wanted, k.before, k.shape, k.acknowledged), k.hint) << k.what;
 }
