@@ -314,7 +314,7 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     const bool evenAnswers = std::any_of(answering.begin(), answering.end(), [](int a) { return a % 2 == 0; });
 
     std::vector<Candidate> fits;
-    bool unreadable = false, repeats = false, noWindow = false, twoBytesUnreadable = false;
+    bool unreadable = false, repeats = false, noWindow = false, oneByteUnreadable = false;
     for (const Scheme& scheme : kSchemes) {
         // The device of block 0: the one given, the family's own, or the
         // lowest that answers. A chip of the SDA25xx never answers at an even address.
@@ -341,7 +341,7 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
         }
         if (!f.Fits.empty()) {
             unreadable = unreadable || f.Unreadable;
-            twoBytesUnreadable = twoBytesUnreadable || (f.Unreadable && scheme.Addressing == Way::TwoBytes);
+            oneByteUnreadable = oneByteUnreadable || (f.Unreadable && scheme.Addressing != Way::TwoBytes);
             repeats = repeats || f.Repeats;
             noWindow = noWindow || f.NoWindow;
         }
@@ -420,12 +420,12 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
         const QString smbus = p.SmbusOnly();
         if (smbus.isEmpty())
             why << QStringLiteral("the chip answers its address but not the reads that tell its size");
-        else if (twoBytesUnreadable)
+        else if (oneByteUnreadable)
+            why << QStringLiteral("%1 has SMBus transfers only, without block reads: no size can be read there").arg(smbus);
+        else
             why << QStringLiteral("%1 has SMBus transfers only, which send one address byte: a chip of two address bytes "
                                   "cannot be read or sized there")
                        .arg(smbus);
-        else
-            why << QStringLiteral("%1 has SMBus transfers only, without block reads: no size can be read there").arg(smbus);
     }
     report.Why = why.join(QStringLiteral("; "));
     return report;
