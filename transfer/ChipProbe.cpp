@@ -25,8 +25,10 @@ constexpr int kTelling = 4;
 // cell of its page: from one byte before the end it would give the sample
 // (read the same way, from cell 1) straight back, as if it rolled over.
 constexpr int kLead = 2;
-// The longest read after an address SMBus makes.
-constexpr int kSmbusRead = 32;
+// Reads go in pieces of at most 32 bytes, as SMBus makes them and as some
+// adapters take no more; only a read across an end, which must be one,
+// is longer, and only where the first stretch that tells stands late.
+constexpr int kPiece = 32;
 
 struct Scheme {
     Way Addressing;
@@ -64,14 +66,20 @@ bool RowFits(const CatalogueRow& r, const ProbeGeometry& g)
 
 bool AllBytes(const QByteArray& b, char v) { return std::all_of(b.begin(), b.end(), [v](char x) { return x == v; }); }
 
+// Whether the stretch at `at` is not (nearly) a run of one value.
+bool Varied(const QByteArray& sample, int at)
+{
+    int counts[256] = {};
+    for (char b : sample.mid(at, kWindow))
+        ++counts[uint8_t(b)];
+    return kWindow - *std::max_element(std::begin(counts), std::end(counts)) >= kTelling;
+}
+
 bool Tells(const QByteArray& sample, int at)
 {
-    const QByteArray w = sample.mid(at, kWindow);
-    int counts[256] = {};
-    for (char b : w)
-        ++counts[uint8_t(b)];
-    if (kWindow - *std::max_element(std::begin(counts), std::end(counts)) < kTelling)
+    if (!Varied(sample, at))
         return false;
+    const QByteArray w = sample.mid(at, kWindow);
     for (int other = 0; other + kWindow <= sample.size(); ++other)
         if (other != at && sample.mid(other, kWindow) == w)
             return false;
@@ -82,16 +90,15 @@ enum class Reply { Answered, Silent, Failed };
 
 class Prober {
 public:
-    Prober(ChipProgrammer& p, ProbeReport& report) : p_(p), r_(report), longest_(p.SmbusOnly().isEmpty() ? 0 : kSmbusRead) {}
+    Prober(ChipProgrammer& p, ProbeReport& report) : p_(p), r_(report), longest_(p.SmbusOnly().isEmpty() ? 0 : kPiece) {}
 
     // A read at image address `a` as the geometry would address it, in
-    // pieces where the adapter reads less at a time (a read across an end
-    // is kept short enough to go in one).
-    Reply Read(Way way, int base, int a, int n, QByteArray& out)
+    // pieces unless `whole`.
+    Reply Read(Way way, int base, int a, int n, QByteArray& out, bool whole = false)
     {
         out.clear();
         while (out.size() < n) {
-            const int piece = longest_ ? std::min(longest_, n - int(out.size())) : n;
+            const int piece = whole ? n - int(out.size()) : std::min(kPiece, n - int(out.size()));
             QByteArray got;
             const Reply r = ReadOnce(way, base, a + int(out.size()), piece, got);
             if (r != Reply::Answered)
@@ -120,6 +127,7 @@ public:
         return answered ? Reply::Answered : Reply::Silent;
     }
 
+    // The longest read the adapter makes; 0 for any.
     int Longest() const { return longest_; }
     // The one value every read gave (-1 for none read, 256 for more than
     // one); where no acknowledge is seen, of the reads not all FF.
@@ -171,7 +179,7 @@ struct WayFinding {
     std::vector<Candidate> Fits;
     bool Unreadable = false;  // the chip answers its address, but not the reads that tell
     bool Repeats = false;     // the sample or the size found holds its own contents again
-    bool NoWindow = false;    // the sample holds nothing that tells places apart
+    bool NoWindow = false;    // the sample holds nothing but runs of one value
     bool Failed = false;
 };
 
@@ -210,8 +218,11 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
         if (Tells(sample, k))
             at = k;
     const int length = at >= 0 ? at + kWindow : kWindow;
-    f.NoWindow = at < 0;
-    f.Repeats = at < 0 && !AllBytes(sample, sample[0]);
+    bool varied = false;
+    for (int k = 0; k + kWindow <= kSample && at < 0 && !varied; ++k)
+        varied = Varied(sample, k);
+    f.NoWindow = at < 0 && !varied;
+    f.Repeats = at < 0 && varied;
     const bool sampleFF = AllBytes(sample, '\xFF');
     for (size_t i = 0; i < sizes.size(); ++i) {
         const int size = sizes[i];
@@ -220,7 +231,7 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
         // Read on from just before the end: where the memory ends there, the
         // counter rolls over and the sample follows.
         QByteArray across;
-        const Reply a = probe.Read(way, base, size - kLead, kLead + length, across);
+        const Reply a = probe.Read(way, base, size - kLead, kLead + length, across, true);
         if (a == Reply::Failed) {
             f.Failed = true;
             return f;
@@ -413,7 +424,7 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     else if (repeats)
         why << QStringLiteral("the contents repeat, so more than one size reads alike");
     else if (noWindow)
-        why << QStringLiteral("the first %1 bytes hold nothing but runs of one value, which tell no size from another").arg(kSample);
+        why << QStringLiteral("the first %1 bytes hold no stretch that tells one place from another (runs of one value)").arg(kSample);
     else if (!unreadable)
         why << QStringLiteral("more than one way of addressing reads alike");
     if (unreadable) {
