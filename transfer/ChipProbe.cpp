@@ -174,6 +174,33 @@ struct Candidate {
     bool Unread = false;    // the chip answers there, but the adapter cannot make the reads that tell
 };
 
+// Whether the memory goes on past `size`, where its first bytes came back
+// there (`window`, read at `at`) and a larger size of the way remains: false
+// where the way to the chip failed. With blocks of 256 bytes at further
+// device addresses, the block after the end is read straight: a chip of
+// `size` has no such block, a larger one holds the window there again.
+// Else its last bytes are read again where a chip of `size` aliases them:
+// a larger one holds other bytes there unless it holds two whole copies.
+bool Past(Prober& probe, Way way, int base, int size, int at, const QByteArray& window, const std::function<bool(int)>& answers,
+          bool& goesOn)
+{
+    goesOn = false;
+    QByteArray a, b;
+    Reply r = Reply::Answered;
+    if ((way == Way::OneByte || way == Way::Sda) && size >= 256) {
+        if (!answers(base + (way == Way::Sda ? 2 : 1) * (size / 256)))
+            return true;
+        r = probe.Read(way, base, size + at, kWindow, a);
+        goesOn = r == Reply::Answered && a == window;
+    } else if (way != Way::None) {
+        r = probe.Read(way, base, size - kWindow, kWindow, a);
+        if (r == Reply::Answered)
+            r = probe.Read(way, base, 2 * size - kWindow, kWindow, b);
+        goesOn = r == Reply::Answered && a != b;
+    }
+    return r != Reply::Failed;
+}
+
 // What the reads under one way say.
 struct WayFinding {
     std::vector<Candidate> Fits;
@@ -266,9 +293,19 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
             for (size_t j = i; j < sizes.size(); ++j)
                 if (devicesAnswer(sizes[j]))
                     add(sizes[j], false, !sampleFF);
-        } else {
-            add(size, true, true);
+            break;
         }
+        // A record the chip holds twice, at its start and here, reads as a
+        // roll-over too: the memory past the end must be the memory again
+        // further on, or not be there at all.
+        bool goesOn = false;
+        if (i + 1 < sizes.size() && !Past(probe, way, base, size, at, sample.mid(at, kWindow), answers, goesOn)) {
+            f.Failed = true;
+            return f;
+        }
+        if (goesOn)
+            continue;
+        add(size, true, true);
         break;
     }
     return f;
@@ -374,8 +411,11 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
                                       return false;
                                   if (found)
                                       return true;
+                                  // The X24C01 takes any first byte: the bytes read at any address may be its.
                                   const ProbeGeometry& g = c.Geometry;
-                                  const std::vector<int> d = g.Way == Way::None ? std::vector<int>() : Devices(g.Way, g.Size, g.Device);
+                                  if (g.Way == Way::None)
+                                      return false;
+                                  const std::vector<int> d = Devices(g.Way, g.Size, g.Device);
                                   return std::none_of(d.begin(), d.end(), [&](int a) { return holding.count(a) > 0; });
                               }),
                fits.end());
