@@ -12,7 +12,8 @@ namespace {
 
 using Way = ProbeGeometry::Addressing;
 
-// The first bytes read under each way: the contents a roll-over must bring back.
+// The first bytes read under each way, the contents a roll-over must bring
+// back: 32, and 32 more where those hold no stretch that tells.
 constexpr int kSample = 64;
 // A stretch of the sample that tells one place from another: 16 bytes, of
 // which at least 4 differ from the stretch's commonest value (not a run of FF
@@ -229,7 +230,7 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
     };
 
     QByteArray sample;
-    const Reply r = probe.Read(way, base, 0, kSample, sample);
+    Reply r = probe.Read(way, base, 0, kPiece, sample);
     if (r == Reply::Failed) {
         f.Failed = true;
         return f;
@@ -240,13 +241,26 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
         return f;
     }
     int at = -1;
-    const int lastAt = std::min(kSample - kWindow, probe.Longest() ? probe.Longest() - kLead - kWindow : kSample);
-    for (int k = 0; k <= lastAt && at < 0; ++k)
-        if (Tells(sample, k))
-            at = k;
+    auto find = [&] {
+        const int lastAt = std::min(int(sample.size()) - kWindow, probe.Longest() ? probe.Longest() - kLead - kWindow : kSample);
+        for (int k = 0; k <= lastAt && at < 0; ++k)
+            if (Tells(sample, k))
+                at = k;
+    };
+    find();
+    if (at < 0) {
+        QByteArray more;
+        r = probe.Read(way, base, kPiece, kSample - kPiece, more);
+        if (r == Reply::Failed) {
+            f.Failed = true;
+            return f;
+        }
+        sample += more;
+        find();
+    }
     const int length = at >= 0 ? at + kWindow : kWindow;
     bool varied = false;
-    for (int k = 0; k + kWindow <= kSample && at < 0 && !varied; ++k)
+    for (int k = 0; k + kWindow <= sample.size() && at < 0 && !varied; ++k)
         varied = Varied(sample, k);
     f.NoWindow = at < 0 && !varied;
     f.Repeats = at < 0 && varied;
