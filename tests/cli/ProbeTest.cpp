@@ -107,6 +107,11 @@ TEST_P(Probe, ContentsTable)
         EXPECT_EQ(r.code, 0) << address << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: 256 bytes, 1 address byte, at 0x53\n"))) << address << r.out.toStdString();
     }
+    // Where nothing answers, the gateway reads FF: it cannot tell that from a blank chip.
+    const Result r = Run(sim, {QStringLiteral("--address"), QStringLiteral("0xA8")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("every byte reads FF: a blank chip, or no chip at all"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: 256 bytes, 1 address byte, at 0x54\n"))) << r.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateways, Probe, ::testing::Values(kZt2295, kZt2271),
