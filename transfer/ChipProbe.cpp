@@ -295,14 +295,15 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
             continue;
         }
         // The stretch is back: the size, unless the contents repeat inside
-        // it, so that a larger chip full of the pattern reads alike.
+        // it, so that a larger chip full of the pattern reads alike (the
+        // way's largest size has none larger).
         QByteArray half;
         const Reply h = probe.Read(way, base, at + size / 2, kWindow, half);
         if (h == Reply::Failed) {
             f.Failed = true;
             return f;
         }
-        if (h == Reply::Answered && half == sample.mid(at, kWindow)) {
+        if (h == Reply::Answered && half == sample.mid(at, kWindow) && i + 1 < sizes.size()) {
             f.Repeats = true;
             for (size_t j = i; j < sizes.size(); ++j)
                 if (devicesAnswer(sizes[j]))
@@ -411,10 +412,10 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     }
     // Where no acknowledge is seen, a geometry that read nothing but FF met
     // no chip where another is found by contents that tell, or once bytes
-    // of a chip were read at none of its addresses. One
-    // the adapter cannot read is left out where another is found by
-    // contents that tell: a chip read in a way it is not addressed reads on
-    // from wherever its counter stands, and gives no stretch back.
+    // of a chip were read at none of its addresses. One the adapter cannot
+    // read is left out where another is found by contents that tell: a chip
+    // read in a way it is not addressed reads on from wherever its counter
+    // stands, and gives no stretch back.
     const bool found = std::any_of(fits.begin(), fits.end(), [](const Candidate& c) { return c.Telling; });
     const std::set<int>& holding = probe.Holding();
     fits.erase(std::remove_if(fits.begin(), fits.end(),

@@ -1,7 +1,7 @@
 #pragma once
 // The probe's table of contents, the same over every way onto the bus:
-// ordinary contents that do not repeat (sparse, zero-headed, FF-ended) are
-// found for what they are; periodic, blank and uninformative ones cannot
+// ordinary contents that do not repeat (sparse, zero-headed, FF-ended, a
+// record kept twice) are found for what they are; periodic, blank and uninformative ones cannot
 // tell, and the chip on the clip is among the rows listed.
 #include "support/PageText.h"
 
@@ -37,10 +37,16 @@ inline std::vector<ProbeCase> ProbeContents()
     ffEnds.replace(240, 16, QByteArray(16, '\xFF'));
     QByteArray header = random(256, 34); // nothing but 00 where the probe looks first
     header.replace(0, 128, QByteArray(128, '\0'));
+    QByteArray twice = random(8192, 36); // a record at the start and its copy at 2048
+    twice.replace(2048, 200, twice.left(200));
+    QByteArray backup = random(2048, 37); // a record and its copy at half the chip
+    backup.replace(1024, 200, backup.left(200));
     return {
         {"sparse", "AT24C16A", sparse, 0, "geometry: 2048 bytes, 1 address byte, at 0x50\n"},
         {"zero-headed", "AT24C64", zeroed, 0, "geometry: 8192 bytes, 2 address bytes, at 0x50\n"},
         {"FF-ended", "AT24C02", ffEnds, 0, "geometry: 256 bytes, 1 address byte, at 0x50\n"},
+        {"a record held twice", "AT24C64", twice, 0, "geometry: 8192 bytes, 2 address bytes, at 0x50\n"},
+        {"a record and its copy at half", "AT24C16A", backup, 0, "geometry: 2048 bytes, 1 address byte, at 0x50\n"},
         {"periodic", "AT24C256", random(256, 35).repeated(128), 3, "the contents repeat"},
         {"a long zeroed header", "AT24C02", header, 3, "runs of one value"},
         {"blank", "AT24C64", QByteArray(8192, '\xFF'), 3, "every byte reads FF"},
