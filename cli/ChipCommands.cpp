@@ -266,7 +266,9 @@ int Probe(const Options& o)
     if (report.What == ProbeReport::Verdict::Failed)
         return TransferFailed(run, TransferSteps::Probe, report.Failure);
     if (report.What == ProbeReport::Verdict::Nothing) {
-        Err(QStringLiteral("burnwick-cli: no chip answers at 0x50-0x57 on %1").arg(run.Device));
+        Err(QStringLiteral("burnwick-cli: no chip answers at %1 on %2")
+                .arg(report.Asked < 0 ? QStringLiteral("0x50-0x57") : QStringLiteral("0x%1").arg(report.Asked, 2, 16, QLatin1Char('0')),
+                     run.Device));
         return kFailed;
     }
     for (const QString& line : DescribeProbe(report))

@@ -5,18 +5,35 @@
 #include <QStringList>
 
 #include <algorithm>
+#include <functional>
+#include <set>
 
 namespace {
 
 using Way = ProbeGeometry::Addressing;
 
-// The bytes compared at the roll-over: 16 random bytes agree by chance
-// once in 2^128.
-constexpr int kCompare = 16;
+// The first bytes read under each way, the contents a roll-over must bring
+// back: 32, and 32 more where those hold no stretch that tells.
+constexpr int kSample = 64;
+// A stretch of the sample that tells one place from another: 16 bytes, of
+// which at least 4 differ from the stretch's commonest value (not a run of FF
+// or 00, which a sparse or zeroed chip holds at many places), and which
+// stand nowhere else in the sample.
+constexpr int kWindow = 16;
+constexpr int kTelling = 4;
+// A read across the end starts two bytes before it. Read with two address
+// bytes, a chip of one takes the second as data and reads on from the next
+// cell of its page: from one byte before the end it would give the sample
+// (read the same way, from cell 1) straight back, as if it rolled over.
+constexpr int kLead = 2;
+// Reads go in pieces of at most 32 bytes, as SMBus makes them and as some
+// adapters take no more; only a read across an end, which must be one,
+// is longer, and only where the first stretch that tells stands late.
+constexpr int kPiece = 32;
 
 struct Scheme {
     Way Addressing;
-    std::vector<int> Sizes; // in the order tried: the smallest that fits is the chip's
+    std::vector<int> Sizes; // ascending
 };
 const Scheme kSchemes[] = {
     {Way::OneByte, {128, 256, 512, 1024, 2048}},
@@ -48,12 +65,79 @@ bool RowFits(const CatalogueRow& r, const ProbeGeometry& g)
     return std::find(possible.begin(), possible.end(), g.Device) != possible.end();
 }
 
+bool AllBytes(const QByteArray& b, char v) { return std::all_of(b.begin(), b.end(), [v](char x) { return x == v; }); }
+
+// Whether the stretch at `at` is not (nearly) a run of one value.
+bool Varied(const QByteArray& sample, int at)
+{
+    int counts[256] = {};
+    for (char b : sample.mid(at, kWindow))
+        ++counts[uint8_t(b)];
+    return kWindow - *std::max_element(std::begin(counts), std::end(counts)) >= kTelling;
+}
+
+bool Tells(const QByteArray& sample, int at)
+{
+    if (!Varied(sample, at))
+        return false;
+    const QByteArray w = sample.mid(at, kWindow);
+    for (int other = 0; other + kWindow <= sample.size(); ++other)
+        if (other != at && sample.mid(other, kWindow) == w)
+            return false;
+    return true;
+}
+
+enum class Reply { Answered, Silent, Failed };
+
 class Prober {
 public:
-    Prober(ChipProgrammer& p, ProbeReport& report) : p_(p), r_(report) {}
+    Prober(ChipProgrammer& p, ProbeReport& report) : p_(p), r_(report), longest_(p.SmbusOnly().isEmpty() ? 0 : kPiece) {}
 
-    // A read at image address `a` as the geometry would address it.
-    bool Read(Way way, int base, int a, int n, QByteArray& out)
+    // A read at image address `a` as the geometry would address it, in
+    // pieces unless `whole`.
+    Reply Read(Way way, int base, int a, int n, QByteArray& out, bool whole = false)
+    {
+        out.clear();
+        while (out.size() < n) {
+            const int piece = whole ? n - int(out.size()) : std::min(kPiece, n - int(out.size()));
+            QByteArray got;
+            const Reply r = ReadOnce(way, base, a + int(out.size()), piece, got);
+            if (r != Reply::Answered)
+                return r;
+            out += got;
+        }
+        read_ = true;
+        // Where no acknowledge is seen, a read of FF may have met no chip.
+        if (!AllBytes(out, '\xFF') || p_.SeesAcknowledge())
+            for (char b : out)
+                seenValue_ = seenValue_ < 0 || seenValue_ == uint8_t(b) ? uint8_t(b) : 256;
+        return Reply::Answered;
+    }
+
+    // A current-address read of one byte at `device`: whether it answered.
+    Reply Current(int device)
+    {
+        bool answered = false;
+        QByteArray out;
+        const TransferOutcome t = p_.ProbeRead(uint8_t(device), {}, 1, out, answered);
+        if (t.Result != TransferResult::Done) {
+            r_.Failure = t;
+            return Reply::Failed;
+        }
+        r_.BytesRead += answered ? 1 : 0;
+        return answered ? Reply::Answered : Reply::Silent;
+    }
+
+    // The longest read the adapter makes; 0 for any.
+    int Longest() const { return longest_; }
+    // The one value every read gave (-1 for none read, 256 for more than
+    // one); where no acknowledge is seen, of the reads not all FF.
+    int OneValue() const { return seenValue_ < 0 && read_ ? 0xFF : seenValue_; }
+    // The device addresses some byte other than FF came from.
+    const std::set<int>& Holding() const { return holding_; }
+
+private:
+    Reply ReadOnce(Way way, int base, int a, int n, QByteArray& out)
     {
         int device = base;
         std::vector<uint8_t> address;
@@ -61,51 +145,186 @@ public:
         case Way::OneByte: device = base + a / 256; address = {uint8_t(a % 256)}; break;
         case Way::Sda: device = base + 2 * (a / 256); address = {uint8_t(a % 256)}; break;
         case Way::TwoBytes: address = {uint8_t(a >> 8), uint8_t(a)}; break;
-        case Way::None: device = a; break; // the word address goes first, shifted, with the read bit
+        case Way::None: device = a % 128; break; // the word address goes first, shifted, with the read bit
         }
         bool answered = false;
         const TransferOutcome t = p_.ProbeRead(uint8_t(device), address, n, out, answered);
         if (t.Result != TransferResult::Done) {
             r_.Failure = t;
-            failed_ = true;
-            return false;
+            return Reply::Failed;
         }
         r_.BytesRead += answered ? n : 0;
-        if (answered && !std::all_of(out.begin(), out.end(), [](char b) { return b == '\xFF'; }))
-            seen_ += out;
-        anyAnswer_ = anyAnswer_ || answered;
-        return answered;
+        if (answered && way != Way::None && !AllBytes(out, '\xFF'))
+            holding_.insert(device);
+        return answered ? Reply::Answered : Reply::Silent;
     }
 
-    // A current-address read of one byte at `device`: whether it answered.
-    bool Current(int device, QByteArray& out)
-    {
-        bool answered = false;
-        const TransferOutcome t = p_.ProbeRead(uint8_t(device), {}, 1, out, answered);
-        if (t.Result != TransferResult::Done) {
-            r_.Failure = t;
-            failed_ = true;
-            return false;
-        }
-        r_.BytesRead += answered ? 1 : 0;
-        return answered;
-    }
-
-    bool Failed() const { return failed_; }
-    // What the reads that were not all FF gave (a read that was may have
-    // met no chip), and whether anything answered at all.
-    const QByteArray& Seen() const { return seen_; }
-    bool AnyAnswer() const { return anyAnswer_; }
-
-private:
     ChipProgrammer& p_;
     ProbeReport& r_;
-    bool failed_ = false;
-    bool anyAnswer_ = false;
-    QByteArray seen_;
+    const int longest_;
+    int seenValue_ = -1;
+    bool read_ = false;
+    std::set<int> holding_;
 };
 
-bool AllBytes(const QByteArray& b, char v) { return std::all_of(b.begin(), b.end(), [v](char x) { return x == v; }); }
+// One way of addressing and size that what was read allows.
+struct Candidate {
+    ProbeGeometry Geometry;
+    bool Telling = false;   // a stretch that tells came back at its end, and the contents do not repeat inside it
+    bool OwnBytes = true;   // its own reads gave a byte other than FF
+    bool Unread = false;    // the chip answers there, but the adapter cannot make the reads that tell
+};
+
+// Whether the memory goes on past `size`, where its first bytes came back
+// there (`window`, read at `at`) and a larger size of the way remains: false
+// where the way to the chip failed. With blocks of 256 bytes at further
+// device addresses, the block after the end is read straight: a chip of
+// `size` has no such block, a larger one holds the window there again.
+// Else its last bytes are read again where a chip of `size` aliases them:
+// a larger one holds other bytes there unless it holds two whole copies.
+bool Past(Prober& probe, Way way, int base, int size, int at, const QByteArray& window, const std::function<bool(int)>& answers,
+          bool& goesOn)
+{
+    goesOn = false;
+    QByteArray a, b;
+    Reply r = Reply::Answered;
+    if ((way == Way::OneByte || way == Way::Sda) && size >= 256) {
+        if (!answers(base + (way == Way::Sda ? 2 : 1) * (size / 256)))
+            return true;
+        r = probe.Read(way, base, size + at, kWindow, a);
+        goesOn = r == Reply::Answered && a == window;
+    } else if (way != Way::None) {
+        r = probe.Read(way, base, size - kWindow, kWindow, a);
+        if (r == Reply::Answered)
+            r = probe.Read(way, base, 2 * size - kWindow, kWindow, b);
+        goesOn = r == Reply::Answered && a != b;
+    }
+    return r != Reply::Failed;
+}
+
+// What the reads under one way say.
+struct WayFinding {
+    std::vector<Candidate> Fits;
+    bool Unreadable = false;  // the chip answers its address, but not the reads that tell
+    bool Repeats = false;     // the sample or the size found holds its own contents again
+    bool NoWindow = false;    // the sample holds nothing but runs of one value
+    bool Failed = false;
+};
+
+WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& sizes, const std::function<bool(int)>& answers,
+                  bool seesAcknowledge)
+{
+    WayFinding f;
+    auto devicesAnswer = [&](int size) {
+        if (way == Way::None)
+            return true; // the X24C01's first byte is its word address: no device address to have answered
+        const std::vector<int> d = Devices(way, size, base);
+        return std::all_of(d.begin(), d.end(), answers);
+    };
+    auto add = [&](int size, bool telling, bool ownBytes) { f.Fits.push_back({{way, size, base, {}}, telling, ownBytes, false}); };
+    auto unreadable = [&] {
+        f.Unreadable = true;
+        for (int size : sizes)
+            if (devicesAnswer(size))
+                f.Fits.push_back({{way, size, base, {}}, false, false, true});
+    };
+
+    QByteArray sample;
+    Reply r = probe.Read(way, base, 0, kPiece, sample);
+    if (r == Reply::Failed) {
+        f.Failed = true;
+        return f;
+    }
+    if (r == Reply::Silent) {
+        if (seesAcknowledge && way != Way::None && answers(base))
+            unreadable();
+        return f;
+    }
+    int at = -1;
+    auto find = [&] {
+        const int lastAt = std::min(int(sample.size()) - kWindow, probe.Longest() ? probe.Longest() - kLead - kWindow : kSample);
+        for (int k = 0; k <= lastAt && at < 0; ++k)
+            if (Tells(sample, k))
+                at = k;
+    };
+    find();
+    if (at < 0) {
+        QByteArray more;
+        r = probe.Read(way, base, kPiece, kSample - kPiece, more);
+        if (r == Reply::Failed) {
+            f.Failed = true;
+            return f;
+        }
+        sample += more;
+        find();
+    }
+    const int length = at >= 0 ? at + kWindow : kWindow;
+    bool varied = false;
+    for (int k = 0; k + kWindow <= sample.size() && at < 0 && !varied; ++k)
+        varied = Varied(sample, k);
+    f.NoWindow = at < 0 && !varied;
+    f.Repeats = at < 0 && varied;
+    const bool sampleFF = AllBytes(sample, '\xFF');
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        const int size = sizes[i];
+        if (!devicesAnswer(size))
+            continue;
+        // Read on from just before the end: where the memory ends there, the
+        // counter rolls over and the sample follows.
+        QByteArray across;
+        const Reply a = probe.Read(way, base, size - kLead, kLead + length, across, true);
+        if (a == Reply::Failed) {
+            f.Failed = true;
+            return f;
+        }
+        if (a == Reply::Silent || across.mid(kLead) != sample.left(length)) {
+            // Not this size, nor a smaller one whose memory the read went
+            // through (there it would have rolled over too): with two
+            // address bytes every smaller one, with blocks only those that
+            // have the block read.
+            const int block = (size - kLead) / 256;
+            f.Fits.erase(std::remove_if(f.Fits.begin(), f.Fits.end(),
+                                        [&](const Candidate& c) {
+                                            return way == Way::TwoBytes || way == Way::None || block < std::max(1, c.Geometry.Size / 256);
+                                        }),
+                         f.Fits.end());
+            continue;
+        }
+        if (at < 0) {
+            add(size, false, !(sampleFF && AllBytes(across, '\xFF')));
+            continue;
+        }
+        // The stretch is back: the size, unless the contents repeat inside
+        // it, so that a larger chip full of the pattern reads alike (the
+        // way's largest size has none larger).
+        QByteArray half;
+        const Reply h = probe.Read(way, base, at + size / 2, kWindow, half);
+        if (h == Reply::Failed) {
+            f.Failed = true;
+            return f;
+        }
+        if (h == Reply::Answered && half == sample.mid(at, kWindow) && i + 1 < sizes.size()) {
+            f.Repeats = true;
+            for (size_t j = i; j < sizes.size(); ++j)
+                if (devicesAnswer(sizes[j]))
+                    add(sizes[j], false, !sampleFF);
+            break;
+        }
+        // A record the chip holds twice, at its start and here, reads as a
+        // roll-over too: the memory past the end must be the memory again
+        // further on, or not be there at all.
+        bool goesOn = false;
+        if (i + 1 < sizes.size() && !Past(probe, way, base, size, at, sample.mid(at, kWindow), answers, goesOn)) {
+            f.Failed = true;
+            return f;
+        }
+        if (goesOn)
+            continue;
+        add(size, true, true);
+        break;
+    }
+    return f;
+}
 
 }  // namespace
 
@@ -125,6 +344,8 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
 {
     ProbeReport report;
     report.SeesAcknowledge = p.SeesAcknowledge();
+    if (device >= 0)
+        device = report.Asked = ChipAddress::SevenBit(device);
     Prober probe(p, report);
     // Which addresses answer, where that can be seen: a current-address
     // read of one byte sends nothing in the write direction. Which byte it
@@ -132,17 +353,22 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     // the address answers.
     std::vector<int> answering;
     if (report.SeesAcknowledge) {
-        for (int a = 0x50; a <= 0x57; ++a) {
-            QByteArray one;
-            if (probe.Current(a, one))
-                answering.push_back(a);
-            if (probe.Failed()) {
+        std::vector<int> tried;
+        for (int a = 0x50; a <= 0x57; ++a)
+            tried.push_back(a);
+        if (device >= 0 && (device < 0x50 || device > 0x57))
+            tried.push_back(device);
+        for (int a : tried) {
+            const Reply r = probe.Current(a);
+            if (r == Reply::Failed) {
                 report.What = ProbeReport::Verdict::Failed;
                 return report;
             }
+            if (r == Reply::Answered)
+                answering.push_back(a);
         }
         report.Answering = answering;
-        if (answering.empty()) {
+        if (answering.empty() || (device >= 0 && std::find(answering.begin(), answering.end(), device) == answering.end())) {
             report.What = ProbeReport::Verdict::Nothing;
             return report;
         }
@@ -150,11 +376,8 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     auto answers = [&](int a) { return !report.SeesAcknowledge || std::find(answering.begin(), answering.end(), a) != answering.end(); };
     const bool evenAnswers = std::any_of(answering.begin(), answering.end(), [](int a) { return a % 2 == 0; });
 
-    struct Tried {
-        ProbeGeometry Geometry;
-        bool OnlyFF; // everything read under it was FF: through the gateway, perhaps nothing there
-    };
-    std::vector<Tried> fits;
+    std::vector<Candidate> fits;
+    bool unreadable = false, repeats = false, noWindow = false, oneByteUnreadable = false;
     for (const Scheme& scheme : kSchemes) {
         // The device of block 0: the one given, the family's own, or the
         // lowest that answers. A chip of the SDA25xx never answers at an even address.
@@ -174,85 +397,103 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
                 continue;
             base = *first;
         }
-        QByteArray head;
-        if (!probe.Read(scheme.Addressing, base, 0, kCompare, head)) {
-            if (probe.Failed())
-                break;
-            continue;
+        const WayFinding f = TryWay(probe, scheme.Addressing, base, scheme.Sizes, answers, report.SeesAcknowledge);
+        if (f.Failed) {
+            report.What = ProbeReport::Verdict::Failed;
+            return report;
         }
-        for (const int size : scheme.Sizes) {
-            // The X24C01's first byte is its word address: no device address to have answered.
-            const std::vector<int> devices = scheme.Addressing == Way::None ? std::vector<int>() : Devices(scheme.Addressing, size, base);
-            if (!std::all_of(devices.begin(), devices.end(), answers))
-                continue;
-            // Read on from the last bytes: where the memory ends there, the
-            // counter rolls over and the first bytes follow.
-            QByteArray across;
-            if (!probe.Read(scheme.Addressing, base, size - kCompare, 2 * kCompare, across)) {
-                if (probe.Failed())
-                    break;
-                continue;
-            }
-            if (across.mid(kCompare) != head)
-                continue;
-            // The smallest that fits is the chip; the larger ones fit too,
-            // as the address bits a smaller chip does not have are not looked at.
-            ProbeGeometry g{scheme.Addressing, size, base, {}};
-            for (const CatalogueRow& row : ChipCatalogue::Rows())
-                if (RowFits(row, g))
-                    g.Chips.push_back(&row);
-            fits.push_back({g, AllBytes(head, '\xFF') && AllBytes(across, '\xFF')});
-            break;
+        if (!f.Fits.empty()) {
+            unreadable = unreadable || f.Unreadable;
+            oneByteUnreadable = oneByteUnreadable || (f.Unreadable && scheme.Addressing != Way::TwoBytes);
+            repeats = repeats || f.Repeats;
+            noWindow = noWindow || f.NoWindow;
         }
-        if (probe.Failed())
-            break;
+        fits.insert(fits.end(), f.Fits.begin(), f.Fits.end());
     }
-    if (probe.Failed()) {
-        report.What = ProbeReport::Verdict::Failed;
-        return report;
-    }
-    // Nothing but one value: FF everywhere, or the chip's one value where
-    // other reads met no chip.
-    const QByteArray seen = probe.Seen().isEmpty() && probe.AnyAnswer() ? QByteArray(1, '\xFF') : probe.Seen();
-    const bool blank = !seen.isEmpty() && AllBytes(seen, seen[0]);
-    // A chip that is not blank answers with bytes of its own: where the
-    // acknowledge cannot be seen, a way that read nothing but FF met no chip.
-    const bool allFF = blank && uint8_t(seen[0]) == 0xFF;
-    for (const Tried& t : fits) {
-        if (!allFF && t.OnlyFF)
-            continue;
-        // A chip of one block is addressed alike whether its family puts
-        // further blocks at the next addresses or at every other one: one
-        // geometry, the chips of both.
-        const ProbeGeometry& g = t.Geometry;
+    // Where no acknowledge is seen, a geometry that read nothing but FF met
+    // no chip where another is found by contents that tell, or once bytes
+    // of a chip were read at none of its addresses. One the adapter cannot
+    // read is left out where another is found by contents that tell: a chip
+    // read in a way it is not addressed reads on from wherever its counter
+    // stands, and gives no stretch back.
+    const bool found = std::any_of(fits.begin(), fits.end(), [](const Candidate& c) { return c.Telling; });
+    const std::set<int>& holding = probe.Holding();
+    fits.erase(std::remove_if(fits.begin(), fits.end(),
+                              [&](const Candidate& c) {
+                                  if (c.Unread)
+                                      return found;
+                                  if (report.SeesAcknowledge || c.OwnBytes || holding.empty())
+                                      return false;
+                                  if (found)
+                                      return true;
+                                  // The X24C01 takes any first byte: the bytes read at any address may be its.
+                                  const ProbeGeometry& g = c.Geometry;
+                                  if (g.Way == Way::None)
+                                      return false;
+                                  const std::vector<int> d = Devices(g.Way, g.Size, g.Device);
+                                  return std::none_of(d.begin(), d.end(), [&](int a) { return holding.count(a) > 0; });
+                              }),
+               fits.end());
+    // A chip of one block is addressed alike whether its family puts
+    // further blocks at the next addresses or at every other one: one
+    // geometry, the chips of both.
+    std::vector<bool> telling;
+    for (const Candidate& c : fits) {
+        ProbeGeometry g = c.Geometry;
+        for (const CatalogueRow& row : ChipCatalogue::Rows())
+            if (RowFits(row, g))
+                g.Chips.push_back(&row);
         auto same = std::find_if(report.Fits.begin(), report.Fits.end(), [&](const ProbeGeometry& f) {
             return f.Size == g.Size && f.AddressBytes() == g.AddressBytes() && f.Way != Way::None && g.Way != Way::None
                 && Devices(f.Way, f.Size, f.Device) == Devices(g.Way, g.Size, g.Device);
         });
         if (same == report.Fits.end()) {
             report.Fits.push_back(g);
+            telling.push_back(c.Telling);
             continue;
         }
+        telling[size_t(same - report.Fits.begin())] = telling[size_t(same - report.Fits.begin())] && c.Telling;
         same->Chips.insert(same->Chips.end(), g.Chips.begin(), g.Chips.end());
         if (g.Way != Way::Sda)
             same->Way = g.Way;
     }
-    if (report.Fits.size() == 1 && !blank) {
+    if (report.Fits.size() == 1 && telling[0]) {
         report.What = ProbeReport::Verdict::Certain;
         return report;
     }
     report.What = ProbeReport::Verdict::CannotTell;
-    if (allFF)
-        report.Why = report.SeesAcknowledge ? QStringLiteral("every byte reads FF: the chip is blank")
-                                            : QStringLiteral("every byte reads FF: a blank chip, or no chip at all (the gateway "
-                                                             "cannot see an acknowledge)");
-    else if (blank)
-        report.Why = QStringLiteral("every byte read is %1: nothing tells one size from another")
-                         .arg(QString::number(uint8_t(seen[0]), 16).toUpper().rightJustified(2, QLatin1Char('0')));
-    else if (report.Fits.empty())
-        report.Why = QStringLiteral("what was read fits no chip of the catalogue");
-    else
-        report.Why = QStringLiteral("the contents repeat, so more than one size reads alike");
+    // Only the rows a chip on the clip can be of.
+    report.Fits.erase(std::remove_if(report.Fits.begin(), report.Fits.end(), [](const ProbeGeometry& g) { return g.Chips.empty(); }),
+                      report.Fits.end());
+    const int value = probe.OneValue();
+    QStringList why;
+    if (report.Fits.empty())
+        why << QStringLiteral("what was read fits no chip of the catalogue");
+    else if (value == 0xFF)
+        why << (report.SeesAcknowledge ? QStringLiteral("every byte reads FF: the chip is blank")
+                                       : QStringLiteral("every byte reads FF: a blank chip, or no chip at all (the gateway "
+                                                        "cannot see an acknowledge)"));
+    else if (value >= 0 && value < 256)
+        why << QStringLiteral("every byte read is %1: nothing tells one size from another")
+                   .arg(QString::number(value, 16).toUpper().rightJustified(2, QLatin1Char('0')));
+    else if (repeats)
+        why << QStringLiteral("the contents repeat, so more than one size reads alike");
+    else if (noWindow)
+        why << QStringLiteral("the first %1 bytes hold no stretch that tells one place from another (runs of one value)").arg(kSample);
+    else if (!unreadable)
+        why << QStringLiteral("more than one way of addressing reads alike");
+    if (unreadable) {
+        const QString smbus = p.SmbusOnly();
+        if (smbus.isEmpty())
+            why << QStringLiteral("the chip answers its address but not the reads that tell its size");
+        else if (oneByteUnreadable)
+            why << QStringLiteral("%1 has SMBus transfers only, without block reads: no size can be read there").arg(smbus);
+        else
+            why << QStringLiteral("%1 has SMBus transfers only, which send one address byte: a chip of two address bytes "
+                                  "cannot be read or sized there")
+                       .arg(smbus);
+    }
+    report.Why = why.join(QStringLiteral("; "));
     return report;
 }
 

@@ -32,22 +32,26 @@ struct ProbeGeometry {
 
 struct ProbeReport {
     enum class Verdict {
-        Certain,    // exactly one geometry fits
-        CannotTell, // more than one (blank, alike or repeating contents), or none
-        Nothing,    // no acknowledge at any address of the families (where that can be seen)
+        Certain,    // exactly one geometry fits, shown by contents that tell sizes apart
+        CannotTell, // more than one (blank, alike, sparse or repeating contents), or none
+        Nothing,    // no acknowledge at any address of the families, or at the one asked (where that can be seen)
         Failed,     // the way to the chip failed
     };
     Verdict What = Verdict::Nothing;
     bool SeesAcknowledge = false;
+    int Asked = -1;                     // the 7-bit address asked for; -1 for the families' own
     std::vector<int> Answering;         // the addresses that acknowledged, where that can be seen
-    std::vector<ProbeGeometry> Fits;    // the smallest of each way of addressing that fits
+    // With Certain the one geometry; with CannotTell every one that what was
+    // read and the answering addresses allow, with a row of the catalogue.
+    std::vector<ProbeGeometry> Fits;
     QString Why;                        // with CannotTell: why
     int BytesRead = 0;
     TransferOutcome Failure;            // with Failed
 };
 
 // Probes the bus. `device`, where the user gives one, is block 0's address
-// (else the families' own from 0x50 to 0x57 are tried).
+// (7-bit, or 0xA0-0xAE as the 8-bit write address); else the families' own
+// from 0x50 to 0x57 are tried.
 ProbeReport ProbeChip(ChipProgrammer& p, int device = -1);
 
 // The report in lines, as both front ends show it: the addresses that

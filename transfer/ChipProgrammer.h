@@ -43,6 +43,9 @@ public:
     // Whether the first byte after a start may be any byte, as the X24C01
     // takes its word address there; an I2C adapter sends 7-bit addresses only.
     virtual bool SendsAnyFirstByte() const { return true; }
+    // The adapter as messages name it where it has SMBus transfers only:
+    // one address byte, and reads of at most 32 bytes after it; else empty.
+    virtual QString SmbusOnly() const { return QString(); }
     // The receive errors the way to the chip has counted so far; false
     // where it cannot count them (a proven read then reads twice).
     virtual bool LineErrorCount(uint64_t& count)

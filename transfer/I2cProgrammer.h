@@ -23,6 +23,7 @@ public:
                               bool& answered) override;
     bool SeesAcknowledge() const override { return true; }
     bool SendsAnyFirstByte() const override { return false; }
+    QString SmbusOnly() const override { return a_.PlainI2c() ? QString() : a_.Shown(); }
     QString FailureText() const override { return failure_; }
     bool OwnFailureWords() const override { return true; }
     Loss LastLoss() const override { return loss_; }

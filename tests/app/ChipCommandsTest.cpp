@@ -1,5 +1,6 @@
 // The window's chip commands against the simulator on a paced line.
 #include "FormFixture.h"
+#include "support/ProbeCases.h"
 
 #include <QEventLoop>
 #include <QMenu>
@@ -634,5 +635,34 @@ TEST_F(Form, IdentifyChipOffersTheChipFound)
     EXPECT_TRUE(prompter.questions.empty());
     ASSERT_FALSE(prompter.boxes.empty());
     EXPECT_TRUE(prompter.boxes.back().text.contains(QStringLiteral("Cannot tell: every byte reads FF"))) << prompter.boxes.back().text.toStdString();
+    // Through the gateway, which sees no acknowledge, a blank chip may be any row.
+    EXPECT_EQ(ProbeListed(prompter.boxes.back().text).size(), size_t(ChipCatalogue::Count)) << prompter.boxes.back().text.toStdString();
     EXPECT_EQ(f.Chip.Name, "AT24C64");
+
+    // Contents of the table the window meets as the command line does: the
+    // zeroed header offers the AT24C64; the periodic image (on this chip)
+    // cannot tell, and lists it.
+    for (const ProbeCase& k : ProbeContents()) {
+        const std::string what = k.what;
+        if (what != "zero-headed" && what != "periodic")
+            continue;
+        SCOPED_TRACE(what);
+        const QByteArray image = what == "periodic" ? k.image.left(8192) : k.image;
+        rig.sim.Chip().Memory.assign(image.begin(), image.end());
+        prompter.questions.clear();
+        prompter.boxes.clear();
+        prompter.confirmAnswers = {false};
+        f.IdentifyChip1->trigger();
+        if (what == "zero-headed") {
+            ASSERT_EQ(prompter.questions.size(), 1u);
+            EXPECT_TRUE(prompter.questions[0].contains(QLatin1String(k.says))) << prompter.questions[0].toStdString();
+            EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("Choose the AT24C64?"))) << prompter.questions[0].toStdString();
+        } else {
+            EXPECT_TRUE(prompter.questions.empty());
+            ASSERT_FALSE(prompter.boxes.empty());
+            EXPECT_TRUE(prompter.boxes.back().text.contains(QStringLiteral("Cannot tell: the contents repeat"))) << prompter.boxes.back().text.toStdString();
+            EXPECT_EQ(ProbeListed(prompter.boxes.back().text).count("AT24C64"), 1u) << prompter.boxes.back().text.toStdString();
+        }
+        EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(image.begin(), image.end())); // nothing written
+    }
 }

@@ -3,6 +3,7 @@
 // from another said as such.
 #include "SimProcess.h"
 #include "chips/ChipCatalogue.h"
+#include "support/ProbeCases.h"
 
 namespace {
 
@@ -10,9 +11,10 @@ class Probe : public ::testing::TestWithParam<SimLine> {
 protected:
     QTemporaryDir dir;
     QString Path(const char* name) const { return dir.filePath(QLatin1String(name)); }
-    Result Run(const Sim& sim) const
+    Result Run(const Sim& sim, const QStringList& more = {}) const
     {
-        return Cli({QStringLiteral("--port"), sim.Device(), QStringLiteral("--gateway"), QLatin1String(GetParam().model), QStringLiteral("probe")});
+        return Cli(QStringList{QStringLiteral("--port"), sim.Device(), QStringLiteral("--gateway"), QLatin1String(GetParam().model)} + more
+                   + QStringList{QStringLiteral("probe")});
     }
 };
 
@@ -79,6 +81,37 @@ TEST_P(Probe, ContentsThatCannotTellSaySo)
         EXPECT_GE(r.out.count(QStringLiteral("geometry: ")), k.geometries) << r.out.toStdString();
         EXPECT_EQ(Count(sim.Stop(), " bytes written"), 0);
     }
+}
+
+// The contents table through the gateway, which sees no acknowledge: a
+// blank chip may be any row of the catalogue. A chip strapped at 0x53 is
+// found with --address in either form.
+TEST_P(Probe, ContentsTable)
+{
+    for (const ProbeCase& k : ProbeContents()) {
+        SCOPED_TRACE(k.what);
+        WriteFile(Path("image.bin"), k.image);
+        Sim sim(QLatin1String(k.chip), Path("image.bin"), Path("dump.bin"), {}, GetParam());
+        const Result r = Run(sim);
+        EXPECT_PROBE_CASE(k, r);
+        EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
+        if (std::string(k.what) == "blank")
+            EXPECT_EQ(ProbeListed(r.out).size(), size_t(ChipCatalogue::Count)) << r.out.toStdString();
+        EXPECT_EQ(Count(sim.Stop(), " bytes written"), 0);
+        EXPECT_EQ(ReadFile(Path("dump.bin")), k.image);
+    }
+    WriteFile(Path("image.bin"), Bytes(RandomBytes(256, 36)));
+    Sim sim(QStringLiteral("AT24C02"), Path("image.bin"), Path("dump.bin"), {QStringLiteral("--address"), QStringLiteral("53")}, GetParam());
+    for (const char* address : {"0x53", "0xA6"}) {
+        const Result r = Run(sim, {QStringLiteral("--address"), QLatin1String(address)});
+        EXPECT_EQ(r.code, 0) << address << r.err.toStdString();
+        EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: 256 bytes, 1 address byte, at 0x53\n"))) << address << r.out.toStdString();
+    }
+    // Where nothing answers, the gateway reads FF: it cannot tell that from a blank chip.
+    const Result r = Run(sim, {QStringLiteral("--address"), QStringLiteral("0xA8")});
+    EXPECT_EQ(r.code, 3) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("every byte reads FF: a blank chip, or no chip at all"))) << r.err.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: 256 bytes, 1 address byte, at 0x54\n"))) << r.out.toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Gateways, Probe, ::testing::Values(kZt2295, kZt2271),

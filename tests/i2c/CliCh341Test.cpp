@@ -5,6 +5,7 @@
 #include "CliOverTheBus.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
+#include "support/ProbeCases.h"
 #include "chips/ChipCatalogue.h"
 
 #include <gtest/gtest.h>
@@ -408,6 +409,45 @@ TEST_F(Ch341Cli, ProbeFindsTheChipByReadingOnly)
         const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
         EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QLatin1String(k.says))) << r.out.toStdString();
+        CheckStreams();
+    }
+}
+
+// The probe's contents table through the board, which sees which addresses
+// answer (and so no X24C01 where none acknowledges its first byte): a blank
+// chip alone at 0x50 may be any row that answers there and nowhere else.
+// --address in either form, and one where nothing answers.
+TEST_F(Ch341Cli, ProbeContentsTableAndAddresses)
+{
+    for (const ProbeCase& k : ProbeContents()) {
+        SCOPED_TRACE(k.what);
+        I2cTestbed bed;
+        Eeprom& chip = Board(bed).AddChip(k.chip);
+        std::copy(k.image.begin(), k.image.end(), chip.Memory.begin());
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
+        EXPECT_PROBE_CASE(k, r);
+        EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
+        if (std::string(k.what) == "blank")
+            EXPECT_EQ(ProbeListed(r.out), kBlankAt0x50) << r.out.toStdString();
+        EXPECT_EQ(chip.WrittenBytes, 0u);
+        CheckStreams();
+    }
+    struct Case {
+        const char* address;
+        int at;
+        int code;
+        const char* says; // on standard output where it exits 0, else on standard error
+    };
+    for (const Case& k : {Case{"0x53", 0x53, 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
+                          Case{"0xA6", 0x53, 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
+                          Case{"0xA6", 0x50, 1, "no chip answers at 0x53 on the CH341A"}}) {
+        SCOPED_TRACE(k.address);
+        I2cTestbed bed;
+        Fill(Board(bed).AddChip("AT24C02", k.at), 4);
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("--address"), QLatin1String(k.address),
+                              QStringLiteral("probe")});
+        EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE((k.code == 0 ? r.out : r.err).contains(QLatin1String(k.says))) << r.err.toStdString() << r.out.toStdString();
         CheckStreams();
     }
 }

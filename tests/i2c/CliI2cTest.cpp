@@ -4,6 +4,7 @@
 #include "CliOverTheBus.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
+#include "support/ProbeCases.h"
 #include "chips/ChipCatalogue.h"
 #include "transfer/ChipAddressing.h"
 
@@ -316,5 +317,63 @@ TEST(CliI2c, ProbeFindsTheChipByReadingOnly)
         const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
         EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
         EXPECT_TRUE(r.out.contains(QLatin1String(k.says))) << r.out.toStdString();
+    }
+}
+
+// The probe's contents table through an adapter, which sees which
+// addresses answer: a blank chip alone at 0x50 may be any row that answers
+// there and nowhere else. --address in either form, one where nothing
+// answers, and adapters with SMBus only, which cannot send two address
+// bytes (nor, without block reads, read on after one).
+TEST(CliI2c, ProbeContentsTableAndAddresses)
+{
+    for (const ProbeCase& k : ProbeContents()) {
+        SCOPED_TRACE(k.what);
+        I2cTestbed bed;
+        Eeprom& chip = bed.AddAdapter().AddChip(k.chip);
+        std::copy(k.image.begin(), k.image.end(), chip.Memory.begin());
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
+        EXPECT_PROBE_CASE(k, r);
+        EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
+        if (std::string(k.what) == "blank")
+            EXPECT_EQ(ProbeListed(r.out), kBlankAt0x50) << r.out.toStdString();
+        EXPECT_EQ(chip.WrittenBytes, 0u);
+    }
+    struct Case {
+        const char* what;
+        unsigned long functionality;
+        const char* chip;
+        int at;
+        const char* address; // --address; none where empty
+        int code;
+        const char* says;    // on standard output where it exits 0, else on standard error
+    };
+    const Case cases[] = {
+        {"7-bit", I2cFunctionality::Plain, "AT24C02", 0x53, "0x53", 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
+        {"8-bit", I2cFunctionality::Plain, "AT24C02", 0x53, "0xA6", 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
+        {"nothing there", I2cFunctionality::Plain, "AT24C02", 0x50, "0xA6", 1, "no chip answers at 0x53 on i2c-1"},
+        {"SMBus, one address byte", I2cFunctionality::SmbusI2cBlock, "AT24C02", 0x50, "", 0, "geometry: 256 bytes, 1 address byte, at 0x50\n"},
+        {"SMBus, two address bytes", I2cFunctionality::SmbusI2cBlock, "AT24C64", 0x50, "", 3,
+         "has SMBus transfers only, which send one address byte: a chip of two address bytes cannot be read or sized there"},
+        {"SMBus bytes only", I2cFunctionality::Smbus, "AT24C02", 0x50, "", 3, "has SMBus transfers only, without block reads"},
+    };
+    uint32_t salt = 1100;
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        I2cTestbed bed;
+        EmulatedAdapterOptions options;
+        options.Functionality = k.functionality;
+        Eeprom& chip = bed.AddAdapter(options).AddChip(k.chip, k.at);
+        const QByteArray image = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
+        std::copy(image.begin(), image.end(), chip.Memory.begin());
+        QStringList args{QStringLiteral("--port"), QStringLiteral("i2c-1")};
+        if (*k.address)
+            args << QStringLiteral("--address") << QLatin1String(k.address);
+        const Result r = Cli(args << QStringLiteral("probe"));
+        EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
+        EXPECT_TRUE((k.code == 0 ? r.out : r.err).contains(QLatin1String(k.says))) << r.err.toStdString() << r.out.toStdString();
+        if (k.code == 3)
+            EXPECT_EQ(ProbeListed(r.out).count(k.chip), 1u) << r.out.toStdString();
+        EXPECT_EQ(Memory(chip), image);
     }
 }

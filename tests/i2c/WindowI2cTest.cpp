@@ -2,6 +2,7 @@
 // adapter chosen in the port box, a read and a write, and what it refuses.
 #include "app/FormFixture.h"
 #include "support/I2cTestbed.h"
+#include "support/ProbeCases.h"
 #include "support/UmockdevPreload.h"
 
 #include <QRegularExpression>
@@ -141,6 +142,48 @@ TEST_F(I2cForm, ALooseClipIsRetriedAndNamed)
                        "contact to the chip at 0x53 on i2c-1 (Burnwick test adapter) is unstable")))
         << prompter.boxes[0].text.toStdString();
     EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("is unstable"))) << f.StaticText1->text().toStdString();
+}
+
+// Tools > Identify Chip through the adapter lists what the command line
+// does: a blank chip alone at 0x50 may be any row that answers there; an
+// adapter with SMBus only says what it cannot show. Neither is offered.
+TEST_F(I2cForm, IdentifyChipListsEveryRowThatFits)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    I2cTestbed bed;
+    bed.AddAdapter().AddChip("AT24C64");
+    EmulatedAdapterOptions smbus;
+    smbus.Number = 2;
+    smbus.Functionality = I2cFunctionality::SmbusI2cBlock;
+    Eeprom& large = bed.AddAdapter(smbus).AddChip("AT24C64");
+    const auto held = RandomBytes(8192, 72);
+    std::copy(held.begin(), held.end(), large.Memory.begin());
+    TForm1 f(prompter);
+    struct Case {
+        const char* port;
+        const char* says;
+        std::set<std::string> rows; // at least these
+    };
+    for (const Case& k : {Case{"i2c-1", "Cannot tell: every byte reads FF: the chip is blank", kBlankAt0x50},
+                          Case{"i2c-2", "has SMBus transfers only, which send one address byte", {"AT24C64", "AT24C512"}}}) {
+        SCOPED_TRACE(k.port);
+        ChooseAdapter(f, QLatin1String(k.port));
+        ASSERT_TRUE(Connected(f));
+        prompter.boxes.clear();
+        prompter.questions.clear();
+        f.IdentifyChip1->trigger();
+        EXPECT_TRUE(prompter.questions.empty());
+        ASSERT_FALSE(prompter.boxes.empty());
+        const QString text = prompter.boxes.back().text;
+        EXPECT_TRUE(text.contains(QLatin1String(k.says))) << text.toStdString();
+        const std::set<std::string> listed = ProbeListed(text);
+        for (const std::string& row : k.rows)
+            EXPECT_EQ(listed.count(row), 1u) << row << "\n" << text.toStdString();
+        if (std::string(k.port) == "i2c-1")
+            EXPECT_EQ(listed, kBlankAt0x50) << text.toStdString();
+        f.Button3Click(); // disconnect
+    }
+    EXPECT_EQ(large.Memory, held);
 }
 
 int main(int argc, char** argv)
