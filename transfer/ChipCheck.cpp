@@ -11,8 +11,10 @@
 
 namespace {
 
-// The bytes of each read compared: 16 random bytes agree by chance once in 2^128.
-constexpr int kCompare = 16;
+// The bytes of each read compared: 10 random bytes agree by chance once in
+// 2^80. Six reads at most, and a few single bytes, stay within kBudget.
+constexpr int kCompare = 10;
+constexpr int kBudget = 64;
 
 bool Uniform(const QByteArray& b) { return std::all_of(b.begin(), b.end(), [&](char x) { return x == b[0]; }); }
 bool AllFF(const QByteArray& b) { return std::all_of(b.begin(), b.end(), [](char x) { return x == '\xFF'; }); }
@@ -132,15 +134,15 @@ ChipCheck CheckChip(ChipProgrammer& p, const chip& c)
     Reader rd(p, out);
     const int d = ChipAddress::Device(c, 0);
     const uint8_t k = uint8_t(kCompare);
-    // At 0 as two address bytes, at 0 as one, at 16 as two. A chip with two
+    // At 0 as two address bytes, at 0 as one, at 10 as two. A chip with two
     // takes the lone byte for the high one and gives what follows the first
     // read (a current-address read), the same as the third. A chip with one
     // takes the second byte for data (abandoned at the repeated start) and
     // gives the same bytes for the first and third, wherever its counter went.
-    QByteArray two0, one0, two16;
+    QByteArray two0, one0, twoK;
     const bool a1 = rd.Read(d, {0, 0}, kCompare, two0);
     const bool a2 = rd.Read(d, {0}, kCompare, one0);
-    const bool a3 = rd.Read(d, {0, k}, kCompare, two16);
+    const bool a3 = rd.Read(d, {0, k}, kCompare, twoK);
     if (rd.Failed())
         return Failed(out);
     if (!a1 && !a2 && !a3 && p.SeesAcknowledge()) {
@@ -150,16 +152,30 @@ ChipCheck CheckChip(ChipProgrammer& p, const chip& c)
     if (!a1 || !a2 || !a3)
         return Unchecked(out); // an adapter that cannot make every read
     Seen seen = Seen::Unknown;
-    if (two16 == one0 && two0 != one0)
+    if (twoK == one0 && two0 != one0)
         seen = Seen::TwoBytes;
-    else if (two16 == two0 && one0 != two0)
+    else if (twoK == two0 && one0 != two0)
         seen = Seen::OneByte;
-    else if (two0 == one0 && one0 == two16 && !Uniform(two0) && p.SendsAnyFirstByte()) {
+    else if (two0 == one0 && one0 == twoK && !Uniform(two0) && p.SendsAnyFirstByte()) {
         // The same bytes whatever address was sent: perhaps a chip that takes
-        // the device byte for its word address. Only such a chip answers at word 0.
+        // the device byte for its word address. Only such a chip answers at
+        // word 0: its acknowledge, where it can be seen, else its bytes.
         QByteArray head;
-        if (rd.Read(0, {}, kCompare, head) && !AllFF(head))
+        const bool acks = p.SeesAcknowledge();
+        if (rd.Read(0, {}, acks ? 1 : kCompare, head) && (acks || !AllFF(head)))
             seen = Seen::NoDevice;
+        if (rd.Failed())
+            return Failed(out);
+    }
+    if (seen == Seen::Unknown && two0 == one0 && one0 == twoK && !Uniform(two0)) {
+        // A chip of one address byte whose counter the abandoned data byte
+        // does not move gives the same bytes all three times. It reads at 64
+        // alike with one address byte and with two, and there differs from
+        // its start; a chip of two gives what follows (a current-address
+        // read) and its own byte 0x4000, or repeating bytes that tell nothing.
+        QByteArray one64, two64;
+        if (rd.Read(d, {64}, kCompare, one64) && rd.Read(d, {64, 0}, kCompare, two64) && one64 == two64 && one64 != two0)
+            seen = Seen::OneByte;
         if (rd.Failed())
             return Failed(out);
     }
@@ -215,6 +231,8 @@ ChipCheck CheckChip(ChipProgrammer& p, const chip& c)
     if (!halves)
         return out;
     QByteArray up;
+    if (out.BytesRead + kCompare > kBudget)
+        return out;
     const std::vector<uint8_t> at = c.AddrBytes == 2 ? std::vector<uint8_t>{uint8_t(half >> 8), uint8_t(half)} : std::vector<uint8_t>{uint8_t(half)};
     const QByteArray& start = c.AddrBytes == 2 ? two0 : one0;
     if (rd.Read(d, at, kCompare, up) && up == start && !Uniform(start))

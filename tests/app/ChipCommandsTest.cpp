@@ -609,3 +609,41 @@ TEST_F(Form, IdentifyChipOffersTheChipFound)
     EXPECT_TRUE(prompter.boxes.back().text.contains(QStringLiteral("Cannot tell: every byte reads FF"))) << prompter.boxes.back().text.toStdString();
     EXPECT_EQ(f.Chip.Name, "AT24C64");
 }
+
+// A chip chosen that is not the one on the bus: Read Chip, Read Chip Twice,
+// Verify Chip, Write Chip and Write Changes each end in one box that names
+// what the chip answers as, said in the status line too; nothing is
+// written, no question asked, and the port stays open.
+TEST_F(Form, AWrongChipChosenIsNamedBeforeAByteIsWritten)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    PtyRig rig("AT24C16A");
+    rig.sim.Chip().Memory = RandomBytes(2048, 4300);
+    rig.Start();
+    TForm1 f(prompter);
+    f.N2425E161Click();
+    ConnectTo(f, rig);
+    const auto held = rig.Memory();
+    FillPage(f.Pages[0], RandomBytes(2048, 4301));
+    const QString says = QStringLiteral("The chip answers as one with one address byte, not two: is it an AT24C16A?");
+    const std::pair<const char*, void (TForm1::*)()> commands[] = {
+        {"Read Chip", &TForm1::Button1Click},         {"Read Chip Twice", &TForm1::ReadChipTwice1Click},
+        {"Verify Chip", &TForm1::VerifyChip1Click},   {"Write Chip", &TForm1::Button2Click},
+        {"Write Changes", &TForm1::WriteChanges1Click},
+    };
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        prompter.boxes.clear();
+        prompter.questions.clear();
+        prompter.confirmAnswers = {true};
+        (f.*command)();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, says);
+        EXPECT_EQ(prompter.boxes[0].title, U(Texts::TitleError));
+        EXPECT_TRUE(prompter.questions.empty());
+        EXPECT_TRUE(f.StaticText1->text().contains(says)) << f.StaticText1->text().toStdString();
+        EXPECT_FALSE(ProgressWindowShown());
+        EXPECT_TRUE(Connected(f));
+        EXPECT_EQ(rig.Memory(), held);
+    }
+}
