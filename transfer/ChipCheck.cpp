@@ -31,7 +31,7 @@ public:
             return false;
         bool answered = false;
         got.clear();
-        const TransferOutcome t = p_.ProbeRead(uint8_t(device), address, count, got, answered);
+        const TransferOutcome t = p_.CompareRead(uint8_t(device), address, count, got, answered);
         if (t.Result != TransferResult::Done) {
             out_.Failure = t;
             failed_ = true;

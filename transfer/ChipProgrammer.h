@@ -35,6 +35,15 @@ public:
     // the outcome is Done then either way.
     virtual TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                                       bool& answered) = 0;
+    // The same, for reads whose bytes are only compared with each other's
+    // (the check of the chip before a transfer): a back end that listens
+    // after each read for a byte nobody asked for need not, as the next
+    // read's count shows it.
+    virtual TransferOutcome CompareRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                        bool& answered)
+    {
+        return ProbeRead(device, address, count, out, answered);
+    }
 
     // What the back end can tell. A programmer that sees the chip's
     // acknowledge tells a missing chip from one that holds FF.

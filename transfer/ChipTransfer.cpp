@@ -209,7 +209,7 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
 
 }  // namespace
 
-TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out)
+TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out, bool listen)
 {
     BufferImage bytes(count);
     std::vector<uint8_t> before(size_t(count), 0xFF);
@@ -230,7 +230,7 @@ TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& 
         r = Fail(TransferResult::SendFailed, count);
     if (r.Result != TransferResult::Done)
         return r;
-    if (g.ReadWithin(StrayListenMs(g)) > 0)
+    if (listen && g.ReadWithin(StrayListenMs(g)) > 0)
         return Fail(TransferResult::ReplyUnexpected, 0);
     if (!g.Flush())
         return Fail(TransferResult::SendFailed, count);

@@ -39,8 +39,10 @@ TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start
 // bytes of `address` are written (none: a current-address read), `count`
 // bytes read, then a stop. A stop never follows a written byte, so no write
 // cycle can start, whatever the chip is. Device 0 with no address is the
-// X24C01's read from word 0.
-TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out);
+// X24C01's read from word 0. Without `listen`, no wait for a stray byte
+// after the last reply: the next exchange's count shows one.
+TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                        bool listen = true);
 
 // Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
 // bytes when pageWrite, else byte by byte; waits for the chip's write cycle
