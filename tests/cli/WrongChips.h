@@ -39,6 +39,11 @@ inline const std::vector<WrongChip>& WrongChips()
         // 512 bytes: blocks at every other address against the next ones, each way round.
         {"SDA2546", "AT24C04", "the chip answers at 0x51 but not at 0x53, where the SDA2546 has its block 1", true, false},
         {"AT24C04", "SDA2546", "no chip answers at 0x50", true, false, true},
+        {"SDA2586", "AT24C08A", "the chip answers at 0x51 but not at 0x55, where the SDA2586 has its block 2", true, false},
+        {"AT24C08A", "SDA2586", "no chip answers at 0x50", true, false, true},
+        // 256 bytes in one block: at 0x51 against 0x50.
+        {"SDA2526", "AT24C02", "no chip answers at 0x51", true, false, true},
+        {"AT24C02", "SDA2526", "no chip answers at 0x50", true, false, true},
         // Fewer blocks than chosen.
         {"AT24C16A", "AT24C04", "the chip answers at 0x50 but not at 0x52, where the AT24C16A has its block 2", true, false},
     };
