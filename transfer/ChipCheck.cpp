@@ -42,6 +42,23 @@ public:
         out_.BytesRead += count;
         return true;
     }
+    // The reads of `asks` in one go, where the way to the chip can; each
+    // answered and whole, or false.
+    std::vector<bool> ReadAll(const std::vector<ChipProgrammer::CompareAsk>& asks, std::vector<QByteArray>& got)
+    {
+        std::vector<bool> answered;
+        const TransferOutcome t = p_.CompareReads(asks, got, answered);
+        if (t.Result != TransferResult::Done) {
+            out_.Failure = t;
+            failed_ = true;
+            return std::vector<bool>(asks.size(), false);
+        }
+        for (size_t k = 0; k < asks.size(); ++k) {
+            answered[k] = answered[k] && got[k].size() == asks[k].Count;
+            out_.BytesRead += answered[k] ? asks[k].Count : 0;
+        }
+        return answered;
+    }
     bool Failed() const { return failed_; }
 
 private:
@@ -139,10 +156,11 @@ ChipCheck CheckChip(ChipProgrammer& p, const chip& c)
     // read (a current-address read), the same as the third. A chip with one
     // takes the second byte for data (abandoned at the repeated start) and
     // gives the same bytes for the first and third, wherever its counter went.
-    QByteArray two0, one0, twoK;
-    const bool a1 = rd.Read(d, {0, 0}, kCompare, two0);
-    const bool a2 = rd.Read(d, {0}, kCompare, one0);
-    const bool a3 = rd.Read(d, {0, k}, kCompare, twoK);
+    std::vector<QByteArray> first;
+    const std::vector<bool> answered =
+        rd.ReadAll({{uint8_t(d), {0, 0}, kCompare}, {uint8_t(d), {0}, kCompare}, {uint8_t(d), {0, k}, kCompare}}, first);
+    const bool a1 = answered[0], a2 = answered[1], a3 = answered[2];
+    const QByteArray two0 = first[0], one0 = first[1], twoK = first[2];
     if (rd.Failed())
         return Failed(out);
     if (!a1 && !a2 && !a3 && p.SeesAcknowledge()) {
