@@ -221,13 +221,18 @@ ChipCheck CheckChip(ChipProgrammer& p, const chip& c)
         break;
     }
     // The addressing agrees. Where the adapter sees acknowledges, each block
-    // of the row answers at its own address.
+    // of the row answers at its own address: the last one, and where it
+    // does not, the first that does not is named.
     out.What = ChipCheck::Verdict::Agrees;
     if (c.AddrBytes == 1 && c.Blocks > 1 && p.SeesAcknowledge()) {
+        QByteArray one;
+        if (rd.Read(ChipAddress::Device(c, c.Blocks - 1), {}, 1, one))
+            return out;
+        if (rd.Failed())
+            return Failed(out);
         for (int b = 1; b < c.Blocks; ++b) {
-            QByteArray one;
             const int at = ChipAddress::Device(c, b);
-            if (rd.Read(at, {}, 1, one))
+            if (b < c.Blocks - 1 && rd.Read(at, {}, 1, one))
                 continue;
             if (rd.Failed())
                 return Failed(out);
