@@ -188,6 +188,12 @@ int Write(const Options& o, const QByteArray& name)
                 bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
             };
             events.Progress = bar.AddressFn(c.Size);
+            // The map's words after the reads around the range stand on a line of their own.
+            if (const auto mapCheck = events.CheckImage)
+                events.CheckImage = [&bar, mapCheck](const QByteArray& willHold, bool around) {
+                    bar.Clear();
+                    return mapCheck(willHold, around);
+                };
             w = CarryOutWrite(g, c, request, image.Data(), events);
         }))
         return code;
