@@ -12,6 +12,7 @@
 #include "chips/chip.h"
 #include "transfer/ChipProgrammer.h"
 #include "files/ImageFiles.h"
+#include "transfer/ChipCheck.h"
 #include "transfer/ChipProbe.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/ChipTransfer.h"
@@ -54,7 +55,10 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     f.CurrentView()->SetMarks({});
     // Each byte shows in the page as it arrives.
     PageImage page(f.CurrentPage(), run.Chip().Size);
-    const TransferOutcome r = ReadChip(run.Way(), run.Chip(), page, run.Progress()->AddressFn(run.Chip().Size));
+    // A chip that answers as another row would read as a rotated image: the read ends as a failed one.
+    const ChipCheck check = CheckChip(run.Way(), run.Chip());
+    const TransferOutcome r = Passed(check) ? ReadChip(run.Way(), run.Chip(), page, run.Progress()->AddressFn(run.Chip().Size))
+                                            : check.AsTransfer();
     f.CurrentView()->CaretToStart();
     // The page holds what was read; what it held before was asked about first.
     f.MarkUnedited();
@@ -63,7 +67,10 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done)
         f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes(), run.Way().SeesAcknowledge())), page.Bytes()));
-    run.End(r, Texts::ReadDone, Texts::ReadStoppedAt, TransferSteps::Read);
+    if (!Passed(check))
+        run.EndCheck(check, Texts::ReadStoppedAt, TransferSteps::Read);
+    else
+        run.End(r, Texts::ReadDone, Texts::ReadStoppedAt, TransferSteps::Read);
 }
 
 namespace {
@@ -102,6 +109,13 @@ void WrittenIfHeld(PageHost& f, const WriteOutcome& w)
 {
     if (w.Holds())
         f.MarkUnedited();
+}
+
+// A write that went on with the chip's addressing unknown says so: the read-back decided.
+void SayUnchecked(PageHost& f, const WriteOutcome& w)
+{
+    if (w.Chip.What == ChipCheck::Verdict::CannotTell)
+        f.SetStatusNote(ChipRun::Sentence(w.Chip.Words) + QLatin1Char('.'));
 }
 
 // While a write runs, the selection follows the byte being written.
@@ -160,6 +174,11 @@ void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& 
     WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
     request.Live = prog.LiveBytes();
     const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
+    if (w.Step == WriteStep::Checked) {
+        run.EndCheck(w.Chip, Texts::WriteStoppedAt, TransferSteps::ReadBeforeWrite);
+        return;
+    }
+    SayUnchecked(f, w);
     WrittenIfHeld(f, w);
     EndWrite(f, run, p, w, image);
 }
@@ -171,6 +190,11 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
+    const ChipCheck check = CheckChip(run.Way(), c);
+    if (!Passed(check)) {
+        run.EndCheck(check, Texts::VerifyStoppedAt, TransferSteps::Verify);
+        return;
+    }
     const VerifyOutcome v =
         VerifyChip(run.Way(), c, PageImage(page, c.Size).Bytes(), run.Progress()->AddressFn(c.Size), 0, -1, prog.LiveBytes());
     if (v.Read.Result != TransferResult::Done) {
@@ -205,12 +229,21 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     // The first pass shows in the page as it arrives.
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
-    const ProvenReadOutcome r = ReadPasses(run.Way(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
-                                           [&](int a) { run.Progress()->SetDone(qint64(pass) * size + a); }, prog.LiveBytes());
+    const ChipCheck check = CheckChip(run.Way(), run.Chip());
+    ProvenReadOutcome r;
+    if (Passed(check))
+        r = ReadPasses(run.Way(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
+                       [&](int a) { run.Progress()->SetDone(qint64(pass) * size + a); }, prog.LiveBytes());
+    else
+        r.Read = check.AsTransfer();
     f.CurrentView()->CaretToStart();
     f.MarkUnedited();
     // Only the first pass goes into the page: one that stopped in the second leaves the page whole.
     f.SetIncomplete(r.Read.Result != TransferResult::Done && pass == 0 ? Incompleteness::ReadStopped(r.Read.Address, size) : Incompleteness());
+    if (!Passed(check)) {
+        run.EndCheck(check, Texts::ReadStoppedAt, TransferSteps::Read);
+        return;
+    }
     if (r.Read.Result != TransferResult::Done) {
         run.End(r.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::Read);
         return;
@@ -267,6 +300,10 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         return true;
     };
     const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
+    if (w.Step == WriteStep::Checked) {
+        run.EndCheck(w.Chip, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
+        return;
+    }
     if (w.Step == WriteStep::FirstRead) {
         if (w.First.Read.Result != TransferResult::Done) {
             run.End(w.First.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
@@ -287,6 +324,7 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         }
         return;
     }
+    SayUnchecked(f, w);
     WrittenIfHeld(f, w);
     EndWrite(f, run, p, w, image, kept);
 }

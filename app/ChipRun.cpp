@@ -7,6 +7,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "chips/chip.h"
+#include "transfer/ChipCheck.h"
 #include "transfer/ChipProgrammer.h"
 #include "transfer/FailureWords.h"
 #include "view/PageImage.h"
@@ -158,5 +159,20 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
     Free();
     programmer_.ClosePort();
     host_.SetStatusError(Tr8(stoppedText).arg(at, cause));
+    host_.FocusPageAfterError();
+}
+
+void ChipRun::EndCheck(const ChipCheck& check, const char* stoppedText, const TransferStep& step)
+{
+    if (check.What == ChipCheck::Verdict::Failed) {
+        End(check.Failure, nullptr, stoppedText, step);
+        return;
+    }
+    Free();
+    QString said = Sentence(check.Words);
+    if (!said.endsWith(QLatin1Char('?')))
+        said += QLatin1Char('.');
+    host_.SetStatusError(said);
+    prompter_.Message(said, Tr8(Texts::TitleError));
     host_.FocusPageAfterError();
 }

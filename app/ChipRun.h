@@ -9,6 +9,7 @@
 #include <optional>
 
 class ChipProgrammer;
+struct ChipCheck;
 struct TransferStep;
 class PageHost;
 class Programmer;
@@ -65,6 +66,11 @@ public:
     // bytes would mislead); `more` follows.
     void End(const TransferOutcome& r, const char* doneText, const char* stoppedText, const TransferStep& step,
              const QString& more = QString(), const QString& howFar = QString());
+
+    // The end of a command that the check of the chip against its row
+    // stopped: its failed read as End says it, or what was seen, in a box
+    // and the status line.
+    void EndCheck(const ChipCheck& check, const char* stoppedText, const TransferStep& step);
 
     // The core's texts (a refusal, a likely cause) begin in lower case, to
     // follow a word on the command line; in the window they are a sentence.

@@ -6,10 +6,14 @@
 #include "support/UmockdevPreload.h"
 
 #include "chips/ChipCatalogue.h"
+#include "transfer/ChipCheck.h"
+#include "transfer/ChipTransfer.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/Connection.h"
 
 #include <QCoreApplication>
+
+#include <chrono>
 
 #include <benchmark/benchmark.h>
 
@@ -46,6 +50,52 @@ static void BM_I2cPageWriteAT24C512_3msPages(benchmark::State& state)
     state.counters["polls_a_page"] = double(adapter.Counters().Transfers.Calls) / double(state.iterations()) / 512.0 - 1.0;
 }
 BENCHMARK(BM_I2cPageWriteAT24C512_3msPages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// The check of the chip against its row that comes before every read and
+// write, against a read of the chip, each chip holding random bytes (bytes
+// that tell, so the check reads all it may), through an emulated adapter
+// (0: its own time only) and through a CH341A paced at its 100 kHz (1): at
+// most 64 bytes, and its time as a share of the read's.
+static const char* const kCheckedChips[] = {"AT24C02", "AT24C16A", "AT24C64", "AT24C512"};
+static void BM_CheckChipAgainstARead(benchmark::State& state)
+{
+    const bool ch341 = state.range(0) == 1;
+    const chip& c = ChipCatalogue::FindByName(kCheckedChips[state.range(1)])->Row;
+    state.SetLabel(std::string(ch341 ? "CH341A, " : "adapter, ") + c.Name);
+    I2cTestbed bed;
+    EmulatedCh341Options paced;
+    paced.Paced = true;
+    Eeprom& model = ch341 ? bed.AddCh341(paced).AddChip(c.Name.c_str()) : bed.AddAdapter().AddChip(c.Name.c_str());
+    for (size_t n = 0; n < model.Memory.size(); ++n)
+        model.Memory[n] = uint8_t(n * 2654435761u >> 13);
+    Connection connection;
+    ConnectRequest request;
+    request.Port = ch341 ? QStringLiteral("ch341a") : QStringLiteral("/dev/i2c-1");
+    request.Kind = ch341 ? WayKind::Ch341a : WayKind::LinuxI2c;
+    if (!connection.Open(request).Ok()) {
+        state.SkipWithError("the emulated adapter did not open");
+        return;
+    }
+    BufferImage image(c.Size);
+    double checkS = 0, readS = 0;
+    int bytes = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const ChipCheck check = CheckChip(connection.Programmer(), c);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (check.What != ChipCheck::Verdict::Agrees || ReadChip(connection.Programmer(), c, image, {}).Result != TransferResult::Done)
+            state.SkipWithError("the check or the read failed");
+        const auto t2 = std::chrono::steady_clock::now();
+        checkS += std::chrono::duration<double>(t1 - t0).count();
+        readS += std::chrono::duration<double>(t2 - t1).count();
+        bytes = check.BytesRead;
+    }
+    state.counters["check_ms"] = 1000 * checkS / double(state.iterations());
+    state.counters["read_ms"] = 1000 * readS / double(state.iterations());
+    state.counters["check_pct_of_read"] = 100 * checkS / readS;
+    state.counters["check_bytes"] = bytes;
+}
+BENCHMARK(BM_CheckChipAgainstARead)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 int main(int argc, char** argv)
 {

@@ -7,6 +7,7 @@
 #include "link/SerialLink.h"
 #include "sim/PtyGateway.h"
 #include "sim/WireTapPreload.h"
+#include "transfer/ChipCheck.h"
 #include "transfer/ChipProbe.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/GatewayProgrammer.h"
@@ -46,8 +47,8 @@ struct NoTap {
 
 struct Line {
     // `counted`: the port shows the line's error counts, as a UART's does.
-    Line(int baud, uint64_t latencyUs, bool counted = false)
-        : sim(std::make_unique<Eeprom>(At24c512())), pty(sim)
+    Line(int baud, uint64_t latencyUs, bool counted = false, const chip& c = At24c512())
+        : sim(std::make_unique<Eeprom>(c)), pty(sim)
     {
         sim.KeepTrace = false;
         pty.Baud = baud;
@@ -261,6 +262,46 @@ static void BM_WriteAndReadBackAT24C512_250000(benchmark::State& state)
     SetRatio(state, "x_over_floor", 512 * (0.011 + 264 * kByteS) + 65536 * kByteS);
 }
 BENCHMARK(BM_WriteAndReadBackAT24C512_250000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
+const char* const kCheckedChips[] = {"AT24C02", "AT24C16A", "AT24C64", "AT24C512"};
+
+// The check of the chip against its row that comes before every read and
+// write, against a read of the chip, each chip holding random bytes (bytes
+// that tell, so the check reads all it may): at most 64 bytes, and its time
+// as a share of the read's, paced at 250000 baud behind an adapter's 1 ms.
+static void BM_CheckChipAgainstARead_250000_1msLatency(benchmark::State& state)
+{
+    const chip& c = ChipCatalogue::FindByName(kCheckedChips[state.range(0)])->Row;
+    state.SetLabel(c.Name);
+    NoTap noTap;
+    Line line(250000, 1000, false, c);
+    {
+        std::lock_guard<std::mutex> lock(line.pty.Mutex());
+        for (size_t n = 0; n < line.sim.Chip().Memory.size(); ++n)
+            line.sim.Chip().Memory[n] = uint8_t(n * 2654435761u >> 13);
+    }
+    Gateway g(line.link, 0);
+    GatewayProgrammer programmer(g);
+    BufferImage image(c.Size);
+    double checkS = 0, readS = 0;
+    int bytes = 0;
+    for (auto _ : state) {
+        const auto t0 = std::chrono::steady_clock::now();
+        const ChipCheck check = CheckChip(programmer, c);
+        const auto t1 = std::chrono::steady_clock::now();
+        if (check.What != ChipCheck::Verdict::Agrees || ReadChip(g, c, image, [](int) {}).Result != TransferResult::Done)
+            state.SkipWithError("the check or the read failed");
+        const auto t2 = std::chrono::steady_clock::now();
+        checkS += std::chrono::duration<double>(t1 - t0).count();
+        readS += std::chrono::duration<double>(t2 - t1).count();
+        bytes = check.BytesRead;
+    }
+    state.counters["check_ms"] = 1000 * checkS / double(state.iterations());
+    state.counters["read_ms"] = 1000 * readS / double(state.iterations());
+    state.counters["check_pct_of_read"] = 100 * checkS / readS;
+    state.counters["check_bytes"] = bytes;
+}
+BENCHMARK(BM_CheckChipAgainstARead_250000_1msLatency)->DenseRange(0, 3)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(2);
 
 int main(int argc, char** argv)
 {

@@ -10,6 +10,7 @@
 #include "base/ByteImage.h"
 #include "base/Checksums.h"
 #include "files/ImageFiles.h"
+#include "transfer/ChipCheck.h"
 #include "transfer/ChipProbe.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
@@ -83,7 +84,12 @@ int Read(const Options& o, const QByteArray& name)
     RunContext run(o);
     const ByteRanges live = o.Passes > 1 ? MapLiveBytes(o) : ByteRanges();
     int code = kFailed;
+    ChipCheck check;
     const bool connected = OnChip(o, run, "read ", false, code, [&](ChipProgrammer& g, Bar& bar) {
+        // A chip that answers as another row would read as a rotated or scattered image.
+        check = CheckChip(g, c);
+        if (!Passed(check))
+            return;
         const ProgressFn percent = bar.AddressFn(end - start);
         r = ReadPasses(
             g, c, image, start, end - start, o.Passes,
@@ -95,6 +101,8 @@ int Read(const Options& o, const QByteArray& name)
     });
     if (!connected)
         return code;
+    if (!Passed(check))
+        return CheckFailed(run, check, TransferSteps::Read, kMismatch, "no file was written");
     if (r.Read.Result != TransferResult::Done)
         return TransferFailed(run, TransferSteps::Read, r.Read);
     if (!r.Unstable.empty()) {
@@ -137,55 +145,48 @@ int Write(const Options& o, const QByteArray& name)
     // With a map, an image whose checksums or copies disagree is not
     // written. Of a range, the check is of what the chip will hold: the
     // bytes outside it that the entries touching it need are read first.
-    std::vector<std::pair<int, int>> around;
-    if (!o.Map.isEmpty()) {
-        if (!MapNeedsAround(o, request.Start, request.End, around))
-            return kUsage;
-        if (around.empty()) {
-            const int refused = MapRefusal(o, image.Data(), request, file, false);
-            if (refused != kDone)
-                return refused;
-        }
-    }
+    if (!o.Map.isEmpty() && !MapNeedsAround(o, request.Start, request.End, request.Around))
+        return kUsage;
     request.OnlyChanges = o.Changed;
     request.Backup = !o.Backup.isEmpty();
     request.ReadBack = o.Verify;
     FileOutcome saved{true, false, QString()};
-    WriteOutcome w;
+    int refused = kDone;
     WriteEvents events;
+    if (!o.Map.isEmpty())
+        events.CheckImage = [&](const QByteArray& willHold, bool around) {
+            refused = MapRefusal(o, willHold, request, file, around);
+            return refused == kDone;
+        };
+    if (RefusedByImage(request, image.Data(), events))
+        return refused;
     events.SaveBackup = [&](const QByteArray& bytes) {
         // A backup of a range keeps its addresses where the file has any.
         saved = SaveImageFileNamed(o.Backup, KindByName(QFile::decodeName(o.Backup)), BufferImage(bytes), nullptr, request.Start);
         return saved.Ok;
     };
     RunContext run(o);
-    ProvenReadOutcome aroundRead;
-    int refused = kDone;
+    WriteOutcome w;
     int code = kFailed;
-    if (!OnChip(o, run, request.ReadsFirst() || !around.empty() ? "read " : "write", true, code, [&](ChipProgrammer& g, Bar& bar) {
+    if (!OnChip(o, run, request.ReadsFirst() || !request.Around.empty() ? "read " : "write", true, code, [&](ChipProgrammer& g, Bar& bar) {
             const char* titles[] = {"read ", "read again", "read what differed"};
             events.StepStarts = [&](WriteStep step, int pass) {
                 bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
             };
             events.Progress = bar.AddressFn(c.Size);
-            // The check comes before the backup and before a byte is written.
-            if (!around.empty()) {
-                BufferImage willHold(image.Data());
-                aroundRead = ReadRunsProven(g, c, willHold, around, [&](int pass) { events.StepStarts(WriteStep::FirstRead, pass); },
-                                            events.Progress, request.Live);
-                if (!aroundRead.Proven())
-                    return;
-                bar.Clear();
-                refused = MapRefusal(o, willHold.Data(), request, file, true);
-                if (refused != kDone)
-                    return;
-            }
+            // The map's words after the reads around the range stand on a line of their own.
+            if (const auto mapCheck = events.CheckImage)
+                events.CheckImage = [&bar, mapCheck](const QByteArray& willHold, bool around) {
+                    bar.Clear();
+                    return mapCheck(willHold, around);
+                };
             w = CarryOutWrite(g, c, request, image.Data(), events);
         }))
         return code;
-    if (!around.empty() && !aroundRead.Proven())
-        return ReadBeforeWriteFailed(run, aroundRead);
-    if (refused != kDone)
+    if (w.Step == WriteStep::Checked)
+        return CheckFailed(run, w.Chip, TransferSteps::ReadBeforeWrite, kUsage, "nothing was written");
+    SayUnchecked(w.Chip);
+    if (w.Step == WriteStep::Refused)
         return refused;
     const QString chipName = QString::fromStdString(c.Name);
     if (w.Step == WriteStep::FirstRead)
@@ -237,11 +238,17 @@ int Verify(const Options& o, const QByteArray& name)
     VerifyOutcome v;
     RunContext run(o);
     int code = kFailed;
+    ChipCheck check;
     if (!OnChip(o, run, "verify", false, code, [&](ChipProgrammer& g, Bar& bar) {
+            check = CheckChip(g, c);
+            if (!Passed(check))
+                return;
             const ProgressFn percent = bar.AddressFn(end - start);
             v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end, live);
         }))
         return code;
+    if (!Passed(check))
+        return CheckFailed(run, check, TransferSteps::Verify, kMismatch, "nothing was compared");
     if (v.Read.Result != TransferResult::Done)
         return TransferFailed(run, TransferSteps::Verify, v.Read);
     // What was read stands in the chip's image (the file's bytes elsewhere), as the check takes it.

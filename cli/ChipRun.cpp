@@ -4,6 +4,7 @@
 
 #include "base/Addresses.h"
 #include "link/PortName.h"
+#include "transfer/ChipCheck.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/FailureWords.h"
@@ -112,4 +113,24 @@ int ReadBeforeWriteFailed(const RunContext& run, const ProvenReadOutcome& r)
             .arg(QString::fromStdString(run.Chip.Name), Counted(int(r.Unstable.size()), "address", "addresses")));
     Err(QStringLiteral("burnwick-cli: a loose clip or a weak cell: re-seat the chip and try again"));
     return kMismatch;
+}
+
+int CheckFailed(const RunContext& run, const ChipCheck& check, const TransferStep& step, int code, const char* after)
+{
+    if (check.What == ChipCheck::Verdict::Failed)
+        return TransferFailed(run, step, check.Failure);
+    // After a question, the rest is a sentence of its own.
+    QString rest = QLatin1String(after);
+    if (check.Words.endsWith(QLatin1Char('?')))
+        rest[0] = rest[0].toUpper();
+    Err(QStringLiteral("burnwick-cli: %1%2%3").arg(check.Words, check.Words.endsWith(QLatin1Char('?')) ? QStringLiteral(" ") : QStringLiteral("; "), rest));
+    return code;
+}
+
+void SayUnchecked(const ChipCheck& check)
+{
+    if (check.What == ChipCheck::Verdict::CannotTell)
+        Err(QStringLiteral("burnwick-cli: note: ") + check.Words);
+    if (!check.SizeNote.isEmpty())
+        Err(QStringLiteral("burnwick-cli: note: ") + check.SizeNote);
 }

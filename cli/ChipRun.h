@@ -13,6 +13,7 @@
 
 #include <vector>
 
+struct ChipCheck;
 struct ProvenReadOutcome;
 struct TransferOutcome;
 struct TransferStep;
@@ -80,3 +81,11 @@ void ListUnstable(const std::vector<UnstableCell>& cells);
 
 // A read before a write that cannot be trusted: what went wrong; nothing was written.
 int ReadBeforeWriteFailed(const RunContext& run, const ProvenReadOutcome& r);
+
+// The check of the chip against its row that ended a command: the failed
+// transfer (`step`), or what was seen and `after` ("nothing was written"),
+// with `code`.
+int CheckFailed(const RunContext& run, const ChipCheck& check, const TransferStep& step, int code, const char* after);
+
+// What a check that did not refuse leaves unknown, as notes.
+void SayUnchecked(const ChipCheck& check);

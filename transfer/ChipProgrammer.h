@@ -36,6 +36,35 @@ public:
     // the outcome is Done then either way.
     virtual TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                                       bool& answered) = 0;
+    // The same, for reads whose bytes are only compared with each other's
+    // (the check of the chip before a transfer): a back end that listens
+    // after each read for a byte nobody asked for need not, as the next
+    // read's count shows it.
+    virtual TransferOutcome CompareRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                        bool& answered)
+    {
+        return ProbeRead(device, address, count, out, answered);
+    }
+    // Several of them, in their order; a back end that can send them all
+    // before the first reply comes saves the round trips.
+    struct CompareAsk {
+        uint8_t Device;
+        std::vector<uint8_t> Address;
+        int Count;
+    };
+    virtual TransferOutcome CompareReads(const std::vector<CompareAsk>& asks, std::vector<QByteArray>& out, std::vector<bool>& answered)
+    {
+        out.assign(asks.size(), QByteArray());
+        answered.assign(asks.size(), false);
+        for (size_t k = 0; k < asks.size(); ++k) {
+            bool a = false;
+            const TransferOutcome t = CompareRead(asks[k].Device, asks[k].Address, asks[k].Count, out[k], a);
+            answered[k] = a;
+            if (t.Result != TransferResult::Done)
+                return t;
+        }
+        return {};
+    }
 
     // What the back end can tell. A programmer that sees the chip's
     // acknowledge tells a missing chip from one that holds FF.

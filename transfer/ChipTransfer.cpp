@@ -214,7 +214,7 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
 
 }  // namespace
 
-TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out)
+TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out, bool listen)
 {
     BufferImage bytes(count);
     std::vector<uint8_t> before(size_t(count), 0xFF);
@@ -235,11 +235,72 @@ TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& 
         r = Fail(TransferResult::SendFailed, count);
     if (r.Result != TransferResult::Done)
         return r;
-    if (g.ReadWithin(StrayListenMs(g)) > 0)
+    if (listen && g.ReadWithin(StrayListenMs(g)) > 0)
         return Fail(TransferResult::ReplyUnexpected, 0);
     if (!g.Flush())
         return Fail(TransferResult::SendFailed, count);
     out = bytes.Data();
+    return {};
+}
+
+TransferOutcome ReadRawSeries(Gateway& g, const std::vector<RawRead>& reads, std::vector<QByteArray>& out)
+{
+    out.assign(reads.size(), QByteArray());
+    int total = 0;
+    for (const RawRead& r : reads)
+        total += r.Count;
+    if (g.DelayMs() > 0 || total > std::clamp(g.ReadWindow, 1, Gateway::MaxReadWindow)) {
+        for (size_t k = 0; k < reads.size(); ++k) {
+            const TransferOutcome t = ReadRaw(g, reads[k].Device, reads[k].Address, reads[k].Count, out[k], false);
+            if (t.Result != TransferResult::Done)
+                return t;
+        }
+        return {};
+    }
+    g.ResetSlowestReply();
+    LineErrors errors(g);
+    // An interrupt refuses a start; what was sent is let go.
+    auto refused = [&g] {
+        const bool stopped = g.Interrupted();
+        g.Flush();
+        return Fail(stopped ? TransferResult::Interrupted : TransferResult::SendFailed, 0);
+    };
+    // Every read's commands, each after a repeated start, never a stop after a written byte.
+    for (const RawRead& r : reads) {
+        if (!r.Address.empty()) {
+            if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, uint8_t(r.Device << 1)))
+                return refused();
+            for (const uint8_t a : r.Address)
+                if (!g.Command(Cmd::SendByte, a))
+                    return refused();
+        }
+        if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, uint8_t((r.Device << 1) | 1)))
+            return refused();
+        for (int n = 0; n < r.Count; ++n)
+            if (!g.Command(n == r.Count - 1 ? Cmd::ReadLast : Cmd::ReadMore))
+                return refused();
+        if (!g.Command(Cmd::Stop))
+            return refused();
+    }
+    QByteArray all;
+    while (all.size() < total) {
+        if (!g.ReadReply())
+            return Fail(TransferResult::ReplyMissing, 0);
+        if (g.Replied() > total - int(all.size()))
+            return Fail(TransferResult::ReplyUnexpected, 0);
+        for (int i = 0; i < g.Replied(); ++i)
+            all.append(char(g.Reply(i)));
+        g.NoteUnanswered(total - int(all.size()));
+    }
+    if (!errors.Clean())
+        return Fail(TransferResult::LineError, 0);
+    if (!g.Flush())
+        return Fail(TransferResult::SendFailed, total);
+    int at = 0;
+    for (size_t k = 0; k < reads.size(); ++k) {
+        out[k] = all.mid(at, reads[k].Count);
+        at += reads[k].Count;
+    }
     return {};
 }
 

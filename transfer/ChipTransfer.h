@@ -39,8 +39,21 @@ TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start
 // bytes of `address` are written (none: a current-address read), `count`
 // bytes read, then a stop. A stop never follows a written byte, so no write
 // cycle can start, whatever the chip is. Device 0 with no address is the
-// X24C01's read from word 0.
-TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out);
+// X24C01's read from word 0. Without `listen`, no wait for a stray byte
+// after the last reply: the next exchange's count shows one.
+TransferOutcome ReadRaw(Gateway& g, uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                        bool listen = true);
+
+// Reads of the kind ReadRaw makes, without its listen, sent one after
+// another before their replies are taken: one round trip for them all.
+// One at a time where the gateway pauses after each command, or where they
+// ask for more bytes than the read window keeps in flight.
+struct RawRead {
+    uint8_t Device;
+    std::vector<uint8_t> Address;
+    int Count;
+};
+TransferOutcome ReadRawSeries(Gateway& g, const std::vector<RawRead>& reads, std::vector<QByteArray>& out);
 
 // Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
 // bytes when pageWrite, else byte by byte; waits for the chip's write cycle

@@ -73,6 +73,7 @@ WritePlan PlanWrite(const chip& c, const WriteRequest& r, const QByteArray& imag
 const TransferOutcome* WriteOutcome::Failed() const
 {
     switch (Step) {
+    case WriteStep::Checked: return Chip.What == ChipCheck::Verdict::Failed ? &Chip.Failure : nullptr;
     case WriteStep::FirstRead: return First.Read.Result != TransferResult::Done ? &First.Read : nullptr;
     case WriteStep::Write: return &Write;
     case WriteStep::ReadBack: return &Check.Read;
@@ -89,6 +90,11 @@ QString WriteOutcome::Hint(const chip& c, const QByteArray& image, bool acknowle
     return DifferenceHint(c, Check.Chip, image, ReadFirst() ? &Before : nullptr, &shape, acknowledged);
 }
 
+bool RefusedByImage(const WriteRequest& r, const QByteArray& image, const WriteEvents& e)
+{
+    return r.Around.empty() && e.CheckImage && !e.CheckImage(image, false);
+}
+
 WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e)
 {
     WriteOutcome w;
@@ -99,6 +105,27 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
             e.StepStarts(step, pass);
     };
     const int count = r.End - r.Start;
+    if (r.CheckChipFirst) {
+        w.Chip = CheckChip(prog, c);
+        if (w.Chip.Refuses() || w.Chip.What == ChipCheck::Verdict::Failed) {
+            w.Step = WriteStep::Checked;
+            return w;
+        }
+    }
+    // The bytes around the range that the check of what the chip will hold needs.
+    if (!r.Around.empty()) {
+        BufferImage willHold(image);
+        w.First = ReadRunsProven(prog, c, willHold, r.Around, [&](int pass) { starts(WriteStep::FirstRead, pass); }, e.Progress,
+                                 r.Live);
+        if (!w.First.Proven()) {
+            w.Step = WriteStep::FirstRead;
+            return w;
+        }
+        if (e.CheckImage && !e.CheckImage(willHold.Data(), true)) {
+            w.Step = WriteStep::Refused;
+            return w;
+        }
+    }
     // What the chip holds first, where the plan or the backup needs it: a
     // proven read of the range; the rest stands as the image has it.
     if (r.ReadsFirst()) {

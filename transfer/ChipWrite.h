@@ -1,5 +1,6 @@
 #pragma once
 
+#include "transfer/ChipCheck.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
 #include "transfer/ProvenRead.h"
@@ -19,6 +20,10 @@ struct WriteRequest {
     bool Backup = false;      // read the chip first and hand what it holds to the backup before a byte is written
     bool ReadBack = true;     // read back what was written and compare it
     ByteRanges Live;          // bytes that change by themselves: never unstable, never a difference
+    // Runs outside the range whose bytes the check of what the chip will
+    // hold needs (a map's sum stored elsewhere): read, proven, before it.
+    std::vector<std::pair<int, int>> Around;
+    bool CheckChipFirst = true; // the chip is checked against the row before anything else (ChipCheck)
 
     static WriteRequest WholeChip(const chip& c, bool pageWrite)
     {
@@ -50,7 +55,9 @@ WritePlan PlanWrite(const chip& c, const WriteRequest& r, const QByteArray& imag
 
 // The steps of a write, in their order.
 enum class WriteStep {
-    FirstRead, // the read that the plan and the backup are made from
+    Checked,   // the chip does not answer as the row says, or the check's read failed: nothing was written
+    Refused,   // what the chip would hold was refused (a map's checksums): nothing was written
+    FirstRead, // the read that the plan and the backup are made from // the read that the plan and the backup are made from
     Backup,    // the backup could not be kept: nothing was written
     Plan,      // nothing to write, or the write was declined
     Write,
@@ -61,6 +68,7 @@ enum class WriteStep {
 struct WriteOutcome {
     WriteStep Step = WriteStep::Done; // the step that ended it
     int Start = 0, End = 0;           // the range written
+    ChipCheck Chip;                   // the check of the chip against the row, where it ran
     ProvenReadOutcome First;          // the read before the write, where there was one
     QByteArray Before;                // what the chip held in the range, the image elsewhere
     WritePlan Plan;
@@ -80,7 +88,13 @@ struct WriteOutcome {
 
 // What the one carrying out a write is told, and asked.
 struct WriteEvents {
-    // A step begins: the first read (each of its passes), the write, the read-back.
+    // Whether the chip may hold `willHold` (the image in the range, the
+    // chip's bytes around it); false refuses the write. Asked by
+    // RefusedByImage where the image alone tells (no runs around the range),
+    // else by CarryOutWrite once the runs around it are read.
+    std::function<bool(const QByteArray& willHold, bool around)> CheckImage;
+    // A step begins: the first read (each of its passes; the reads around
+    // the range are first-read passes too), the write, the read-back.
     std::function<void(WriteStep step, int pass)> StepStarts;
     ProgressFn Progress; // the address reached in the step under way
     // With a backup, after the first read: keep what the chip holds in the
@@ -92,8 +106,15 @@ struct WriteEvents {
     std::function<bool(const WritePlan&, const QByteArray& chipNow)> Confirm;
 };
 
-// Carries out a write of `image` (c.Size bytes): the first read where the
-// request needs one (a proven read), the backup, the plan and its
-// confirmation, the write, the read-back of what it wrote, and the
-// comparison.
+// The check of what the chip will hold where the image alone tells: a front
+// end asks it before it opens the port, so that nothing is sent for a write
+// that cannot be made. True when refused.
+bool RefusedByImage(const WriteRequest& r, const QByteArray& image, const WriteEvents& e);
+
+// Carries out a write of `image` (c.Size bytes): the check of the chip
+// against its row, the reads around the range and the check of what the
+// chip will hold with them, the first read where the request needs one (a
+// proven read), the backup, the plan and its confirmation, the write, the read-back of what it
+// wrote, and the comparison. Every step that can refuse comes before the
+// backup and before a byte is written.
 WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e);

@@ -16,6 +16,25 @@ TransferOutcome GatewayProgrammer::ProbeRead(uint8_t device, const std::vector<u
     return ReadRaw(g_, device, address, count, out);
 }
 
+TransferOutcome GatewayProgrammer::CompareRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                               bool& answered)
+{
+    g_.Interrupt = Interrupt;
+    answered = true;
+    return ReadRaw(g_, device, address, count, out, false);
+}
+
+TransferOutcome GatewayProgrammer::CompareReads(const std::vector<CompareAsk>& asks, std::vector<QByteArray>& out,
+                                                std::vector<bool>& answered)
+{
+    g_.Interrupt = Interrupt;
+    answered.assign(asks.size(), true);
+    std::vector<RawRead> reads;
+    for (const CompareAsk& a : asks)
+        reads.push_back({a.Device, a.Address, a.Count});
+    return ReadRawSeries(g_, reads, out);
+}
+
 // One write transfer: start, the chip's address bytes, the data, stop, and
 // the write cycle the row gives. A byte write puts an extra millisecond
 // between two memory-address bytes; a page write streams them.

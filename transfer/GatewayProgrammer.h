@@ -14,6 +14,9 @@ public:
                               const ProgressFn& progress) override;
     TransferOutcome ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                               bool& answered) override;
+    TransferOutcome CompareRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
+                                bool& answered) override;
+    TransferOutcome CompareReads(const std::vector<CompareAsk>& asks, std::vector<QByteArray>& out, std::vector<bool>& answered) override;
     bool LineErrorCount(uint64_t& count) override { return g_.LineErrorCount(count); }
     QString FailureText() const override { return g_.LineText(); }
 

@@ -1,6 +1,7 @@
 // The window's chip commands against the simulator on a paced line.
 #include "FormFixture.h"
 #include "support/ProbeCases.h"
+#include "support/CheckCost.h"
 
 #include <QEventLoop>
 #include <QMenu>
@@ -53,12 +54,12 @@ TEST_F(Form, ReadAndWriteFailures)
     };
     const Case cases[] = {
         // One command at a time (a pause after each): every byte before the failure is in its place.
-        {"a reply missing in a read", 10, 0, false, Texts::ReceiveError, "Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс",
+        {"a reply missing in a read", kCheckReads4 + 10, 0, false, Texts::ReceiveError, "Чтение остановлено по адресу 0009: нет ответа в течение 1000 мс",
          "Read failed on ", " at address 0x0009, 9 of 256 bytes read before it: Ошибка приёма (нет ответа в течение 1000 мс)."},
-        {"the line hangs up in a write", 0, 30, true, Texts::SendError, "Запись остановлена по адресу 0010: линия оборвалась",
+        {"the line hangs up in a write", 0, kCheckPackets4 + 30, true, Texts::SendError, "Запись остановлена по адресу 0010: линия оборвалась",
          "Write failed on ", " at address 0x0010, 16 of 256 bytes written before it: Ошибка передачи (линия оборвалась)."},
-        // Set-up 5 packets, the write 32 x 12, then 40 of the read-back.
-        {"the line hangs up in the read-back", 0, 5 + 32 * 12 + 40, true, Texts::ReceiveError,
+        // Set-up 5 packets, the check of the chip, the write 32 x 12, then 40 of the read-back.
+        {"the line hangs up in the read-back", 0, 5 + kCheckPackets4 + 32 * 12 + 40, true, Texts::ReceiveError,
          "Запись выполнена, не прошла только её проверка: чтение остановлено по адресу ", "Reading back after the write failed on ",
          " at address 0x00"},
     };
@@ -92,7 +93,7 @@ TEST_F(Form, ReadAndWriteFailures)
             for (int n = 0; n < 256; ++n)
                 ASSERT_EQ(got[size_t(n)], n < 9 ? image[size_t(n)] : 0x11) << n;
         }
-        if (k.hangUp > 100) {
+        if (k.hangUp > kCheckPackets4 + 100) {
             EXPECT_EQ(rig.Memory(), PageBytes(f.Pages[0], 256));
         }
     }
@@ -121,9 +122,9 @@ TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_EQ(prompter.boxes[0].text, U(Texts::WriteDone));
     EXPECT_EQ(rig.Memory(), image);
-    // It was read back: the write's packets, then a whole read.
+    // The chip checked (blank: three reads), then the write's packets, then it was read back whole.
     const auto p = rig.Packets();
-    EXPECT_EQ(p.size(), before + 32 * 12 + 5 + 256 + 1);
+    EXPECT_EQ(p.size(), before + kCheckPackets3 + 32 * 12 + 5 + 256 + 1);
     EXPECT_EQ(p.back(), "21");
     EXPECT_EQ(p[p.size() - 2], "24");
 
@@ -526,8 +527,9 @@ TEST_F(Form, WriteChangesTrustsOnlyAProvenRead)
     {
         PtyRig rig;
         rig.sim.Chip().Memory = old;
-        rig.sim.NoReplyAt = 50; // lost first, so the count never runs ahead
-        rig.sim.StrayAfter = 60;
+        // Lost first, so the count never runs ahead; in the first read, after the check of the chip.
+        rig.sim.NoReplyAt = kCheckReads4 + 50;
+        rig.sim.StrayAfter = kCheckReads4 + 60;
         rig.Start();
         TForm1 f(prompter);
         ConnectTo(f, rig);
@@ -593,9 +595,10 @@ TEST_F(Form, TheDeviceAddressIsWhatThePinsGive)
     const size_t before = rig.Packets().size();
     f.Button1Click();
     const auto p = rig.Packets();
-    // Each block's dummy write and read at the strapped address, block 1 above it.
-    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A8"), 1);
-    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A9"), 1);
+    // Each block's dummy write and read at the strapped address, block 1
+    // above it; the check of the chip before them reads three times at block 0.
+    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A8"), 3 + 1);
+    EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A9"), 3 + 1);
     EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 AA"), 1);
     EXPECT_EQ(std::count(p.begin() + long(before), p.end(), "22 A0"), 0);
 
@@ -664,5 +667,43 @@ TEST_F(Form, IdentifyChipOffersTheChipFound)
             EXPECT_EQ(ProbeListed(prompter.boxes.back().text).count("AT24C64"), 1u) << prompter.boxes.back().text.toStdString();
         }
         EXPECT_EQ(rig.Memory(), std::vector<uint8_t>(image.begin(), image.end())); // nothing written
+    }
+}
+
+// A chip chosen that is not the one on the bus: Read Chip, Read Chip Twice,
+// Verify Chip, Write Chip and Write Changes each end in one box that names
+// what the chip answers as, said in the status line too; nothing is
+// written, no question asked, and the port stays open.
+TEST_F(Form, AWrongChipChosenIsNamedBeforeAByteIsWritten)
+{
+    QStandardPaths::setTestModeEnabled(true);
+    PtyRig rig("AT24C16A");
+    rig.sim.Chip().Memory = RandomBytes(2048, 4300);
+    rig.Start();
+    TForm1 f(prompter);
+    f.N2425E161Click();
+    ConnectTo(f, rig);
+    const auto held = rig.Memory();
+    FillPage(f.Pages[0], RandomBytes(2048, 4301));
+    const QString says = QStringLiteral("The chip answers as one with one address byte, not two: is it an AT24C16A?");
+    const std::pair<const char*, void (TForm1::*)()> commands[] = {
+        {"Read Chip", &TForm1::Button1Click},         {"Read Chip Twice", &TForm1::ReadChipTwice1Click},
+        {"Verify Chip", &TForm1::VerifyChip1Click},   {"Write Chip", &TForm1::Button2Click},
+        {"Write Changes", &TForm1::WriteChanges1Click},
+    };
+    for (const auto& [what, command] : commands) {
+        SCOPED_TRACE(what);
+        prompter.boxes.clear();
+        prompter.questions.clear();
+        prompter.confirmAnswers = {true};
+        (f.*command)();
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, says);
+        EXPECT_EQ(prompter.boxes[0].title, U(Texts::TitleError));
+        EXPECT_TRUE(prompter.questions.empty());
+        EXPECT_TRUE(f.StaticText1->text().contains(says)) << f.StaticText1->text().toStdString();
+        EXPECT_FALSE(ProgressWindowShown());
+        EXPECT_TRUE(Connected(f));
+        EXPECT_EQ(rig.Memory(), held);
     }
 }

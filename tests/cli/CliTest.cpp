@@ -1,5 +1,6 @@
 // burnwick-cli end to end against burnwick-gatewaysim on its pseudo-terminal.
 #include "SimProcess.h"
+#include "support/CheckCost.h"
 #include "chips/ChipCatalogue.h"
 
 #include <QStandardPaths>
@@ -84,9 +85,11 @@ TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
         {"slow chip", {QStringLiteral("--write-cycle-ms"), QStringLiteral("40")}, {}, 3, "does not hold"},
         // WP held high: every byte goes out, nothing is stored.
         {"write-protected", {QStringLiteral("--write-protect")}, {}, 3, "the first at address 0x0000"},
-        // The line dies: at once, or in the 20th page.
-        {"hang-up", {QStringLiteral("--hangup-after"), QStringLiteral("5")}, {}, 1, "at address 0x0000, 0 of the 32 pages written"},
-        {"hang-up in the middle", {QStringLiteral("--hangup-after"), QStringLiteral("390")}, {}, 1, "pages written before it: Send error"},
+        // The line dies: at once (the check of the chip ends its reads with a
+        // flush that would see it, so after the write's first packet), or in the 20th page.
+        {"hang-up", {QStringLiteral("--hangup-after"), QString::number(5 + kCheckPackets3 + 1)}, {}, 1, "at address 0x0000, 0 of the 32 pages written"},
+        {"hang-up in the middle", {QStringLiteral("--hangup-after"), QString::number(390 + kCheckPackets3)}, {}, 1,
+         "pages written before it: Send error"},
         // Without the read-back nothing is checked, and it says only that the bytes went out.
         {"no verify", {QStringLiteral("--write-protect")}, {QStringLiteral("--no-verify")}, 0, "32 pages written, not read back"},
     };

@@ -3,6 +3,7 @@
 // that name their likely cause. The simulator supplies the faults.
 #include "SimProcess.h"
 #include "support/FormatSamples.h"
+#include "support/CheckCost.h"
 
 namespace {
 
@@ -99,8 +100,9 @@ TEST_P(SafetyNet, AChangedWritePlansFromAProvenRead)
 {
     // The reply lost first, then the stray byte: the count never runs ahead
     // of the commands sent, however the replies happen to be taken, so no
-    // read can tell on its own.
-    const QStringList faults{QStringLiteral("--no-reply"), QStringLiteral("50"), QStringLiteral("--stray-after"), QStringLiteral("60")};
+    // read can tell on its own. Both in the first read, after the check of the chip.
+    const QStringList faults{QStringLiteral("--no-reply"), QString::number(kCheckReads4 + 50), QStringLiteral("--stray-after"),
+                             QString::number(kCheckReads4 + 60)};
     const QByteArray chipBytes = Bytes(RandomBytes(256, 46));
     WriteFile(Path("chip.bin"), chipBytes);
     QByteArray shifted;
@@ -302,7 +304,8 @@ TEST_P(SafetyNet, AWriteOfARangeChecksWhatTheChipWillHold)
     Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("dump.bin"), {QStringLiteral("--unstable"), QStringLiteral("0x08")}, GetParam());
     const Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("write"), Path("agrees.bin")});
     EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_EQ(r.out, QStringLiteral("0008: %1 %2\n").arg(Hex2(sum), Hex2(sum ^ 1)));
+    // The check of the chip reads it three times first: the read before the write meets it flipped.
+    EXPECT_EQ(r.out, QStringLiteral("0008: %1 %2\n").arg(Hex2(sum ^ 1), Hex2(sum)));
     EXPECT_TRUE(r.err.contains(QStringLiteral("reads differently from one read to the next at 1 address (listed on standard output); "
                                               "nothing was written")))
         << r.err.toStdString();

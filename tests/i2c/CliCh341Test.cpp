@@ -3,6 +3,8 @@
 // stream engine in front of the chip models. A stream the engine finds
 // malformed fails the test that sent it.
 #include "CliOverTheBus.h"
+#include "support/CheckCost.h"
+#include "cli/WrongChips.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
 #include "support/ProbeCases.h"
@@ -112,8 +114,9 @@ TEST_F(Ch341Cli, ReadWriteVerifyAcrossTheFamilies)
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(ReadFile(read), start);
         EXPECT_EQ(board.Khz(), k.khz ? k.khz : 100);
-        // One OUT and one IN transfer for each 256 bytes, and the version request.
-        EXPECT_LE(board.Usb().Out + board.Usb().In, 2u * uint64_t((chip.Memory.size() + 255) / 256) + 8);
+        // One OUT and one IN transfer for each 256 bytes, and the version
+        // request; before them, the check of the chip.
+        EXPECT_LE(board.Usb().Out + board.Usb().In, 2u * uint64_t((chip.Memory.size() + 255) / 256) + 8 + 2 * kCheckTransfersAtMost);
         r = Cli(On(k.chip, options + (k.byteWrite ? QStringList{QStringLiteral("--byte-write")} : QStringList())
                                + QStringList{QStringLiteral("write"), file}));
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
@@ -450,4 +453,30 @@ TEST_F(Ch341Cli, ProbeContentsTableAndAddresses)
         EXPECT_TRUE((k.code == 0 ? r.out : r.err).contains(QLatin1String(k.says))) << r.err.toStdString() << r.out.toStdString();
         CheckStreams();
     }
+}
+
+// A chip chosen that is not the one on the board: every command ends before
+// a byte is written and names what the chip answers as; a blank chip cannot
+// tell, and the write says so.
+TEST_F(Ch341Cli, AWrongChoiceIsRefusedBeforeAByteIsWritten)
+{
+    uint32_t salt = 4000;
+    for (const WrongChip& k : WrongChips()) {
+        SCOPED_TRACE(std::string(k.chosen) + " on " + k.onBus);
+        I2cTestbed bed;
+        Eeprom& chip = Board(bed).AddChip(k.onBus);
+        chip.WriteCycleUs = 1000;
+        Fill(chip, salt++);
+        const QByteArray held = Memory(chip);
+        QTemporaryDir dir;
+        ExpectEveryCommandRefused(k, [&](QStringList more) { return On(k.chosen, more); }, dir);
+        EXPECT_EQ(Memory(chip), held);
+        EXPECT_EQ(chip.WrittenBytes, 0u);
+        CheckStreams();
+    }
+    I2cTestbed bed;
+    Board(bed).AddChip("AT24C16A").WriteCycleUs = 1000;
+    QTemporaryDir dir;
+    ExpectBlankChipWriteSaysUnchecked([](QStringList more) { return On("24E16/25E16", more); }, dir);
+    CheckStreams();
 }

@@ -2,6 +2,8 @@
 // own open(), ioctl() and sysfs reads answered by the emulated adapter in
 // front of the chip models.
 #include "CliOverTheBus.h"
+#include "support/CheckCost.h"
+#include "cli/WrongChips.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
 #include "support/ProbeCases.h"
@@ -152,7 +154,7 @@ TEST(CliI2c, AdaptersThatTakeLessStillReadAndWrite)
         unsigned long functions;
         I2cQuirks quirks;
         const char* chip;
-        uint64_t maxReadCalls; // for one read of the chip
+        uint64_t maxReadCalls; // for one read of the chip, after the check of the chip
     };
     const Case cases[] = {
         {"a CP2112", I2cFunctionality::Plain, {2, 512, 61, true}, "AT24C512", 140},
@@ -181,7 +183,7 @@ TEST(CliI2c, AdaptersThatTakeLessStillReadAndWrite)
         EXPECT_EQ(ReadFile(read), start);
         const I2cBusCounters after = adapter.Counters();
         const uint64_t calls = after.Total().Calls - before.Total().Calls;
-        EXPECT_LE(calls, k.maxReadCalls);
+        EXPECT_LE(calls, k.maxReadCalls + kCheckTransfersAtMost);
         const QByteArray next = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
         WriteFile(read, next);
         r = Cli(On(k.chip, {QStringLiteral("write"), read}));
@@ -232,7 +234,8 @@ TEST(CliI2c, FailuresInTheMiddle)
         options.Quirks.MaxReadLen = 512;
         EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
         adapter.AddChip("AT24C512");
-        adapter.PullOutAfter(40); // four reads refused as too long, then 36 of 512 bytes
+        // The check of the blank chip's three reads, four reads refused as too long, then 36 of 512 bytes.
+        adapter.PullOutAfter(3 + 40);
         const Result r = Cli(On("AT24C512", {QStringLiteral("read"), out}));
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("read failed on i2c-1 (Burnwick test adapter) at address 0x4800")))
@@ -376,4 +379,30 @@ TEST(CliI2c, ProbeContentsTableAndAddresses)
             EXPECT_EQ(ProbeListed(r.out).count(k.chip), 1u) << r.out.toStdString();
         EXPECT_EQ(Memory(chip), image);
     }
+}
+
+// A chip chosen that is not the one on the adapter: every command ends
+// before a byte is written and names what the chip answers as; a blank chip
+// cannot tell, and the write says so.
+TEST(CliI2c, AWrongChoiceIsRefusedBeforeAByteIsWritten)
+{
+    uint32_t salt = 3900;
+    for (const WrongChip& k : WrongChips()) {
+        if (k.needsAnyFirstByte)
+            continue; // an adapter sends 7-bit addresses only
+        SCOPED_TRACE(std::string(k.chosen) + " on " + k.onBus);
+        I2cTestbed bed;
+        Eeprom& chip = bed.AddAdapter().AddChip(k.onBus);
+        chip.WriteCycleUs = 2000;
+        const QByteArray held = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
+        std::copy(held.begin(), held.end(), chip.Memory.begin());
+        QTemporaryDir dir;
+        ExpectEveryCommandRefused(k, [&](QStringList more) { return On(k.chosen, more); }, dir);
+        EXPECT_EQ(Memory(chip), held);
+        EXPECT_EQ(chip.WrittenBytes, 0u);
+    }
+    I2cTestbed bed;
+    bed.AddAdapter().AddChip("AT24C16A").WriteCycleUs = 2000;
+    QTemporaryDir dir;
+    ExpectBlankChipWriteSaysUnchecked([](QStringList more) { return On("24E16/25E16", more); }, dir);
 }
