@@ -4,6 +4,7 @@
 
 #include "app/QtPrompter.h"
 
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTimer>
@@ -58,6 +59,7 @@ public:
     };
     std::vector<Seen> seen;
     std::deque<Answer> answers;
+    std::deque<QString> names; // typed into each file dialog, then Return
 
     Answerer()
     {
@@ -68,6 +70,16 @@ public:
 private:
     void Look()
     {
+        if (auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget()); dialog && !names.empty()) {
+            if (dialog->property("answered").toBool() || !dialog->isVisible())
+                return;
+            dialog->setProperty("answered", true);
+            auto* line = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            line->setText(names.front()); // typed, but without the completer's list
+            names.pop_front();
+            QTest::keyClick(line, Qt::Key_Return);
+            return;
+        }
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         if (!box || !box->isVisible())
             return;
@@ -254,5 +266,102 @@ TEST_F(Form, EveryBoxUnderAProgressWindowTakesItsKeys)
         TakesKeys(f);
         f.Button4Click();
         QDir(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/backups")).removeRecursively();
+    }
+}
+
+namespace {
+
+// The main window active again, as the window manager makes it when a box
+// goes; the keys then go to the page in front, and a Space there switches
+// no gateway model.
+void KeysGoToThePage(TForm1& f)
+{
+    f.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+    QTest::qWait(20);
+    EXPECT_EQ(QApplication::focusWidget(), f.CurrentView())
+        << (QApplication::focusWidget() ? QApplication::focusWidget()->objectName().toStdString() : "nothing");
+    const bool first = f.RadioButton1->isChecked();
+    const int hardware = f.Hardware;
+    if (QApplication::focusWidget())
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Space);
+    EXPECT_EQ(f.RadioButton1->isChecked(), first);
+    EXPECT_EQ(f.Hardware, hardware);
+}
+
+}  // namespace
+
+// After the file dialogs, the boxes, the About box, a menu and a chip chosen
+// the keys go to the page; Tab still reaches the gateway's models.
+TEST_F(Form, KeysGoBackToThePageAfterEveryDialog)
+{
+    QTemporaryDir dir;
+    const QString file = dir.filePath(QStringLiteral("a.bin"));
+    WriteFile(file, QByteArray(256, 'x'));
+    QtPrompter boxes;
+    TForm1 f(boxes);
+    f.AboutBox = new TAboutBox(&f);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    {
+        SCOPED_TRACE("at the start");
+        KeysGoToThePage(f);
+    }
+    Answerer answerer;
+    {
+        SCOPED_TRACE("File > Open");
+        answerer.names = {file};
+        f.Open1->trigger();
+        EXPECT_EQ(f.FileName, file);
+        KeysGoToThePage(f);
+    }
+    {
+        SCOPED_TRACE("File > Save As");
+        answerer.names = {dir.filePath(QStringLiteral("b.bin"))};
+        f.Save1->trigger();
+        EXPECT_TRUE(QFile::exists(dir.filePath(QStringLiteral("b.bin"))));
+        KeysGoToThePage(f);
+    }
+    {
+        SCOPED_TRACE("File > Save, asked");
+        answerer.answers = {Answer::Escape};
+        f.Save2->trigger();
+        EXPECT_EQ(answerer.seen.size(), 1u);
+        KeysGoToThePage(f);
+    }
+    {
+        SCOPED_TRACE("Help > About");
+        f.About1->trigger();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(f.AboutBox));
+        QTest::keyClick(f.AboutBox->OKButton, Qt::Key_Return);
+        EXPECT_FALSE(f.AboutBox->isVisible());
+        KeysGoToThePage(f);
+    }
+    {
+        SCOPED_TRACE("a menu opened and closed");
+        f.File1->popup(f.mapToGlobal(QPoint(0, 0)));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(f.File1));
+        QTest::keyClick(f.File1, Qt::Key_Escape);
+        KeysGoToThePage(f);
+    }
+    {
+        SCOPED_TRACE("a chip chosen");
+        f.MarkUnedited();
+        f.ChipActions[3]->trigger();
+        KeysGoToThePage(f);
+    }
+    {
+        SCOPED_TRACE("a port that cannot be opened");
+        answerer.seen.clear();
+        f.ComboBox1->setEditText(dir.filePath(QStringLiteral("no-such-port")));
+        f.Button3Click();
+        EXPECT_EQ(answerer.seen.size(), 1u);
+        KeysGoToThePage(f);
+    }
+    {
+        SCOPED_TRACE("Tab");
+        f.RadioButton1->setFocus(Qt::TabFocusReason);
+        QTest::qWait(20);
+        EXPECT_TRUE(f.RadioButton1->hasFocus());
     }
 }
