@@ -12,6 +12,7 @@
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -145,7 +146,7 @@ void Save(PageHost& f, Prompter& p, bool ask)
         SaveAs(f, p);
         return;
     }
-    if (ask && !p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion)))
+    if (ask && !p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion).arg(QDir::toNativeSeparators(f.CurrentFile()))))
         return;
     // The same rule as Open: what Save writes always opens back to the same bytes.
     WriteImageFile(f, p, KindByName(f.CurrentFile()));

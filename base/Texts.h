@@ -166,7 +166,8 @@ inline constexpr const char* HexBadFormat = QT_TRANSLATE_NOOP("Texts", "Непр
 inline constexpr const char* HexNoEnd = QT_TRANSLATE_NOOP("Texts", "Не найден конец файла");
 
 // File commands
-inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Текущий файл будет перезаписан, продолжить?");
+// File > Save: the file (%1) is named.
+inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Файл %1 будет перезаписан, продолжить?");
 // At the start: the port used last (%1) is gone; the first one there now (%2) is chosen, or none is there.
 inline constexpr const char* PortGone = QT_TRANSLATE_NOOP("Texts", "Порта %1 больше нет: выбран %2");
 inline constexpr const char* PortGoneNoneThere = QT_TRANSLATE_NOOP("Texts", "Порта %1 больше нет, других портов не найдено");
@@ -180,6 +181,12 @@ inline constexpr const char* LostByOpen = QT_TRANSLATE_NOOP("Texts", "Файл �
 inline constexpr const char* LostByRead = QT_TRANSLATE_NOOP("Texts", "Чтение микросхемы заменит содержимое страницы %1.");
 inline constexpr const char* LostByExit = QT_TRANSLATE_NOOP("Texts", "При выходе изменения будут потеряны.");
 inline constexpr const char* SaveEditsQuestion = QT_TRANSLATE_NOOP("Texts", "Сохранить изменения?");
+// Save, naming what it overwrites: the pages (%1), their files (%2); the
+// pages that have no file yet (%1), whose names are asked for.
+inline constexpr const char* SaveEditsOverOne = QT_TRANSLATE_NOOP("Texts", "Сохранить страницу %1 поверх %2?");
+inline constexpr const char* SaveEditsOverMany = QT_TRANSLATE_NOOP("Texts", "Сохранить страницы %1 поверх %2?");
+inline constexpr const char* SaveEditsNoFileOne = QT_TRANSLATE_NOOP("Texts", "У страницы %1 нет файла: его имя будет спрошено.");
+inline constexpr const char* SaveEditsNoFileMany = QT_TRANSLATE_NOOP("Texts", "У страниц %1 нет файлов: их имена будут спрошены.");
 // Save as: the name the dialog gave, with the format's ending added, names a file that is there.
 inline constexpr const char* ReplaceQuestion = QT_TRANSLATE_NOOP("Texts", "Файл %1 уже есть. Заменить его?");
 inline constexpr const char* CannotOpenFile = QT_TRANSLATE_NOOP("Texts", "Cannot open file %1");

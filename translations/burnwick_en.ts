@@ -131,8 +131,8 @@ of the program from the site</translation>
     </message>
     <message>
         <location filename="../base/Texts.h" line="59"/>
-        <source>Текущий файл будет перезаписан, продолжить?</source>
-        <translation>The current file will be overwritten. Continue?</translation>
+        <source>Файл %1 будет перезаписан, продолжить?</source>
+        <translation>%1 will be overwritten. Continue?</translation>
     </message>
     <message>
         <location filename="../base/Texts.h" line="60"/>
@@ -476,6 +476,22 @@ of the program from the site</translation>
     <message>
         <source>Сохранить изменения?</source>
         <translation>Save them?</translation>
+    </message>
+    <message>
+        <source>Сохранить страницу %1 поверх %2?</source>
+        <translation>Save page %1 over %2?</translation>
+    </message>
+    <message>
+        <source>Сохранить страницы %1 поверх %2?</source>
+        <translation>Save pages %1 over %2?</translation>
+    </message>
+    <message>
+        <source>У страницы %1 нет файла: его имя будет спрошено.</source>
+        <translation>Page %1 has no file yet: its name is asked for.</translation>
+    </message>
+    <message>
+        <source>У страниц %1 нет файлов: их имена будут спрошены.</source>
+        <translation>Pages %1 have no file yet: their names are asked for.</translation>
     </message>
     <message>
         <source>Порта %1 больше нет: выбран %2</source>

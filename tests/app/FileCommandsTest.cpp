@@ -24,7 +24,7 @@ TEST_F(Form, OpenAndSaveKeepTheImage)
     prompter.confirmAnswers = {true};
     f.Save2Click();
     ASSERT_EQ(prompter.questions.size(), 1u);
-    EXPECT_EQ(prompter.questions[0], U(Texts::OverwriteQuestion));
+    EXPECT_EQ(prompter.questions[0], U(Texts::OverwriteQuestion).arg(QDir::toNativeSeparators(rom)));
     FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
     prompter.openAnswers = {rom};
     f.Open1Click();

@@ -326,7 +326,8 @@ TEST_F(Form, KeysGoBackToThePageAfterEveryDialog)
         SCOPED_TRACE("File > Save, asked");
         answerer.answers = {Answer::Escape};
         f.Save2->trigger();
-        EXPECT_EQ(answerer.seen.size(), 1u);
+        ASSERT_EQ(answerer.seen.size(), 1u);
+        EXPECT_TRUE(answerer.seen[0].text.contains(dir.filePath(QStringLiteral("b.bin")))) << answerer.seen[0].text.toStdString();
         KeysGoToThePage(f);
     }
     {
