@@ -74,8 +74,12 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
     // A corrupt file of records is loaded only if the user says so; if not,
     // it does not become the current file either (a Save would replace it).
     PageImage page(f.CurrentPage(), f.ImageSize());
-    const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](int line) {
-        return p.AskYesNo(&f.Widget(), Tr8(FormatOf(kind).CorruptQuestion).arg(line), Tr8(Texts::TitleError));
+    // The page is in sight while the question is up.
+    const FileOutcome r = LoadImageFile(name, kind, page, progress.Fn(), [&](const RecordFault& fault) {
+        f.SetPagesVisible(true);
+        const bool load = p.AskYesNo(&f.Widget(), Tr8(Texts::FileDamagedQuestion).arg(RecordFaultWords(fault)), Tr8(Texts::TitleError));
+        f.SetPagesVisible(false);
+        return load;
     });
     if (r.Declined) {
         f.SetCurrentFile(before);

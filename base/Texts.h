@@ -192,14 +192,18 @@ inline constexpr const char* ReplaceQuestion = QT_TRANSLATE_NOOP("Texts", "Фа�
 inline constexpr const char* CannotOpenFile = QT_TRANSLATE_NOOP("Texts", "Cannot open file %1");
 inline constexpr const char* CannotCreateFile = QT_TRANSLATE_NOOP("Texts", "Cannot create file %1");
 inline constexpr const char* CannotWriteFile = QT_TRANSLATE_NOOP("Texts", "Cannot write file %1");
-// Intel HEX records that do not add up (the line number follows).
-inline constexpr const char* HexCorrupt =
-    QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы).");
-inline constexpr const char* SRecordCorrupt = QT_TRANSLATE_NOOP(
-    "Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла).");
-inline constexpr const char* SRecordCorruptQuestion = QT_TRANSLATE_NOOP(
-    "Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла). Загрузить всё равно?");
-inline constexpr const char* HexCorruptQuestion =
-    QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?");
+// A file of records with a damaged record: what is wrong with it (%1, one of
+// the Fault texts below), and the question whether to load it anyway.
+inline constexpr const char* FileDamaged = QT_TRANSLATE_NOOP("Texts", "Файл повреждён: %1.");
+inline constexpr const char* FileDamagedQuestion = QT_TRANSLATE_NOOP("Texts", "Файл повреждён: %1. Загрузить всё равно?");
+// The damage: the line (%1), and what shows it (characters counted from 1,
+// bytes and addresses in hex).
+inline constexpr const char* FaultLength = QT_TRANSLATE_NOOP("Texts", "строка %1: длина строки %2, а число байтов записи требует %3");
+inline constexpr const char* FaultNotHex = QT_TRANSLATE_NOOP("Texts", "строка %1: символ %2 не шестнадцатеричная цифра");
+inline constexpr const char* FaultChecksum = QT_TRANSLATE_NOOP("Texts", "строка %1: контрольная сумма %2, байты записи дают %3");
+inline constexpr const char* FaultPastEnd = QT_TRANSLATE_NOOP("Texts", "строка %1: адрес %2 за последним адресом микросхемы %3");
+inline constexpr const char* FaultCount = QT_TRANSLATE_NOOP("Texts", "строка %1: в записи числа записей %2, а записей данных перед ней %3");
+inline constexpr const char* FaultAfterEnd = QT_TRANSLATE_NOOP("Texts", "строка %1: запись после записи конца файла");
+inline constexpr const char* FaultUnreadable = QT_TRANSLATE_NOOP("Texts", "строка %1: запись не разбирается на поля");
 
 }  // namespace Texts

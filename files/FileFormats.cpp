@@ -30,8 +30,8 @@ RecordLoadResult LoadBinary(const QByteArray& data, ByteImage& image, const Prog
 
 QByteArray SaveBinary(const ByteImage& image, const ProgressFn&, int) { return image.Bytes(); }
 
-int CorruptHexLine(const QByteArray& text, int, bool pastStartRecords) { return FirstCorruptHexLine(text, pastStartRecords); }
-int CorruptSRecordLine(const QByteArray& text, int chipSize, bool) { return FirstCorruptSRecordLine(text, chipSize); }
+RecordFault HexFault(const QByteArray& text, int, bool pastStartRecords) { return FirstHexFault(text, pastStartRecords); }
+RecordFault SRecordFault(const QByteArray& text, int chipSize, bool) { return FirstSRecordFault(text, chipSize); }
 
 template <int AddressBytes>
 QByteArray SaveSRecords(const ByteImage& image, const ProgressFn& progress, int baseAddress)
@@ -40,15 +40,11 @@ QByteArray SaveSRecords(const ByteImage& image, const ProgressFn& progress, int 
 }
 
 const FileFormat kFormats[] = {
-    {FileKind::Binary, "binary", {"BIN"}, ".bin", false, LoadBinary, SaveBinary, nullptr, nullptr, nullptr},
-    {FileKind::IntelHex, "Intel HEX", {"HEX", ".IHX"}, ".hex", true, LoadHexText, SaveHexText, CorruptHexLine, Texts::HexCorrupt,
-     Texts::HexCorruptQuestion},
-    {FileKind::SRecord16, "S-record", {".S19", ".SREC", ".MOT"}, ".s19", true, LoadSRecordText, SaveSRecords<2>,
-     CorruptSRecordLine, Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
-    {FileKind::SRecord24, "S-record", {".S28"}, ".s19", true, LoadSRecordText, SaveSRecords<3>, CorruptSRecordLine,
-     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
-    {FileKind::SRecord32, "S-record", {".S37"}, ".s19", true, LoadSRecordText, SaveSRecords<4>, CorruptSRecordLine,
-     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
+    {FileKind::Binary, "binary", {"BIN"}, ".bin", false, LoadBinary, SaveBinary, nullptr},
+    {FileKind::IntelHex, "Intel HEX", {"HEX", ".IHX"}, ".hex", true, LoadHexText, SaveHexText, HexFault},
+    {FileKind::SRecord16, "S-record", {".S19", ".SREC", ".MOT"}, ".s19", true, LoadSRecordText, SaveSRecords<2>, SRecordFault},
+    {FileKind::SRecord24, "S-record", {".S28"}, ".s19", true, LoadSRecordText, SaveSRecords<3>, SRecordFault},
+    {FileKind::SRecord32, "S-record", {".S37"}, ".s19", true, LoadSRecordText, SaveSRecords<4>, SRecordFault},
 };
 
 // Whether the name ends in `ending` (upper case), its a-z upper-cased.

@@ -32,11 +32,9 @@ struct FileFormat {
     RecordLoadResult (*Load)(const QByteArray& data, ByteImage& image, const ProgressFn& progress, LoadStats* stats);
     // The image as the file's bytes; its first byte stands at baseAddress.
     QByteArray (*Save)(const ByteImage& image, const ProgressFn& progress, int baseAddress);
-    // The first line (from 1) of a damaged file, or 0; nullptr where there are no lines.
-    int (*FirstCorruptLine)(const QByteArray& data, int chipSize, bool pastStartRecords);
-    // For a damaged file: the message, and the question whether to load it anyway (with %1 the line).
-    const char* CorruptText;
-    const char* CorruptQuestion;
+    // The first damaged record of a file (its line from 1, or 0, and what
+    // is wrong); nullptr where there are no lines.
+    RecordFault (*FirstFault)(const QByteArray& data, int chipSize, bool pastStartRecords);
 };
 
 const FileFormat& FormatOf(FileKind kind);

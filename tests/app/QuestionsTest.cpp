@@ -182,7 +182,7 @@ TEST_F(Form, TheDamagedFileQuestionTakesEveryAnswer)
         ASSERT_EQ(answerer.seen.size(), 1u);
         EXPECT_FALSE(answerer.seen[0].stuck);
         EXPECT_TRUE(answerer.seen[0].progressUp);
-        EXPECT_TRUE(answerer.seen[0].text.contains(QStringLiteral("3"))) << answerer.seen[0].text.toStdString();
+        EXPECT_EQ(answerer.seen[0].text, U(Texts::FileDamagedQuestion).arg(U(Texts::FaultChecksum).arg(QStringLiteral("3"), QStringLiteral("BE"), QStringLiteral("B9"))));
         const auto got = PageBytes(f.Pages[0], 256);
         EXPECT_EQ(got[2], c.loads ? 0x44 : 0x11);
         EXPECT_EQ(f.FileName, c.loads ? bad : QString());
