@@ -13,6 +13,7 @@
 #include "view/HexPageView.h"
 #include "view/PageImage.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QMimeData>
 #include <QUrl>
@@ -83,8 +84,12 @@ void OpenFile(PageHost& f, Prompter& p, const QString& name)
     // it does not become the current file either (a Save would replace it).
     PageImage page(f.CurrentPage(), f.ImageSize());
     NotingImage noted(page); // what the file does not reach keeps what the page held, and is marked
-    const FileOutcome r = LoadImageFile(name, kind, noted, progress.Fn(), [&](int line) {
-        return p.AskYesNo(&f.Widget(), Tr8(FormatOf(kind).CorruptQuestion).arg(line), Tr8(Texts::TitleError));
+    // The page is in sight while the question is up.
+    const FileOutcome r = LoadImageFile(name, kind, noted, progress.Fn(), [&](const RecordFault& fault) {
+        f.SetPagesVisible(true);
+        const bool load = p.AskYesNo(&f.Widget(), Tr8(Texts::FileDamagedQuestion).arg(RecordFaultWords(fault)), Tr8(Texts::TitleError));
+        f.SetPagesVisible(false);
+        return load;
     });
     if (r.Declined) {
         f.SetCurrentFile(before);
@@ -162,7 +167,7 @@ void Save(PageHost& f, Prompter& p, bool ask)
     }
     if (!IncompleteSaveAllowed(f, p))
         return;
-    if (ask && !p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion)))
+    if (ask && !p.Confirm(&f.Widget(), Tr8(Texts::OverwriteQuestion).arg(QDir::toNativeSeparators(f.CurrentFile()))))
         return;
     // The same rule as Open: what Save writes always opens back to the same bytes.
     WriteImageFile(f, p, KindByName(f.CurrentFile()));

@@ -124,10 +124,16 @@ bool ProgressScope::Ours(QObject* o) const
 {
     // The main window, the bar, and the windows the main window owns (the
     // map, the inspector): Escape pressed in any of them stops the operation.
+    // A question asked under the operation (a box or a dialog, modal, owned
+    // by the main window too) takes its own keys and clicks: refused, it
+    // could never be answered, and Escape there answers it, stopping nothing.
     auto owned = [this](const QWidget* top) {
-        for (const QWidget* w = top; w; w = w->parentWidget())
+        for (const QWidget* w = top; w; w = w->parentWidget()) {
             if (w == &window_.Widget() || (bar_ && w == bar_))
                 return true;
+            if (w->isWindow() && w->isModal())
+                return false;
+        }
         return false;
     };
     if (auto* w = qobject_cast<QWidget*>(o))

@@ -17,7 +17,8 @@ class TLBar;
 // window or the progress window (keys, clicks, drops, closing the window,
 // commands) is refused, so nothing can change a page, the file name, the
 // chip or the port under it. Escape is the one key taken: it asks a
-// transfer to stop after the page, byte or replies under way.
+// transfer to stop after the page, byte or replies under way. A question
+// asked while it is up (a modal box) takes its input as always.
 class ProgressScope : public QObject {
 public:
     // What the window says: the operation, as its menu names it ("Read

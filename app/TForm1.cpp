@@ -9,6 +9,7 @@
 #include "app/CaretValuesWindow.h"
 #include "app/CompareWithPage.h"
 #include "app/PortBox.h"
+#include "app/PageFocus.h"
 #include "app/ProgressScope.h"
 #include "app/WindowPlaces.h"
 #include "base/ProgramFiles.h"
@@ -94,6 +95,9 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
     PutBackPort();
     // Where it was at the end of the last run, if a screen still shows that.
     centred_ = WindowPlaces::PutBack(*this, QStringLiteral("Main"));
+    // Keys go to the page from the start, and back to it after every box.
+    new PageFocus(*this, {RichEdit1, RichEdit2, RichEdit3}, [this] { return CurrentView(); });
+    CurrentView()->setFocus(Qt::OtherFocusReason);
 }
 
 TForm1::~TForm1()

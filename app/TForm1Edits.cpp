@@ -12,6 +12,15 @@
 
 namespace {
 
+// "a", "a and b", "a, b and c".
+QString Listed(QStringList names)
+{
+    if (names.size() == 1)
+        return names.front();
+    const QString last = names.takeLast();
+    return Tr8(Texts::PagesAnd).arg(names.join(QStringLiteral(", ")), last);
+}
+
 // "1", "1 (dump.bin) and 3", "1, 2 and 3 (image.hex)".
 QString PageList(const std::vector<int>& pages, const std::array<QString, 3>& files)
 {
@@ -20,10 +29,26 @@ QString PageList(const std::vector<int>& pages, const std::array<QString, 3>& fi
         const QString file = QFileInfo(files[size_t(p)]).fileName();
         names << (file.isEmpty() ? QString::number(p + 1) : QStringLiteral("%1 (%2)").arg(p + 1).arg(file));
     }
-    if (names.size() == 1)
-        return names.front();
-    const QString last = names.takeLast();
-    return Tr8(Texts::PagesAnd).arg(names.join(QStringLiteral(", ")), last);
+    return Listed(names);
+}
+
+// What Save will do, asked once for every page: "Save pages 1, 2 and 3
+// over copy2.bin, sfp.bin and edid.bin?", and which pages have no file yet
+// (their names are asked for).
+QString SaveQuestion(const std::vector<int>& pages, const std::array<QString, 3>& files)
+{
+    QStringList over, names, unnamed;
+    for (int p : pages) {
+        const QString file = QFileInfo(files[size_t(p)]).fileName();
+        (file.isEmpty() ? unnamed : over) << QString::number(p + 1);
+        if (!file.isEmpty())
+            names << file;
+    }
+    QString question = over.isEmpty() ? Tr8(Texts::SaveEditsQuestion)
+                                      : Tr8(over.size() == 1 ? Texts::SaveEditsOverOne : Texts::SaveEditsOverMany).arg(Listed(over), Listed(names));
+    if (!unnamed.isEmpty())
+        question += QLatin1Char(' ') + Tr8(unnamed.size() == 1 ? Texts::SaveEditsNoFileOne : Texts::SaveEditsNoFileMany).arg(Listed(unnamed));
+    return question;
 }
 
 }  // namespace
@@ -40,7 +65,7 @@ bool TForm1::LetEditsGo(const std::vector<int>& pages, const char* losing)
         lost = lost.arg(CurrentPageIndex() + 1);
     const QString text = QStringLiteral("%1 %2\n\n%3")
                              .arg(edited.size() == 1 ? Tr8(Texts::EditedPage).arg(list) : Tr8(Texts::EditedPages).arg(list), lost,
-                                  Tr8(Texts::SaveEditsQuestion));
+                                  SaveQuestion(edited, pageFiles_));
     switch (prompter_.AskAboutEdits(this, text, QStringLiteral("Burnwick"))) {
     case Prompter::EditsAnswer::Cancel: return false;
     case Prompter::EditsAnswer::Discard: return true;

@@ -177,7 +177,8 @@ inline constexpr const char* HexBadFormat = QT_TRANSLATE_NOOP("Texts", "Непр
 inline constexpr const char* HexNoEnd = QT_TRANSLATE_NOOP("Texts", "Не найден конец файла");
 
 // File commands
-inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Текущий файл будет перезаписан, продолжить?");
+// File > Save: the file (%1) is named.
+inline constexpr const char* OverwriteQuestion = QT_TRANSLATE_NOOP("Texts", "Файл %1 будет перезаписан, продолжить?");
 // At the start: the port used last (%1) is gone; the first one there now (%2) is chosen, or none is there.
 inline constexpr const char* PortGone = QT_TRANSLATE_NOOP("Texts", "Порта %1 больше нет: выбран %2");
 inline constexpr const char* PortGoneNoneThere = QT_TRANSLATE_NOOP("Texts", "Порта %1 больше нет, других портов не найдено");
@@ -191,20 +192,17 @@ inline constexpr const char* LostByOpen = QT_TRANSLATE_NOOP("Texts", "Файл �
 inline constexpr const char* LostByRead = QT_TRANSLATE_NOOP("Texts", "Чтение микросхемы заменит содержимое страницы %1.");
 inline constexpr const char* LostByExit = QT_TRANSLATE_NOOP("Texts", "При выходе изменения будут потеряны.");
 inline constexpr const char* SaveEditsQuestion = QT_TRANSLATE_NOOP("Texts", "Сохранить изменения?");
+// Save, naming what it overwrites: the pages (%1), their files (%2); the
+// pages that have no file yet (%1), whose names are asked for.
+inline constexpr const char* SaveEditsOverOne = QT_TRANSLATE_NOOP("Texts", "Сохранить страницу %1 поверх %2?");
+inline constexpr const char* SaveEditsOverMany = QT_TRANSLATE_NOOP("Texts", "Сохранить страницы %1 поверх %2?");
+inline constexpr const char* SaveEditsNoFileOne = QT_TRANSLATE_NOOP("Texts", "У страницы %1 нет файла: его имя будет спрошено.");
+inline constexpr const char* SaveEditsNoFileMany = QT_TRANSLATE_NOOP("Texts", "У страниц %1 нет файлов: их имена будут спрошены.");
 // Save as: the name the dialog gave, with the format's ending added, names a file that is there.
 inline constexpr const char* ReplaceQuestion = QT_TRANSLATE_NOOP("Texts", "Файл %1 уже есть. Заменить его?");
 inline constexpr const char* CannotOpenFile = QT_TRANSLATE_NOOP("Texts", "Cannot open file %1");
 inline constexpr const char* CannotCreateFile = QT_TRANSLATE_NOOP("Texts", "Cannot create file %1");
 inline constexpr const char* CannotWriteFile = QT_TRANSLATE_NOOP("Texts", "Cannot write file %1");
-// Intel HEX records that do not add up (the line number follows).
-inline constexpr const char* HexCorrupt =
-    QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы).");
-inline constexpr const char* SRecordCorrupt = QT_TRANSLATE_NOOP(
-    "Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла).");
-inline constexpr const char* SRecordCorruptQuestion = QT_TRANSLATE_NOOP(
-    "Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла). Загрузить всё равно?");
-inline constexpr const char* HexCorruptQuestion =
-    QT_TRANSLATE_NOOP("Texts", "Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?");
 // An image whose addresses the chosen file format cannot hold: the image's
 // last address, the format, its highest address, the ending to use instead.
 inline constexpr const char* FormatTooNarrow = QT_TRANSLATE_NOOP(
@@ -242,5 +240,19 @@ inline constexpr const char* MapMisfitLoad =
     QT_TRANSLATE_NOOP("Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно загрузить её?");
 inline constexpr const char* MapMisfitFix = QT_TRANSLATE_NOOP(
     "Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно исправить по ней контрольные суммы?");
+
+// A file of records with a damaged record: what is wrong with it (%1, one of
+// the Fault texts below), and the question whether to load it anyway.
+inline constexpr const char* FileDamaged = QT_TRANSLATE_NOOP("Texts", "Файл повреждён: %1.");
+inline constexpr const char* FileDamagedQuestion = QT_TRANSLATE_NOOP("Texts", "Файл повреждён: %1. Загрузить всё равно?");
+// The damage: the line (%1), and what shows it (characters counted from 1,
+// bytes and addresses in hex).
+inline constexpr const char* FaultLength = QT_TRANSLATE_NOOP("Texts", "строка %1: длина строки %2, а число байтов записи требует %3");
+inline constexpr const char* FaultNotHex = QT_TRANSLATE_NOOP("Texts", "строка %1: символ %2 не шестнадцатеричная цифра");
+inline constexpr const char* FaultChecksum = QT_TRANSLATE_NOOP("Texts", "строка %1: контрольная сумма %2, байты записи дают %3");
+inline constexpr const char* FaultPastEnd = QT_TRANSLATE_NOOP("Texts", "строка %1: адрес %2 за последним адресом микросхемы %3");
+inline constexpr const char* FaultCount = QT_TRANSLATE_NOOP("Texts", "строка %1: в записи числа записей %2, а записей данных перед ней %3");
+inline constexpr const char* FaultAfterEnd = QT_TRANSLATE_NOOP("Texts", "строка %1: запись после записи конца файла");
+inline constexpr const char* FaultUnreadable = QT_TRANSLATE_NOOP("Texts", "строка %1: запись не разбирается на поля");
 
 }  // namespace Texts

@@ -35,7 +35,7 @@ bool LoadFile(const Options& o, const QByteArray& name, BufferImage& image, bool
     const QString of = size == c.Size ? QStringLiteral("the ") + QString::fromStdString(c.Name) : QStringLiteral("the range");
     const QString file = QFile::decodeName(name);
     const FileOutcome r = LoadImageFileNamed(name, KindByName(file), image, nullptr,
-                                             [&](int) { return o.IgnoreChecksums; }, true);
+                                             [&](const RecordFault&) { return o.IgnoreChecksums; }, true);
     if (!r.Ok) {
         Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
         return false;
@@ -103,7 +103,7 @@ bool LoadImageFor(const Options& o, const QByteArray& name, int start, int end, 
             return false;
         // A byte a record writes is the same loaded over FF and over 00.
         BufferImage zero(image.Size(), 0x00);
-        LoadImageFileNamed(name, KindByName(file), zero, nullptr, [](int) { return true; }, true);
+        LoadImageFileNamed(name, KindByName(file), zero, nullptr, [](const RecordFault&) { return true; }, true);
         int covered = 0;
         for (int n = start; n < end; ++n)
             covered += image.Data()[n] == zero.Data()[n];
@@ -189,7 +189,7 @@ bool ImageOfFile(const Options& o, const QByteArray& name, QByteArray& image, bo
     BufferImage ff(size, 0xFF), zero(size, 0x00);
     long covered = 0;
     for (BufferImage* b : {&ff, &zero}) {
-        const FileOutcome r = PlaceImageData(data, kind, *b, nullptr, [&](int) { return o.IgnoreChecksums; }, true);
+        const FileOutcome r = PlaceImageData(data, kind, *b, nullptr, [&](const RecordFault&) { return o.IgnoreChecksums; }, true);
         if (!r.Ok) {
             Err(QStringLiteral("burnwick-cli: ") + LoadFailure(file, r));
             return false;

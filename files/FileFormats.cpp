@@ -30,8 +30,8 @@ RecordLoadResult LoadBinary(const QByteArray& data, ByteImage& image, const Prog
 
 QByteArray SaveBinary(const ByteImage& image, const ProgressFn&, int) { return image.Bytes(); }
 
-int CorruptHexLine(const QByteArray& text, int, bool pastStartRecords) { return FirstCorruptHexLine(text, pastStartRecords); }
-int CorruptSRecordLine(const QByteArray& text, int chipSize, bool) { return FirstCorruptSRecordLine(text, chipSize); }
+RecordFault HexFault(const QByteArray& text, int, bool pastStartRecords) { return FirstHexFault(text, pastStartRecords); }
+RecordFault SRecordFault(const QByteArray& text, int chipSize, bool) { return FirstSRecordFault(text, chipSize); }
 
 template <int AddressBytes>
 QByteArray SaveSRecords(const ByteImage& image, const ProgressFn& progress, int baseAddress)
@@ -50,17 +50,12 @@ constexpr int64_t kNoLimit = 0;
 constexpr int64_t k32Bits = int64_t(1) << 32;
 
 const FileFormat kFormats[] = {
-    {FileKind::Binary, "binary", {"BIN"}, ".bin", false, LoadBinary, SaveBinary, kNoLimit, nullptr, nullptr, nullptr},
-    {FileKind::IntelHex, "Intel HEX", {"HEX", ".IHX"}, ".hex", true, LoadHexText, SaveHexText, k32Bits, CorruptHexLine,
-     Texts::HexCorrupt, Texts::HexCorruptQuestion},
-    {FileKind::SRecord16, "S-record", {".S19"}, ".s19", true, LoadSRecordText, SaveSRecords<2>, 0x10000, CorruptSRecordLine,
-     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
-    {FileKind::SRecord24, "S-record", {".S28"}, ".s19", true, LoadSRecordText, SaveSRecords<3>, 0x1000000, CorruptSRecordLine,
-     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
-    {FileKind::SRecord32, "S-record", {".S37"}, ".s19", true, LoadSRecordText, SaveSRecords<4>, k32Bits, CorruptSRecordLine,
-     Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
-    {FileKind::SRecord, "S-record", {".SREC", ".MOT"}, ".s19", true, LoadSRecordText, SaveSRecordsFitted, k32Bits,
-     CorruptSRecordLine, Texts::SRecordCorrupt, Texts::SRecordCorruptQuestion},
+    {FileKind::Binary, "binary", {"BIN"}, ".bin", false, LoadBinary, SaveBinary, kNoLimit, nullptr},
+    {FileKind::IntelHex, "Intel HEX", {"HEX", ".IHX"}, ".hex", true, LoadHexText, SaveHexText, k32Bits, HexFault},
+    {FileKind::SRecord16, "S-record", {".S19"}, ".s19", true, LoadSRecordText, SaveSRecords<2>, 0x10000, SRecordFault},
+    {FileKind::SRecord24, "S-record", {".S28"}, ".s19", true, LoadSRecordText, SaveSRecords<3>, 0x1000000, SRecordFault},
+    {FileKind::SRecord32, "S-record", {".S37"}, ".s19", true, LoadSRecordText, SaveSRecords<4>, k32Bits, SRecordFault},
+    {FileKind::SRecord, "S-record", {".SREC", ".MOT"}, ".s19", true, LoadSRecordText, SaveSRecordsFitted, k32Bits, SRecordFault},
 };
 
 // Whether the name ends in `ending` (upper case), its a-z upper-cased.

@@ -37,11 +37,9 @@ struct FileFormat {
     // One past the highest address its records can hold (0: no addresses,
     // any size); an image reaching further is refused, never wrapped.
     int64_t AddressLimit;
-    // The first line (from 1) of a damaged file, or 0; nullptr where there are no lines.
-    int (*FirstCorruptLine)(const QByteArray& data, int chipSize, bool pastStartRecords);
-    // For a damaged file: the message, and the question whether to load it anyway (with %1 the line).
-    const char* CorruptText;
-    const char* CorruptQuestion;
+    // The first damaged record of a file (its line from 1, or 0, and what
+    // is wrong); nullptr where there are no lines.
+    RecordFault (*FirstFault)(const QByteArray& data, int chipSize, bool pastStartRecords);
 };
 
 const FileFormat& FormatOf(FileKind kind);

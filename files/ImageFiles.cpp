@@ -53,12 +53,13 @@ FileOutcome PlaceImageData(const QByteArray& data, FileKind kind, ByteImage& ima
 {
     const FileFormat& format = FormatOf(kind);
     FileOutcome r;
-    if (format.FirstCorruptLine) {
-        r.CorruptLine = format.FirstCorruptLine(data, image.Size(), skipStartRecords);
-        if (r.CorruptLine && !(loadCorrupt && loadCorrupt(r.CorruptLine))) {
+    if (format.FirstFault) {
+        const RecordFault fault = format.FirstFault(data, image.Size(), skipStartRecords);
+        r.CorruptLine = fault.Line;
+        if (r.CorruptLine && !(loadCorrupt && loadCorrupt(fault))) {
             r.Ok = false;
             r.Declined = true;
-            r.Message = Tr8(format.CorruptText).arg(r.CorruptLine);
+            r.Message = Tr8(Texts::FileDamaged).arg(RecordFaultWords(fault));
             return r;
         }
     }

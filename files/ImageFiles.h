@@ -22,10 +22,10 @@ struct FileOutcome {
     int StopLine = 0;      // a load of records that stopped: the line it stopped on
 };
 
-// Asked with the first unsound line of a file of records whether to load it
-// anyway; without one such a file is not loaded. The question to put is the
-// format's (FileFormat::CorruptQuestion).
-using CorruptFileQuestion = std::function<bool(int line)>;
+// Asked with the first damaged record of a file of records whether to load
+// it anyway; without one such a file is not loaded. The question to put is
+// Texts::FileDamagedQuestion with RecordFaultWords.
+using CorruptFileQuestion = std::function<bool(const RecordFault& fault)>;
 
 // Opens a file of any kind into the image: bytes the file does not reach
 // keep what they held, bytes beyond the image are not loaded. Only a

@@ -87,7 +87,7 @@ RecordLoadResult LoadHexText(const QByteArray& text, ByteImage& image, const Pro
     return RecordLoadResult::NoEnd;
 }
 
-int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords)
+RecordFault FirstHexFault(const QByteArray& text, bool pastStartRecords)
 {
     RecordReader r(text);
     while (r.Next()) {
@@ -96,17 +96,22 @@ int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords)
         const long n = r.Field(1, 2);
         const long type = r.Field(7, 2);
         if (n < 0 || r.Field(3, 4) < 0 || type < 0 || type > 5)
-            return 0; // the reader stops here with its own message
-        if (r.TrimmedSize() != 11 + 2 * n)
-            return r.Number();
+            return {}; // the reader stops here with its own message
+        const qsizetype length = 11 + 2 * n;
+        if (r.TrimmedSize() != length)
+            return {RecordFault::Kind::Length, r.Number(), r.TrimmedSize(), length};
+        if (const int at = r.FirstNotHex(1, length))
+            return {RecordFault::Kind::NotHex, r.Number(), at, 0};
         // Count, offset, type, data and checksum add up to 0.
         if (r.Sum(1, 5 + int(n)) != 0)
-            return r.Number();
+            return {RecordFault::Kind::Checksum, r.Number(), r.Byte(9 + 2 * n), (0x100 - r.Sum(1, 4 + int(n))) & 0xFF};
         if (type == 1 || (!pastStartRecords && (type == 3 || type == 5)))
-            return 0; // the reader reads no further
+            return {}; // the reader reads no further
     }
-    return 0;
+    return {};
 }
+
+int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords) { return FirstHexFault(text, pastStartRecords).Line; }
 
 QByteArray SaveHexText(const ByteImage& image, const ProgressFn& progress, int baseAddress)
 {

@@ -18,6 +18,8 @@ RecordLoadResult LoadHexText(const QByteArray& text, ByteImage& image, const Pro
 // other than spaces follows the checksum. 0 when every record up to the end
 // record is sound. Lines the reader refuses anyway are left to it.
 int FirstCorruptHexLine(const QByteArray& text, bool pastStartRecords = false);
+// The same line, with what is wrong with it.
+RecordFault FirstHexFault(const QByteArray& text, bool pastStartRecords = false);
 
 // The image as Intel HEX: 16-byte data records with 16-bit offsets, CR LF
 // after each, then ":00000001FF" with no line end. Data digits are the

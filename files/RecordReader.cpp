@@ -1,6 +1,7 @@
 #include "files/RecordReader.h"
 
 #include "base/Texts.h"
+#include "base/Translation.h"
 
 #include <cstring>
 
@@ -15,6 +16,23 @@ const char* RecordLoadFailureText(RecordLoadResult r)
     case RecordLoadResult::NoEnd: return Texts::HexNoEnd;
     }
     return nullptr;
+}
+
+QString RecordFaultWords(const RecordFault& f)
+{
+    const auto hex = [](qint64 v, int width) { return QString::number(v, 16).toUpper().rightJustified(width, QLatin1Char('0')); };
+    const QString line = QString::number(f.Line);
+    switch (f.What) {
+    case RecordFault::Kind::None: return QString();
+    case RecordFault::Kind::Length: return Tr8(Texts::FaultLength).arg(line).arg(f.Found).arg(f.Wanted);
+    case RecordFault::Kind::NotHex: return Tr8(Texts::FaultNotHex).arg(line).arg(f.Found);
+    case RecordFault::Kind::Checksum: return Tr8(Texts::FaultChecksum).arg(line, hex(f.Found, 2), hex(f.Wanted, 2));
+    case RecordFault::Kind::PastEnd: return Tr8(Texts::FaultPastEnd).arg(line, hex(f.Found, 4), hex(f.Wanted, 4));
+    case RecordFault::Kind::Count: return Tr8(Texts::FaultCount).arg(line).arg(f.Found).arg(f.Wanted);
+    case RecordFault::Kind::AfterEnd: return Tr8(Texts::FaultAfterEnd).arg(line);
+    case RecordFault::Kind::Unreadable: return Tr8(Texts::FaultUnreadable).arg(line);
+    }
+    return QString();
 }
 
 bool NextLine(const QByteArray& text, qsizetype& pos, QByteArrayView& line)

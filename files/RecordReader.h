@@ -4,6 +4,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QString>
 
 #include <vector>
 
@@ -23,6 +24,29 @@ enum class RecordLoadResult {
 
 // The message for a load that stopped; nullptr for Ended.
 const char* RecordLoadFailureText(RecordLoadResult r);
+
+// The first damaged record of a file of records: its line (from 1; 0 when
+// every record is sound) and what is wrong with it, with the two values
+// that show it.
+struct RecordFault {
+    enum class Kind {
+        None,
+        Length,     // Found: the line's characters; Wanted: those its byte count calls for
+        NotHex,     // Found: the character (from 1) that is not a hex digit
+        Checksum,   // Found: the checksum written; Wanted: the one the record's bytes make
+        PastEnd,    // Found: the record's first address past the chip; Wanted: the chip's last address
+        Count,      // Found: the count the record gives; Wanted: the data records before it
+        AfterEnd,   // a record after the end record
+        Unreadable, // a record whose fields cannot be taken apart
+    };
+    Kind What = Kind::None;
+    int Line = 0;
+    qint64 Found = 0, Wanted = 0;
+};
+
+// The fault in words, in the installed translation: "line 3: the checksum
+// is 00, the record's bytes make 78".
+QString RecordFaultWords(const RecordFault& f);
 
 struct LoadStats {
     long Dropped = 0; // data bytes that lay at or beyond the chip's size
@@ -94,6 +118,14 @@ public:
             v = v * 16 + d;
         }
         return v;
+    }
+    // The first character (from 1) in [from, to) that is not a hex digit, or 0.
+    int FirstNotHex(qsizetype from, qsizetype to) const
+    {
+        for (qsizetype i = from; i < to && i < line_.size(); ++i)
+            if (HexDigitValue(line_[i]) < 0)
+                return int(i + 1);
+        return 0;
     }
     // The byte of the two digits at `at`, or -1.
     int Byte(qsizetype at) const { return at < 0 || line_.size() < at + 2 ? -1 : HexPairValue(line_[at], line_[at + 1]); }

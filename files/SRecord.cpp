@@ -113,7 +113,7 @@ RecordLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const
     return RecordLoadResult::Ended;
 }
 
-int FirstCorruptSRecordLine(const QByteArray& text, int chipSize)
+RecordFault FirstSRecordFault(const QByteArray& text, int chipSize)
 {
     uint32_t dataRecords = 0;
     bool ended = false;
@@ -125,31 +125,42 @@ int FirstCorruptSRecordLine(const QByteArray& text, int chipSize)
         // Records after the end record are never read: a file cut and
         // pasted together, whose second part would be lost without a word.
         if (ended)
-            return number;
+            return {RecordFault::Kind::AfterEnd, number};
         Record r;
         if (!reader.Take(r)) {
             const QByteArrayView line = reader.Line();
-            return line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] != '4' && AddressBytes(line[1]) ? number : 0;
+            if (!(line.size() >= 2 && (line[0] == 'S' || line[0] == 's') && line[1] != '4' && AddressBytes(line[1])))
+                return {};
+            const int count = reader.Pair(0);
+            const qsizetype length = count < 0 ? line.size() : 4 + 2 * qsizetype(count);
+            if (const int at = reader.FirstNotHex(2, length))
+                return {RecordFault::Kind::NotHex, number, at};
+            if (line.size() < length)
+                return {RecordFault::Kind::Length, number, reader.TrimmedSize(), length};
+            return {RecordFault::Kind::Unreadable, number};
         }
         const int count = reader.Pair(0);
-        if (reader.TrimmedSize() != 4 + 2 * qsizetype(count))
-            return number;
+        const qsizetype length = 4 + 2 * qsizetype(count);
+        if (reader.TrimmedSize() != length)
+            return {RecordFault::Kind::Length, number, reader.TrimmedSize(), length};
         // Count, address, data and checksum add up to FF.
         if (reader.Sum(2, count + 1) != 0xFF)
-            return number;
+            return {RecordFault::Kind::Checksum, number, reader.Pair(count), ~reader.Sum(2, count) & 0xFF};
         if (r.Type >= '1' && r.Type <= '3' && r.DataCount > 0 && uint64_t(r.Address) + uint64_t(r.DataCount) > uint64_t(chipSize))
-            return number;
+            return {RecordFault::Kind::PastEnd, number, qMax<qint64>(r.Address, chipSize), chipSize - 1};
         if (r.Type >= '1' && r.Type <= '3')
             ++dataRecords;
         // A count (S5, S6) that is not the number of data records before it:
         // records were lost or added.
         if ((r.Type == '5' || r.Type == '6') && r.Address != dataRecords)
-            return number;
+            return {RecordFault::Kind::Count, number, r.Address, dataRecords};
         if (r.Type >= '7')
             ended = true;
     }
-    return 0;
+    return {};
 }
+
+int FirstCorruptSRecordLine(const QByteArray& text, int chipSize) { return FirstSRecordFault(text, chipSize).Line; }
 
 namespace {
 

@@ -24,6 +24,8 @@ RecordLoadResult LoadSRecordText(const QByteArray& text, ByteImage& image, const
 // record. 0 when every line is sound. Lines the reader refuses anyway (S4,
 // a line that is not a record) are left to it.
 int FirstCorruptSRecordLine(const QByteArray& text, int chipSize);
+// The same line, with what is wrong with it.
+RecordFault FirstSRecordFault(const QByteArray& text, int chipSize);
 
 // The image as S-records: an S0 header, 32 data bytes a record with
 // addresses of `addressBytes` (2: S1, 3: S2, 4: S3), the count record and

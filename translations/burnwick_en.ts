@@ -131,8 +131,8 @@ of the program from the site</translation>
     </message>
     <message>
         <location filename="../base/Texts.h" line="59"/>
-        <source>Текущий файл будет перезаписан, продолжить?</source>
-        <translation>The current file will be overwritten. Continue?</translation>
+        <source>Файл %1 будет перезаписан, продолжить?</source>
+        <translation>%1 will be overwritten. Continue?</translation>
     </message>
     <message>
         <location filename="../base/Texts.h" line="60"/>
@@ -156,13 +156,41 @@ of the program from the site</translation>
     </message>
     <message>
         <location filename="../base/Texts.h" line="65"/>
-        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы).</source>
-        <translation>The file is damaged: line %1 (checksum, record byte count or extra characters).</translation>
+        <source>Файл повреждён: %1.</source>
+        <translation>The file is damaged: %1.</translation>
     </message>
     <message>
         <location filename="../base/Texts.h" line="67"/>
-        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи или лишние символы). Загрузить всё равно?</source>
-        <translation>The file is damaged: line %1 (checksum, record byte count or extra characters). Load it anyway?</translation>
+        <source>Файл повреждён: %1. Загрузить всё равно?</source>
+        <translation>The file is damaged: %1. Load it anyway?</translation>
+    </message>
+    <message>
+        <source>строка %1: длина строки %2, а число байтов записи требует %3</source>
+        <translation>line %1: the line is %2 characters long, the record's byte count calls for %3</translation>
+    </message>
+    <message>
+        <source>строка %1: символ %2 не шестнадцатеричная цифра</source>
+        <translation>line %1: character %2 is not a hex digit</translation>
+    </message>
+    <message>
+        <source>строка %1: контрольная сумма %2, байты записи дают %3</source>
+        <translation>line %1: the checksum is %2, the record's bytes make %3</translation>
+    </message>
+    <message>
+        <source>строка %1: адрес %2 за последним адресом микросхемы %3</source>
+        <translation>line %1: address %2 lies past the chip's last address %3</translation>
+    </message>
+    <message>
+        <source>строка %1: в записи числа записей %2, а записей данных перед ней %3</source>
+        <translation>line %1: the count record says %2, the data records before it number %3</translation>
+    </message>
+    <message>
+        <source>строка %1: запись после записи конца файла</source>
+        <translation>line %1: a record after the end record</translation>
+    </message>
+    <message>
+        <source>строка %1: запись не разбирается на поля</source>
+        <translation>line %1: the record's fields cannot be taken apart</translation>
     </message>
     <message>
         <source>Операция прервана по адресу %1: %2 из %3 байт до него.</source>
@@ -395,14 +423,6 @@ of the program from the site</translation>
         <translation>Not found: %1</translation>
     </message>
     <message>
-        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла).</source>
-        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters, an address past the chip's end, a wrong record count or a record after the end record).</translation>
-    </message>
-    <message>
-        <source>Файл повреждён: строка %1 (контрольная сумма, число байтов записи, лишние символы, адрес за концом микросхемы, неверное число записей или запись после конца файла). Загрузить всё равно?</source>
-        <translation>The file is damaged: line %1 (checksum, record byte count, extra characters, an address past the chip's end, a wrong record count or a record after the end record). Load it anyway?</translation>
-    </message>
-    <message>
         <source>Карта %1 не принята: %2</source>
         <translation>The map %1 is refused: %2</translation>
     </message>
@@ -520,6 +540,22 @@ of the program from the site</translation>
     <message>
         <source>Сохранить изменения?</source>
         <translation>Save them?</translation>
+    </message>
+    <message>
+        <source>Сохранить страницу %1 поверх %2?</source>
+        <translation>Save page %1 over %2?</translation>
+    </message>
+    <message>
+        <source>Сохранить страницы %1 поверх %2?</source>
+        <translation>Save pages %1 over %2?</translation>
+    </message>
+    <message>
+        <source>У страницы %1 нет файла: его имя будет спрошено.</source>
+        <translation>Page %1 has no file yet: its name is asked for.</translation>
+    </message>
+    <message>
+        <source>У страниц %1 нет файлов: их имена будут спрошены.</source>
+        <translation>Pages %1 have no file yet: their names are asked for.</translation>
     </message>
     <message>
         <source>Порта %1 больше нет: выбран %2</source>

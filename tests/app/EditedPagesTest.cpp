@@ -115,7 +115,8 @@ TEST_F(Form, EditsAreAskedAboutBeforeTheyAreLost)
             path.act(f, prompter);
             ASSERT_EQ(prompter.editQuestions.size(), 1u);
             EXPECT_EQ(prompter.editQuestions[0], U(Texts::EditedPage).arg(QStringLiteral("1 (page1.bin)")) + QLatin1Char(' ')
-                                                      + U(path.says).replace(QLatin1String("%1"), QLatin1String("1")) + QStringLiteral("\n\n") + U(Texts::SaveEditsQuestion));
+                                                      + U(path.says).replace(QLatin1String("%1"), QLatin1String("1")) + QStringLiteral("\n\n")
+                                                      + U(Texts::SaveEditsOverOne).arg(QStringLiteral("1"), QStringLiteral("page1.bin")));
             EXPECT_EQ(path.done(f), answer != Answer::Cancel);
             // Save wrote the edit into the page's own file, without asking again.
             EXPECT_EQ(QFileInfo::exists(file), answer == Answer::Save);
@@ -177,6 +178,52 @@ TEST_F(Form, AChipChangeAsksAboutEveryEditedPage)
     EXPECT_EQ(f.Chip.Name, "AT24C04");
     EXPECT_TRUE(ReadFile(third + QStringLiteral(".hex")).startsWith(":10000000FFFFFFFFFFFFFF33"));
     EXPECT_FALSE(f.Edited(0) || f.Edited(1) || f.Edited(2));
+}
+
+// Save in the question names the files it overwrites, asked once for all
+// of them: each page goes into its own file with no question after, and a
+// page with no file yet is said to be asked for a name.
+TEST_F(Form, SaveNamesTheFilesItOverwrites)
+{
+    QTemporaryDir dir;
+    TForm1 f(prompter);
+    f.show();
+    const QStringList names = {QStringLiteral("copy2.bin"), QStringLiteral("sfp.bin"), QStringLiteral("edid.bin")};
+    for (int p = 0; p < 3; ++p) {
+        WriteFile(dir.filePath(names[p]), QByteArray(256, char(p)));
+        f.PageControl1->setCurrentIndex(p);
+        prompter.openAnswers = {dir.filePath(names[p])};
+        f.Open1->trigger();
+        f.Pages[size_t(p)].WriteByte(9, 0x99);
+    }
+    prompter.editAnswers = {Answer::Cancel};
+    f.Exit1->trigger();
+    ASSERT_EQ(prompter.editQuestions.size(), 1u);
+    EXPECT_TRUE(prompter.editQuestions[0].endsWith(U("\n\nСохранить страницы 1, 2 и 3 поверх copy2.bin, sfp.bin и edid.bin?")))
+        << prompter.editQuestions[0].toStdString();
+    InstallTranslation(QLocale(QLocale::English));
+    prompter.editQuestions.clear();
+    f.Exit1->trigger();
+    ASSERT_EQ(prompter.editQuestions.size(), 1u);
+    EXPECT_TRUE(prompter.editQuestions[0].endsWith(QStringLiteral("\n\nSave pages 1, 2 and 3 over copy2.bin, sfp.bin and edid.bin?")))
+        << prompter.editQuestions[0].toStdString();
+    InstallTranslation(QLocale(QLocale::Russian, QLocale::Russia));
+
+    // Page 2 with no file: the others are named, and its name asked for.
+    f.PageControl1->setCurrentIndex(1);
+    f.FileName.clear();
+    f.PageControl1->setCurrentIndex(0);
+    prompter.editQuestions.clear();
+    prompter.editAnswers = {Answer::Save};
+    prompter.saveAnswers = {{dir.filePath(QStringLiteral("page2.bin")), 1}};
+    f.ChipActions[2]->trigger();
+    ASSERT_EQ(prompter.editQuestions.size(), 1u);
+    EXPECT_TRUE(prompter.editQuestions[0].endsWith(U("\n\nСохранить страницы 1 и 3 поверх copy2.bin и edid.bin? У страницы 2 нет файла: его имя будет спрошено.")))
+        << prompter.editQuestions[0].toStdString();
+    EXPECT_TRUE(prompter.questions.empty());
+    for (const QString& name : {names[0], QStringLiteral("page2.bin"), names[2]})
+        EXPECT_EQ(ReadFile(dir.filePath(name))[9], '\x99') << name.toStdString();
+    EXPECT_EQ(ReadFile(dir.filePath(names[1]))[9], '\x01');
 }
 
 // The real question box: Escape is Cancel.

@@ -24,7 +24,7 @@ TEST_F(Form, OpenAndSaveKeepTheImage)
     prompter.confirmAnswers = {true};
     f.Save2Click();
     ASSERT_EQ(prompter.questions.size(), 1u);
-    EXPECT_EQ(prompter.questions[0], U(Texts::OverwriteQuestion));
+    EXPECT_EQ(prompter.questions[0], U(Texts::OverwriteQuestion).arg(QDir::toNativeSeparators(rom)));
     FillPage(f.Pages[0], std::vector<uint8_t>(256, 0));
     prompter.openAnswers = {rom};
     f.Open1Click();
@@ -208,7 +208,7 @@ TEST_F(Form, AnOpenThatStopsEarlyLeavesNoCurrentFile)
 }
 
 // A HEX file whose third line does not add up: the window names the line and
-// asks; No leaves the page and the file name as they were, Yes loads it.
+// what is wrong with it, and asks; No leaves the page and the file name as they were, Yes loads it.
 TEST_F(Form, CorruptHexAsksBeforeLoading)
 {
     QTemporaryDir dir;
@@ -221,7 +221,7 @@ TEST_F(Form, CorruptHexAsksBeforeLoading)
     prompter.confirmAnswers = {false};
     f.Open1Click();
     ASSERT_EQ(prompter.questions.size(), 1u);
-    EXPECT_EQ(prompter.questions[0], U(Texts::HexCorruptQuestion).arg(3));
+    EXPECT_EQ(prompter.questions[0], U(Texts::FileDamagedQuestion).arg(U(Texts::FaultChecksum).arg(QStringLiteral("3"), QStringLiteral("BE"), QStringLiteral("B9"))));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), std::vector<uint8_t>(256, 0x11));
     EXPECT_EQ(f.FileName, before);
     EXPECT_TRUE(f.StaticText1->text().isEmpty());
@@ -248,7 +248,7 @@ TEST_F(Form, RecordsAfterTheEndRecordAsk)
     prompter.confirmAnswers = {true};
     f.Open1Click();
     ASSERT_EQ(prompter.questions.size(), 1u);
-    EXPECT_EQ(prompter.questions[0], U(Texts::SRecordCorruptQuestion).arg(3));
+    EXPECT_EQ(prompter.questions[0], U(Texts::FileDamagedQuestion).arg(U(Texts::FaultAfterEnd).arg(3)));
     const auto got = PageBytes(f.Pages[0], 256);
     EXPECT_EQ(std::vector<uint8_t>(got.begin(), got.begin() + 8), (std::vector<uint8_t>{0x11, 0x22, 0x33, 0x44, 0xFF, 0xFF, 0xFF, 0xFF}));
 }

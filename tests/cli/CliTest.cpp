@@ -243,8 +243,8 @@ TEST(Cli, SRecordFilesAreRefusedByTheirLine)
     const Case cases[] = {
         {"S4", data + "S4030000FC\r\n", "in.s19: the load stopped at line 2: Wrong file format!"},
         {"a space first", data + " S9030000FC\r\n", "in.s19: the load stopped at line 2: Wrong file format!"},
-        {"count", data + "S5030002FA\r\nS9030000FC\r\n", "The file is damaged: line 2 ("},
-        {"after the end", data + "S9030000FC\r\n" + data, "The file is damaged: line 3 ("},
+        {"count", data + "S5030002FA\r\nS9030000FC\r\n", "The file is damaged: line 2: the count record says 2, the data records before it number 1."},
+        {"after the end", data + "S9030000FC\r\n" + data, "The file is damaged: line 3: a record after the end record."},
     };
     const QString in = dir.filePath(QStringLiteral("in.s19"));
     const QString out = dir.filePath(QStringLiteral("out.bin"));

@@ -129,30 +129,28 @@ TEST(FileFormats, EveryRowSavesLoadsAndRefusesDamage)
         const qsizetype at = damaged.indexOf('\n') + 15;
         damaged[at] = damaged[at] == '0' ? '1' : '0';
         if (!f.Addressed) {
-            EXPECT_EQ(f.FirstCorruptLine, nullptr);
+            EXPECT_EQ(f.FirstFault, nullptr);
             EXPECT_TRUE(PlaceImageData(damaged, k, back, nullptr).Ok);
             continue;
         }
-        EXPECT_EQ(f.FirstCorruptLine(damaged, 256, false), 2);
+        const RecordFault fault = f.FirstFault(damaged, 256, false);
+        EXPECT_EQ(fault.Line, 2);
+        EXPECT_EQ(fault.What, RecordFault::Kind::Checksum);
         BufferImage untouched(image);
         r = PlaceImageData(damaged, k, untouched, nullptr);
         EXPECT_TRUE(!r.Ok && r.Declined && !r.IoError);
         EXPECT_EQ(r.CorruptLine, 2);
-        EXPECT_EQ(r.Message, Tr8(f.CorruptText).arg(2));
+        EXPECT_EQ(r.Message, Tr8(Texts::FileDamaged).arg(RecordFaultWords(fault)));
         EXPECT_EQ(untouched.Data(), image);
         int asked = 0;
-        r = PlaceImageData(damaged, k, back, nullptr, [&](int line) {
-            asked = line;
+        r = PlaceImageData(damaged, k, back, nullptr, [&](const RecordFault& seen) {
+            asked = seen.Line;
             return true;
         });
         EXPECT_TRUE(r.Ok);
         EXPECT_EQ(asked, 2);
         EXPECT_NE(back.Data(), image);
     }
-    // The question put for a damaged file is the format's own.
-    EXPECT_STREQ(FormatOf(FileKind::IntelHex).CorruptQuestion, Texts::HexCorruptQuestion);
-    for (FileKind k : {FileKind::SRecord16, FileKind::SRecord24, FileKind::SRecord32, FileKind::SRecord})
-        EXPECT_STREQ(FormatOf(k).CorruptQuestion, Texts::SRecordCorruptQuestion);
 }
 
 TEST(FileFormats, ABinaryFileLongerThanTheImage)

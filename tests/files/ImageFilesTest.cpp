@@ -162,8 +162,8 @@ TEST(ImageFiles, WhatIsReadAndWhatIsRefused)
     for (bool yes : {false, true}) {
         BufferImage p(256);
         int asked = 0;
-        const FileOutcome r = LoadImageFile(corrupt, FileKind::IntelHex, p, nullptr, [&](int line) {
-            asked = line;
+        const FileOutcome r = LoadImageFile(corrupt, FileKind::IntelHex, p, nullptr, [&](const RecordFault& fault) {
+            asked = fault.Line;
             return yes;
         });
         EXPECT_EQ(asked, 2);

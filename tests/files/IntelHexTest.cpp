@@ -1,4 +1,5 @@
 #include "base/Texts.h"
+#include "base/Translation.h"
 #include "chips/ChipCatalogue.h"
 #include "files/IntelHex.h"
 #include "support/Images.h"
@@ -173,21 +174,27 @@ TEST(IntelHex, CorruptRecordsAreFoundByLine)
         const char* what;
         QByteArray text;
         int line;
+        const char* says; // what is wrong, in English
     };
     const Case cases[] = {
-        {"sound", ":0100000042BD\r\n:00000001FF", 0},
-        {"wrong checksum", ":0100000042BE\r\n:00000001FF", 1},
-        {"count says 2, one byte given", ":02000000420000\r\n:00000001FF", 1},
-        {"checksum missing", ":0100000042\r\n:00000001FF", 1},
-        {"junk after the checksum", ":0100000042BDxx\r\n:00000001FF", 1},
-        {"spaces after the checksum are no junk", ":0100000042BD  \r\n:00000001FF", 0},
-        {"blank lines count", "\r\n\r\n:0100000042BD\r\n:0100010042BD\r\n:00000001FF", 4},
-        {"bad end record", ":0100000042BD\r\n:00000001FE", 2},
-        {"after the end record nothing counts", ":00000001FF\r\n:0100000042BE", 0},
-        {"lines the reader refuses are its own", ":01zz000042BD\r\n", 0},
+        {"sound", ":0100000042BD\r\n:00000001FF", 0, ""},
+        {"wrong checksum", ":0100000042BE\r\n:00000001FF", 1, "line 1: the checksum is BE, the record's bytes make BD"},
+        {"count says 2, one byte given", ":02000000420000\r\n:00000001FF", 1, "line 1: the checksum is 00, the record's bytes make BC"},
+        {"checksum missing", ":0100000042\r\n:00000001FF", 1, "line 1: the line is 11 characters long, the record's byte count calls for 13"},
+        {"junk after the checksum", ":0100000042BDxx\r\n:00000001FF", 1, "line 1: the line is 15 characters long, the record's byte count calls for 13"},
+        {"not hex in the data", ":01000000G2BD\r\n:00000001FF", 1, "line 1: character 10 is not a hex digit"},
+        {"spaces after the checksum are no junk", ":0100000042BD  \r\n:00000001FF", 0, ""},
+        {"blank lines count", "\r\n\r\n:0100000042BD\r\n:0100010042BD\r\n:00000001FF", 4, "line 4: the checksum is BD, the record's bytes make BC"},
+        {"bad end record", ":0100000042BD\r\n:00000001FE", 2, "line 2: the checksum is FE, the record's bytes make FF"},
+        {"after the end record nothing counts", ":00000001FF\r\n:0100000042BE", 0, ""},
+        {"lines the reader refuses are its own", ":01zz000042BD\r\n", 0, ""},
     };
-    for (const Case& c : cases)
+    InstallTranslation(QLocale(QLocale::English));
+    for (const Case& c : cases) {
         EXPECT_EQ(FirstCorruptHexLine(c.text), c.line) << c.what;
+        EXPECT_EQ(RecordFaultWords(FirstHexFault(c.text)), QString::fromUtf8(c.says)) << c.what;
+    }
+    RemoveTranslation();
     for (int size : {128, 65536}) {
         BufferImage p(size);
         Fill(p, RandomBytes(size, 4));

@@ -1,5 +1,6 @@
 // Motorola S-records: read and written, cross-checked with srec_cat both
 // ways on every chip size and address width, and refused line by line.
+#include "base/Translation.h"
 #include "chips/ChipCatalogue.h"
 #include "files/ImageFiles.h"
 #include "files/SRecord.h"
@@ -68,27 +69,33 @@ TEST(SRecord, CorruptRecordsAreNamedByTheirLine)
         const char* what;
         QByteArray text;
         int line;
+        const char* says; // what is wrong, in English
     };
     const Case cases[] = {
-        {"sound", good, 0},
-        {"checksum", "S1070000112233444F\r\n", 1},
-        {"count", "S00600004844521B\r\nS108000011223344\r\n", 2},
-        {"junk after the checksum", "S1070000112233444Exx\r\n", 1},
-        {"not hex", "S10700001122G3444E\r\n", 1},
-        {"past the chip", "S10700FE1122334450\r\n", 1},
+        {"sound", good, 0, ""},
+        {"checksum", "S1070000112233444F\r\n", 1, "line 1: the checksum is 4F, the record's bytes make 4E"},
+        {"count", "S00600004844521B\r\nS108000011223344\r\n", 2, "line 2: the line is 16 characters long, the record's byte count calls for 20"},
+        {"junk after the checksum", "S1070000112233444Exx\r\n", 1, "line 1: the line is 20 characters long, the record's byte count calls for 18"},
+        {"not hex", "S10700001122G3444E\r\n", 1, "line 1: character 13 is not a hex digit"},
+        {"past the chip", "S10700FE1122334450\r\n", 1, "line 1: address 0100 lies past the chip's last address 00FF"},
         // Records after the end record would be lost without a word; blank lines are not records.
-        {"a record after the end record", "S1070000112233444E\r\nS9030000FC\r\nS1070000112233444E\r\n", 3},
-        {"anything after the end record", "S804000000FB\r\nxx\r\n", 2},
-        {"blank lines after the end record", "S70500000000FA\r\n\r\n  \r\n", 0},
+        {"a record after the end record", "S1070000112233444E\r\nS9030000FC\r\nS1070000112233444E\r\n", 3, "line 3: a record after the end record"},
+        {"anything after the end record", "S804000000FB\r\nxx\r\n", 2, "line 2: a record after the end record"},
+        {"blank lines after the end record", "S70500000000FA\r\n\r\n  \r\n", 0, ""},
         // The count of data records must be the number before it.
-        {"count too high", "S1070000112233444E\r\nS5030002FA\r\n", 2},
-        {"count too low", "S1070000112233444E\r\nS1070004112233444A\r\nS5030001FB\r\nS9030000FC\r\n", 3},
-        {"count of none", "S5030000FC\r\n", 0},
-        {"24-bit count", "S1070000112233444E\r\nS1070004112233444A\r\nS604000002F9\r\n", 0},
-        {"24-bit count too high", "S1070000112233444E\r\nS604000003F8\r\n", 2},
+        {"count too high", "S1070000112233444E\r\nS5030002FA\r\n", 2, "line 2: the count record says 2, the data records before it number 1"},
+        {"count too low", "S1070000112233444E\r\nS1070004112233444A\r\nS5030001FB\r\nS9030000FC\r\n", 3,
+         "line 3: the count record says 1, the data records before it number 2"},
+        {"count of none", "S5030000FC\r\n", 0, ""},
+        {"24-bit count", "S1070000112233444E\r\nS1070004112233444A\r\nS604000002F9\r\n", 0, ""},
+        {"24-bit count too high", "S1070000112233444E\r\nS604000003F8\r\n", 2, "line 2: the count record says 3, the data records before it number 1"},
     };
-    for (const Case& c : cases)
+    InstallTranslation(QLocale(QLocale::English));
+    for (const Case& c : cases) {
         EXPECT_EQ(FirstCorruptSRecordLine(c.text, 256), c.line) << c.what;
+        EXPECT_EQ(RecordFaultWords(FirstSRecordFault(c.text, 256)), QString::fromUtf8(c.says)) << c.what;
+    }
+    RemoveTranslation();
 
     BufferImage image(256);
     LoadStats stats;
