@@ -15,6 +15,8 @@ const std::array<CatalogueRow, ChipCatalogue::Count>& ChipSelect();
 const std::vector<CatalogueRow>& Microchip();
 const std::vector<CatalogueRow>& St();
 const std::vector<CatalogueRow>& Onsemi();
+const std::vector<CatalogueRow>& Rohm();
+const std::vector<CatalogueRow>& Belling();
 const std::vector<CatalogueRow>& Fram();
 
 }  // namespace MakerRows

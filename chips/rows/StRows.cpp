@@ -25,8 +25,10 @@ const std::vector<CatalogueRow> kRows = {
     Row("M24C02", 256, 1, 16, 1, 0x07, {400, 400, 1800}, {{"onsemi", "CAT24C02"}}, nullptr, kSmall),
     Row("M24C04", 512, 1, 16, 2, 0x06, {400, 400, 1800}, {{"onsemi", "CAT24C04"}}, "E0 (A0) is not connected", kSmall),
     Row("M24C08", 1024, 1, 16, 4, 0x04, {400, 400, 1800}, {{"onsemi", "CAT24C08"}}, "E1 and E0 (A1, A0) are not connected", kSmall),
-    Row("M24C32", 4096, 2, 32, 1, 0x07, {1000, 1000, 1700}, {}, nullptr, "ST M24C32-W/R/F data sheet (DocID4578)"),
-    Row("M24C64", 8192, 2, 32, 1, 0x07, {1000, 1000, 1700}, {}, nullptr, "ST M24C64-W/R/F data sheet"),
+    Row("M24C32", 4096, 2, 32, 1, 0x07, {1000, 1000, 1700}, {{"ROHM", "BR24G32"}}, nullptr,
+        "ST M24C32-W/R/F data sheet (DocID4578); ROHM BR24G32-3A data sheet"),
+    Row("M24C64", 8192, 2, 32, 1, 0x07, {1000, 1000, 1700}, {{"ROHM", "BR24G64"}}, nullptr,
+        "ST M24C64-W/R/F data sheet; ROHM BR24G64-3A data sheet"),
 };
 
 }  // namespace
