@@ -31,16 +31,6 @@ std::vector<std::string> CliArguments;
 
 namespace {
 
-// The clock a row takes, with what it takes at its lowest supply where that is less.
-std::string ClockText(const ChipClock& c)
-{
-    std::string s = std::to_string(c.Khz) + " kHz";
-    if (c.LowMillivolts && c.LowKhz < c.Khz)
-        s += " (" + std::to_string(c.LowKhz) + " kHz at " + std::to_string(c.LowMillivolts / 1000) + "." +
-             std::to_string(c.LowMillivolts % 1000 / 100) + " V)";
-    return s;
-}
-
 // A row's other makers' names, one word: joined by commas, "-" for none.
 std::string OtherNames(const CatalogueRow& r)
 {
@@ -104,7 +94,7 @@ int Chips(const Options& o)
             about += std::string(about.empty() ? "" : "; ") + r->Wiring;
         char line[512];
         std::snprintf(line, sizeof line, "%-12s %-*s %6d %4d %5d %-28s %s", c.Name.c_str(), OtherNamesWidth(),
-                      OtherNames(*r).c_str(), c.Size, c.PageSize, c.AddrBytes, ClockText(r->Clock).c_str(), about.c_str());
+                      OtherNames(*r).c_str(), c.Size, c.PageSize, c.AddrBytes, ChipNames::ClockText(r->Clock).c_str(), about.c_str());
         lines.push_back(line);
     }
     if (lines.empty()) {
