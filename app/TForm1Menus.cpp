@@ -7,8 +7,8 @@
 #include "base/Texts.h"
 #include "chips/ChipNames.h"
 #include "maps/KnownMaps.h"
-#include "view/HexPageView.h"
 #include "transfer/ChipAddressing.h"
+#include "view/HexPageView.h"
 
 #include <QActionGroup>
 #include <QLineEdit>
