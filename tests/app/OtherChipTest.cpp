@@ -3,6 +3,7 @@
 // which offers only what the chosen chip takes.
 #include "FormFixture.h"
 
+#include "app/MapWindow.h"
 #include "app/dialogs/OtherChipDialog.h"
 
 #include <QSettings>
@@ -241,4 +242,30 @@ TEST_F(Form, TheClockFieldOffersWhatTheChipTakes)
     EXPECT_EQ(Clocks(f), QStringLiteral("20 kHz 100 kHz 400 kHz 750 kHz"));
     EXPECT_EQ(f.I2cKhz, 100);
     EXPECT_TRUE(f.StaticText1->text().isEmpty()) << f.StaticText1->text().toStdString();
+}
+
+// The map last used with a chip is offered again under any name of its row.
+TEST_F(Form, TheMapOfAChipIsOfferedUnderAnyOfItsNames)
+{
+    QTemporaryDir dir;
+    const QString map = dir.filePath(QStringLiteral("m24c02.json"));
+    WriteFile(map, QByteArray(R"({"chip": "M24C02", "fields": [{"name": "Mode", "at": "0x0000", "type": "u8"}]})"));
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    OtherChipDialog* d = OpenOtherChip(f);
+    ASSERT_NE(d, nullptr);
+    TypeAndChoose(*d, QStringLiteral("CAT24C02"));
+    prompter.openAnswers = {map};
+    f.LoadMap1->trigger();
+    ASSERT_TRUE(f.Map1->Loaded()) << (prompter.boxes.empty() ? std::string() : prompter.boxes.back().text.toStdString());
+
+    d = OpenOtherChip(f);
+    ASSERT_NE(d, nullptr);
+    TypeAndChoose(*d, QStringLiteral("M24C02"));
+    EXPECT_EQ(f.Chip.Name, "M24C02");
+    EXPECT_TRUE(f.Map1->Loaded()); // the same chip by its own name
+    prompter.openAnswers = {QString()};
+    f.LoadMap1->trigger();
+    EXPECT_EQ(prompter.mapOffers.back(), map);
 }
