@@ -69,7 +69,7 @@ OtherChipDialog::OtherChipDialog(QWidget* parent) : QDialog(parent)
     connect(Search, &QLineEdit::textChanged, this, [this] { Filter(); });
     connect(List, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) { Choose(item); });
     connect(List, &QTreeWidget::currentItemChanged, this, [this](QTreeWidgetItem* item) { Described(item); });
-    resize(760, 420);
+    resize(900, 440);
 }
 
 void OtherChipDialog::Offer(const QString& current)
