@@ -115,6 +115,18 @@ TEST_F(Form, OtherChipFindsEveryRowByAnyOfItsNames)
     EXPECT_FALSE(d->isVisible());
     EXPECT_EQ(f.Chip.Name, "24FC1025");
     EXPECT_EQ(f.focusWidget(), f.RichEdit1); // the keys are back in the page
+    // A double click chooses as Return does.
+    d = OpenOtherChip(f);
+    ASSERT_NE(d, nullptr);
+    QTest::keyClicks(d->Search, QStringLiteral("24aa02"));
+    QTreeWidgetItem* item = d->List->findItems(QStringLiteral("24AA02"), Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr);
+    const QPoint at = d->List->visualItemRect(item).center();
+    QTest::mouseClick(d->List->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(d->List->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_FALSE(d->isVisible());
+    EXPECT_EQ(f.Chip.Name, "24AA02");
+    EXPECT_EQ(f.Edit1->text(), QStringLiteral("24AA02"));
 }
 
 // A chip chosen by another maker's name is shown and kept by that name:
