@@ -4,6 +4,7 @@
 #include "app/Prompter.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
+#include "chips/ChipCatalogue.h"
 #include "files/SafeFile.h"
 #include "maps/KnownMaps.h"
 
@@ -12,8 +13,13 @@
 
 namespace {
 
-// The last map used with each chip.
-QString SettingFor(const QString& chipName) { return QStringLiteral("Maps/") + chipName; }
+// The last map used with each chip, by its row's own name: a chip chosen
+// by another maker's name is offered the same map.
+QString SettingFor(const QString& chipName)
+{
+    const CatalogueRow* row = ChipCatalogue::FindByName(chipName.toStdString());
+    return QStringLiteral("Maps/") + (row ? QString::fromStdString(row->Row.Name) : chipName);
+}
 
 // The shipped map that `file` is, by where it lies.
 bool Shipped(const QString& file, KnownMap& out)

@@ -87,7 +87,9 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
 
     SetConnectedButtons(false);
     // The chip, the way, the delay and the port of the last run, where they still hold.
-    SelectChip(KeptChip());
+    QString keptName;
+    const CatalogueRow& kept = KeptChip(keptName);
+    SelectChip(kept, keptName);
     Hardware = KeptHardware();
     SetHardware(Hardware);
     PutBackDelay();
@@ -195,9 +197,11 @@ void TForm1::ResetPages()
     SetStatusNote(QString());
 }
 
-void TForm1::SelectChip(const CatalogueRow& row)
+void TForm1::SelectChip(const CatalogueRow& row, const QString& name)
 {
     Chip = row.Row;
+    if (!name.isEmpty())
+        Chip.Name = name.toStdString();
     KeptChoices::KeepChip(QString::fromStdString(Chip.Name));
     MarkChosenChip();
     FillDeviceAddresses();
@@ -206,6 +210,7 @@ void TForm1::SelectChip(const CatalogueRow& row)
     const QString closed = Map1->ChipChanged(QString::fromStdString(Chip.Name));
     if (!closed.isEmpty())
         SetStatusNote(QStringLiteral("Map closed: %1").arg(closed));
+    FitClockToChip();
     // In the working folder, where it was always looked for, else beside the program.
     QString picture = QLatin1String(row.Picture);
     if (!QFileInfo::exists(picture))

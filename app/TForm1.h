@@ -37,6 +37,7 @@ class TAboutBox;
 class CompareWithPage;
 class MapWindow;
 class CaretValuesWindow;
+class OtherChipDialog;
 namespace Ui {
 class TForm1;
 }
@@ -90,8 +91,12 @@ public:
     QAction* Inspector1; // Tools > Inspector: the value under the caret
     std::array<QAction*, 3> CompareWith{}; // Compare with Page 1..3
     std::array<QAction*, ChipCatalogue::Count> ChipActions{};
-    // The chip in use checked in Chip Select (also after a choice that was cancelled).
+    // The chip in use checked in Chip Select (also after a choice that was
+    // cancelled); Other Chip... when it is none of the twenty.
     void MarkChosenChip();
+    // Chip Select > Other Chip...: every row of the catalogue, by any of its names.
+    QAction* OtherChip1 = nullptr;
+    void OtherChip1Click();
     // Chip Select > Device Address: the addresses the chosen chip's pins can
     // give it, the one it is spoken to at checked.
     QMenu* DeviceAddress1 = nullptr;
@@ -100,6 +105,7 @@ public:
     void IdentifyChip1Click();
     void DeviceAddressClick(int address);
     void FillDeviceAddresses();
+    QString ChipNameTip(bool withWiring = true) const;
     QAction *LoadMap1, *CloseMap1;
 
     // Controls.
@@ -240,7 +246,9 @@ public:
     void OpenPort();
     void ClosePort() override;
     void ResetPages();
-    void SelectChip(const CatalogueRow& row);
+    // Under `name`, one of the row's names (its own when empty): the name
+    // the chip is shown and kept by.
+    void SelectChip(const CatalogueRow& row, const QString& name = QString());
 
 protected:
     // Centres the window on the screen the first time it is shown, unless it
@@ -258,6 +266,7 @@ private:
     bool centred_ = false;
     CompareWithPage* comparison_ = nullptr;
     CaretValuesWindow* inspector_ = nullptr;
+    OtherChipDialog* otherChip_ = nullptr;
     bool busy_ = false;
     QString statusNote_;
     // Where Next or Previous Difference went, over the comparison's count,
@@ -288,13 +297,14 @@ private:
 
     // The choices of the last run (KeptChoices), put back where they still hold.
     static QString HardwareName(int kind);
-    static const CatalogueRow& KeptChip();
+    static const CatalogueRow& KeptChip(QString& name);
     static int KeptHardware();
     void PutBackDelay();
     void PutBackPort();
 
     void BuildMenus();
     void BuildClockField();
+    void FitClockToChip(); // after a chip change
     void BuildControls();
     void SetConnectedButtons(bool connected);
     void PageKey(int vk, bool shift, int ch);

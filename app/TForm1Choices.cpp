@@ -4,6 +4,7 @@
 #include "app/TForm1.h"
 
 #include "app/KeptChoices.h"
+#include "app/dialogs/OtherChipDialog.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "link/GatewayModel.h"
@@ -44,10 +45,17 @@ QString TForm1::HardwareName(int kind)
     return QString();
 }
 
-const CatalogueRow& TForm1::KeptChip()
+// A chip kept under another maker's name comes back under that name.
+const CatalogueRow& TForm1::KeptChip(QString& name)
 {
-    const CatalogueRow* kept = ChipCatalogue::FindByName(KeptChoices::Chip().toStdString());
-    return kept ? *kept : ChipCatalogue::Default();
+    const QString text = KeptChoices::Chip();
+    const CatalogueRow* kept = ChipCatalogue::FindByName(text.toStdString());
+    if (!kept) {
+        name.clear();
+        return ChipCatalogue::Default();
+    }
+    name = OtherChipDialog::NameFor(*kept, text);
+    return *kept;
 }
 
 int TForm1::KeptHardware()

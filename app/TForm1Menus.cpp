@@ -3,9 +3,12 @@
 #include "app/TForm1.h"
 
 #include "app/MapCommands.h"
+#include "app/dialogs/OtherChipDialog.h"
 #include "base/Texts.h"
+#include "chips/ChipNames.h"
 #include "maps/KnownMaps.h"
 #include "transfer/ChipAddressing.h"
+#include "view/HexPageView.h"
 
 #include <QActionGroup>
 #include <QLineEdit>
@@ -72,6 +75,12 @@ void TForm1::BuildMenus()
         connect(a, &QAction::triggered, this, [this, &row] { Guard([this, &row] { ChipSelectClick(row.Component); }); });
         ChipActions[size_t(i)] = a;
     }
+
+    // Every other row of the catalogue, found by name.
+    ChipSelect1->addSeparator()->setObjectName(QStringLiteral("N7"));
+    OtherChip1 = action(ChipSelect1, QStringLiteral("Other Chip\u2026"), "OtherChip1", &TForm1::OtherChip1Click);
+    OtherChip1->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C));
+    OtherChip1->setCheckable(true);
 
     ChipSelect1->addSeparator()->setObjectName(QStringLiteral("N6"));
     DeviceAddress1 = ChipSelect1->addMenu(QStringLiteral("Device Address"));
@@ -198,8 +207,38 @@ void TForm1::ChipSelectClick(const char* component)
 
 void TForm1::MarkChosenChip()
 {
-    for (size_t i = 0; i < ChipActions.size(); ++i)
+    bool listed = false;
+    for (size_t i = 0; i < ChipActions.size(); ++i) {
         ChipActions[i]->setChecked(ChipCatalogue::Rows()[i].Row.Name == Chip.Name);
+        listed = listed || ChipActions[i]->isChecked();
+    }
+    OtherChip1->setChecked(!listed);
+}
+
+// A chosen row is a chip change as an entry of the menu is; the keys go
+// back to the page, where they were before the dialog.
+void TForm1::OtherChip1Click()
+{
+    if (!otherChip_) {
+        otherChip_ = new OtherChipDialog(this);
+        otherChip_->OnChosen = [this](const CatalogueRow& row, const QString& name) {
+            Guard([this, &row, &name] {
+                if (LetEditsGo({0, 1, 2}, Texts::LostByChip))
+                    SelectChip(row, name);
+                MarkChosenChip();
+            });
+            CurrentView()->setFocus(Qt::OtherFocusReason); // the new pages took it
+        };
+        connect(otherChip_, &QDialog::finished, this, [this] {
+            activateWindow();
+            CurrentView()->setFocus(Qt::OtherFocusReason);
+        });
+    }
+    MarkChosenChip(); // the trigger toggled the check
+    otherChip_->Offer(QString::fromStdString(Chip.Name));
+    otherChip_->show();
+    otherChip_->raise();
+    otherChip_->activateWindow();
 }
 
 // The entries' own handlers, by the names they have always had.
@@ -238,10 +277,23 @@ void TForm1::FillDeviceAddresses()
     }
     // A chip whose pins are all inside it (or that has no device address) has nothing to choose.
     DeviceAddress1->setEnabled(possible.size() > 1);
-    Edit1->setToolTip(possible.empty() ? QStringLiteral("%1: no device address").arg(QString::fromStdString(Chip.Name))
-                                       : QStringLiteral("%1 at device address 0x%2")
-                                             .arg(QString::fromStdString(Chip.Name))
-                                             .arg(Chip.Bus.Address, 2, 16, QLatin1Char('0')));
+    Edit1->setToolTip(ChipNameTip());
+}
+
+// The chip name box's hover text: the chip by its maker and where it answers,
+// then where its wiring differs from the picture.
+QString TForm1::ChipNameTip(bool withWiring) const
+{
+    const QString name = QString::fromStdString(Chip.Name);
+    const CatalogueRow* row = ChipCatalogue::FindByName(Chip.Name);
+    const char* maker = row ? ChipNames::VendorOf(*row, Chip.Name) : nullptr;
+    const QString chip = maker ? QStringLiteral("%1 (%2)").arg(name, QString::fromUtf8(maker)) : name;
+    QString tip = ChipAddress::Possible(Chip).empty()
+                    ? QStringLiteral("%1: no device address").arg(chip)
+                    : QStringLiteral("%1 at device address 0x%2").arg(chip).arg(Chip.Bus.Address, 2, 16, QLatin1Char('0'));
+    if (withWiring && row && row->Wiring)
+        tip += QLatin1Char('\n') + QString::fromUtf8(row->Wiring);
+    return tip;
 }
 
 void TForm1::DeviceAddressClick(int address)
@@ -249,5 +301,5 @@ void TForm1::DeviceAddressClick(int address)
     if (!ChipAddress::Strap(Chip, address))
         return;
     FillDeviceAddresses();
-    SetStatusNote(Edit1->toolTip());
+    SetStatusNote(ChipNameTip(false));
 }

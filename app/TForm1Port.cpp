@@ -7,6 +7,7 @@
 #include "base/Texts.h"
 #include "base/Translation.h"
 #include "link/GatewayModel.h"
+#include "transfer/ChipLimits.h"
 #include "transfer/FailureWords.h"
 
 #include <QAction>
@@ -57,6 +58,36 @@ void TForm1::BuildClockField()
     I2cKhz1->setCurrentIndex(index >= 0 ? index : I2cKhz1->findData(100));
     I2cKhz = I2cKhz1->currentData().toInt();
     connect(I2cKhz1, &QComboBox::currentIndexChanged, this, [this] { Guard([this] { I2cKhz1Change(); }); });
+}
+
+// The field offers only the clocks the chip takes; a clock above them is
+// lowered to the highest it takes, said in the status line when the
+// CH341A is the way in use (to the others the clock means nothing).
+void TForm1::FitClockToChip()
+{
+    if (!I2cKhz1)
+        return;
+    const int highest = ChipLimits::HighestKhz(Chip);
+    int fitting = kClocks[0];
+    {
+        const QSignalBlocker quiet(I2cKhz1);
+        I2cKhz1->clear();
+        for (int khz : kClocks)
+            if (khz <= highest || khz == kClocks[0]) {
+                I2cKhz1->addItem(QStringLiteral("%1 kHz").arg(khz), khz);
+                fitting = khz;
+            }
+        const int index = I2cKhz1->findData(I2cKhz);
+        I2cKhz1->setCurrentIndex(index >= 0 ? index : I2cKhz1->findData(fitting));
+    }
+    if (I2cKhz1->currentData().toInt() == I2cKhz)
+        return;
+    I2cKhz1Change();
+    if (Hardware == HardwareCh341a)
+        AddStatusNote(tr("the %1 takes at most %2 kHz: the clock is now %3 kHz")
+                          .arg(QString::fromStdString(Chip.Name))
+                          .arg(highest)
+                          .arg(I2cKhz));
 }
 
 void TForm1::I2cKhz1Change()

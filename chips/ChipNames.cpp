@@ -165,4 +165,21 @@ ChipNameMatch Resolve(const std::string& text)
     return m;
 }
 
+const char* VendorOf(const CatalogueRow& row, const std::string& name)
+{
+    for (const ChipAlias& a : row.Aliases)
+        if (Upper(a.Name) == Upper(name))
+            return a.Vendor;
+    return row.Vendor;
+}
+
+std::string ClockText(const ChipClock& c)
+{
+    std::string s = std::to_string(c.Khz) + " kHz";
+    if (c.LowMillivolts && c.LowKhz < c.Khz)
+        s += " (" + std::to_string(c.LowKhz) + " kHz at " + std::to_string(c.LowMillivolts / 1000) + "." +
+             std::to_string(c.LowMillivolts % 1000 / 100) + " V)";
+    return s;
+}
+
 }  // namespace ChipNames

@@ -40,4 +40,12 @@ ChipNameMatch Resolve(const std::string& text);
 // empty. A catalogue name is never one.
 std::string OtherBus(const std::string& text);
 
+// The maker of one of the row's names (its own or another maker's), or
+// nullptr when the row names none.
+const char* VendorOf(const CatalogueRow& row, const std::string& name);
+
+// The clock a row takes, with what it takes at its lowest supply where that
+// is less: "400 kHz (100 kHz at 1.8 V)".
+std::string ClockText(const ChipClock& c);
+
 }  // namespace ChipNames

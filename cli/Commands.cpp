@@ -31,14 +31,22 @@ std::vector<std::string> CliArguments;
 
 namespace {
 
-// The clock a row takes, with what it takes at its lowest supply where that is less.
-std::string ClockText(const ChipClock& c)
+// A row's other makers' names, one word: joined by commas, "-" for none.
+std::string OtherNames(const CatalogueRow& r)
 {
-    std::string s = std::to_string(c.Khz) + " kHz";
-    if (c.LowMillivolts && c.LowKhz < c.Khz)
-        s += " (" + std::to_string(c.LowKhz) + " kHz at " + std::to_string(c.LowMillivolts / 1000) + "." +
-             std::to_string(c.LowMillivolts % 1000 / 100) + " V)";
-    return s;
+    std::string s;
+    for (const ChipAlias& a : r.Aliases)
+        s += (s.empty() ? "" : ",") + std::string(a.Name);
+    return s.empty() ? "-" : s;
+}
+
+// As wide as the longest there is, so the columns after it stand still.
+int OtherNamesWidth()
+{
+    size_t widest = 11;
+    for (const CatalogueRow* r : ChipCatalogue::All())
+        widest = std::max(widest, OtherNames(*r).size());
+    return int(widest);
 }
 
 bool Holds(const std::string& name, const QStringList& texts)
@@ -64,8 +72,20 @@ int Chips(const Options& o)
             continue;
         const chip& c = r->Row;
         std::string about = r->Vendor ? r->Vendor : "";
-        for (const ChipAlias& a : r->Aliases)
-            about += std::string(about.empty() ? "" : "; ") + "also " + a.Name + " (" + a.Vendor + ")";
+        // The other names stand in a column of their own, what the bash
+        // completion offers; here only who sells those another maker does.
+        std::vector<std::pair<std::string, std::string>> others; // vendor, its names
+        for (const ChipAlias& a : r->Aliases) {
+            if (r->Vendor && std::string(a.Vendor) == r->Vendor)
+                continue;
+            auto v = std::find_if(others.begin(), others.end(), [&](const auto& o) { return o.first == a.Vendor; });
+            if (v == others.end())
+                others.push_back({a.Vendor, a.Name});
+            else
+                v->second += std::string(", ") + a.Name;
+        }
+        for (const auto& [vendor, names] : others)
+            about += std::string(about.empty() ? "" : "; ") + names + " by " + vendor;
         if (!c.PageWrite)
             about += std::string(about.empty() ? "" : "; ") + "byte writes only";
         if (c.Bus.PageCycleMs == 0)
@@ -73,8 +93,8 @@ int Chips(const Options& o)
         if (r->Wiring)
             about += std::string(about.empty() ? "" : "; ") + r->Wiring;
         char line[512];
-        std::snprintf(line, sizeof line, "%-12s %6d %4d %5d %-28s %s", c.Name.c_str(), c.Size, c.PageSize, c.AddrBytes,
-                      ClockText(r->Clock).c_str(), about.c_str());
+        std::snprintf(line, sizeof line, "%-12s %-*s %6d %4d %5d %-28s %s", c.Name.c_str(), OtherNamesWidth(),
+                      OtherNames(*r).c_str(), c.Size, c.PageSize, c.AddrBytes, ChipNames::ClockText(r->Clock).c_str(), about.c_str());
         lines.push_back(line);
     }
     if (lines.empty()) {
@@ -88,7 +108,8 @@ int Chips(const Options& o)
         Err(QStringLiteral("burnwick-cli: no chip's name holds %1").arg(texts.join(QLatin1String(" or "))));
         return kMismatch;
     }
-    std::printf("%-12s %6s %4s %5s %-28s %s\n", "name", "size", "page", "addr", "clock", "maker, other names, wiring");
+    std::printf("%-12s %-*s %6s %4s %5s %-28s %s\n", "name", OtherNamesWidth(), "other names", "size", "page", "addr", "clock",
+                "maker, wiring");
     for (const std::string& l : lines)
         std::printf("%s\n", l.c_str());
     return kDone;

@@ -11,6 +11,10 @@
         <source>CRC-32 of the page (as zlib computes it) and the 16-bit sum of its bytes</source>
         <translation>CRC-32 страницы (как её считает zlib) и 16-битная сумма её байтов</translation>
     </message>
+    <message>
+        <source>the %1 takes at most %2 kHz: the clock is now %3 kHz</source>
+        <translation>%1 работает на частоте не выше %2 кГц: частота теперь %3 кГц</translation>
+    </message>
 </context>
 <context>
     <name>Texts</name>
@@ -149,6 +153,53 @@
             <numerusform>Записать %n байта страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.</numerusform>
             <numerusform>Записать %n байт страницы %1 в %2 на %3? Содержимое микросхемы будет заменено.</numerusform>
         </translation>
+    </message>
+</context>
+<context>
+    <name>OtherChipDialog</name>
+    <message>
+        <source>Other Chip</source>
+        <translation>Другая микросхема</translation>
+    </message>
+    <message>
+        <source>Any of the chip&apos;s names, or part of one:</source>
+        <translation>Любое из названий микросхемы или его часть:</translation>
+    </message>
+    <message>
+        <source>Name</source>
+        <translation>Название</translation>
+    </message>
+    <message>
+        <source>Other names</source>
+        <translation>Другие названия</translation>
+    </message>
+    <message>
+        <source>Bytes</source>
+        <translation>Байт</translation>
+    </message>
+    <message>
+        <source>Page</source>
+        <translation>Страница</translation>
+    </message>
+    <message>
+        <source>Clock</source>
+        <translation>Частота</translation>
+    </message>
+    <message>
+        <source>Maker</source>
+        <translation>Производитель</translation>
+    </message>
+    <message>
+        <source>Wiring</source>
+        <translation>Подключение</translation>
+    </message>
+    <message>
+        <source>No chip&apos;s name holds %1</source>
+        <translation>Ни одно название микросхемы не содержит %1</translation>
+    </message>
+    <message>
+        <source>%1: wired as the picture shows</source>
+        <translation>%1: подключается, как показано на рисунке</translation>
     </message>
 </context>
 </TS>

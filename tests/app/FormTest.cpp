@@ -104,13 +104,16 @@ TEST_F(Form, ChipSelection)
     EXPECT_EQ(f.Edit1->text(), QStringLiteral("SDA2526"));
     EXPECT_EQ(f.Chip.Type, 7);
 
-    // The menu is the catalogue, in its order, with the device addresses after it.
+    // The menu is the catalogue's twenty, in its order, then Other Chip...,
+    // with the device addresses after it.
     QDir::setCurrent(BURNWICK_ASSETS);
     std::vector<QAction*> entries;
     for (QAction* a : f.ChipSelect1->actions())
         if (!a->isSeparator())
             entries.push_back(a);
-    ASSERT_EQ(entries.size(), size_t(ChipCatalogue::Count) + 1);
+    ASSERT_EQ(entries.size(), size_t(ChipCatalogue::Count) + 2);
+    EXPECT_EQ(entries[size_t(ChipCatalogue::Count)], f.OtherChip1);
+    EXPECT_TRUE(f.ChipSelect1->actions()[f.ChipSelect1->actions().indexOf(f.OtherChip1) - 1]->isSeparator());
     EXPECT_EQ(entries.back()->menu(), f.DeviceAddress1);
     for (int i = 0; i < ChipCatalogue::Count; ++i) {
         const CatalogueRow& row = ChipCatalogue::Rows()[size_t(i)];
@@ -750,6 +753,7 @@ TEST_F(Form, KeysAndAltLetters)
         {f.Save1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_S)}, {f.Exit1, QKeySequence(Qt::CTRL | Qt::Key_Q)},
         {f.ReadChip1, QKeySequence(Qt::Key_F5)},               {f.WriteChip1, QKeySequence(Qt::Key_F6)},
         {f.VerifyChip1, QKeySequence(Qt::Key_F7)},
+        {f.OtherChip1, QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_C)},
     };
     for (const auto& k : keys)
         EXPECT_EQ(k.action->shortcut(), k.key) << k.action->text().toStdString();

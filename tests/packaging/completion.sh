@@ -73,7 +73,10 @@ check "--pad --passes --port"                         "$cli" --p
 check "--no-verify"                                   "$cli" --no
 check "--at-image"                                    "$cli" write --at
 check "AT24C01A AT24C02 AT24C04 AT24C08A"             "$cli" --chip AT24C0
-check "24E16/25E16"                                   "$cli" --chip 24E
+check "24E16 24E16/25E16"                             "$cli" --chip 24E
+# The other makers' names too, from the second column of chips.
+check "CAT24C01 CAT24C02 CAT24C04 CAT24C08"           "$cli" --chip CAT24C0
+check "FM24CL04B FM24CL16B FM24CL64B"                 "$cli" --chip FM24CL
 check "SDA2516 SDA2526 SDA2546 SDA2586 SDA3526"       "$cli" --chip SDA
 check "ZT-2271 ZT-2295"                               "$cli" --gateway ''
 check "ZT-2271"                                       "$cli" --gateway ZT-227
