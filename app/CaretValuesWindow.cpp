@@ -96,7 +96,7 @@ int CaretValuesWindow::End(const HexPage& page) const
 int CaretValuesWindow::CaretByte(const HexPage& page, int end) const
 {
     // The byte a typed digit would change: with a selection, its first.
-    return std::clamp(PageLayout::At(page.SelStart()).Byte, 0, std::max(end - 1, 0));
+    return std::clamp(page.Layout().At(page.SelStart()).Byte, 0, std::max(end - 1, 0));
 }
 
 ValueType CaretValuesWindow::TypeOf(const Row& row, int n, int end) const

@@ -123,7 +123,7 @@ ProgressFn Following(HexPage& page, const bool& writing, ChipRun& run, int size)
 {
     return [&page, &writing, &run, size](int n) {
         if (writing)
-            page.SetSelStart(HexPage::HexPos(n));
+            page.SetSelStart(page.HexPos(n));
         if (ProgressScope* scope = run.Progress())
             scope->SetDone(n);
     };
@@ -207,7 +207,7 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
         return;
     }
     // The caret on the first differing byte, the first few addresses named.
-    page.SetCaret(HexPage::HexPos(v.FirstDiffer()));
+    page.SetCaret(page.HexPos(v.FirstDiffer()));
     f.CurrentView()->EnsureCaretVisible();
     QStringList first;
     for (size_t k = 0; k < v.First.size() && k < 8; ++k)

@@ -91,12 +91,12 @@ void Show(SmallBox* box)
 // The byte the caret stands on (or before, between two pairs).
 int ByteAtCaret(PageHost& f)
 {
-    return qBound(0, PageLayout::At(f.CurrentPage().Caret()).Byte, f.ImageSize() - 1);
+    return qBound(0, f.CurrentPage().Layout().At(f.CurrentPage().Caret()).Byte, f.ImageSize() - 1);
 }
 
 void PutCaret(PageHost& f, int n)
 {
-    f.CurrentPage().SetCaret(PageLayout::HexPos(n));
+    f.CurrentPage().SetCaret(f.CurrentPage().HexPos(n));
     f.CurrentView()->EnsureCaretVisible();
 }
 

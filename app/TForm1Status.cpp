@@ -98,7 +98,7 @@ void TForm1::UpdateChecksums()
 void TForm1::UpdateCaretField()
 {
     const HexPage& page = CurrentPage();
-    const int n = PageLayout::At(page.Caret()).Byte;
+    const int n = page.Layout().At(page.Caret()).Byte;
     uint8_t v = 0;
     if (n < 0 || n >= Chip.Size || !page.ReadByte(n, v)) {
         CaretText1->clear();

@@ -7,7 +7,7 @@ namespace {
 
 std::string Line(const HexPage& p, int line)
 {
-    return p.Text().mid(line * HexPage::LineLen, HexPage::LineChars).toStdString();
+    return p.Text().mid(line * PageLayout().LineLen(), PageLayout().LineChars()).toStdString();
 }
 
 }  // namespace
@@ -45,12 +45,12 @@ TEST(HexPage, BlankPagesForEachSize)
 
 TEST(HexPage, BytePositionsAndCharacterRule)
 {
-    EXPECT_EQ(HexPage::HexPos(0), 6);
-    EXPECT_EQ(HexPage::CharPos(0), 36);
-    EXPECT_EQ(HexPage::HexPos(9), 55);
-    EXPECT_EQ(HexPage::CharPos(9), 83);
-    EXPECT_EQ(HexPage::HexPos(8 * 5 + 7), 46 * 5 + 27);
-    EXPECT_EQ(HexPage::CharPos(8 * 5 + 7), 46 * 5 + 43);
+    EXPECT_EQ(PageLayout().HexPos(0), 6);
+    EXPECT_EQ(PageLayout().CharPos(0), 36);
+    EXPECT_EQ(PageLayout().HexPos(9), 55);
+    EXPECT_EQ(PageLayout().CharPos(9), 83);
+    EXPECT_EQ(PageLayout().HexPos(8 * 5 + 7), 46 * 5 + 27);
+    EXPECT_EQ(PageLayout().CharPos(8 * 5 + 7), 46 * 5 + 43);
 
     HexPage p;
     BuildBlankPages({&p}, 128, nullptr);
@@ -73,7 +73,7 @@ TEST(HexPage, BytePositionsAndCharacterRule)
     uint8_t v = 0;
     ASSERT_TRUE(p.ReadByte(3, v));
     EXPECT_EQ(v, 0xAB);
-    p.SetCharAt(HexPage::HexPos(4), 'x');
+    p.SetCharAt(PageLayout().HexPos(4), 'x');
     EXPECT_FALSE(p.ReadByte(4, v));
     EXPECT_EQ(p.FirstUnreadableByte(128), 4);
     EXPECT_EQ(p.Length(), 734);

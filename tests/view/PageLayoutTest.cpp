@@ -40,12 +40,12 @@ TEST(PageLayout, WhereAnAddressStands)
          }) {
         SCOPED_TRACE(c.n);
         EXPECT_EQ(PageLayout::Line(c.n), c.line);
-        EXPECT_EQ(PageLayout::HexColumn(c.n), c.hexColumn);
-        EXPECT_EQ(PageLayout::CharColumn(c.n), c.charColumn);
-        EXPECT_EQ(PageLayout::HexPos(c.n), c.hexPos);
-        EXPECT_EQ(PageLayout::CharPos(c.n), c.charPos);
-        EXPECT_EQ(PageLayout::LineOf(c.hexPos), c.line);
-        EXPECT_EQ(PageLayout::ColumnOf(c.charPos), c.charColumn);
+        EXPECT_EQ(PageLayout().HexColumn(c.n), c.hexColumn);
+        EXPECT_EQ(PageLayout().CharColumn(c.n), c.charColumn);
+        EXPECT_EQ(PageLayout().HexPos(c.n), c.hexPos);
+        EXPECT_EQ(PageLayout().CharPos(c.n), c.charPos);
+        EXPECT_EQ(PageLayout().LineOf(c.hexPos), c.line);
+        EXPECT_EQ(PageLayout().ColumnOf(c.charPos), c.charColumn);
     }
 }
 
@@ -66,11 +66,11 @@ TEST(PageLayout, WhatStandsAtAColumn)
     for (int line : {0, 1, 300}) {
         for (const Case& c : cases) {
             SCOPED_TRACE(testing::Message() << "line " << line << ", column " << c.column);
-            const Place at = PageLayout::At(line, c.column);
+            const Place at = PageLayout().At(line, c.column);
             EXPECT_EQ(at.Byte, line * 8 + c.k);
             EXPECT_STREQ(Name(at.Kind), Name(c.kind));
             if (c.column >= 0) {
-                EXPECT_EQ(PageLayout::At(PageLayout::Position(line, c.column)), at);
+                EXPECT_EQ(PageLayout().At(PageLayout().Position(line, c.column)), at);
             }
         }
     }
@@ -80,24 +80,24 @@ TEST(PageLayout, EveryByteFoundWhereItStands)
 {
     for (int n = 0; n < 1024; ++n) {
         SCOPED_TRACE(n);
-        EXPECT_EQ(PageLayout::At(PageLayout::HexPos(n)), (Place{n, Cell::HighDigit}));
-        EXPECT_EQ(PageLayout::At(PageLayout::HexPos(n) + 1), (Place{n, Cell::LowDigit}));
-        EXPECT_EQ(PageLayout::At(PageLayout::CharPos(n)), (Place{n, Cell::Character}));
+        EXPECT_EQ(PageLayout().At(PageLayout().HexPos(n)), (Place{n, Cell::HighDigit}));
+        EXPECT_EQ(PageLayout().At(PageLayout().HexPos(n) + 1), (Place{n, Cell::LowDigit}));
+        EXPECT_EQ(PageLayout().At(PageLayout().CharPos(n)), (Place{n, Cell::Character}));
     }
     // The cells agree with the text of a real line: digits where the pairs
     // are, the bar and spaces between, characters after.
     const QByteArray line = HexPage::BlankLine(3);
-    for (int column = 0; column < PageLayout::LineChars; ++column) {
+    for (int column = 0; column < PageLayout().LineChars(); ++column) {
         SCOPED_TRACE(column);
-        const bool digit = column >= PageLayout::FirstHexColumn && column < PageLayout::FirstCharColumn && line[column] == 'F';
-        EXPECT_EQ(PageLayout::IsHexCell(column), digit);
-        EXPECT_EQ(PageLayout::IsCharCell(column), line[column] == char(0xFF));
-        if (column > 4 && column < PageLayout::FirstCharColumn && !digit) {
-            EXPECT_TRUE(line[column] == ' ' || (column == PageLayout::BarColumn && line[column] == '|'));
+        const bool digit = column >= PageLayout().FirstHexColumn() && column < PageLayout().FirstCharColumn() && line[column] == 'F';
+        EXPECT_EQ(PageLayout().IsHexCell(column), digit);
+        EXPECT_EQ(PageLayout().IsCharCell(column), line[column] == char(0xFF));
+        if (column > 4 && column < PageLayout().FirstCharColumn() && !digit) {
+            EXPECT_TRUE(line[column] == ' ' || (column == PageLayout().BarColumn() && line[column] == '|'));
         }
     }
-    EXPECT_FALSE(PageLayout::IsHexCell(PageLayout::LineChars));
-    EXPECT_FALSE(PageLayout::IsCharCell(PageLayout::LineChars + 1));
+    EXPECT_FALSE(PageLayout().IsHexCell(PageLayout().LineChars()));
+    EXPECT_FALSE(PageLayout().IsCharCell(PageLayout().LineChars() + 1));
 }
 
 TEST(PageLayout, TheCellAPointerMeans)
@@ -113,25 +113,25 @@ TEST(PageLayout, TheCellAPointerMeans)
          }) {
         for (int line : {0, 7}) {
             SCOPED_TRACE(testing::Message() << "line " << line << ", column " << c.column);
-            EXPECT_EQ(PageLayout::CellAt(line, c.column), PageLayout::Position(line, c.cell));
+            EXPECT_EQ(PageLayout().CellAt(line, c.column), PageLayout().Position(line, c.cell));
         }
     }
 }
 
 TEST(PageLayout, LinesAndTheirEnds)
 {
-    EXPECT_EQ(PageLayout::LineStart(3), 138);
-    EXPECT_EQ(PageLayout::BeforeHex(2), 92 + 5);
-    EXPECT_EQ(PageLayout::AfterHex(2), 92 + 29);
-    EXPECT_EQ(PageLayout::BeforeChars(2), 92 + 35);
-    EXPECT_EQ(PageLayout::AfterChars(2), 92 + 44);
+    EXPECT_EQ(PageLayout().LineStart(3), 138);
+    EXPECT_EQ(PageLayout().BeforeHex(2), 92 + 5);
+    EXPECT_EQ(PageLayout().AfterHex(2), 92 + 29);
+    EXPECT_EQ(PageLayout().BeforeChars(2), 92 + 35);
+    EXPECT_EQ(PageLayout().AfterChars(2), 92 + 44);
     struct Case {
         int size, length, lines;
     };
     for (const Case& c : {Case{128, 734, 16}, Case{256, 1470, 32}, Case{65536, 46 * 8192 - 2, 8192}}) {
         SCOPED_TRACE(c.size);
-        EXPECT_EQ(PageLayout::TextLength(c.size), c.length);
-        EXPECT_EQ(PageLayout::LineCount(c.length), c.lines);
-        EXPECT_EQ(PageLayout::CharPos(c.size - 1), c.length - 1); // the last character ends the text
+        EXPECT_EQ(PageLayout().TextLength(c.size), c.length);
+        EXPECT_EQ(PageLayout().LineCount(c.length), c.lines);
+        EXPECT_EQ(PageLayout().CharPos(c.size - 1), c.length - 1); // the last character ends the text
     }
 }
