@@ -123,7 +123,7 @@ SmallBox* GoToBox(PageHost& f)
             return;
         }
         if (n < 0 || n >= f.ImageSize()) {
-            box->Say(Tr8(Texts::AddressPastEnd).arg(Hex4(f.ImageSize() - 1)));
+            box->Say(Tr8(Texts::AddressPastEnd).arg(HexAt(f.ImageSize() - 1, f.ImageSize())));
             return;
         }
         PutCaret(f, n);
@@ -147,7 +147,7 @@ void Search(PageHost& f, bool forward)
         for (int k = 0; k < g_last.Size(); ++k)
             marks[size_t(at + k)] = true;
         f.CurrentView()->SetMarks(std::move(marks), HexPageView::Marks::Found);
-        said = Tr8(!wrapped ? Texts::FoundAt : forward ? Texts::FoundWrapped : Texts::FoundWrappedBack).arg(Hex4(at));
+        said = Tr8(!wrapped ? Texts::FoundAt : forward ? Texts::FoundWrapped : Texts::FoundWrappedBack).arg(HexAt(at, f.ImageSize()));
     }
     f.SetStatusNote(said);
     if (SmallBox* box = BoxOf(f, "FindBox"))

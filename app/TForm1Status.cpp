@@ -104,5 +104,5 @@ void TForm1::UpdateCaretField()
         CaretText1->clear();
         return;
     }
-    CaretText1->setText(QStringLiteral("%1: %2").arg(Hex4(n)).arg(v, 2, 16, QLatin1Char('0')).toUpper());
+    CaretText1->setText(QStringLiteral("%1: %2").arg(HexAt(n, Chip.Size)).arg(v, 2, 16, QLatin1Char('0')).toUpper());
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "base/Addresses.h"
+
 // Where everything stands in the text of a hex page, both ways: from a
 // byte's address to its line, its columns and its text positions, and from
 // a position (or a line and column) back to the byte and the kind of cell
@@ -25,7 +27,7 @@ public:
     constexpr PageLayout() = default;
     // The layout a chip of `chipSize` bytes needs: five address digits
     // where its last address does not fit in four.
-    constexpr explicit PageLayout(int chipSize) : digits_(chipSize > 0x10000 ? 5 : 4) {}
+    constexpr explicit PageLayout(int chipSize) : digits_(::AddressDigits(chipSize)) {}
 
     constexpr int AddressDigits() const { return digits_; }
     constexpr int LineChars() const { return digits_ + 40; }           // visible characters a line

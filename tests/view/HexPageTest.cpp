@@ -106,3 +106,30 @@ TEST(HexPage, CaretMovesAsInATextControlWithCrLf)
     EXPECT_EQ(p.Caret(), 6);
     EXPECT_EQ(p.SelLength(), 0);
 }
+
+// The blank page of a 256 KiB chip: 47-position lines from 00000 to
+// 3FFF8, and the caret's keys step over them as over the 46-position ones.
+TEST(HexPage, TheBlankPageOfAChipAbove64KiB)
+{
+    HexPage p;
+    BuildBlankPages({&p}, 262144, nullptr);
+    EXPECT_EQ(p.Layout(), PageLayout(262144));
+    EXPECT_EQ(p.Length(), 47 * 32768 - 2);
+    EXPECT_EQ(p.LineCount(), 32768);
+    const std::string tail = ": FF FF FF FF FF FF FF FF   |   " + std::string(8, char(0xFF));
+    for (const auto& [line, address] : {std::pair{0, "00000"}, {8191, "0FFF8"}, {8192, "10000"}, {32767, "3FFF8"}}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(p.Text().mid(47 * line, 47).toStdString(), address + tail + (line < 32767 ? "\r\n" : ""));
+    }
+    // Up and down keep the column; Right from the line's end goes to the next line's start.
+    p.SetCaret(p.HexPos(0xFFFF));
+    p.MoveCaret(40, false);
+    EXPECT_EQ(p.Caret(), p.HexPos(0x10007));
+    p.SetCaret(p.Layout().AfterChars(8191));
+    p.MoveCaret(39, false);
+    EXPECT_EQ(p.Caret(), p.Layout().LineStart(8192));
+    p.MoveCaret(37, false);
+    EXPECT_EQ(p.Caret(), p.Layout().AfterChars(8191));
+    p.WriteByte(0x3FFFF, 0x41);
+    EXPECT_EQ(p.Text().mid(47 * 32767), QByteArray("3FFF8: FF FF FF FF FF FF FF 41   |   ") + QByteArray(7, char(0xFF)) + 'A');
+}

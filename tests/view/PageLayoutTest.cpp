@@ -1,3 +1,4 @@
+#include "chips/ChipCatalogue.h"
 #include "view/HexPage.h"
 #include "view/PageLayout.h"
 
@@ -134,4 +135,47 @@ TEST(PageLayout, LinesAndTheirEnds)
         EXPECT_EQ(PageLayout().LineCount(c.length), c.lines);
         EXPECT_EQ(PageLayout().CharPos(c.size - 1), c.length - 1); // the last character ends the text
     }
+}
+
+// A chip above 64 KiB takes a fifth address digit: each cell of its line
+// stands one column further than in the 46-position line, and is the same
+// cell there; the chips of 64 KiB or less keep the 46 positions.
+TEST(PageLayout, AChipAbove64KiBHasAFiveDigitAddress)
+{
+    for (const CatalogueRow* row : ChipCatalogue::All()) {
+        SCOPED_TRACE(row->Row.Name);
+        EXPECT_EQ(PageLayout(row->Row.Size).LineLen(), row->Row.Size > 65536 ? 47 : 46);
+    }
+    for (const CatalogueRow& row : ChipCatalogue::Rows())
+        EXPECT_EQ(PageLayout(row.Row.Size), PageLayout());
+
+    const PageLayout narrow, wide(262144);
+    EXPECT_EQ(wide.AddressDigits(), 5);
+    EXPECT_EQ(wide.LineChars(), 45);
+    EXPECT_EQ(wide.FirstHexColumn(), 7);
+    EXPECT_EQ(wide.BarColumn(), 33);
+    EXPECT_EQ(wide.FirstCharColumn(), 37);
+    for (int line : {0, 8191, 8192, 32767}) {
+        for (int column = -1; column < 50; ++column) {
+            SCOPED_TRACE(testing::Message() << "line " << line << ", column " << column);
+            const int w = column < 5 ? column : column + 1; // the same cell in the wide line
+            EXPECT_EQ(wide.At(line, w), narrow.At(line, column));
+            EXPECT_EQ(wide.CellAt(line, w) - 47 * line - 1, narrow.CellAt(line, column) - 46 * line);
+        }
+    }
+    EXPECT_EQ(wide.At(8192, 5).Kind, Cell::Address); // the colon, one further
+    struct Case {
+        int n, hexPos, charPos;
+    };
+    for (const Case& c : {Case{0, 7, 37}, Case{0x10009, 47 * 0x2001 + 10, 47 * 0x2001 + 38},
+                          Case{0x3FFFF, 47 * 32767 + 28, 47 * 32767 + 44}}) {
+        SCOPED_TRACE(c.n);
+        EXPECT_EQ(wide.HexPos(c.n), c.hexPos);
+        EXPECT_EQ(wide.CharPos(c.n), c.charPos);
+        EXPECT_EQ(wide.At(c.hexPos), (Place{c.n, Cell::HighDigit}));
+        EXPECT_EQ(wide.At(c.charPos), (Place{c.n, Cell::Character}));
+    }
+    EXPECT_EQ(wide.TextLength(262144), 47 * 32768 - 2);
+    EXPECT_EQ(wide.CharPos(262143), wide.TextLength(262144) - 1);
+    EXPECT_EQ(HexPage::BlankLine(0x2000, wide), QByteArray("10000: FF FF FF FF FF FF FF FF   |   ") + QByteArray(8, char(0xFF)));
 }
