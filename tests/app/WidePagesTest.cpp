@@ -74,6 +74,7 @@ TEST_F(Form, AChipAbove64KiBReadEditedFoundAndSaved)
 
     // Clicks where the digits and characters are drawn, past line 8192.
     HexPageView* view = f.RichEdit1;
+    EXPECT_LE(view->CellRect(page.CharPos(7)).right(), view->viewport()->width()); // the whole line in view
     view->setFocus();
     ClickOn(view, page.HexPos(0x10009) + 1);
     EXPECT_EQ(page.Caret(), page.HexPos(0x10009) + 1);
@@ -102,6 +103,7 @@ TEST_F(Form, AChipAbove64KiBReadEditedFoundAndSaved)
     EXPECT_FALSE(box->isVisible());
     EXPECT_EQ(page.Caret(), page.HexPos(0x3FFF0));
     EXPECT_EQ(Caret(f), QStringLiteral("3FFF0: %1").arg(memory[0x3FFF0], 2, 16, QLatin1Char('0')).toUpper());
+    EXPECT_LE(f.CaretText1->sizeHint().width(), f.CaretText1->width()); // the field holds five digits
     const int top = view->verticalScrollBar()->value();
     EXPECT_TRUE(top <= 0x7FFE && 0x7FFE < top + view->viewport()->height() / view->CellRect(0).height());
 
@@ -135,6 +137,20 @@ TEST_F(Form, AChipAbove64KiBReadEditedFoundAndSaved)
         EXPECT_EQ(PageBytes(page, kSize), memory);
         EXPECT_EQ(page.Text().mid(47 * 32767), LineOf(memory, 32767));
     }
+
+    // Page 2 differs past FFFF: the comparison and F8 find it there.
+    std::vector<uint8_t> other = memory;
+    other[0x2FFF3] ^= 0xFF;
+    other[0x3FFF8] ^= 0xFF;
+    FillPage(f.Pages[1], other);
+    f.CompareWith[1]->trigger();
+    page.SetCaret(page.HexPos(0x20000));
+    f.NextDifference1->trigger();
+    EXPECT_EQ(page.Caret(), page.HexPos(0x2FFF3));
+    EXPECT_TRUE(f.StaticText1->text().contains(QLatin1String("0x2FFF3"))) << f.StaticText1->text().toStdString();
+    f.NextDifference1->trigger();
+    EXPECT_EQ(page.Caret(), page.HexPos(0x3FFF8));
+    EXPECT_EQ(Caret(f), QStringLiteral("3FFF8: %1").arg(memory[0x3FFF8], 2, 16, QLatin1Char('0')).toUpper());
 
     // Back to one of the twenty: the 46-position line.
     f.SelectChip(*ChipCatalogue::FindByName("AT24C512"));
