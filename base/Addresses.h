@@ -3,7 +3,7 @@
 #include <QString>
 
 // An address as the window's messages and status line show it: four
-// upper-case hex digits.
+// upper-case hex digits, as many as it takes past FFFF.
 inline QString Hex4(int n) { return QString::number(n, 16).toUpper().rightJustified(4, QLatin1Char('0')); }
 
 // How many hex digits an address of a chip of `chipSize` bytes takes: four,
