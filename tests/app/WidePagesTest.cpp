@@ -3,6 +3,7 @@
 // address (clicks, keys, the caret field, Go to, Find, files) follows.
 #include "FormFixture.h"
 
+#include "app/CaretValuesWindow.h"
 #include "chips/ChipCatalogue.h"
 
 namespace {
@@ -106,6 +107,16 @@ TEST_F(Form, AChipAbove64KiBReadEditedFoundAndSaved)
     EXPECT_LE(f.CaretText1->sizeHint().width(), f.CaretText1->width()); // the field holds five digits
     const int top = view->verticalScrollBar()->value();
     EXPECT_TRUE(top <= 0x7FFE && 0x7FFE < top + view->viewport()->height() / view->CellRect(0).height());
+
+    // The caret's values name the byte with as many digits.
+    f.Inspector1->trigger();
+    auto* inspector = f.findChild<CaretValuesWindow*>(QStringLiteral("CaretValuesWindow"));
+    ASSERT_TRUE(inspector);
+    EXPECT_EQ(inspector->findChild<QLabel*>(QStringLiteral("Where"))->text(), QStringLiteral("Address 3FFF0"));
+    ClickOn(view, page.HexPos(0x40));
+    EXPECT_EQ(inspector->findChild<QLabel*>(QStringLiteral("Where"))->text(), QStringLiteral("Address 00040"));
+    inspector->close();
+    ClickOn(view, page.HexPos(0x3FFF0));
 
     // Find from there goes round to the pattern.
     f.Find1->trigger();
