@@ -155,6 +155,7 @@ TEST_F(Form, AChipAbove64KiBReadEditedFoundAndSaved)
     other[0x3FFF8] ^= 0xFF;
     FillPage(f.Pages[1], other);
     f.CompareWith[1]->trigger();
+    EXPECT_EQ(f.StaticText1->text(), Count(Texts::CompareDiffers, 2).arg(1).arg(2).arg(QStringLiteral("2FFF3")));
     page.SetCaret(page.HexPos(0x20000));
     f.NextDifference1->trigger();
     EXPECT_EQ(page.Caret(), page.HexPos(0x2FFF3));
