@@ -96,7 +96,7 @@ int CaretValuesWindow::End(const HexPage& page) const
 int CaretValuesWindow::CaretByte(const HexPage& page, int end) const
 {
     // The byte a typed digit would change: with a selection, its first.
-    return std::clamp(PageLayout::At(page.SelStart()).Byte, 0, std::max(end - 1, 0));
+    return std::clamp(page.Layout().At(page.SelStart()).Byte, 0, std::max(end - 1, 0));
 }
 
 ValueType CaretValuesWindow::TypeOf(const Row& row, int n, int end) const
@@ -115,7 +115,7 @@ QString CaretValuesWindow::Shown(const Row& row, const HexPage& page, int n, int
     for (int k = 0; k < type.Size; ++k) {
         uint8_t v = 0;
         if (!page.ReadByte(n + k, v))
-            return QStringLiteral("(not hex digits at %1)").arg(Hex4(n + k));
+            return QStringLiteral("(not hex digits at %1)").arg(HexAt(n + k, host_.ImageSize()));
         bytes[k] = char(v);
     }
     if (type.What != ValueType::Kind::Text)
@@ -136,7 +136,7 @@ void CaretValuesWindow::Refresh()
         Say(QString());
     lastPage_ = &page;
     lastByte_ = n;
-    where_->setText(end > 0 ? QStringLiteral("Address %1").arg(Hex4(n)) : QString());
+    where_->setText(end > 0 ? QStringLiteral("Address %1").arg(HexAt(n, host_.ImageSize())) : QString());
     for (const Row& row : rows_) {
         row.Edit->setText(end > 0 ? Shown(row, page, n, end) : QString(kNoValue));
         row.Edit->setCursorPosition(0);
@@ -163,7 +163,7 @@ void CaretValuesWindow::Enter(const Row& row)
         Say(QStringLiteral("%1 does not fit: it takes %2 bytes from %3, and the image ends at %4.")
                 .arg(name)
                 .arg(type.Size)
-                .arg(Hex4(n), Hex4(end)));
+                .arg(HexAt(n, host_.ImageSize()), HexAt(end, host_.ImageSize())));
         return;
     }
     const QString typed = row.Edit->text();

@@ -94,10 +94,10 @@ void EndWrite(PageHost& f, ChipRun& run, Prompter& p, const WriteOutcome& w, con
     }
     run.Free();
     if (w.Check.Differ) {
-        QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())),
+        QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(HexAt(w.Check.FirstDiffer(), run.Chip().Size)),
                                 w.Hint(run.Chip(), image, run.Way().SeesAcknowledge()));
         // The chip does not hold the page: said in the status line too, as a failed transfer is.
-        f.SetStatusError(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(Hex4(w.Check.FirstDiffer())));
+        f.SetStatusError(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(HexAt(w.Check.FirstDiffer(), run.Chip().Size)));
         p.Message(kept.isEmpty() ? text : text + QStringLiteral("\n\n") + kept, Tr8(Texts::TitleError));
         return;
     }
@@ -123,7 +123,7 @@ ProgressFn Following(HexPage& page, const bool& writing, ChipRun& run, int size)
 {
     return [&page, &writing, &run, size](int n) {
         if (writing)
-            page.SetSelStart(HexPage::HexPos(n));
+            page.SetSelStart(page.HexPos(n));
         if (ProgressScope* scope = run.Progress())
             scope->SetDone(n);
     };
@@ -207,11 +207,11 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
         return;
     }
     // The caret on the first differing byte, the first few addresses named.
-    page.SetCaret(HexPage::HexPos(v.FirstDiffer()));
+    page.SetCaret(page.HexPos(v.FirstDiffer()));
     f.CurrentView()->EnsureCaretVisible();
     QStringList first;
     for (size_t k = 0; k < v.First.size() && k < 8; ++k)
-        first << Hex4(v.First[k]);
+        first << HexAt(v.First[k], f.ImageSize());
     if (v.Differ > int(first.size()))
         first << QStringLiteral("...");
     p.Message(WithHint(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))),
@@ -251,7 +251,7 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     run.Free();
     MarkUnstable(f, r.Unstable, size);
     const QString said = r.Unstable.empty() ? Tr8(Texts::ReadTwiceSame)
-                                            : TrN(Texts::ReadTwiceUnstable, int(r.Unstable.size())).arg(Hex4(r.Unstable.front().Address));
+                                            : TrN(Texts::ReadTwiceUnstable, int(r.Unstable.size())).arg(HexAt(r.Unstable.front().Address, size));
     f.SetStatusNote(said);
     p.Message(said, Tr8(r.Unstable.empty() ? Texts::TitleOk : Texts::TitleError));
 }
@@ -312,7 +312,7 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         // Cells that never read the same twice: marked, and nothing written.
         run.Free();
         MarkUnstable(f, w.First.Unstable, c.Size);
-        const QString said = TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(Hex4(w.First.Unstable.front().Address));
+        const QString said = TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(HexAt(w.First.Unstable.front().Address, c.Size));
         f.SetStatusError(said);
         p.Message(said, Tr8(Texts::TitleError));
         return;

@@ -77,7 +77,7 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     if (uses != Uses::Chip) {
         const int bad = PageImage(host_.CurrentPage(), Chip().Size).FirstMissing();
         if (bad >= 0) {
-            prompter_.Message(Tr8(Texts::BadHexPair).arg(Hex4(bad)), Tr8(Texts::TitleError));
+            prompter_.Message(Tr8(Texts::BadHexPair).arg(HexAt(bad, Chip().Size)), Tr8(Texts::TitleError));
             return false;
         }
     }
@@ -126,7 +126,7 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
                   const QString& more, const QString& howFar)
 {
     const auto withMore = [&more](const QString& text) { return more.isEmpty() ? text : text + QStringLiteral("\n\n") + more; };
-    const QString at = Hex4(std::max(r.Address, 0));
+    const QString at = HexAt(std::max(r.Address, 0), Chip().Size);
     if (r.Result == TransferResult::Done) {
         Free();
         prompter_.Message(Tr8(doneText), Tr8(Texts::TitleOk));

@@ -32,7 +32,7 @@ QString CompareWithPage::StatusText() const
     const PageDifference d = ComparePages(pages_[size_t(a_)], pages_[size_t(b_)], size_);
     if (d.Count == 0)
         return Tr8(Texts::CompareSame).arg(a_ + 1).arg(b_ + 1);
-    return TrN(Texts::CompareDiffers, d.Count).arg(a_ + 1).arg(b_ + 1).arg(Hex4(d.First));
+    return TrN(Texts::CompareDiffers, d.Count).arg(a_ + 1).arg(b_ + 1).arg(HexAt(d.First, size_));
 }
 
 void CompareWithPage::PageChanged()

@@ -30,7 +30,7 @@ QString RangeText(const DifferenceRun& run) { return RunRange(run, QChar(0x2013)
 QString GoTo(PageHost& f, const std::vector<DifferenceRun>& runs, size_t k, const char* text)
 {
     const DifferenceRun& run = runs[k];
-    f.CurrentPage().SetCaret(PageLayout::HexPos(run.Start));
+    f.CurrentPage().SetCaret(f.CurrentPage().HexPos(run.Start));
     f.CurrentView()->EnsureCaretVisible();
     return TrN(text, run.Size()).arg(int(k) + 1).arg(int(runs.size())).arg(RangeText(run));
 }
@@ -57,7 +57,7 @@ QString Go(PageHost& f, bool forward)
     const std::vector<DifferenceRun> runs = RunsInFront(f);
     if (runs.empty())
         return Tr8(Texts::NoDifferencesMarked);
-    const int caret = qBound(0, PageLayout::At(f.CurrentPage().Caret()).Byte, f.ImageSize() - 1);
+    const int caret = qBound(0, f.CurrentPage().Layout().At(f.CurrentPage().Caret()).Byte, f.ImageSize() - 1);
     if (forward) {
         for (size_t k = 0; k < runs.size(); ++k)
             if (runs[k].Start > caret)

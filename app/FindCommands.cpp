@@ -91,12 +91,12 @@ void Show(SmallBox* box)
 // The byte the caret stands on (or before, between two pairs).
 int ByteAtCaret(PageHost& f)
 {
-    return qBound(0, PageLayout::At(f.CurrentPage().Caret()).Byte, f.ImageSize() - 1);
+    return qBound(0, f.CurrentPage().Layout().At(f.CurrentPage().Caret()).Byte, f.ImageSize() - 1);
 }
 
 void PutCaret(PageHost& f, int n)
 {
-    f.CurrentPage().SetCaret(PageLayout::HexPos(n));
+    f.CurrentPage().SetCaret(f.CurrentPage().HexPos(n));
     f.CurrentView()->EnsureCaretVisible();
 }
 
@@ -123,7 +123,7 @@ SmallBox* GoToBox(PageHost& f)
             return;
         }
         if (n < 0 || n >= f.ImageSize()) {
-            box->Say(Tr8(Texts::AddressPastEnd).arg(Hex4(f.ImageSize() - 1)));
+            box->Say(Tr8(Texts::AddressPastEnd).arg(HexAt(f.ImageSize() - 1, f.ImageSize())));
             return;
         }
         PutCaret(f, n);
@@ -147,7 +147,7 @@ void Search(PageHost& f, bool forward)
         for (int k = 0; k < g_last.Size(); ++k)
             marks[size_t(at + k)] = true;
         f.CurrentView()->SetMarks(std::move(marks), HexPageView::Marks::Found);
-        said = Tr8(!wrapped ? Texts::FoundAt : forward ? Texts::FoundWrapped : Texts::FoundWrappedBack).arg(Hex4(at));
+        said = Tr8(!wrapped ? Texts::FoundAt : forward ? Texts::FoundWrapped : Texts::FoundWrappedBack).arg(HexAt(at, f.ImageSize()));
     }
     f.SetStatusNote(said);
     if (SmallBox* box = BoxOf(f, "FindBox"))

@@ -12,18 +12,19 @@ namespace {
 // make a line no one reads.
 constexpr size_t kRunsNamed = 4;
 
-QString RunText(const std::pair<int, int>& run)
+QString RunText(const std::pair<int, int>& run, int size)
 {
-    return run.second - run.first == 1 ? Hex4(run.first) : Hex4(run.first) + QChar(0x2013) + Hex4(run.second - 1);
+    return run.second - run.first == 1 ? HexAt(run.first, size)
+                                       : HexAt(run.first, size) + QChar(0x2013) + HexAt(run.second - 1, size);
 }
 
 }  // namespace
 
-QString Incompleteness::RangesText(const ByteRanges& ranges)
+QString Incompleteness::RangesText(const ByteRanges& ranges, int size)
 {
     QStringList runs;
     for (size_t k = 0; k < ranges.size() && k < kRunsNamed; ++k)
-        runs << RunText(ranges[k]);
+        runs << RunText(ranges[k], size);
     if (ranges.size() > kRunsNamed)
         runs << QStringLiteral("...");
     return runs.join(QStringLiteral(", "));
@@ -37,8 +38,8 @@ Incompleteness Incompleteness::ReadStopped(int at, int size)
         return m;
     m.Missing = {{at, size}};
     m.Read = true;
-    const QString runs = RangesText(m.Missing);
-    m.Said = Tr8(Texts::MarkReadStopped).arg(Hex4(at), runs);
+    const QString runs = RangesText(m.Missing, size);
+    m.Said = Tr8(Texts::MarkReadStopped).arg(HexAt(at, size), runs);
     m.OnTab = Tr8(Texts::MarkNotRead).arg(runs);
     return m;
 }
@@ -49,7 +50,7 @@ Incompleteness Incompleteness::FromFile(const QString& name, const ByteRanges& m
     if (missing.empty())
         return m;
     m.Missing = missing;
-    const QString runs = RangesText(missing);
+    const QString runs = RangesText(missing, size);
     // At once: a file's name may hold a per cent sign and a digit.
     m.Said = Tr8(Texts::MarkShortFile).arg(name, QString::number(size - BytesIn(missing)), QString::number(size), runs);
     m.OnTab = Tr8(Texts::MarkNotFromFile).arg(runs);

@@ -28,7 +28,7 @@ struct Incompleteness {
     // chip of `size` bytes outside `missing`; whole when nothing is missing.
     static Incompleteness FromFile(const QString& name, const ByteRanges& missing, int size);
     // "6BA7–FFFF", "0000–00FF, 0200–FFFF": the first few runs, then an ellipsis.
-    static QString RangesText(const ByteRanges& ranges);
+    static QString RangesText(const ByteRanges& ranges, int size);
     // The question's paragraph: "Page 1 is incomplete: ...", for page `page` (0..2).
     QString Paragraph(int page) const;
 };

@@ -441,7 +441,7 @@ void MapWindow::Refresh()
                                                   : QStringLiteral("%1 bytes differ").arg(differ)));
     }
     filling_ = false;
-    const int caret = PageLayout::At(page.Caret()).Byte;
+    const int caret = page.Layout().At(page.Caret()).Byte;
     underCaret_ = caret >= 0 && caret < pages_.ImageSize() ? NameAt(map_, caret) : QString();
     UpdateTakeButtons();
     if (Refreshed)

@@ -69,8 +69,9 @@ void TForm1::BuildControls()
         const QRect line = StaticText1->geometry();
         const int right = ChecksumText1->geometry().right();
         ChecksumText1->setGeometry(right + 1 - width, line.top(), width, line.height());
-        // The caret's address and byte beside it, measured the same way.
-        CaretText1->setText(QStringLiteral("%1: %2").arg(QString(4, widest), QString(2, widest)));
+        // The caret's address and byte beside it, measured the same way, for
+        // the five digits of a chip above 64 KiB.
+        CaretText1->setText(QStringLiteral("%1: %2").arg(QString(5, widest), QString(2, widest)));
         const int caretWidth = CaretText1->sizeHint().width() + 2;
         CaretText1->clear();
         CaretText1->setGeometry(ChecksumText1->x() - 2 - caretWidth, line.top(), caretWidth, line.height());

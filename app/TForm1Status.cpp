@@ -98,11 +98,11 @@ void TForm1::UpdateChecksums()
 void TForm1::UpdateCaretField()
 {
     const HexPage& page = CurrentPage();
-    const int n = PageLayout::At(page.Caret()).Byte;
+    const int n = page.Layout().At(page.Caret()).Byte;
     uint8_t v = 0;
     if (n < 0 || n >= Chip.Size || !page.ReadByte(n, v)) {
         CaretText1->clear();
         return;
     }
-    CaretText1->setText(QStringLiteral("%1: %2").arg(Hex4(n)).arg(v, 2, 16, QLatin1Char('0')).toUpper());
+    CaretText1->setText(QStringLiteral("%1: %2").arg(HexAt(n, Chip.Size)).arg(v, 2, 16, QLatin1Char('0')).toUpper());
 }

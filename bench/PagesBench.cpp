@@ -47,3 +47,34 @@ static void BM_Find64K(benchmark::State& state)
     }
 }
 BENCHMARK(BM_Find64K)->Unit(benchmark::kMicrosecond);
+
+// A blank page of a 256 KiB chip (AT24CM02: 47-position lines), one page
+// and the window's three.
+static void BM_BlankPage256K(benchmark::State& state)
+{
+    std::vector<HexPage> pages(size_t(state.range(0)));
+    std::vector<HexPage*> each;
+    for (HexPage& p : pages)
+        each.push_back(&p);
+    int last = 0;
+    for (auto _ : state) {
+        BuildBlankPages(each, 262144, [&](int p) { last = p; });
+        benchmark::DoNotOptimize(pages[0].Text().data());
+    }
+    benchmark::DoNotOptimize(last);
+}
+BENCHMARK(BM_BlankPage256K)->Arg(1)->Arg(3)->Unit(benchmark::kMillisecond);
+
+// A hex digit typed into the last line of a 256 KiB page.
+static void BM_TypeDigit256K(benchmark::State& state)
+{
+    HexPage page;
+    BuildBlankPages({&page}, 262144, nullptr);
+    PageEditor ed;
+    int i = 0;
+    for (auto _ : state) {
+        page.SetCaret(page.HexPos(262136));
+        ed.Key(page, Vk::Other, false, "0123456789ABCDEF"[i++ & 15], 262144);
+    }
+}
+BENCHMARK(BM_TypeDigit256K);

@@ -6,16 +6,15 @@
 
 int HexPage::HexValue(char c) { return HexDigitValue(c); }
 
-QByteArray HexPage::BlankLine(int line)
+QByteArray HexPage::BlankLine(int line, PageLayout layout)
 {
     static const char kTail[] = ": FF FF FF FF FF FF FF FF   |   ";
-    QByteArray s(LineChars, char(0xFF));
+    QByteArray s(layout.LineChars(), char(0xFF));
     const unsigned a = unsigned(line) * 8u;
-    s[0] = HexDigit(int(a >> 12));
-    s[1] = HexDigit(int(a >> 8));
-    s[2] = HexDigit(int(a >> 4));
-    s[3] = HexDigit(int(a));
-    std::copy(kTail, kTail + sizeof(kTail) - 1, s.begin() + 4);
+    const int digits = layout.AddressDigits();
+    for (int k = 0; k < digits; ++k)
+        s[k] = HexDigit(int(a >> (4 * (digits - 1 - k))));
+    std::copy(kTail, kTail + sizeof(kTail) - 1, s.begin() + digits);
     return s;
 }
 
@@ -82,24 +81,25 @@ void HexPage::MoveCaret(int vk, bool shift)
         Notify();
         return;
     }
-    const int line = PageLayout::LineOf(p);
-    const int col = PageLayout::ColumnOf(p);
+    const int line = layout_.LineOf(p);
+    const int col = layout_.ColumnOf(p);
+    const int lineLen = layout_.LineLen();
     switch (vk) {
-    case 37: // Left: over a line break from column 0 to column 44 above
+    case 37: // Left: over a line break from column 0 to the last column above
         if (p > 0)
             p = col == 0 ? p - 2 : p - 1;
         break;
-    case 39: // Right: from column 44 to column 0 of the next line
+    case 39: // Right: from the last column to column 0 of the next line
         if (p < len)
-            p = col == LineChars ? p + 2 : p + 1;
+            p = col == layout_.LineChars() ? p + 2 : p + 1;
         break;
     case 38: // Up keeps the column: all lines are the same length
         if (line > 0)
-            p -= LineLen;
+            p -= lineLen;
         break;
     case 40:
-        if (p + LineLen <= len)
-            p += LineLen;
+        if (p + lineLen <= len)
+            p += lineLen;
         break;
     default:
         return;

@@ -8,8 +8,9 @@
 #include <functional>
 
 // The text of one hex page, which is the only store of an image: eight bytes
-// a line, 46 positions a line (the line break counts as two, CR LF), the last
-// line without its break. Characters are 8-bit codes of code page 1251.
+// a line, 46 positions a line (47 above 64 KiB; the line break counts as
+// two, CR LF), the last line without its break. Characters are 8-bit codes
+// of code page 1251.
 //
 //   0000: FF FF FF FF FF FF FF FF   |   yyyyyyyy
 //
@@ -18,24 +19,26 @@
 // byte and cell stands is PageLayout's to say.
 class HexPage {
 public:
-    static constexpr int LineLen = PageLayout::LineLen;
-    static constexpr int LineChars = PageLayout::LineChars;
     static constexpr int BytesPerLine = PageLayout::BytesPerLine;
 
-    static int HexPos(int n) { return PageLayout::HexPos(n); }
-    static int CharPos(int n) { return PageLayout::CharPos(n); }
-    static int TextLength(int size) { return PageLayout::TextLength(size); }
+    // Where each byte stands: the 46-position line, or 47 for a chip above
+    // 64 KiB. Set with the text that follows it (BuildBlankPages).
+    const PageLayout& Layout() const { return layout_; }
+    void SetLayout(PageLayout layout) { layout_ = layout; }
+    int HexPos(int n) const { return layout_.HexPos(n); }
+    int CharPos(int n) const { return layout_.CharPos(n); }
+    int TextLength(int size) const { return layout_.TextLength(size); }
     // The character-column rule: values below 31 show as code 31.
     static char CharFor(uint8_t v) { return char(v < 31 ? 31 : v); }
     static int HexValue(char c);                // 0..15, or -1 if not a hex digit
     static char HexDigit(int v) { return "0123456789ABCDEF"[v & 15]; }
-    // One blank line (44 characters, no line break) for line L.
-    static QByteArray BlankLine(int line);
+    // One blank line (44 or 45 characters, no line break) for line L.
+    static QByteArray BlankLine(int line, PageLayout layout = PageLayout());
 
     // Text-control operations.
     const QByteArray& Text() const { return text_; }
     int Length() const { return int(text_.size()); }
-    int LineCount() const { return PageLayout::LineCount(Length()); }
+    int LineCount() const { return layout_.LineCount(Length()); }
     void Clear();
     void Reserve(int size) { text_.reserve(size); }
     void AppendLine(const QByteArray& line); // the line and a line break
@@ -76,6 +79,7 @@ private:
     int Clamp(int p) const;
 
     QByteArray text_;
+    PageLayout layout_;
     int anchor_ = 0;
     int caret_ = 0;
 };

@@ -155,8 +155,8 @@ void HexPageView::scrollContentsBy(int, int) { viewport()->update(); }
 
 QRect HexPageView::CellRect(int position) const
 {
-    const int line = PageLayout::LineOf(position);
-    const int col = PageLayout::ColumnOf(position);
+    const int line = page_.Layout().LineOf(position);
+    const int col = page_.Layout().ColumnOf(position);
     const int top = (line - verticalScrollBar()->value()) * lineHeight_;
     return QRect(margin_ + col * charWidth_, top, charWidth_, lineHeight_);
 }
@@ -173,7 +173,7 @@ int HexPageView::PositionAt(const QPoint& pt) const
     // was clicked.
     const int x = pt.x() - margin_;
     const int column = x < 0 ? -1 : x / charWidth_;
-    return qMin(PageLayout::CellAt(line, column), page_.Length());
+    return qMin(page_.Layout().CellAt(line, column), page_.Length());
 }
 
 void HexPageView::paintEvent(QPaintEvent*)
@@ -181,6 +181,7 @@ void HexPageView::paintEvent(QPaintEvent*)
     QPainter painter(viewport());
     painter.setFont(font_);
     const QByteArray& text = page_.Text();
+    const PageLayout& layout = page_.Layout();
     const int lines = page_.LineCount();
     const int first = verticalScrollBar()->value();
     const int count = viewport()->height() / lineHeight_ + 2;
@@ -190,19 +191,19 @@ void HexPageView::paintEvent(QPaintEvent*)
     const QColor highlightText = palette().color(QPalette::HighlightedText);
     for (int row = 0; row < count && first + row < lines; ++row) {
         const int line = first + row;
-        const int base = PageLayout::LineStart(line);
+        const int base = layout.LineStart(line);
         const int y = row * lineHeight_;
-        const int end = qMin(base + PageLayout::LineChars, int(text.size()));
+        const int end = qMin(base + layout.LineChars(), int(text.size()));
         if (compare_ || !marks_.empty()) {
             for (int k = 0; k < PageLayout::BytesPerLine; ++k) {
                 const int n = line * PageLayout::BytesPerLine + k;
                 const bool differs = compare_ && n < compareSize_ && BytesDiffer(page_, *compare_, n);
                 if (!differs && !Marked(n))
                     continue;
-                QRect pair = CellRect(PageLayout::HexPos(n));
+                QRect pair = CellRect(layout.HexPos(n));
                 pair.setWidth(2 * charWidth_);
                 painter.fillRect(pair, DifferColour());
-                painter.fillRect(CellRect(PageLayout::CharPos(n)), DifferColour());
+                painter.fillRect(CellRect(layout.CharPos(n)), DifferColour());
             }
         }
         if (selEnd > selStart && selEnd > base && selStart < end) {
@@ -217,7 +218,7 @@ void HexPageView::paintEvent(QPaintEvent*)
             const uint8_t code = uint8_t(text[p]);
             if (code == ' ')
                 continue;
-            const bool character = PageLayout::ColumnOf(p) >= PageLayout::FirstCharColumn;
+            const bool character = p - base >= layout.FirstCharColumn();
             const QChar ch = character ? DisplayChar(code) : QChar(code);
             painter.setPen(p >= selStart && p < selEnd ? highlightText : QColor(Qt::black));
             painter.drawText(QPointF(margin_ + (p - base) * charWidth_ + glyphOffset_, y + ascent_), QString(ch));
@@ -233,7 +234,7 @@ void HexPageView::paintEvent(QPaintEvent*)
 
 void HexPageView::EnsureCaretVisible()
 {
-    const int line = PageLayout::LineOf(page_.Caret());
+    const int line = page_.Layout().LineOf(page_.Caret());
     const int visible = qMax(1, viewport()->height() / lineHeight_);
     QScrollBar* sb = verticalScrollBar();
     if (line < sb->value())
@@ -245,7 +246,7 @@ void HexPageView::EnsureCaretVisible()
 
 void HexPageView::CaretToStart()
 {
-    page_.SetCaret(PageLayout::HexPos(0));
+    page_.SetCaret(page_.Layout().HexPos(0));
     verticalScrollBar()->setValue(0);
     viewport()->update();
 }

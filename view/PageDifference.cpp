@@ -11,12 +11,14 @@ char Upper(char c) { return c >= 'a' && c <= 'z' ? char(c - 'a' + 'A') : c; }
 
 bool BytesDiffer(const HexPage& a, const HexPage& b, int n)
 {
-    const int p = HexPage::HexPos(n);
+    // Two pages of one window share their layout; pages of two layouts are
+    // still compared byte by byte, each where it stands.
+    const int p = a.HexPos(n), q = b.HexPos(n);
     const QByteArray& x = a.Text();
     const QByteArray& y = b.Text();
-    if (p + 1 >= x.size() || p + 1 >= y.size())
+    if (p + 1 >= x.size() || q + 1 >= y.size())
         return x.size() != y.size();
-    return Upper(x[p]) != Upper(y[p]) || Upper(x[p + 1]) != Upper(y[p + 1]);
+    return Upper(x[p]) != Upper(y[q]) || Upper(x[p + 1]) != Upper(y[q + 1]);
 }
 
 PageDifference ComparePages(const HexPage& a, const HexPage& b, int size)

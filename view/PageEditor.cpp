@@ -12,13 +12,14 @@ bool IsAcceptedHexDigit(uint8_t c) { return c != 0 && std::strchr("0123456789abc
 
 void PageEditor::EditCell(HexPage& page, int position, int column, int line, uint8_t ch)
 {
-    const PageLayout::Place at = PageLayout::At(line, column);
+    const PageLayout& layout = page.Layout();
+    const PageLayout::Place at = layout.At(line, column);
     const bool hexCell = at.Kind == PageLayout::Cell::HighDigit || at.Kind == PageLayout::Cell::LowDigit;
     const bool charCell = at.Kind == PageLayout::Cell::Character;
     if (!hexCell && !charCell)
         return;
-    const int pairPos = PageLayout::HexPos(at.Byte);
-    const int charPos = PageLayout::CharPos(at.Byte);
+    const int pairPos = layout.HexPos(at.Byte);
+    const int charPos = layout.CharPos(at.Byte);
 
     if (hexCell) {
         if (!IsAcceptedHexDigit(ch) && ch != kErase && !BackspacePending)
@@ -46,9 +47,10 @@ void PageEditor::EditCell(HexPage& page, int position, int column, int line, uin
 
 void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
 {
+    const PageLayout& layout = page.Layout();
     const int p = page.SelStart();
-    const int line = PageLayout::LineOf(p);
-    const int column = PageLayout::ColumnOf(p);
+    const int line = layout.LineOf(p);
+    const int column = layout.ColumnOf(p);
     const int last = PageLayout::Line(chipSize - 1);
     BackspacePending = false;
 
@@ -58,11 +60,11 @@ void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
         int target = p;
         // From a line's first digit or character, back round to the end of
         // the line above (the last line from the first).
-        if (column == PageLayout::HexColumn(0)) {
-            target = PageLayout::AfterHex(line == 0 ? last : line - 1);
+        if (column == layout.HexColumn(0)) {
+            target = layout.AfterHex(line == 0 ? last : line - 1);
             key = 0;
-        } else if (column == PageLayout::CharColumn(0)) {
-            target = PageLayout::AfterChars(line == 0 ? last : line - 1);
+        } else if (column == layout.CharColumn(0)) {
+            target = layout.AfterChars(line == 0 ? last : line - 1);
             key = 0;
         }
         page.SetCaret(target);
@@ -77,10 +79,10 @@ void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
     case Vk::Delete: {
         EditCell(page, p, column, line, kErase);
         int target = p;
-        if (column == PageLayout::HexEndColumn)
-            target = PageLayout::BeforeHex(line == last ? 0 : line + 1);
-        else if (column == PageLayout::LineChars)
-            target = PageLayout::BeforeChars(line == last ? 0 : line + 1);
+        if (column == layout.HexEndColumn())
+            target = layout.BeforeHex(line == last ? 0 : line + 1);
+        else if (column == layout.LineChars())
+            target = layout.BeforeChars(line == last ? 0 : line + 1);
         page.SetCaret(target);
         key = Vk::Right;
         break;
@@ -92,9 +94,10 @@ void PageEditor::RichEdit1KeyDown(HexPage& page, int& key, int chipSize)
 
 bool PageEditor::RichEdit1KeyPress(HexPage& page, uint8_t& key, int chipSize)
 {
+    const PageLayout& layout = page.Layout();
     int p = page.SelStart();
-    int line = PageLayout::LineOf(p);
-    int column = PageLayout::ColumnOf(p);
+    int line = layout.LineOf(p);
+    int column = layout.ColumnOf(p);
     if (key == 13) {
         key = 0;
         return false;
@@ -104,10 +107,10 @@ bool PageEditor::RichEdit1KeyPress(HexPage& page, uint8_t& key, int chipSize)
     // Every key typed in the character column is a character kept: one typed
     // on a line's end (the caret put there by an arrow) goes into the next
     // line's first cell, not into the gap. Backspace there only steps.
-    if (column == PageLayout::LineChars && !BackspacePending) {
+    if (column == layout.LineChars() && !BackspacePending) {
         line = next;
-        column = PageLayout::FirstCharColumn;
-        p = PageLayout::Position(line, column);
+        column = layout.FirstCharColumn();
+        p = layout.Position(line, column);
         page.SetCaret(p);
     }
     EditCell(page, p, column, line, key);
@@ -116,16 +119,17 @@ bool PageEditor::RichEdit1KeyPress(HexPage& page, uint8_t& key, int chipSize)
     // Past a line's last digit, on to the next line (the first from the
     // last); the step right that follows lands on its first digit. After a
     // line's last character the caret goes to the next line's first at once.
-    if (column == PageLayout::HexEndColumn)
-        page.SetCaret(PageLayout::BeforeHex(next));
-    else if (column == PageLayout::CharColumn(PageLayout::BytesPerLine - 1))
-        page.SetCaret(PageLayout::BeforeChars(line == last ? 0 : line + 1));
+    if (column == layout.HexEndColumn())
+        page.SetCaret(layout.BeforeHex(next));
+    else if (column == layout.CharColumn(PageLayout::BytesPerLine - 1))
+        page.SetCaret(layout.BeforeChars(line == last ? 0 : line + 1));
     key = 0;
     return true;
 }
 
 void PageEditor::Key(HexPage& page, int vk, bool shift, int ch, int chipSize)
 {
+    const PageLayout& layout = page.Layout();
     int k = vk;
     RichEdit1KeyDown(page, k, chipSize);
     if (k >= Vk::Left && k <= Vk::Down)
@@ -136,7 +140,7 @@ void PageEditor::Key(HexPage& page, int vk, bool shift, int ch, int chipSize)
     // Typing across the gaps, a space typed on a byte's first digit is the
     // gap the caret has already stepped over: taken, and nothing moves, so
     // that "DE AD" lands as "DEAD" does.
-    if (TypeAcrossGaps && ch == ' ' && PageLayout::At(at).Kind == PageLayout::Cell::HighDigit)
+    if (TypeAcrossGaps && ch == ' ' && layout.At(at).Kind == PageLayout::Cell::HighDigit)
         return;
     uint8_t c = uint8_t(ch);
     if (RichEdit1KeyPress(page, c, chipSize)) {
@@ -144,9 +148,9 @@ void PageEditor::Key(HexPage& page, int vk, bool shift, int ch, int chipSize)
         RichEdit1KeyDown(page, right, chipSize);
         page.MoveCaret(right, false);
         // The next byte follows the last of a line, and the first byte the last of the chip.
-        const PageLayout::Place typed = PageLayout::At(at);
+        const PageLayout::Place typed = layout.At(at);
         const bool wrote = IsAcceptedHexDigit(uint8_t(ch)) || ch == kErase;
         if (TypeAcrossGaps && wrote && typed.Kind == PageLayout::Cell::LowDigit)
-            page.SetCaret(PageLayout::HexPos((typed.Byte + 1) % chipSize));
+            page.SetCaret(layout.HexPos((typed.Byte + 1) % chipSize));
     }
 }

@@ -43,7 +43,4 @@ public:
     // control's own caret movement, the character (ch < 0: the key gives
     // none), and the caret step after it, done directly before returning.
     void Key(HexPage& page, int vk, bool shift, int ch, int chipSize);
-
-    static bool IsHexCell(int column) { return PageLayout::IsHexCell(column); }
-    static bool IsCharCell(int column) { return PageLayout::IsCharCell(column); }
 };

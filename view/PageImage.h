@@ -18,7 +18,7 @@ public:
     void SetDigits(int n, char hi, char lo) override { page_->WriteHexDigits(n, hi, lo); }
     void GetDigits(int n, char& hi, char& lo) const override
     {
-        const int p = HexPage::HexPos(n);
+        const int p = const_->HexPos(n);
         hi = const_->Text()[p];
         lo = const_->Text()[p + 1];
     }

@@ -1,32 +1,32 @@
 #include "view/PageLayout.h"
 
-PageLayout::Place PageLayout::At(int line, int column)
+PageLayout::Place PageLayout::At(int line, int column) const
 {
     const int first = line * BytesPerLine;
     const int last = first + BytesPerLine - 1;
-    if (column < FirstHexColumn)
+    if (column < FirstHexColumn())
         return {first, Cell::Address};
-    if (column < FirstCharColumn) {
+    if (column < FirstCharColumn()) {
         // The gap with the bar belongs to the last pair, as its space does.
-        const int k = (column - FirstHexColumn) / PairStride;
+        const int k = (column - FirstHexColumn()) / PairStride;
         const int byte = k < BytesPerLine ? first + k : last;
         const int offset = column - HexColumn(byte);
         return {byte, offset == 0 ? Cell::HighDigit : offset == 1 ? Cell::LowDigit : Cell::Space};
     }
-    if (column < LineChars)
-        return {first + column - FirstCharColumn, Cell::Character};
+    if (column < LineChars())
+        return {first + column - FirstCharColumn(), Cell::Character};
     return {last, Cell::LineEnd};
 }
 
-bool PageLayout::IsHexCell(int column)
+bool PageLayout::IsHexCell(int column) const
 {
     const Cell k = At(0, column).Kind;
     return k == Cell::HighDigit || k == Cell::LowDigit;
 }
 
-bool PageLayout::IsCharCell(int column) { return At(0, column).Kind == Cell::Character; }
+bool PageLayout::IsCharCell(int column) const { return At(0, column).Kind == Cell::Character; }
 
-int PageLayout::CellAt(int line, int column)
+int PageLayout::CellAt(int line, int column) const
 {
     const Place at = At(line, column);
     const bool lastOfLine = at.Byte % BytesPerLine == BytesPerLine - 1;
@@ -39,7 +39,7 @@ int PageLayout::CellAt(int line, int column)
     case Cell::Space:
         if (!lastOfLine)
             return HexPos(at.Byte + 1);
-        return column <= BarColumn ? HexPos(at.Byte) + 1 : CharPos(at.Byte + 1 - BytesPerLine);
+        return column <= BarColumn() ? HexPos(at.Byte) + 1 : CharPos(at.Byte + 1 - BytesPerLine);
     }
     return HexPos(at.Byte);
 }

@@ -38,7 +38,7 @@ protected:
     // The caret put on a cell as a user does: a click where it is drawn.
     void ClickOn(HexPageView* view, int position)
     {
-        view->verticalScrollBar()->setValue(PageLayout::LineOf(position));
+        view->verticalScrollBar()->setValue(PageLayout().LineOf(position));
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(position).center());
         QApplication::processEvents();
     }
@@ -157,19 +157,19 @@ TEST_F(Inspector, ShowsTheBytesAtTheCaretEveryWay)
         SCOPED_TRACE(c.byte);
         const std::string how = c.how;
         if (how == "pair") {
-            ClickOn(form->RichEdit1, HexPage::HexPos(c.byte));
+            ClickOn(form->RichEdit1, PageLayout().HexPos(c.byte));
         } else if (how == "character") {
-            ClickOn(form->RichEdit1, HexPage::CharPos(c.byte));
+            ClickOn(form->RichEdit1, PageLayout().CharPos(c.byte));
         } else {
             // From the line's first pair, Down to the last line, then Right over the pairs.
-            ClickOn(form->RichEdit1, HexPage::HexPos(0));
+            ClickOn(form->RichEdit1, PageLayout().HexPos(0));
             for (int line = 0; line < PageLayout::Line(c.byte); ++line)
                 QTest::keyClick(form->RichEdit1, Qt::Key_Down);
             for (int k = 0; k < PageLayout::PairStride * (c.byte % 8); ++k)
                 QTest::keyClick(form->RichEdit1, Qt::Key_Right);
             QApplication::processEvents();
         }
-        ASSERT_EQ(PageLayout::At(page.Caret()).Byte, c.byte);
+        ASSERT_EQ(PageLayout().At(page.Caret()).Byte, c.byte);
         EXPECT_EQ(window->findChild<QLabel*>(QStringLiteral("Where"))->text(), QStringLiteral("Address ") + Hex4(c.byte));
         for (const auto& [row, want] : c.shown)
             EXPECT_EQ(Shown(row), want) << row;
@@ -205,9 +205,9 @@ TEST_F(Inspector, WritesTheValueTypedAtTheCaret)
     };
     const int n = 0x1D;
     // The caret on the pair's second digit: the byte is still 001D.
-    ClickOn(form->RichEdit1, HexPage::HexPos(n) + 1);
+    ClickOn(form->RichEdit1, PageLayout().HexPos(n) + 1);
     const int caret = page.Caret();
-    ASSERT_EQ(caret, HexPage::HexPos(n) + 1);
+    ASSERT_EQ(caret, PageLayout().HexPos(n) + 1);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.row);
         // Known bytes around: 001D..0024 zero, the rest blank.
@@ -230,7 +230,7 @@ TEST_F(Inspector, WritesTheValueTypedAtTheCaret)
     }
     EXPECT_EQ(PageBytes(form->Pages[1], size), others[0]);
     EXPECT_EQ(PageBytes(form->Pages[2], size), others[1]);
-    EXPECT_EQ(page.Text().mid(HexPage::HexPos(n), 2), QByteArray("C4"));
+    EXPECT_EQ(page.Text().mid(PageLayout().HexPos(n), 2), QByteArray("C4"));
 }
 
 // A compared page is marked and counted again after an edit from the
@@ -238,7 +238,7 @@ TEST_F(Inspector, WritesTheValueTypedAtTheCaret)
 TEST_F(Inspector, AnEditIsCountedByTheComparison)
 {
     form->CompareWith[1]->trigger();
-    ClickOn(form->RichEdit1, HexPage::HexPos(0x09));
+    ClickOn(form->RichEdit1, PageLayout().HexPos(0x09));
     Enter("u16be", "0x1234");
     EXPECT_EQ(form->StaticText1->text(), U("Страницы 1 и 2: отличаются 2 байта, первый по адресу 0009"));
 }
@@ -271,14 +271,14 @@ TEST_F(Inspector, RefusesWhatItCannotWriteAndChangesNothing)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.row) + " " + c.typed.toStdString());
-        page.SetCaret(HexPage::HexPos(c.byte));
+        page.SetCaret(PageLayout().HexPos(c.byte));
         QApplication::processEvents();
         const QByteArray before = page.Text();
         const QString checksums = form->ChecksumText1->text();
         Enter(c.row, c.typed);
         EXPECT_EQ(page.Text(), before);
         EXPECT_EQ(form->ChecksumText1->text(), checksums);
-        EXPECT_EQ(page.Caret(), HexPage::HexPos(c.byte));
+        EXPECT_EQ(page.Caret(), PageLayout().HexPos(c.byte));
         EXPECT_TRUE(Message().contains(c.why)) << Message().toStdString();
         // What was typed stays to be mended.
         EXPECT_EQ(Shown(c.row), c.typed);
@@ -289,7 +289,7 @@ TEST_F(Inspector, RefusesWhatItCannotWriteAndChangesNothing)
     EXPECT_TRUE(Message().isEmpty());
 
     // Busy with an operation: a good value is refused too.
-    page.SetCaret(HexPage::HexPos(0x20));
+    page.SetCaret(PageLayout().HexPos(0x20));
     const QByteArray before = page.Text();
     form->SetBusy(true);
     Enter("u8", "1");
@@ -304,7 +304,7 @@ TEST_F(Inspector, FollowsThePageInView)
 {
     form->Pages[1].WriteByte(0x00, 0x42);
     form->Pages[2].WriteByte(0x00, 0x07);
-    ClickOn(form->RichEdit1, HexPage::HexPos(0));
+    ClickOn(form->RichEdit1, PageLayout().HexPos(0));
     EXPECT_EQ(Shown("u8"), "255");
     QTabBar* tabs = form->PageControl1->findChild<QTabBar*>();
     for (const auto& [tab, value] : {std::pair{1, "66"}, std::pair{2, "7"}, std::pair{0, "255"}}) {
@@ -314,15 +314,15 @@ TEST_F(Inspector, FollowsThePageInView)
         EXPECT_EQ(Shown("u8"), value) << tab;
     }
     // A change of the page under the caret, not typed in the inspector.
-    form->Pages[0].SetCaret(HexPage::HexPos(0x10));
+    form->Pages[0].SetCaret(PageLayout().HexPos(0x10));
     FillPage(form->Pages[0], std::vector<uint8_t>(0x20, 0x11));
-    form->Pages[0].SetCaret(HexPage::HexPos(0x10));
+    form->Pages[0].SetCaret(PageLayout().HexPos(0x10));
     QApplication::processEvents();
     EXPECT_EQ(Shown("u16le"), "4369");
 
     // Edits go to the page in view.
     QTest::mouseClick(tabs, Qt::LeftButton, {}, tabs->tabRect(2).center());
-    ClickOn(form->RichEdit3, HexPage::HexPos(0x01));
+    ClickOn(form->RichEdit3, PageLayout().HexPos(0x01));
     Enter("u8", "9");
     uint8_t v = 0;
     ASSERT_TRUE(form->Pages[2].ReadByte(0x01, v));
@@ -332,7 +332,7 @@ TEST_F(Inspector, FollowsThePageInView)
 
     // A larger chip, blank: the end of the image moves with it.
     form->N24C041Click();
-    form->Pages[2].SetCaret(HexPage::HexPos(0x1FE));
+    form->Pages[2].SetCaret(PageLayout().HexPos(0x1FE));
     QApplication::processEvents();
     EXPECT_EQ(Shown("u16le"), "65535");
     EXPECT_EQ(Shown("i32le"), U("—"));
@@ -347,7 +347,7 @@ TEST_F(Inspector, ASelectionIsInspectedFromItsFirstByte)
     for (int n = 0; n < 256; ++n)
         bytes[size_t(n)] = uint8_t(n);
     FillPage(form->Pages[0], bytes);
-    ClickOn(form->RichEdit1, HexPage::HexPos(0x10));
+    ClickOn(form->RichEdit1, PageLayout().HexPos(0x10));
     for (int k = 0; k < 11; ++k)
         QTest::keyClick(form->RichEdit1, Qt::Key_Right, Qt::ShiftModifier);
     QApplication::processEvents();
@@ -366,7 +366,7 @@ TEST_F(Inspector, TextTypedOverKeepsTheBytesItLeaves)
     const uint8_t held[] = {0x41, 0x42, 0x00, 0x01, 0x43, 0xAD, 0x98, 0x44};
     std::copy(std::begin(held), std::end(held), bytes.begin() + 0x40);
     FillPage(form->Pages[0], bytes);
-    ClickOn(form->RichEdit1, HexPage::HexPos(0x40));
+    ClickOn(form->RichEdit1, PageLayout().HexPos(0x40));
     QString text = Shown("text");
     ASSERT_EQ(text.size(), 8);
     text[0] = QLatin1Char('X');

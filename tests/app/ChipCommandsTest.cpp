@@ -109,7 +109,7 @@ TEST_F(Form, WriteChipWritesThePageAndRefusesABrokenOne)
     FillPage(f.Pages[0], image);
     ConnectTo(f, rig);
     const auto before = rig.Packets().size();
-    f.Pages[0].SetCharAt(HexPage::HexPos(17), 'q');
+    f.Pages[0].SetCharAt(PageLayout().HexPos(17), 'q');
     f.Button2Click();
     ASSERT_EQ(prompter.boxes.size(), 1u);
     EXPECT_TRUE(prompter.boxes[0].text.contains(QStringLiteral("0011")));
@@ -372,7 +372,7 @@ TEST_F(Form, VerifyChipComparesWithoutChangingThePage)
     // Single bits differ here and there: the box says what that likely means.
     EXPECT_EQ(prompter.boxes[1].text, U("Микросхема не совпадает со страницей: 2 байта отличаются, первые по адресам 0042, 00F0.\n\n"
                                         "Отличаются отдельные биты: плохой контакт или слабая микросхема; прочитайте её дважды"));
-    EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x42));
+    EXPECT_EQ(f.Pages[0].Caret(), PageLayout().HexPos(0x42));
     EXPECT_EQ(PageBytes(f.Pages[0], 256), page);
     EXPECT_TRUE(Connected(f));
 

@@ -69,12 +69,12 @@ TEST_F(Differences, F8AndShiftF8GoFromRunToRunAndRoundTheEnds)
     for (const auto& s : steps) {
         SCOPED_TRACE(s.said);
         EXPECT_EQ(Press(Qt::Key_F8, s.mods), QString::fromUtf8(s.said));
-        EXPECT_EQ(f->Pages[0].Caret(), HexPage::HexPos(s.at));
+        EXPECT_EQ(f->Pages[0].Caret(), PageLayout().HexPos(s.at));
     }
     // From inside a run, Previous goes to its start, Next past it.
-    f->Pages[0].SetCaret(HexPage::HexPos(0xF8));
+    f->Pages[0].SetCaret(PageLayout().HexPos(0xF8));
     EXPECT_TRUE(Press(Qt::Key_F8, Qt::ShiftModifier).startsWith(QStringLiteral("difference 3 of 3: ")));
-    f->Pages[0].SetCaret(HexPage::HexPos(0x12));
+    f->Pages[0].SetCaret(PageLayout().HexPos(0x12));
     EXPECT_TRUE(Press(Qt::Key_F8).startsWith(QStringLiteral("difference 2 of 3: ")));
     // Page 2's byte typed there: the comparison's count is back, and follows the edit.
     QTest::keyClicks(f->RichEdit1, QStringLiteral("%1").arg(PageBytes(f->Pages[1], 256)[0x40], 2, 16, QLatin1Char('0')));
@@ -147,7 +147,7 @@ TEST_F(Differences, TheListOfDifferencesGoesWhereItIsDoubleClicked)
     const QRect row = list->visualItemRect(list->item(2, 0));
     QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
-    EXPECT_EQ(f->Pages[0].Caret(), HexPage::HexPos(0xF0));
+    EXPECT_EQ(f->Pages[0].Caret(), PageLayout().HexPos(0xF0));
     EXPECT_EQ(f->StaticText1->text(), QStringLiteral("difference 3 of 3: 0x00F0\u20130x00FF, 16 bytes"));
     EXPECT_EQ(f->focusWidget(), f->RichEdit1); // the keys go back to the page
 }

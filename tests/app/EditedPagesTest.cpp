@@ -18,7 +18,7 @@ using Answer = Prompter::EditsAnswer;
 void TypeIntoPage1(TForm1& f)
 {
     f.PageControl1->setCurrentIndex(0);
-    f.Pages[0].SetCaret(HexPage::HexPos(0));
+    f.Pages[0].SetCaret(PageLayout().HexPos(0));
     f.RichEdit1->setFocus();
     QTest::keyClicks(f.RichEdit1, QStringLiteral("00"));
     QApplication::processEvents();
@@ -40,7 +40,7 @@ TEST_F(Form, AnEditedPageSaysSo)
     EXPECT_EQ(f.PageControl1->tabText(0), QStringLiteral("Page 1 *"));
     EXPECT_EQ(f.PageControl1->tabText(1), QStringLiteral("Page 2"));
     EXPECT_EQ(f.windowTitle(), QStringLiteral("Burnwick *"));
-    f.Pages[0].SetCaret(HexPage::HexPos(0));
+    f.Pages[0].SetCaret(PageLayout().HexPos(0));
     QTest::keyClicks(f.RichEdit1, QStringLiteral("ff"));
     QApplication::processEvents();
     EXPECT_FALSE(f.Edited(0));

@@ -171,7 +171,7 @@ TEST_F(Form, AnOpenThatStopsEarlyLeavesNoCurrentFile)
     const QByteArray text(":0100000011EE\r\n:04000005000010E007\r\n:00000001FF");
     WriteFile(hex, text);
     prompter.openAnswers = {hex};
-    f.Pages[0].SetCaret(HexPage::HexPos(100));
+    f.Pages[0].SetCaret(PageLayout().HexPos(100));
     f.Open1Click();
     EXPECT_EQ(prompter.boxes.back().text, U(Texts::Hex80386));
     EXPECT_EQ(f.Pages[0].SelStart(), 6); // a HEX file that placed a byte leaves the caret at the start
@@ -322,16 +322,16 @@ TEST_F(Form, APageFilledAnewIsTakenUpFromItsStart)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
-        f.Pages[0].SetCaret(HexPage::HexPos(0x400));
+        f.Pages[0].SetCaret(PageLayout().HexPos(0x400));
         c.fill();
         QApplication::processEvents();
-        EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0));
+        EXPECT_EQ(f.Pages[0].Caret(), PageLayout().HexPos(0));
         EXPECT_EQ(f.RichEdit1->verticalScrollBar()->value(), 0);
         EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("Start"))) << f.StaticText1->text().toStdString();
         EXPECT_EQ(where->text(), QStringLiteral("Address 0000"));
         f.RichEdit1->setFocus();
         QTest::keyClick(f.RichEdit1, Qt::Key_7);
-        EXPECT_EQ(f.Pages[0].Text()[HexPage::HexPos(0)], '7');
+        EXPECT_EQ(f.Pages[0].Text()[PageLayout().HexPos(0)], '7');
     }
 }
 

@@ -104,17 +104,17 @@ TEST(FindCommands, GoToTakesAddressesInTheChip)
     FakePageHost host(128);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.typed);
-        host.page.SetCaret(PageLayout::CharPos(5));
+        host.page.SetCaret(PageLayout().CharPos(5));
         FindCommands::GoTo(host);
         QDialog* box = host.Box("GoToBox");
         ASSERT_TRUE(box);
         FakePageHost::Enter(box, QString::fromLatin1(c.typed));
         if (c.at >= 0) {
             EXPECT_FALSE(box->isVisible());
-            EXPECT_EQ(host.page.Caret(), PageLayout::HexPos(c.at));
+            EXPECT_EQ(host.page.Caret(), PageLayout().HexPos(c.at));
         } else {
             EXPECT_TRUE(box->isVisible());
-            EXPECT_EQ(host.page.Caret(), PageLayout::CharPos(5));
+            EXPECT_EQ(host.page.Caret(), PageLayout().CharPos(5));
             const QString said = c.refusal == Texts::AddressPastEnd ? Tr8(c.refusal).arg(QStringLiteral("007F")) : Tr8(c.refusal);
             EXPECT_EQ(box->findChild<QLabel*>(QStringLiteral("Message"))->text(), said);
             box->reject();
@@ -137,7 +137,7 @@ TEST(FindCommands, FindGoesOnFromTheByteAtTheCaret)
     QDialog* box = host.Box("FindBox");
     ASSERT_TRUE(box);
     FakePageHost::Enter(box, QStringLiteral("A5"));
-    EXPECT_EQ(host.page.Caret(), PageLayout::HexPos(0x10));
+    EXPECT_EQ(host.page.Caret(), PageLayout().HexPos(0x10));
     EXPECT_TRUE(host.view.Marked(0x10));
     EXPECT_FALSE(host.view.Marked(0x11));
 
@@ -149,24 +149,24 @@ TEST(FindCommands, FindGoesOnFromTheByteAtTheCaret)
         const char* said;
     };
     const Case cases[] = {
-        {"first digit", PageLayout::HexPos(0x10), true, 0x11, Texts::FoundAt},
-        {"second digit", PageLayout::HexPos(0x10) + 1, true, 0x11, Texts::FoundAt},
-        {"space after the pair", PageLayout::HexPos(0x10) + 2, true, 0x11, Texts::FoundAt},
-        {"character", PageLayout::CharPos(0x10), true, 0x11, Texts::FoundAt},
-        {"address", PageLayout::LineStart(2), true, 0x11, Texts::FoundAt},
-        {"gap after the last pair", PageLayout::AfterHex(2), true, 0x20, Texts::FoundAt},
-        {"line end", PageLayout::AfterChars(2), true, 0x20, Texts::FoundAt},
-        {"last character", PageLayout::CharPos(0x17), true, 0x20, Texts::FoundAt},
-        {"last match", PageLayout::HexPos(0x20), true, 0x10, Texts::FoundWrapped},
-        {"back from a character", PageLayout::CharPos(0x17), false, 0x11, Texts::FoundAt},
-        {"back from the line end", PageLayout::AfterChars(3), false, 0x17, Texts::FoundAt},
-        {"back from the first match", PageLayout::HexPos(0x10), false, 0x20, Texts::FoundWrappedBack},
+        {"first digit", PageLayout().HexPos(0x10), true, 0x11, Texts::FoundAt},
+        {"second digit", PageLayout().HexPos(0x10) + 1, true, 0x11, Texts::FoundAt},
+        {"space after the pair", PageLayout().HexPos(0x10) + 2, true, 0x11, Texts::FoundAt},
+        {"character", PageLayout().CharPos(0x10), true, 0x11, Texts::FoundAt},
+        {"address", PageLayout().LineStart(2), true, 0x11, Texts::FoundAt},
+        {"gap after the last pair", PageLayout().AfterHex(2), true, 0x20, Texts::FoundAt},
+        {"line end", PageLayout().AfterChars(2), true, 0x20, Texts::FoundAt},
+        {"last character", PageLayout().CharPos(0x17), true, 0x20, Texts::FoundAt},
+        {"last match", PageLayout().HexPos(0x20), true, 0x10, Texts::FoundWrapped},
+        {"back from a character", PageLayout().CharPos(0x17), false, 0x11, Texts::FoundAt},
+        {"back from the line end", PageLayout().AfterChars(3), false, 0x17, Texts::FoundAt},
+        {"back from the first match", PageLayout().HexPos(0x10), false, 0x20, Texts::FoundWrappedBack},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.where);
         host.page.SetCaret(c.caret);
         FindCommands::FindAgain(host, c.forward);
-        EXPECT_EQ(host.page.Caret(), PageLayout::HexPos(c.found));
+        EXPECT_EQ(host.page.Caret(), PageLayout().HexPos(c.found));
         EXPECT_EQ(host.note, Tr8(c.said).arg(QStringLiteral("%1").arg(c.found, 4, 16, QLatin1Char('0')).toUpper()));
         EXPECT_TRUE(host.view.Marked(c.found));
     }

@@ -288,7 +288,7 @@ TEST_F(Form, TheStatusLineSpeaksOfThePageInFrontOnly)
     EXPECT_LT(f.StaticText1->geometry().right(), caret->geometry().left());
     EXPECT_LT(caret->geometry().right(), f.ChecksumText1->geometry().left());
     HexPageView* view = f.RichEdit1;
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(HexPage::HexPos(9)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(PageLayout().HexPos(9)).center());
     EXPECT_EQ(caret->text(), QStringLiteral("0009: %1").arg(image[9], 2, 16, QLatin1Char('0')).toUpper());
     QTest::keyClick(view, Qt::Key_Down);
     EXPECT_EQ(caret->text(), QStringLiteral("0011: %1").arg(image[0x11], 2, 16, QLatin1Char('0')).toUpper());
@@ -304,7 +304,7 @@ TEST_F(Form, TheStatusLineSpeaksOfThePageInFrontOnly)
     QTest::mouseClick(f.Button3, Qt::LeftButton);
     const QString error = f.StaticText1->text();
     EXPECT_TRUE(error.startsWith(QStringLiteral("No such port"))) << error.toStdString();
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(HexPage::CharPos(0x20)).center());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(PageLayout().CharPos(0x20)).center());
     EXPECT_EQ(caret->text(), QStringLiteral("0020: %1").arg(image[0x20], 2, 16, QLatin1Char('0')).toUpper());
     EXPECT_EQ(f.StaticText1->text(), error);
     // A good Connect is the end of it.
@@ -400,7 +400,7 @@ TEST_F(Form, ComparePages)
     QApplication::processEvents();
     const QImage shot = f.RichEdit1->viewport()->grab().toImage();
     auto painted = [&](int n) {
-        const QRect r = f.RichEdit1->CellRect(HexPage::HexPos(n));
+        const QRect r = f.RichEdit1->CellRect(PageLayout().HexPos(n));
         return shot.pixelColor(r.left() + 1, r.top() + 1) == HexPageView::DifferColour();
     };
     EXPECT_TRUE(painted(0x09));

@@ -100,7 +100,7 @@ TEST_F(MapForm, AMapIsEditedFixedAndFedFromAnotherPage)
     EXPECT_EQ(fixed[0x18], sum);
 
     // The status line names the field under the caret.
-    f.Pages[0].SetCaret(HexPage::HexPos(0x12));
+    f.Pages[0].SetCaret(PageLayout().HexPos(0x12));
     QApplication::processEvents();
     EXPECT_TRUE(f.StaticText1->text().startsWith(QStringLiteral("Mileage"))) << f.StaticText1->text().toStdString();
 

@@ -183,7 +183,7 @@ TEST_F(Form, OtherChipAsksAboutEditedPagesFirst)
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     f.PageControl1->setCurrentIndex(0);
-    f.Pages[0].SetCaret(HexPage::HexPos(0));
+    f.Pages[0].SetCaret(f.Pages[0].HexPos(0));
     f.RichEdit1->setFocus();
     QTest::keyClicks(f.RichEdit1, QStringLiteral("00"));
     ASSERT_TRUE(f.Edited(0));

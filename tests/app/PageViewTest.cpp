@@ -179,7 +179,7 @@ TEST_F(PageView, ClicksLandOnTheDigitsAsDrawn)
     HexPage& page = form->Pages[0];
     for (int k = 0; k < 8; ++k)
         page.WriteByte(k, uint8_t('A' + k));
-    page.SetCaret(HexPage::HexPos(40)); // the caret's bar away from line 0
+    page.SetCaret(PageLayout().HexPos(40)); // the caret's bar away from line 0
     const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int cw = view->CharWidth();
     const auto runs = InkRuns(image, 0, view->LineHeight(), cw / 2);
@@ -191,12 +191,12 @@ TEST_F(PageView, ClicksLandOnTheDigitsAsDrawn)
     for (int k = 0; k < 8; ++k) {
         SCOPED_TRACE(k);
         const auto [left, right] = runs[size_t(k + 2)];
-        const QRect first = view->CellRect(HexPage::HexPos(k));
-        const QRect second = view->CellRect(HexPage::HexPos(k) + 1);
+        const QRect first = view->CellRect(PageLayout().HexPos(k));
+        const QRect second = view->CellRect(PageLayout().HexPos(k) + 1);
         EXPECT_GE(left, first.left() - 1);
         EXPECT_LE(right, second.right() + 1);
         QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, QPoint(left + 1, view->LineHeight() / 2));
-        EXPECT_EQ(page.Caret(), HexPage::HexPos(k));
+        EXPECT_EQ(page.Caret(), PageLayout().HexPos(k));
         QTest::keyClicks(view, QStringLiteral("12"));
         for (int n = 0; n < 8; ++n) {
             uint8_t v = 0;
@@ -226,7 +226,7 @@ TEST_F(PageView, AClickOnEitherHalfOfACellTypesIntoThatCell)
     std::vector<uint8_t> before(256, 0xFF);
     std::copy(line.begin(), line.end(), before.begin());
     FillPage(page, before);
-    page.SetCaret(HexPage::HexPos(40)); // the caret's bar away from line 0
+    page.SetCaret(PageLayout().HexPos(40)); // the caret's bar away from line 0
     const QImage image = view->viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     const int cw = view->CharWidth();
     const int y = view->LineHeight() / 2;
@@ -321,7 +321,7 @@ TEST_F(PageView, GoToAddressThroughKeys)
     QTest::keyClicks(line, QStringLiteral("0x3a"));
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_FALSE(box->isVisible());
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x3A));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x3A));
     QApplication::processEvents(); // as between a user's keys
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("12"));
     uint8_t v = 0;
@@ -340,35 +340,35 @@ TEST_F(PageView, FindThroughKeys)
             page.WriteByte(at + k, uint8_t("\xDE\xAD\x01\xEF"[k] + (k == 2 ? at : 0)));
     page.WriteByte(0x40, 'O');
     page.WriteByte(0x41, 'K');
-    page.SetCaret(HexPage::HexPos(0x20));
+    page.SetCaret(PageLayout().HexPos(0x20));
     QTest::keyClick(form->RichEdit1, Qt::Key_F, Qt::ControlModifier);
     QDialog* box = Box(*form, "FindBox");
     ASSERT_TRUE(box);
     auto* line = box->findChild<QLineEdit*>(QStringLiteral("Line"));
     QTest::keyClicks(line, QStringLiteral("DEAD ?? ef"));
     QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x80));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x80));
     EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundAt).arg(QStringLiteral("0080")));
     EXPECT_TRUE(form->RichEdit1->Marked(0x83) && !form->RichEdit1->Marked(0x84));
     QTest::keyClick(line, Qt::Key_F3);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0xF0));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0xF0));
     QTest::keyClick(line, Qt::Key_F3);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x10));
     EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundWrapped).arg(QStringLiteral("0010")));
     QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0xF0));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0xF0));
     EXPECT_EQ(form->StaticText1->text(), U(Texts::FoundWrappedBack).arg(QStringLiteral("00F0")));
     // Text, as the character column shows it.
     box->findChild<QCheckBox*>(QStringLiteral("AsText"))->setChecked(true);
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("OK"));
     QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x40));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x40));
     // Nothing found: said, and nothing moves.
     line->selectAll();
     QTest::keyClicks(line, QStringLiteral("nowhere"));
     QTest::keyClick(line, Qt::Key_Return);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x40));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x40));
     EXPECT_EQ(form->StaticText1->text(), U(Texts::NotFound).arg(QStringLiteral("nowhere")));
     // Escape: the next digits typed land on the found byte.
     QTest::keyClick(line, Qt::Key_Escape);
@@ -417,11 +417,11 @@ TEST_F(PageView, TheKeysComeBackToTheWindowWhenABoxCloses)
     ASSERT_TRUE(box);
     UserTypes("a5");
     UserKey(Qt::Key_Return);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x10));
     UserKey(Qt::Key_Escape);
     EXPECT_FALSE(box->isVisible());
     UserKey(Qt::Key_F3);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x50));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x50));
     UserKey(Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(box->isVisible());
     UserKey(Qt::Key_Escape);
@@ -433,9 +433,9 @@ TEST_F(PageView, TheKeysComeBackToTheWindowWhenABoxCloses)
     UserTypes("20");
     UserKey(Qt::Key_Return);
     EXPECT_FALSE(go->isVisible());
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x20));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x20));
     UserKey(Qt::Key_F3);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x50));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x50));
     UserTypes("7");
     uint8_t v = 0;
     ASSERT_TRUE(page.ReadByte(0x50, v));
@@ -501,7 +501,7 @@ TEST_F(PageView, AFindThatWentRoundSaysSo)
     ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
     HexPage& page = form->Pages[0];
     page.WriteByte(0x10, 0x5A);
-    page.SetCaret(HexPage::HexPos(0x20));
+    page.SetCaret(PageLayout().HexPos(0x20));
     QTest::keyClick(form->RichEdit1, Qt::Key_F, Qt::ControlModifier);
     QDialog* box = Box(*form, "FindBox");
     ASSERT_TRUE(box);
@@ -510,7 +510,7 @@ TEST_F(PageView, AFindThatWentRoundSaysSo)
     QTest::keyClick(line, Qt::Key_Return);
     EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the end of the chip to its start"));
     QTest::keyClick(line, Qt::Key_F3, Qt::ShiftModifier);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(0x10));
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(0x10));
     EXPECT_EQ(form->StaticText1->text(), QStringLiteral("Found at address 0010, after going round from the start of the chip to its end"));
 }
 
@@ -535,22 +535,22 @@ TEST_F(PageView, TypingAcrossByteGapsByChoice)
         std::vector<std::pair<int, uint8_t>> bytes; // address, value after
         int caret;
     };
-    const int hex0 = HexPage::HexPos(0), hex7 = HexPage::HexPos(7), char6 = HexPage::CharPos(6);
+    const int hex0 = PageLayout().HexPos(0), hex7 = PageLayout().HexPos(7), char6 = PageLayout().CharPos(6);
     const Case cases[] = {
-        {false, hex0, "DEADBEEF", {{0, 0xDE}, {1, 0xDB}, {2, 0xEF}, {3, 0xFF}}, HexPage::HexPos(3) - 1},
-        {true, hex0, "DEADBEEF", {{0, 0xDE}, {1, 0xAD}, {2, 0xBE}, {3, 0xEF}, {4, 0xFF}}, HexPage::HexPos(4)},
-        {true, hex0, "12 34 56 78", {{0, 0x12}, {1, 0x34}, {2, 0x56}, {3, 0x78}}, HexPage::HexPos(4)}, // a space typed for the gap
-        {false, hex0, "12 34", {{0, 0x12}, {1, 0x34}}, HexPage::HexPos(2) - 1},
+        {false, hex0, "DEADBEEF", {{0, 0xDE}, {1, 0xDB}, {2, 0xEF}, {3, 0xFF}}, PageLayout().HexPos(3) - 1},
+        {true, hex0, "DEADBEEF", {{0, 0xDE}, {1, 0xAD}, {2, 0xBE}, {3, 0xEF}, {4, 0xFF}}, PageLayout().HexPos(4)},
+        {true, hex0, "12 34 56 78", {{0, 0x12}, {1, 0x34}, {2, 0x56}, {3, 0x78}}, PageLayout().HexPos(4)}, // a space typed for the gap
+        {false, hex0, "12 34", {{0, 0x12}, {1, 0x34}}, PageLayout().HexPos(2) - 1},
         // Over a line's end in the hex columns: on, the next line's first byte
         // takes the next pair; off, a key goes on the jump.
-        {true, hex7, "1234", {{7, 0x12}, {8, 0x34}, {9, 0xFF}}, HexPage::HexPos(9)},
-        {false, hex7, "1234", {{7, 0x12}, {8, 0x4F}}, HexPage::HexPos(8) + 1},
+        {true, hex7, "1234", {{7, 0x12}, {8, 0x34}, {9, 0xFF}}, PageLayout().HexPos(9)},
+        {false, hex7, "1234", {{7, 0x12}, {8, 0x4F}}, PageLayout().HexPos(8) + 1},
         // Over a line's end in the character column, either way.
-        {true, char6, "WXYZ", {{6, 'W'}, {7, 'X'}, {8, 'Y'}, {9, 'Z'}, {10, 0xFF}}, HexPage::CharPos(10)},
-        {false, char6, "WXYZ", {{6, 'W'}, {7, 'X'}, {8, 'Y'}, {9, 'Z'}, {10, 0xFF}}, HexPage::CharPos(10)},
-        {true, HexPage::HexPos(6) + 2, "aabbcc", {{7, 0xAA}, {8, 0xBB}, {9, 0xCC}}, HexPage::HexPos(10)}, // clicked on a gap
-        {true, -255, "5a6b", {{255, 0x5A}, {0, 0x6B}}, HexPage::HexPos(1)},
-        {true, HexPage::HexPos(1), "g", {{1, 0xFF}}, HexPage::HexPos(1) + 1}, // a key that writes nothing only steps
+        {true, char6, "WXYZ", {{6, 'W'}, {7, 'X'}, {8, 'Y'}, {9, 'Z'}, {10, 0xFF}}, PageLayout().CharPos(10)},
+        {false, char6, "WXYZ", {{6, 'W'}, {7, 'X'}, {8, 'Y'}, {9, 'Z'}, {10, 0xFF}}, PageLayout().CharPos(10)},
+        {true, PageLayout().HexPos(6) + 2, "aabbcc", {{7, 0xAA}, {8, 0xBB}, {9, 0xCC}}, PageLayout().HexPos(10)}, // clicked on a gap
+        {true, -255, "5a6b", {{255, 0x5A}, {0, 0x6B}}, PageLayout().HexPos(1)},
+        {true, PageLayout().HexPos(1), "g", {{1, 0xFF}}, PageLayout().HexPos(1) + 1}, // a key that writes nothing only steps
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + (c.on ? " on" : " off") + " at " + std::to_string(c.at));
@@ -561,9 +561,9 @@ TEST_F(PageView, TypingAcrossByteGapsByChoice)
             view->verticalScrollBar()->setValue(0);
             QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, view->CellRect(c.at).center());
             // On a gap, the click lands on the next byte's first digit.
-            ASSERT_EQ(page.Caret(), PageLayout::CellAt(PageLayout::LineOf(c.at), PageLayout::ColumnOf(c.at)));
+            ASSERT_EQ(page.Caret(), PageLayout().CellAt(PageLayout().LineOf(c.at), PageLayout().ColumnOf(c.at)));
         } else {
-            page.SetCaret(HexPage::HexPos(-c.at)); // the chip's last byte, out of view
+            page.SetCaret(PageLayout().HexPos(-c.at)); // the chip's last byte, out of view
         }
         QTest::keyClicks(view, QLatin1String(c.typed));
         for (const auto& [n, want] : c.bytes) {
@@ -574,9 +574,9 @@ TEST_F(PageView, TypingAcrossByteGapsByChoice)
         EXPECT_EQ(page.Caret(), c.caret);
     }
     // Backspace and Delete go on as they were.
-    page.SetCaret(HexPage::HexPos(2) + 1);
+    page.SetCaret(PageLayout().HexPos(2) + 1);
     QTest::keyClick(view, Qt::Key_Delete);
-    EXPECT_EQ(page.Caret(), HexPage::HexPos(2) + 2);
+    EXPECT_EQ(page.Caret(), PageLayout().HexPos(2) + 2);
 
     ASSERT_TRUE(across->isChecked());
     form.reset();

@@ -58,7 +58,7 @@ TEST_F(Form, TheWindowGrowsAndThePagesTakeTheRoom)
     f.RichEdit1->setFocus();
     const int n = (LinesShown(f.RichEdit1) - 2) * 8 + 5;
     ASSERT_GT(n / 8, lines);
-    QTest::mouseClick(f.RichEdit1->viewport(), Qt::LeftButton, Qt::NoModifier, f.RichEdit1->CellRect(HexPage::HexPos(n)).center());
+    QTest::mouseClick(f.RichEdit1->viewport(), Qt::LeftButton, Qt::NoModifier, f.RichEdit1->CellRect(PageLayout().HexPos(n)).center());
     QTest::keyClicks(f.RichEdit1, QStringLiteral("c3"));
     uint8_t v = 0;
     ASSERT_TRUE(f.Pages[0].ReadByte(n, v));
@@ -70,7 +70,7 @@ TEST_F(Form, TheWindowGrowsAndThePagesTakeTheRoom)
     ASSERT_NE(go, nullptr);
     QTest::keyClicks(go->findChild<QLineEdit*>(QStringLiteral("Line")), QStringLiteral("1F00"));
     QTest::keyClick(go->findChild<QLineEdit*>(QStringLiteral("Line")), Qt::Key_Return);
-    EXPECT_EQ(f.Pages[0].Caret(), HexPage::HexPos(0x1F00));
+    EXPECT_EQ(f.Pages[0].Caret(), PageLayout().HexPos(0x1F00));
     EXPECT_TRUE(f.RichEdit1->viewport()->rect().contains(f.RichEdit1->CellRect(f.Pages[0].Caret())));
 
     // Never smaller than laid out.

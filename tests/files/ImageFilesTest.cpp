@@ -112,7 +112,7 @@ TEST(ImageFiles, FailuresAreReportedAndLoseNothing)
     WriteFile(keep, "old");
     HexPage page;
     BuildBlankPages({&page}, 256, nullptr);
-    page.SetCharAt(HexPage::HexPos(3), 'z');
+    page.SetCharAt(PageLayout().HexPos(3), 'z');
     r = SaveImageFile(keep, FileKind::Binary, PageImage(page, 256), nullptr);
     EXPECT_FALSE(r.Ok);
     EXPECT_FALSE(r.IoError);

@@ -44,15 +44,15 @@ void CheckLine(const Pages& p, int line)
 {
     const QByteArray& t = p.page.Text();
     const QByteArray& b = p.blank.Text();
-    const int from = line * HexPage::LineLen;
-    const int to = std::min<int>(from + HexPage::LineLen, int(t.size()));
+    const int from = line * p.page.Layout().LineLen();
+    const int to = std::min<int>(from + p.page.Layout().LineLen(), int(t.size()));
     for (int q = from; q < to; ++q)
         if (!IsDataColumn(q - from))
             Check(t[q] == b[q], "layout");
     for (int n = line * 8; n < line * 8 + 8; ++n) {
         uint8_t v = 0;
         Check(p.page.ReadByte(n, v), "a hex pair");
-        Check(t[HexPage::CharPos(n)] == HexPage::CharFor(v), "character column");
+        Check(t[p.page.Layout().CharPos(n)] == HexPage::CharFor(v), "character column");
     }
 }
 
@@ -61,7 +61,7 @@ void RestoreLine(Pages& p, int line)
 {
     const QByteArray& b = p.blank.Text();
     for (int n = line * 8; n < line * 8 + 8; ++n)
-        p.page.WriteHexDigits(n, b[HexPage::HexPos(n)], b[HexPage::HexPos(n) + 1]);
+        p.page.WriteHexDigits(n, b[p.page.Layout().HexPos(n)], b[p.page.Layout().HexPos(n) + 1]);
 }
 
 // Loads `data` with `load(text, image, stats)`, asks `corrupt(text, size)`

@@ -449,7 +449,7 @@ TEST(Transfer, ThePageAsBytes)
     ASSERT_EQ(ReadChip(rig.gateway, rig.c, onPage, nullptr).Result, TransferResult::Done);
     EXPECT_EQ(PageBytes(page, 256), image);
 
-    page.SetCharAt(HexPage::HexPos(200) + 1, ' ');
+    page.SetCharAt(PageLayout().HexPos(200) + 1, ' ');
     EXPECT_EQ(PageImage(page, 256).FirstMissing(), 200);
 
     for (int n = 0; n < 256; ++n)

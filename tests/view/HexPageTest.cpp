@@ -7,7 +7,7 @@ namespace {
 
 std::string Line(const HexPage& p, int line)
 {
-    return p.Text().mid(line * HexPage::LineLen, HexPage::LineChars).toStdString();
+    return p.Text().mid(line * PageLayout().LineLen(), PageLayout().LineChars()).toStdString();
 }
 
 }  // namespace
@@ -45,12 +45,12 @@ TEST(HexPage, BlankPagesForEachSize)
 
 TEST(HexPage, BytePositionsAndCharacterRule)
 {
-    EXPECT_EQ(HexPage::HexPos(0), 6);
-    EXPECT_EQ(HexPage::CharPos(0), 36);
-    EXPECT_EQ(HexPage::HexPos(9), 55);
-    EXPECT_EQ(HexPage::CharPos(9), 83);
-    EXPECT_EQ(HexPage::HexPos(8 * 5 + 7), 46 * 5 + 27);
-    EXPECT_EQ(HexPage::CharPos(8 * 5 + 7), 46 * 5 + 43);
+    EXPECT_EQ(PageLayout().HexPos(0), 6);
+    EXPECT_EQ(PageLayout().CharPos(0), 36);
+    EXPECT_EQ(PageLayout().HexPos(9), 55);
+    EXPECT_EQ(PageLayout().CharPos(9), 83);
+    EXPECT_EQ(PageLayout().HexPos(8 * 5 + 7), 46 * 5 + 27);
+    EXPECT_EQ(PageLayout().CharPos(8 * 5 + 7), 46 * 5 + 43);
 
     HexPage p;
     BuildBlankPages({&p}, 128, nullptr);
@@ -73,7 +73,7 @@ TEST(HexPage, BytePositionsAndCharacterRule)
     uint8_t v = 0;
     ASSERT_TRUE(p.ReadByte(3, v));
     EXPECT_EQ(v, 0xAB);
-    p.SetCharAt(HexPage::HexPos(4), 'x');
+    p.SetCharAt(PageLayout().HexPos(4), 'x');
     EXPECT_FALSE(p.ReadByte(4, v));
     EXPECT_EQ(p.FirstUnreadableByte(128), 4);
     EXPECT_EQ(p.Length(), 734);
@@ -105,4 +105,31 @@ TEST(HexPage, CaretMovesAsInATextControlWithCrLf)
     p.MoveCaret(37, false);
     EXPECT_EQ(p.Caret(), 6);
     EXPECT_EQ(p.SelLength(), 0);
+}
+
+// The blank page of a 256 KiB chip: 47-position lines from 00000 to
+// 3FFF8, and the caret's keys step over them as over the 46-position ones.
+TEST(HexPage, TheBlankPageOfAChipAbove64KiB)
+{
+    HexPage p;
+    BuildBlankPages({&p}, 262144, nullptr);
+    EXPECT_EQ(p.Layout(), PageLayout(262144));
+    EXPECT_EQ(p.Length(), 47 * 32768 - 2);
+    EXPECT_EQ(p.LineCount(), 32768);
+    const std::string tail = ": FF FF FF FF FF FF FF FF   |   " + std::string(8, char(0xFF));
+    for (const auto& [line, address] : {std::pair{0, "00000"}, {8191, "0FFF8"}, {8192, "10000"}, {32767, "3FFF8"}}) {
+        SCOPED_TRACE(address);
+        EXPECT_EQ(p.Text().mid(47 * line, 47).toStdString(), address + tail + (line < 32767 ? "\r\n" : ""));
+    }
+    // Up and down keep the column; Right from the line's end goes to the next line's start.
+    p.SetCaret(p.HexPos(0xFFFF));
+    p.MoveCaret(40, false);
+    EXPECT_EQ(p.Caret(), p.HexPos(0x10007));
+    p.SetCaret(p.Layout().AfterChars(8191));
+    p.MoveCaret(39, false);
+    EXPECT_EQ(p.Caret(), p.Layout().LineStart(8192));
+    p.MoveCaret(37, false);
+    EXPECT_EQ(p.Caret(), p.Layout().AfterChars(8191));
+    p.WriteByte(0x3FFFF, 0x41);
+    EXPECT_EQ(p.Text().mid(47 * 32767), QByteArray("3FFF8: FF FF FF FF FF FF FF 41   |   ") + QByteArray(7, char(0xFF)) + 'A');
 }

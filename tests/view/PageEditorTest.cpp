@@ -88,7 +88,7 @@ TEST(PageEditor, KeysAtTheEdges)
             want[size_t(n)] = v;
         EXPECT_EQ(PageBytes(page, kSize), want);
         EXPECT_EQ(page.SelStart(), c.caretAfter);
-        EXPECT_EQ(page.Length(), HexPage::TextLength(kSize));
+        EXPECT_EQ(page.Length(), PageLayout().TextLength(kSize));
     }
 }
 
@@ -143,7 +143,7 @@ TEST(PageEditor, RandomKeysKeepTheLayout)
     // Everything but the pairs and the character column stays as it was.
     for (int p = 0; p < page.Length(); ++p) {
         const int col = p % 46;
-        if (!PageEditor::IsHexCell(col) && !PageEditor::IsCharCell(col)) {
+        if (!PageLayout().IsHexCell(col) && !PageLayout().IsCharCell(col)) {
             ASSERT_EQ(page.Text()[p], blank[p]) << "position " << p;
         }
     }
