@@ -152,9 +152,10 @@ QString FactorySummary(const chip& c)
     for (const FactoryArea& a : c.Factory.Areas) {
         if (a.Kind == FactoryKind::None)
             continue;
-        const QString at = a.Device ? QStringLiteral("device 0x%1 + pins, 0x%2").arg(Hex2(a.Device), Hex2(int(a.Word)))
+        const QString at = a.Device ? QStringLiteral("at device 0x%1 + pins, word 0x%2").arg(Hex2(a.Device), Hex2(int(a.Word)))
                                     : QStringLiteral("at 0x%1").arg(Hex2(int(a.Word)));
-        parts << QStringLiteral("%1 %2").arg(FactoryLabel(a.Kind), at);
+        parts << QStringLiteral("%1 %2%3").arg(FactoryLabel(a.Kind), at,
+                                               a.Kind == FactoryKind::IdPage ? QStringLiteral(" (written by users, lockable)") : QString());
     }
     if (c.Factory.Protects())
         parts << ProtectedRangeText(c);
