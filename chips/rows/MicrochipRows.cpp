@@ -128,6 +128,9 @@ const std::vector<CatalogueRow> kRows = {
                 kSerialWhy),
     WithFactory(Row("AT24CS16", 2048, 1, 16, 8, 0x00, {1000, 400, 1700}, {}, "no address pins: A2–A0 are not connected", kCs),
                 Serial128(), kSerialWhy),
+    // Two address bytes: the serial number at word address 0x0800 (A11 A10 = 10).
+    WithFactory(Row("AT24CS32", 4096, 2, 32, 1, 0x07, {1000, 400, 1700}, {}, nullptr, "Microchip AT24CS32 data sheet"),
+                {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x0800, 2, 16}, {}}}, kSerialWhy),
     WithFactory(Row("24AA02E48", 256, 1, 8, 1, 0, {400, 100, 1700}, {}, kNoPins, kE48), NodeAddress(FactoryKind::Eui48), kNodeWhy),
     WithFactory(Row("24AA025E48", 256, 1, 16, 1, 0x07, {400, 100, 1700}, {}, nullptr, kE48), NodeAddress(FactoryKind::Eui48),
                 kNodeWhy),
