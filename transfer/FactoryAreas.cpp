@@ -122,6 +122,10 @@ QString FactoryValue(const FactoryRead& r)
 {
     if (!r.Answered || r.Bytes.size() != r.Area.Length)
         return QString();
+    // A factory never writes a serial number or an EUI of FF bytes: that is
+    // what a bus reads where nothing answers (the gateway cannot tell).
+    if (r.Area.Kind != FactoryKind::IdPage && r.Bytes.count(char(0xFF)) == r.Bytes.size())
+        return QString();
     QString text;
     const bool eui = r.Area.Kind == FactoryKind::Eui48 || r.Area.Kind == FactoryKind::Eui64;
     for (int k = 0; k < r.Bytes.size(); ++k) {
@@ -140,7 +144,10 @@ QStringList FactoryLines(const FactoryReport& report)
     for (const FactoryRead& r : report.Areas) {
         const QString value = FactoryValue(r);
         lines << FactoryLabel(r.Area.Kind) + QStringLiteral(": ")
-                     + (value.isEmpty() ? QStringLiteral("no answer at 0x%1").arg(Hex2(r.Device)) : value)
+                     + (value.isEmpty() ? QStringLiteral("none at 0x%1 (%2)")
+                                              .arg(Hex2(r.Device), r.Answered ? QStringLiteral("every byte reads FF")
+                                                                              : QStringLiteral("nothing answers"))
+                                        : value)
                      + (r.Rows.isEmpty() ? QString() : QStringLiteral(" (at 0x%1 on the %2)").arg(Hex2(r.Device), r.Rows));
     }
     return lines;

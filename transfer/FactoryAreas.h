@@ -40,11 +40,11 @@ FactoryReport ProbeFactoryAreas(ChipProgrammer& p, const ProbeReport& report);
 // The value as it is written on a label: "A1B2C3D4 E5F60718 293A4B5C
 // 6D7E8F90" for a serial number, "00-04-A3-12-34-56" for an EUI, the hex
 // bytes of an identification page in groups of four. Empty where nothing
-// answered.
+// answered, or a serial number or EUI reads all FF.
 QString FactoryValue(const FactoryRead& r);
 // "serial number", "EUI-48", "EUI-64", "identification page"
 QString FactoryLabel(FactoryKind kind);
-// "serial number: A1B2C3D4 ...", a line each; "serial number: no answer at 0x58".
+// "serial number: A1B2C3D4 ...", a line each; "serial number: none at 0x58 (nothing answers)".
 QStringList FactoryLines(const FactoryReport& report);
 
 // Where the row has no such area, what the `chips` listing says is special.

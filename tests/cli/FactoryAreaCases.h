@@ -22,6 +22,7 @@ struct FactoryWay {
     std::function<void(const char* chip, const QByteArray& held)> Put;
     std::function<QByteArray()> Memory;
     std::function<QStringList(const char* chip, const QStringList& more)> On;
+    bool SeesAcknowledge = true;
 };
 
 // The sample the simulator's chips come with from the factory.
@@ -64,6 +65,16 @@ inline void FactoryAreasShownAndKept(const FactoryWay& way, const QTemporaryDir&
         for (const char* line : k.lines)
             EXPECT_TRUE(r.out.contains(QLatin1String(line) + QLatin1Char('\n'))) << r.out.toStdString();
         EXPECT_EQ(ReadFile(file), held); // the memory, and nothing else
+    }
+    // An AT24C02 chosen as an AT24CS02: no serial number, and the file as read.
+    {
+        const QByteArray held = HeldWithFactoryBytes("AT24C02", salt++);
+        way.Put("AT24C02", held);
+        const Result r = Cli(way.On("AT24CS02", {QStringLiteral("read"), file}));
+        EXPECT_EQ(r.code, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, way.SeesAcknowledge ? QStringLiteral("serial number: none at 0x58 (nothing answers)\n")
+                                             : QStringLiteral("serial number: none at 0x58 (every byte reads FF)\n"));
+        EXPECT_EQ(ReadFile(file), held);
     }
     // The probe, which knows no chip: the serial number of the rows of the size found.
     way.Put("AT24CS02", HeldWithFactoryBytes("AT24CS02", salt++));

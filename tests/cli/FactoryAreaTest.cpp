@@ -16,6 +16,7 @@ TEST_P(FactoryAreasOnLine, ShownAndKept)
     const QString image = dir.filePath(QStringLiteral("held.bin")), dump = dir.filePath(QStringLiteral("dump.bin"));
     std::unique_ptr<Sim> sim;
     FactoryWay way;
+    way.SeesAcknowledge = false;
     way.Put = [&](const char* chip, const QByteArray& held) {
         sim.reset();
         WriteFile(image, held);
