@@ -167,14 +167,15 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
             w.Step = WriteStep::FirstRead;
             return w;
         }
+        const QByteArray chipThere = there.Data().mid(keepFrom, keepTo - keepFrom);
         for (int n = keepFrom; n < keepTo; ++n)
-            w.ProtectedDiffer += there.Data()[n] != image[n];
+            w.ProtectedDiffer += chipThere[n - keepFrom] != image[n];
         if (w.ProtectedDiffer && !r.SkipProtected && !(e.SkipProtected && e.SkipProtected(w.ProtectedDiffer))) {
             w.Step = WriteStep::Protected;
             return w;
         }
         w.KeptProtected = w.ProtectedDiffer > 0;
-        wanted.replace(keepFrom, keepTo - keepFrom, there.Data().mid(keepFrom, keepTo - keepFrom));
+        wanted.replace(keepFrom, keepTo - keepFrom, chipThere);
     }
     // What the chip holds first, where the plan or the backup needs it: a
     // proven read of the range; the rest stands as the image has it.

@@ -122,10 +122,11 @@ struct WriteEvents {
 bool RefusedByImage(const WriteRequest& r, const QByteArray& image, const WriteEvents& e);
 
 // Carries out a write of `image` (c.Size bytes): the check of the chip
-// against its row, the reads around the range, the read of its factory-protected range (an image that
-// differs there is refused, or written around it) and the check of what the
-// chip will hold with them, the first read where the request needs one (a
-// proven read), the backup, the plan and its confirmation, the write, the read-back of what it
-// wrote, and the comparison. Every step that can refuse comes before the
+// against its row, the reads around the range and the check of what the
+// chip will hold with them, the read of the range the factory protects (an
+// image that differs there is refused, or written around it), the first
+// read where the request needs one (a proven read), the backup, the plan
+// and its confirmation, the write, the read-back of what it wrote, and the
+// comparison. Every step that can refuse comes before the
 // backup and before a byte is written.
 WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e);
