@@ -18,6 +18,7 @@
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipVerify.h"
 #include "transfer/Diagnosis.h"
+#include "transfer/FactoryAreas.h"
 #include "transfer/FailureWords.h"
 #include "transfer/ProvenRead.h"
 #include "view/HexPageView.h"
@@ -27,6 +28,8 @@
 #include <QDir>
 #include <QStandardPaths>
 #include <QStringList>
+
+#include <functional>
 
 namespace ChipCommands {
 
@@ -45,6 +48,48 @@ QString WithHint(const QString& text, const QString& hint)
     return hint.isEmpty() ? text : text + QStringLiteral("\n\n") + ChipRun::Sentence(hint);
 }
 
+// The chip's serial number, MAC address or identification page, as the
+// status line says them: "serial number: A1B2C3D4 ...; EUI-48: 00-04-A3-...".
+QString FactoryNote(const FactoryReport& report)
+{
+    QStringList parts;
+    for (const FactoryRead& r : report.Areas) {
+        const QString label = r.Area.Kind == FactoryKind::Serial   ? Tr8(Texts::FactorySerial)
+                              : r.Area.Kind == FactoryKind::IdPage ? Tr8(Texts::FactoryIdPage)
+                                                                   : FactoryLabel(r.Area.Kind);
+        const QString value = FactoryValue(r);
+        if (!value.isEmpty())
+            parts << label + QStringLiteral(": ") + value;
+    }
+    return parts.join(QStringLiteral("; "));
+}
+
+// Before a write that would change the range the factory protects: asked
+// whether to write the rest, the chip's own bytes left there.
+std::function<bool(int)> AskToSkipProtected(PageHost& f, ChipRun& run, Prompter& p, const chip& c)
+{
+    return [&f, &run, &p, &c](int differ) {
+        run.HideProgress();
+        const bool rest = p.AskYesNo(&f.Widget(), TrN(Texts::ProtectedQuestion, differ).arg(ProtectedSpan(c)), Tr8(Texts::TitleWriteChip));
+        if (rest)
+            run.ShowProgress();
+        return rest;
+    };
+}
+
+// A write refused or written around the protected range says so; true when it was refused.
+bool SayProtected(PageHost& f, ChipRun& run, const chip& c, const WriteOutcome& w)
+{
+    if (w.Step == WriteStep::Protected) {
+        run.Free();
+        f.SetStatusError(Tr8(Texts::ProtectedNotWritten).arg(ProtectedSpan(c)));
+        return true;
+    }
+    if (w.KeptProtected)
+        f.AddStatusNote(Tr8(Texts::ProtectedKept).arg(ProtectedSpan(c)));
+    return false;
+}
+
 }  // namespace
 
 void Read(PageHost& f, Programmer& prog, Prompter& p)
@@ -59,14 +104,20 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     const ChipCheck check = CheckChip(run.Way(), run.Chip());
     const TransferOutcome r = Passed(check) ? ReadChip(run.Way(), run.Chip(), page, run.Progress()->AddressFn(run.Chip().Size))
                                             : check.AsTransfer();
+    // Its serial number or MAC address is shown, not put in the page.
+    const FactoryReport factory = r.Result == TransferResult::Done ? ReadFactoryAreas(run.Way(), run.Chip()) : FactoryReport();
     f.CurrentView()->CaretToStart();
     // The page holds what was read; what it held before was asked about first.
     f.MarkUnedited();
     // The page is what the read made it: whole, or marked from where it stopped.
     f.SetIncomplete(r.Result == TransferResult::Done ? Incompleteness() : Incompleteness::ReadStopped(r.Address, run.Chip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
-    if (r.Result == TransferResult::Done)
+    if (r.Result == TransferResult::Done) {
         f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes(), run.Way().SeesAcknowledge())), page.Bytes()));
+        const QString areas = FactoryNote(factory);
+        if (!areas.isEmpty())
+            f.AddStatusNote(areas);
+    }
     if (!Passed(check))
         run.EndCheck(check, Texts::ReadStoppedAt, TransferSteps::Read);
     else
@@ -107,7 +158,8 @@ void EndWrite(PageHost& f, ChipRun& run, Prompter& p, const WriteOutcome& w, con
 // The chip holds the page as read back: it is no longer edited.
 void WrittenIfHeld(PageHost& f, const WriteOutcome& w)
 {
-    if (w.Holds())
+    // Where the chip's own bytes were left in its protected range, the page still differs from it.
+    if (w.Holds() && !w.KeptProtected)
         f.MarkUnedited();
 }
 
@@ -173,11 +225,25 @@ void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& 
     events.Progress = Following(page, writing, run, c.Size);
     WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
     request.Live = prog.LiveBytes();
+    events.SkipProtected = AskToSkipProtected(f, run, p, c);
     const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
     if (w.Step == WriteStep::Checked) {
         run.EndCheck(w.Chip, Texts::WriteStoppedAt, TransferSteps::ReadBeforeWrite);
         return;
     }
+    // The read of the range the factory protects, which comes first.
+    if (w.Step == WriteStep::FirstRead) {
+        if (w.First.Read.Result != TransferResult::Done) {
+            run.End(w.First.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
+            return;
+        }
+        run.Free();
+        MarkUnstable(f, w.First.Unstable, c.Size);
+        f.SetStatusError(TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(Hex4(w.First.Unstable.front().Address)));
+        return;
+    }
+    if (SayProtected(f, run, c, w))
+        return;
     SayUnchecked(f, w);
     WrittenIfHeld(f, w);
     EndWrite(f, run, p, w, image);
@@ -299,11 +365,14 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         run.ShowProgress();
         return true;
     };
+    events.SkipProtected = AskToSkipProtected(f, run, p, c);
     const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
     if (w.Step == WriteStep::Checked) {
         run.EndCheck(w.Chip, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
         return;
     }
+    if (SayProtected(f, run, c, w))
+        return;
     if (w.Step == WriteStep::FirstRead) {
         if (w.First.Read.Result != TransferResult::Done) {
             run.End(w.First.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
@@ -332,11 +401,14 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
 const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& device)
 {
     ProbeReport report;
+    FactoryReport factory;
     {
         ChipRun run(f, prog, p, QStringLiteral("Identify Chip"), 0);
         if (!run.Start(ChipRun::Uses::Chip))
             return nullptr;
         report = ProbeChip(run.Way());
+        if (report.What != ProbeReport::Verdict::Failed)
+            factory = ProbeFactoryAreas(run.Way(), report);
         if (report.What == ProbeReport::Verdict::Failed) {
             run.End(report.Failure, nullptr, Texts::ReadStoppedAt, TransferSteps::Probe);
             return nullptr;
@@ -350,7 +422,9 @@ const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& de
         p.Message(said, title);
         return nullptr;
     }
-    QString text = DescribeProbe(report).join(QLatin1Char('\n'));
+    QStringList lines = DescribeProbe(report);
+    lines += FactoryLines(factory);
+    QString text = lines.join(QLatin1Char('\n'));
     text += QStringLiteral("\n\n%1 read, nothing written.").arg(report.BytesRead == 1 ? QStringLiteral("1 byte") : QStringLiteral("%1 bytes").arg(report.BytesRead));
     if (report.What == ProbeReport::Verdict::CannotTell) {
         f.SetStatusNote(ChipRun::Sentence(QStringLiteral("cannot tell: ") + report.Why));
@@ -359,6 +433,8 @@ const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& de
     }
     const ProbeGeometry& g = report.Fits.front();
     f.SetStatusNote(QStringLiteral("Found: %1").arg(g.Text()));
+    if (!factory.Areas.empty())
+        f.AddStatusNote(FactoryNote(factory));
     text += QStringLiteral("\n\nA larger chip that holds copies of this image would read the same.");
     if (g.Chips.empty()) {
         p.Message(text, title);

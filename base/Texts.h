@@ -255,4 +255,17 @@ inline constexpr const char* FaultCount = QT_TRANSLATE_NOOP("Texts", "строк
 inline constexpr const char* FaultAfterEnd = QT_TRANSLATE_NOOP("Texts", "строка %1: запись после записи конца файла");
 inline constexpr const char* FaultUnreadable = QT_TRANSLATE_NOOP("Texts", "строка %1: запись не разбирается на поля");
 
+// A chip's factory areas in the status line after Read Chip (the EUI-48 and
+// EUI-64 keep their names).
+inline constexpr const char* FactorySerial = QT_TRANSLATE_NOOP("Texts", "серийный номер");
+inline constexpr const char* FactoryIdPage = QT_TRANSLATE_NOOP("Texts", "страница идентификации");
+// A write whose page differs from the chip in the range the factory protects
+// (%1 the range, "0x80–0xFF"; %n the bytes that differ there).
+inline constexpr const char* ProtectedQuestion = QT_TRANSLATE_NOOP(
+    "Texts", "%1 защищён от записи на заводе (там MAC-адрес): страница отличается от микросхемы там в %n байтах.\n\n"
+             "Записать остальное, оставив там байты микросхемы?");
+inline constexpr const char* ProtectedNotWritten =
+    QT_TRANSLATE_NOOP("Texts", "Ничего не записано: %1 защищён от записи на заводе (там MAC-адрес).");
+inline constexpr const char* ProtectedKept =
+    QT_TRANSLATE_NOOP("Texts", "%1 оставлен как в микросхеме: он защищён от записи на заводе (там MAC-адрес).");
 }  // namespace Texts

@@ -30,6 +30,40 @@ struct ChipBus {
     bool RollsInBlock = false;
 };
 
+// What a factory area holds, as it is shown.
+enum class FactoryKind : uint8_t {
+    None,
+    Serial, // a serial number, shown as groups of four bytes in hex
+    Eui48,  // a MAC address: six bytes, shown 00-04-A3-12-34-56
+    Eui64,  // eight bytes, shown the same way
+    IdPage, // ST's identification page: written by users, lockable
+};
+
+// An area beside the memory (or in it) that a chip comes with: where it is
+// read, and how long it is.
+struct FactoryArea {
+    FactoryKind Kind = FactoryKind::None;
+    // The 7-bit device address it answers at with the address pins low
+    // (0x58 for 1011 000); the chip's pins are added as the memory's are.
+    // 0: in the memory itself, read at Word through the chip's own address.
+    uint8_t Device = 0;
+    uint32_t Word = 0;     // its first word address
+    uint8_t AddrBytes = 1; // the word address's bytes at Device
+    uint16_t Length = 0;   // bytes
+};
+
+// What the factory put in a chip: a range of the memory that can never be
+// written, and up to two areas to read and show.
+struct ChipFactory {
+    // Bytes [ProtectFrom, ProtectTo) of the memory take no write; equal: none.
+    int32_t ProtectFrom = 0, ProtectTo = 0;
+    const char* Holds = nullptr; // what the protected range holds, for messages ("the MAC address")
+    FactoryArea Areas[2];
+
+    bool Protects() const { return ProtectTo > ProtectFrom; }
+    bool Any() const { return Protects() || Areas[0].Kind != FactoryKind::None; }
+};
+
 // One row of the chip catalogue.
 struct chip {
     std::string Name;      // as shown in the chip-name box
@@ -42,6 +76,7 @@ struct chip {
     uint8_t Blocks = 0;
     uint8_t PageWrite = 0; // 1 if the chip takes page writes
     ChipBus Bus;
+    ChipFactory Factory = {}; // none on most chips
 
     // The row: the bus settings (the strapped address) are not part of it.
     bool operator==(const chip& o) const

@@ -16,6 +16,7 @@
 #include "transfer/ChipVerify.h"
 #include "transfer/ChipWrite.h"
 #include "transfer/Diagnosis.h"
+#include "transfer/FactoryAreas.h"
 #include "transfer/FailureWords.h"
 #include "transfer/ProvenRead.h"
 
@@ -85,6 +86,7 @@ int Read(const Options& o, const QByteArray& name)
     const ByteRanges live = o.Passes > 1 ? MapLiveBytes(o) : ByteRanges();
     int code = kFailed;
     ChipCheck check;
+    FactoryReport factory;
     const bool connected = OnChip(o, run, "read ", false, code, [&](ChipProgrammer& g, Bar& bar) {
         // A chip that answers as another row would read as a rotated or scattered image.
         check = CheckChip(g, c);
@@ -98,6 +100,9 @@ int Read(const Options& o, const QByteArray& name)
                     bar.Restart("read " + std::to_string(pass + 1) + "/" + std::to_string(o.Passes));
             },
             [&percent, start](int a) { percent(a - start); }, live);
+        // The serial number or MAC address is shown, never put in the file.
+        if (r.Read.Result == TransferResult::Done && r.Unstable.empty())
+            factory = ReadFactoryAreas(g, c);
     });
     if (!connected)
         return code;
@@ -120,6 +125,11 @@ int Read(const Options& o, const QByteArray& name)
         Err(QStringLiteral("burnwick-cli: %1; the chip was read, but the file was not saved").arg(s.Message));
         return kUsage;
     }
+    for (const QString& line : FactoryLines(factory))
+        Out(line);
+    if (factory.Failure.Result != TransferResult::Done)
+        Err(QStringLiteral("burnwick-cli: the %1's %2 could not be read (the file holds the memory, as read)")
+                .arg(QString::fromStdString(c.Name), FactoryLabel(c.Factory.Areas[factory.Areas.size()].Kind)));
     if (o.Passes > 1)
         Err(QStringLiteral("burnwick-cli: %1 reads agree").arg(o.Passes));
     Err(QStringLiteral("burnwick-cli: the chip%1: ").arg(WholeChip(o) ? QString() : QStringLiteral("'s range")) + Checksums(saved.Data()));
@@ -150,6 +160,7 @@ int Write(const Options& o, const QByteArray& name)
     request.OnlyChanges = o.Changed;
     request.Backup = !o.Backup.isEmpty();
     request.ReadBack = o.Verify;
+    request.SkipProtected = o.SkipProtected;
     FileOutcome saved{true, false, QString()};
     int refused = kDone;
     WriteEvents events;
@@ -189,6 +200,16 @@ int Write(const Options& o, const QByteArray& name)
     if (w.Step == WriteStep::Refused)
         return refused;
     const QString chipName = QString::fromStdString(c.Name);
+    if (w.Step == WriteStep::Protected) {
+        Err(QStringLiteral("burnwick-cli: %1: %2 differs from the %3 there (%4); nothing was written")
+                .arg(ProtectedRangeText(c), file, chipName, Counted(w.ProtectedDiffer, "byte", "bytes")));
+        Err(QStringLiteral("burnwick-cli: --skip-protected writes the rest and leaves the chip's own bytes there"));
+        return kUsage;
+    }
+    if (w.KeptProtected)
+        Err(QStringLiteral("burnwick-cli: %1: the %2's own bytes are left there (%3 of %4 %5)")
+                .arg(ProtectedRangeText(c), chipName, Counted(w.ProtectedDiffer, "byte", "bytes"), file,
+                     QLatin1String(w.ProtectedDiffer == 1 ? "differs" : "differ")));
     if (w.Step == WriteStep::FirstRead)
         return ReadBeforeWriteFailed(run, w.First);
     if (w.Step == WriteStep::Backup) {
@@ -222,7 +243,11 @@ int Write(const Options& o, const QByteArray& name)
         return TransferFailed(run, TransferSteps::ReadBack, w.Check.Read);
     if (w.Check.Differ)
         return Mismatch(o, file, image.Data(), w.Check, "after the write, ", true, w.Hint(c, image.Data(), run.Acknowledged));
-    Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back").arg(chipName, file, what));
+    if (w.KeptProtected)
+        Err(QStringLiteral("burnwick-cli: the %1 holds %2 outside %3: %4 written and read back")
+                .arg(chipName, file, ProtectedSpan(c), what));
+    else
+        Err(QStringLiteral("burnwick-cli: the %1 holds %2: %3 written and read back").arg(chipName, file, what));
     return kDone;
 }
 
@@ -268,7 +293,11 @@ int Probe(const Options& o)
     RunContext run(o);
     ProbeReport report;
     int code = kFailed;
-    if (!OnChip(o, run, "probe", false, code, [&](ChipProgrammer& g, Bar&) { report = ProbeChip(g, o.Address); }))
+    FactoryReport factory;
+    if (!OnChip(o, run, "probe", false, code, [&](ChipProgrammer& g, Bar&) {
+            report = ProbeChip(g, o.Address);
+            factory = ProbeFactoryAreas(g, report);
+        }))
         return code;
     if (report.What == ProbeReport::Verdict::Failed)
         return TransferFailed(run, TransferSteps::Probe, report.Failure);
@@ -280,7 +309,9 @@ int Probe(const Options& o)
     }
     for (const QString& line : DescribeProbe(report))
         Out(line);
-    Err(QStringLiteral("burnwick-cli: %1 read, nothing written").arg(Counted(report.BytesRead, "byte", "bytes")));
+    for (const QString& line : FactoryLines(factory))
+        Out(line);
+    Err(QStringLiteral("burnwick-cli: %1 read, nothing written").arg(Counted(report.BytesRead + factory.BytesRead, "byte", "bytes")));
     if (report.What == ProbeReport::Verdict::CannotTell) {
         Err(QStringLiteral("burnwick-cli: cannot tell: %1%2")
                 .arg(report.Why, report.Fits.size() > 1 ? QStringLiteral("; %1 geometries fit").arg(report.Fits.size()) : QString()));

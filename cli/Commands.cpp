@@ -13,6 +13,7 @@
 #include "files/ImageFiles.h"
 #include "link/Ch341Boards.h"
 #include "link/I2cAdapter.h"
+#include "transfer/FactoryAreas.h"
 #include "link/PortList.h"
 #include "chips/ChipNames.h"
 #include "transfer/ChipAddressing.h"
@@ -90,6 +91,8 @@ int Chips(const Options& o)
             about += std::string(about.empty() ? "" : "; ") + "byte writes only";
         if (c.Bus.PageCycleMs == 0)
             about += std::string(about.empty() ? "" : "; ") + "FRAM: no write cycle";
+        if (c.Factory.Any())
+            about += std::string(about.empty() ? "" : "; ") + FactorySummary(c).toStdString();
         if (r->Wiring)
             about += std::string(about.empty() ? "" : "; ") + r->Wiring;
         char line[512];

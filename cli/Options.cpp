@@ -85,6 +85,9 @@ const char* const UsageText =
     "  --changed         write: read the chip first and write only the pages (bytes,\n"
     "                    for a chip written byte by byte) that differ, then read back\n"
     "                    only those; after a failed or cut-off write it finishes the job\n"
+    "  --skip-protected  write: where the file differs from the chip in a range written\n"
+    "                    at the factory (a MAC address), write the rest and leave the\n"
+    "                    chip's own bytes there (without it such a write is refused, exit 2)\n"
     "  --allow-smbus-write  write: on an I2C adapter that is a PC's own SMBus, where memory\n"
     "                    modules keep their SPD (refused without it)\n"
     "  --backup FILE     write: save what the chip holds to FILE before a byte is written\n"
@@ -205,6 +208,7 @@ const std::vector<OptionRow>& OptionTable()
         {"--ignore-checksums", false, [](Options& o, const QString&) { o.IgnoreChecksums = true; return QString(); },
          "write verify convert sum check fix diff"},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
+        {"--skip-protected", false, [](Options& o, const QString&) { o.SkipProtected = true; return QString(); }, "write"},
         {"--allow-smbus-write", false, [](Options& o, const QString&) { o.AllowSmbusWrite = true; return QString(); }, "write"},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
         {"--map", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--map needs a file name") : QString(); },

@@ -25,6 +25,7 @@ struct Options {
     bool IgnoreChecksums = false;
     bool Verify = true;
     bool Changed = false;  // write only what differs from the chip
+    bool SkipProtected = false; // write the rest where the image differs in the chip's factory-protected range
     bool AllowSmbusWrite = false; // write: on a PC's own SMBus too
     int I2cKhz = 100;      // --i2c-khz: the CH341A's clock
     QByteArray Backup;     // write: save what the chip held here first

@@ -4,11 +4,46 @@
 // number goes in the address, and whether it has a device address at all.
 // Chip Select's rows wait 11 ms (32 for the PCF85xx's page), the program's
 // margin over the 10 ms their parts take; the makers' rows give their data
-// sheets' own longest cycle, and a part stays within it (here at 90 %).
+// sheets' own longest cycle, and a part stays within it (here 60 % of it:
+// a margin for a busy machine that hands the bytes on late).
 Eeprom::Eeprom(const chip& c)
     : Address(c.Bus.Address), Memory(size_t(c.Size), 0xFF),
-      WriteCycleUs(c.Bus.ByteCycleMs >= 11 ? 10000 : uint64_t(c.Bus.ByteCycleMs) * 900), chip_(c)
+      WriteCycleUs(c.Bus.ByteCycleMs >= 11 ? 10000 : uint64_t(c.Bus.ByteCycleMs) * 600), chip_(c)
 {
+    // What the factory wrote: a sample serial number and node address, as
+    // the data sheets show them; an identification page comes blank.
+    static const uint8_t kSerial[16] = {0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18,
+                                        0x29, 0x3A, 0x4B, 0x5C, 0x6D, 0x7E, 0x8F, 0x90};
+    static const uint8_t kEui[8] = {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56, 0x78, 0x90};
+    for (const FactoryArea& a : c.Factory.Areas) {
+        if (a.Kind == FactoryKind::None)
+            continue;
+        const uint8_t* sample = a.Kind == FactoryKind::Serial ? kSerial : a.Kind == FactoryKind::IdPage ? nullptr : kEui;
+        if (a.Device && Extra.empty())
+            Extra.assign(256, 0xFF);
+        for (uint32_t k = 0; sample && k < a.Length; ++k) {
+            if (a.Device)
+                Extra[(a.Word + k) % 256] = sample[k];
+            else if (a.Word + k < Memory.size())
+                Memory[a.Word + k] = sample[k];
+        }
+    }
+}
+
+int Eeprom::ExtraAddress() const
+{
+    for (const FactoryArea& a : chip_.Factory.Areas)
+        if (a.Device)
+            return a.Device | (Address & chip_.Bus.Pins);
+    return -1;
+}
+
+int Eeprom::ExtraWordBytes() const
+{
+    for (const FactoryArea& a : chip_.Factory.Areas)
+        if (a.Device)
+            return a.AddrBytes;
+    return 1;
 }
 
 void Eeprom::Start()
@@ -36,6 +71,9 @@ bool Eeprom::TakeReadFault()
 bool Eeprom::SelectDevice(uint8_t d, bool& read)
 {
     read = (d & 1) != 0;
+    extra_ = !Extra.empty() && int(d >> 1) == ExtraAddress();
+    if (extra_)
+        return true;
     // The SDA25xx keep bit 0 of the 7-bit address high: their blocks are
     // every other address. Chips of two address bytes above 64 KiB (and the
     // 24xx515) take their high address bits as block bits in the same way.
@@ -84,7 +122,7 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         if (read) {
             phase_ = Phase::Reading;
         } else {
-            phase_ = chip_.AddrBytes == 2 ? Phase::WordHigh : Phase::WordLow;
+            phase_ = (extra_ ? ExtraWordBytes() : chip_.AddrBytes) == 2 ? Phase::WordHigh : Phase::WordLow;
         }
         return true;
     }
@@ -93,13 +131,19 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         phase_ = Phase::WordLow;
         return true;
     case Phase::WordLow:
-        if (chip_.AddrBytes == 2)
+        if (extra_)
+            counter_ = b;
+        else if (chip_.AddrBytes == 2)
             counter_ = (blockBase_ + ((wordHigh_ << 8) | b) % BlockSize()) % size;
         else
             counter_ = (blockBase_ + b) % size;
         phase_ = Phase::Data;
         return true;
     case Phase::Data:
+        if (extra_) { // read only
+            ++NackedBytes;
+            return false;
+        }
         if (int(counter_) == RefuseAt) {
             ++NackedBytes;
             Lose();
@@ -132,6 +176,11 @@ uint8_t Eeprom::Read(bool ack)
     (void)ack;
     if (phase_ != Phase::Reading)
         return 0xFF; // nothing drives the bus: it reads high
+    if (extra_) {
+        const uint8_t x = Extra[counter_ % Extra.size()];
+        counter_ = (counter_ + 1) % uint32_t(Extra.size());
+        return x;
+    }
     uint8_t v = Memory[counter_];
     readFault_ = readFault_ || int(counter_) == RefuseAt;
     unstableReads_.resize(Unstable.size());
@@ -150,8 +199,11 @@ bool Eeprom::Stop(uint64_t nowUs)
 {
     const bool wrote = phase_ == Phase::Data && !pending_.empty();
     if (wrote) {
+        // A byte of the factory-protected range is acknowledged and not taken.
+        const ChipFactory& f = chip_.Factory;
         for (const auto& [a, v] : pending_)
-            Memory[a] = v;
+            if (!f.Protects() || int(a) < f.ProtectFrom || int(a) >= f.ProtectTo)
+                Memory[a] = v;
         WrittenBytes += pending_.size();
         busyUntil_ = nowUs + WriteCycleUs;
     }

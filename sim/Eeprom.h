@@ -37,6 +37,12 @@ public:
     // every other read of each flips its lowest bit, each cell counting its
     // own reads.
     std::vector<uint32_t> Unstable;
+    // The device space beside the memory (1011 with the pins), where the row
+    // has one: its serial number, its EUI, its identification page, at their
+    // word addresses (the low byte; it rolls over in its 256 bytes). Read
+    // only: a data byte written there is not acknowledged. The factory's
+    // bytes are a fixed sample, set at the start; a test may change them.
+    std::vector<uint8_t> Extra;
 
     // Bus events. Byte() returns whether the chip acknowledged.
     void Start();
@@ -72,4 +78,7 @@ private:
     std::vector<std::pair<uint32_t, uint8_t>> pending_;
     std::vector<uint64_t> unstableReads_; // reads of each cell of Unstable
     bool readFault_ = false;
+    bool extra_ = false; // the transfer under way is at the device space beside the memory
+    int ExtraAddress() const;   // its 7-bit address, -1 for none
+    int ExtraWordBytes() const; // its word address's bytes
 };

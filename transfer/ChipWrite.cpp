@@ -90,6 +90,34 @@ QString WriteOutcome::Hint(const chip& c, const QByteArray& image, bool acknowle
     return DifferenceHint(c, Check.Chip, image, ReadFirst() ? &Before : nullptr, &shape, acknowledged);
 }
 
+namespace {
+
+// A plan that leaves the range [from, to) as the chip has it: a page that
+// reaches into it goes as the single bytes of it outside the range.
+void LeaveOut(WritePlan& plan, int from, int to)
+{
+    const int p = plan.PageSize;
+    for (size_t k = 0; k < plan.Pages.size(); ++k) {
+        const int start = int(k) * p, end = start + p;
+        if (!plan.Pages[k] || end <= from || start >= to)
+            continue;
+        plan.Pages[k] = false;
+        --plan.PageCount;
+        for (int n = start; n < end; ++n)
+            if (n < from || n >= to) {
+                plan.Bytes[size_t(n)] = true;
+                ++plan.ByteCount;
+            }
+    }
+    for (int n = from; n < to && n < int(plan.Bytes.size()); ++n)
+        if (plan.Bytes[size_t(n)]) {
+            plan.Bytes[size_t(n)] = false;
+            --plan.ByteCount;
+        }
+}
+
+}  // namespace
+
 bool RefusedByImage(const WriteRequest& r, const QByteArray& image, const WriteEvents& e)
 {
     return r.Around.empty() && e.CheckImage && !e.CheckImage(image, false);
@@ -126,10 +154,33 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
             return w;
         }
     }
+    // The range the factory protects is read first: an image that differs
+    // there is refused before anything else happens to the chip, or (asked
+    // for) written around it; either way the chip's own bytes stay there.
+    QByteArray wanted = image;
+    const int keepFrom = std::max(r.Start, c.Factory.ProtectFrom), keepTo = std::min(r.End, c.Factory.ProtectTo);
+    if (c.Factory.Protects() && keepFrom < keepTo) {
+        BufferImage there(image);
+        w.First = ReadProven(prog, c, there, keepFrom, keepTo - keepFrom, [&](int pass) { starts(WriteStep::FirstRead, pass); },
+                             e.Progress, r.Live);
+        if (!w.First.Proven()) {
+            w.Step = WriteStep::FirstRead;
+            return w;
+        }
+        const QByteArray chipThere = there.Data().mid(keepFrom, keepTo - keepFrom);
+        for (int n = keepFrom; n < keepTo; ++n)
+            w.ProtectedDiffer += chipThere[n - keepFrom] != image[n];
+        if (w.ProtectedDiffer && !r.SkipProtected && !(e.SkipProtected && e.SkipProtected(w.ProtectedDiffer))) {
+            w.Step = WriteStep::Protected;
+            return w;
+        }
+        w.KeptProtected = w.ProtectedDiffer > 0;
+        wanted.replace(keepFrom, keepTo - keepFrom, chipThere);
+    }
     // What the chip holds first, where the plan or the backup needs it: a
     // proven read of the range; the rest stands as the image has it.
     if (r.ReadsFirst()) {
-        BufferImage before(image);
+        BufferImage before(wanted);
         w.First = ReadProven(prog, c, before, r.Start, count, [&](int pass) { starts(WriteStep::FirstRead, pass); }, e.Progress,
                              r.Live);
         if (!w.First.Proven()) {
@@ -143,16 +194,18 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
         w.Step = WriteStep::Backup;
         return w;
     }
-    w.Plan = PlanWrite(c, r, image, r.OnlyChanges ? &w.Before : nullptr);
+    w.Plan = PlanWrite(c, r, wanted, r.OnlyChanges ? &w.Before : nullptr);
+    if (keepFrom < keepTo && c.Factory.Protects())
+        LeaveOut(w.Plan, keepFrom, keepTo);
     if (w.Plan.Units() == 0 || (e.Confirm && !e.Confirm(w.Plan, w.Before))) {
         w.Step = WriteStep::Plan;
         return w;
     }
     starts(WriteStep::Write, 0);
     if (w.Plan.PageCount)
-        w.Write = WriteChip(prog, c, true, image, e.Progress, w.Plan.Pages);
+        w.Write = WriteChip(prog, c, true, wanted, e.Progress, w.Plan.Pages);
     if (w.Write.Result == TransferResult::Done && w.Plan.ByteCount)
-        w.Write = WriteChip(prog, c, false, image, e.Progress, w.Plan.Bytes);
+        w.Write = WriteChip(prog, c, false, wanted, e.Progress, w.Plan.Bytes);
     if (w.Write.Result != TransferResult::Done) {
         w.Step = WriteStep::Write;
         return w;
@@ -163,7 +216,7 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
     // was written is read back. Without a first read, the whole range is.
     starts(WriteStep::ReadBack, 0);
     w.ReadBack = true;
-    BufferImage chipBytes(w.ReadFirst() ? w.Before : image);
+    BufferImage chipBytes(w.ReadFirst() ? w.Before : wanted);
     const std::vector<std::pair<int, int>> spans =
         r.OnlyChanges ? w.Plan.Spans() : std::vector<std::pair<int, int>>{{r.Start, r.End}};
     for (const auto& [from, to] : spans) {
@@ -174,7 +227,7 @@ WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteReque
         }
     }
     w.Check.Chip = chipBytes.Data();
-    const ImageDifference d = CompareImages(LiveAsWanted(w.Check.Chip, image, r.Live).mid(r.Start, count), image.mid(r.Start, count),
+    const ImageDifference d = CompareImages(LiveAsWanted(w.Check.Chip, wanted, r.Live).mid(r.Start, count), wanted.mid(r.Start, count),
                                             count, VerifyOutcome::MaxListed);
     w.Check.Differ = d.Count;
     for (int n : d.First)

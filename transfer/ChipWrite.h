@@ -24,6 +24,9 @@ struct WriteRequest {
     // hold needs (a map's sum stored elsewhere): read, proven, before it.
     std::vector<std::pair<int, int>> Around;
     bool CheckChipFirst = true; // the chip is checked against the row before anything else (ChipCheck)
+    // Where the image differs from the chip in its factory-protected range:
+    // write the rest and leave the chip's own bytes there (else refused).
+    bool SkipProtected = false;
 
     static WriteRequest WholeChip(const chip& c, bool pageWrite)
     {
@@ -57,6 +60,7 @@ WritePlan PlanWrite(const chip& c, const WriteRequest& r, const QByteArray& imag
 enum class WriteStep {
     Checked,   // the chip does not answer as the row says, or the check's read failed: nothing was written
     Refused,   // what the chip would hold was refused (a map's checksums): nothing was written
+    Protected, // the image differs from the chip in its factory-protected range: nothing was written
     FirstRead, // the read that the plan and the backup are made from // the read that the plan and the backup are made from
     Backup,    // the backup could not be kept: nothing was written
     Plan,      // nothing to write, or the write was declined
@@ -73,6 +77,8 @@ struct WriteOutcome {
     QByteArray Before;                // what the chip held in the range, the image elsewhere
     WritePlan Plan;
     TransferOutcome Write;
+    int ProtectedDiffer = 0;       // bytes of the factory-protected range the image has otherwise than the chip
+    bool KeptProtected = false;    // so, and the chip's own bytes were left there, the rest written
     bool ReadBack = false; // the chip was read back
     VerifyOutcome Check;   // that read, over what was known of the chip, compared in the range
 
@@ -104,6 +110,10 @@ struct WriteEvents {
     // nothing to write), with what the chip was read to hold (empty when it
     // was not read); false declines the write.
     std::function<bool(const WritePlan&, const QByteArray& chipNow)> Confirm;
+    // The image differs from the chip in its factory-protected range (the
+    // count of bytes) and the request does not skip it: true writes the
+    // rest, leaving the chip's own bytes there; false (or unset) refuses.
+    std::function<bool(int differ)> SkipProtected;
 };
 
 // The check of what the chip will hold where the image alone tells: a front
@@ -113,8 +123,10 @@ bool RefusedByImage(const WriteRequest& r, const QByteArray& image, const WriteE
 
 // Carries out a write of `image` (c.Size bytes): the check of the chip
 // against its row, the reads around the range and the check of what the
-// chip will hold with them, the first read where the request needs one (a
-// proven read), the backup, the plan and its confirmation, the write, the read-back of what it
-// wrote, and the comparison. Every step that can refuse comes before the
+// chip will hold with them, the read of the range the factory protects (an
+// image that differs there is refused, or written around it), the first
+// read where the request needs one (a proven read), the backup, the plan
+// and its confirmation, the write, the read-back of what it wrote, and the
+// comparison. Every step that can refuse comes before the
 // backup and before a byte is written.
 WriteOutcome CarryOutWrite(ChipProgrammer& prog, const chip& c, const WriteRequest& r, const QByteArray& image, const WriteEvents& e);

@@ -608,6 +608,35 @@ of the program from the site</translation>
             <numerusform>Write the %n bytes of page %1 into the %2 on %3? What the chip holds will be replaced.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>серийный номер</source>
+        <translation>serial number</translation>
+    </message>
+    <message>
+        <source>страница идентификации</source>
+        <translation>identification page</translation>
+    </message>
+    <message numerus="yes">
+        <source>%1 защищён от записи на заводе (там MAC-адрес): страница отличается от микросхемы там в %n байтах.
+
+Записать остальное, оставив там байты микросхемы?</source>
+        <translation>
+            <numerusform>%1 is write-protected at the factory (it holds the MAC address): the page differs from the chip there in %n byte.
+
+Write the rest, leaving the chip's own bytes there?</numerusform>
+            <numerusform>%1 is write-protected at the factory (it holds the MAC address): the page differs from the chip there in %n bytes.
+
+Write the rest, leaving the chip's own bytes there?</numerusform>
+        </translation>
+    </message>
+    <message>
+        <source>Ничего не записано: %1 защищён от записи на заводе (там MAC-адрес).</source>
+        <translation>Nothing was written: %1 is write-protected at the factory (it holds the MAC address).</translation>
+    </message>
+    <message>
+        <source>%1 оставлен как в микросхеме: он защищён от записи на заводе (там MAC-адрес).</source>
+        <translation>%1 left as the chip holds it: it is write-protected at the factory (it holds the MAC address).</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -45,6 +45,41 @@ CatalogueRow Large(const char* name, int size, int blocks, int pins, int cycleMs
     return r;
 }
 
+// A part with what its factory wrote: the areas to read and show, and the
+// range of the memory that takes no write.
+CatalogueRow WithFactory(CatalogueRow r, ChipFactory f, const char* why, const char* vendor = "Microchip")
+{
+    r.Row.Factory = f;
+    r.Why = why;
+    r.Vendor = vendor;
+    return r;
+}
+
+// The AT24CS parts: a 128-bit serial number, read-only, in a block of its
+// own at device 1011 with the memory's pins (its block bits 0), word
+// address 0x80 (the word address must begin with 10b).
+ChipFactory Serial128() { return {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x80, 1, 16}, {}}}; }
+// The 24AA02E48 family: the node address in the top bytes of the array,
+// whose upper half (0x80-0xFF) is write-protected at the factory.
+ChipFactory NodeAddress(FactoryKind kind)
+{
+    const bool eui64 = kind == FactoryKind::Eui64;
+    return {0x80, 0x100, "the MAC address", {{kind, 0, eui64 ? 0xF8u : 0xFAu, 1, uint16_t(eui64 ? 8 : 6)}, {}}};
+}
+// The AT24MAC402/602: a 128-bit serial number at 0x80 and the EUI-48 at
+// 0x9A (EUI-64 at 0x98) of the extended memory at device 1011 with the pins.
+ChipFactory MacAndSerial(FactoryKind kind)
+{
+    const bool eui64 = kind == FactoryKind::Eui64;
+    return {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x80, 1, 16}, {kind, 0x58, eui64 ? 0x98u : 0x9Au, 1, uint16_t(eui64 ? 8 : 6)}}};
+}
+
+constexpr const char* kCs = "Microchip AT24CS01/AT24CS02 data sheet (DS20006330); AT24CS04/AT24CS08 data sheet; AT24CS16 data sheet";
+constexpr const char* kE48 = "Microchip 24AA02E48/24AA025E48/24AA02E64/24AA025E64 data sheet (DS20002124)";
+constexpr const char* kMac = "Atmel AT24MAC402/602 data sheet (Atmel-8807)";
+constexpr const char* kSerialWhy = "a factory serial number at device 1011";
+constexpr const char* kNodeWhy = "its upper half holds a MAC address, write-protected at the factory";
+
 const std::vector<CatalogueRow> kRows = {
     Row("24LC01B", 128, 1, 8, 1, 0, {400, 100, 1700}, {{"Microchip", "24AA01"}}, kNoPins, "Microchip 24AA01/24LC01B data sheet"),
     Row("24LC02B", 256, 1, 8, 1, 0, {400, 100, 1700}, {{"Microchip", "24AA02"}}, kNoPins,
@@ -87,6 +122,28 @@ const std::vector<CatalogueRow> kRows = {
           "the AT24CM01 and M24M01 data sheets, taken at their most careful", "generic"),
     Large("24M02", 262144, 4, 0x04, 10, {400, 100, 1700}, {}, "A1 and A0 are not connected",
           "the AT24CM02 and M24M02 data sheets, taken at their most careful", "generic"),
+    // Parts with what the factory wrote: a serial number, a MAC address.
+    WithFactory(Row("AT24CS01", 128, 1, 8, 1, 0x07, {1000, 400, 1700}, {}, nullptr, kCs), Serial128(), kSerialWhy),
+    WithFactory(Row("AT24CS02", 256, 1, 8, 1, 0x07, {1000, 400, 1700}, {}, nullptr, kCs), Serial128(), kSerialWhy),
+    WithFactory(Row("AT24CS04", 512, 1, 16, 2, 0x06, {1000, 400, 1700}, {}, "A0 is not connected", kCs), Serial128(), kSerialWhy),
+    WithFactory(Row("AT24CS08", 1024, 1, 16, 4, 0x04, {1000, 400, 1700}, {}, "A1 and A0 are not connected", kCs), Serial128(),
+                kSerialWhy),
+    WithFactory(Row("AT24CS16", 2048, 1, 16, 8, 0x00, {1000, 400, 1700}, {}, "no address pins: A2–A0 are not connected", kCs),
+                Serial128(), kSerialWhy),
+    // Two address bytes: the serial number at word address 0x0800 (A11 A10 = 10).
+    WithFactory(Row("AT24CS32", 4096, 2, 32, 1, 0x07, {1000, 400, 1700}, {}, nullptr, "Microchip AT24CS32 data sheet"),
+                {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x0800, 2, 16}, {}}}, kSerialWhy),
+    WithFactory(Row("24AA02E48", 256, 1, 8, 1, 0, {400, 100, 1700}, {}, kNoPins, kE48), NodeAddress(FactoryKind::Eui48), kNodeWhy),
+    WithFactory(Row("24AA025E48", 256, 1, 16, 1, 0x07, {400, 100, 1700}, {}, nullptr, kE48), NodeAddress(FactoryKind::Eui48),
+                kNodeWhy),
+    WithFactory(Row("24AA02E64", 256, 1, 8, 1, 0, {400, 100, 1700}, {}, kNoPins, kE48), NodeAddress(FactoryKind::Eui64),
+                "its upper half holds an EUI-64, write-protected at the factory"),
+    WithFactory(Row("24AA025E64", 256, 1, 16, 1, 0x07, {400, 100, 1700}, {}, nullptr, kE48), NodeAddress(FactoryKind::Eui64),
+                "its upper half holds an EUI-64, write-protected at the factory"),
+    WithFactory(Row("AT24MAC402", 256, 1, 16, 1, 0x07, {1000, 400, 1700}, {}, nullptr, kMac), MacAndSerial(FactoryKind::Eui48),
+                "an EUI-48 and a serial number at device 1011"),
+    WithFactory(Row("AT24MAC602", 256, 1, 16, 1, 0x07, {1000, 400, 1700}, {}, nullptr, kMac), MacAndSerial(FactoryKind::Eui64),
+                "an EUI-64 and a serial number at device 1011"),
 };
 
 }  // namespace

@@ -18,6 +18,13 @@ CatalogueRow Row(const char* name, int size, int addressBytes, int page, int blo
             kPic, -1, "ST", std::move(aliases), clock, wiring, source, why};
 }
 
+CatalogueRow IdPage(CatalogueRow r)
+{
+    r.Row.Factory = {0, 0, nullptr, {{FactoryKind::IdPage, 0x58, 0x0000, 2, 32}, {}}};
+    r.Why = "an identification page at device 1011";
+    return r;
+}
+
 constexpr const char* kSmall = "ST M24C01/M24C02, M24C04, M24C08 data sheets; onsemi CAT24C01/02/04/08/16 data sheet";
 
 const std::vector<CatalogueRow> kRows = {
@@ -29,6 +36,12 @@ const std::vector<CatalogueRow> kRows = {
         "ST M24C32-W/R/F data sheet (DocID4578); ROHM BR24G32-3A data sheet"),
     Row("M24C64", 8192, 2, 32, 1, 0x07, {1000, 1000, 1700}, {{"ROHM", "BR24G64"}}, nullptr,
         "ST M24C64-W/R/F data sheet; ROHM BR24G64-3A data sheet"),
+    // The -D parts: an identification page of 32 bytes at device 1011 with
+    // the pins, word address bit A10 0, the byte in A4-A0. Users write it
+    // and may lock it for good; the program only reads it.
+    IdPage(Row("M24C32-D", 4096, 2, 32, 1, 0x07, {1000, 1000, 1700}, {}, nullptr, "ST M24C32-W/R/F, M24C32-D data sheet (DocID4578)")),
+    IdPage(Row("M24C64-D", 8192, 2, 32, 1, 0x07, {1000, 1000, 1700}, {}, nullptr,
+               "ST M24C64-W/R/F, M24C64-D data sheet (DocID16891)")),
 };
 
 }  // namespace

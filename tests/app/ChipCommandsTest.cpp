@@ -707,3 +707,72 @@ TEST_F(Form, AWrongChipChosenIsNamedBeforeAByteIsWritten)
         EXPECT_EQ(rig.Memory(), held);
     }
 }
+
+// A chip with what its factory wrote: Read Chip says its MAC address in the
+// status line (the page holds the memory only), Identify Chip its serial
+// number; Write Chip asks before it leaves the chip's own bytes in the range
+// the factory protects, and without a yes writes nothing.
+TEST_F(Form, FactoryAreasAreShownAndTheProtectedRangeKept)
+{
+    PtyRig rig("24AA02E48");
+    rig.sim.Chip().WriteCycleUs = 4000; // within the row's 5 ms
+    const auto low = RandomBytes(128, 91);
+    std::copy(low.begin(), low.end(), rig.sim.Chip().Memory.begin());
+    const auto held = rig.sim.Chip().Memory;
+    rig.Start();
+    TForm1 f(prompter);
+    f.SelectChip(*ChipCatalogue::FindByName("24AA02E48"));
+    ConnectTo(f, rig);
+    f.Button1Click();
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("EUI-48: 00-04-A3-12-34-56"))) << f.StaticText1->text().toStdString();
+    EXPECT_EQ(PageBytes(f.Pages[0], 256), held);
+
+    // Another board's image: its own MAC address, and other bytes below.
+    auto image = RandomBytes(256, 92);
+    std::copy(held.begin() + 0x80, held.end(), image.begin() + 0x80);
+    image[0xFB] = uint8_t(~image[0xFB]);
+    const QString question = Count(Texts::ProtectedQuestion, 1).arg(QStringLiteral("0x80–0xFF"));
+    for (bool rest : {false, true}) {
+        SCOPED_TRACE(rest ? "the rest written" : "refused");
+        FillPage(f.Pages[0], image);
+        prompter.questions.clear();
+        prompter.boxes.clear();
+        prompter.confirmAnswers = {rest};
+        f.Button2Click();
+        ASSERT_FALSE(prompter.questions.empty());
+        EXPECT_EQ(prompter.questions.back(), question);
+        if (!rest) {
+            EXPECT_TRUE(prompter.boxes.empty());
+            EXPECT_EQ(f.StaticText1->text(), U(Texts::ProtectedNotWritten).arg(QStringLiteral("0x80–0xFF")));
+            EXPECT_EQ(rig.Memory(), held);
+            continue;
+        }
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_EQ(prompter.boxes[0].text, U(Texts::WriteDone));
+        EXPECT_TRUE(f.StaticText1->text().contains(U(Texts::ProtectedKept).arg(QStringLiteral("0x80–0xFF"))))
+            << f.StaticText1->text().toStdString();
+        auto want = image;
+        std::copy(held.begin() + 0x80, held.end(), want.begin() + 0x80);
+        EXPECT_EQ(rig.Memory(), want);
+    }
+}
+
+TEST_F(Form, IdentifyChipShowsTheSerialNumber)
+{
+    struct Restore {
+        ~Restore() { RemoveTranslation(); }
+    } restore;
+    ASSERT_TRUE(InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates)));
+    PtyRig rig("AT24CS02");
+    rig.sim.Chip().Memory = RandomBytes(256, 93);
+    rig.Start();
+    TForm1 f(prompter);
+    ConnectTo(f, rig);
+    f.IdentifyChip1->trigger();
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_TRUE(prompter.questions[0].contains(
+        QStringLiteral("serial number: A1B2C3D4 E5F60718 293A4B5C 6D7E8F90 (at 0x58 on the AT24CS02, AT24MAC402, AT24MAC602)")))
+        << prompter.questions[0].toStdString();
+    EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("serial number: A1B2C3D4 E5F60718 293A4B5C 6D7E8F90")))
+        << f.StaticText1->text().toStdString();
+}

@@ -158,3 +158,60 @@ TEST(ChipCatalogue, EveryRowIsOneShapeWithItsNames)
     for (int i = 0; i < ChipCatalogue::Count; ++i)
         EXPECT_EQ(ChipCatalogue::All()[size_t(i)], &ChipCatalogue::Rows()[size_t(i)]);
 }
+
+// What the factory wrote, where each data sheet puts it; and every row's
+// areas sound: a device space of 1011 with the pins, an area in the array
+// only inside the range that keeps it.
+TEST(ChipCatalogue, FactoryAreasAsTheDataSheetsPlaceThem)
+{
+    struct Case {
+        const char* chip;
+        FactoryKind kind;
+        int device, word, length;
+        int protectFrom, protectTo;
+    };
+    const Case cases[] = {
+        {"AT24CS01", FactoryKind::Serial, 0x58, 0x80, 16, 0, 0},
+        {"AT24CS02", FactoryKind::Serial, 0x58, 0x80, 16, 0, 0},
+        {"AT24CS16", FactoryKind::Serial, 0x58, 0x80, 16, 0, 0},
+        {"AT24CS32", FactoryKind::Serial, 0x58, 0x0800, 16, 0, 0},
+        {"24AA02E48", FactoryKind::Eui48, 0, 0xFA, 6, 0x80, 0x100},
+        {"24AA025E48", FactoryKind::Eui48, 0, 0xFA, 6, 0x80, 0x100},
+        {"24AA02E64", FactoryKind::Eui64, 0, 0xF8, 8, 0x80, 0x100},
+        {"AT24MAC402", FactoryKind::Eui48, 0x58, 0x9A, 6, 0, 0},
+        {"AT24MAC602", FactoryKind::Eui64, 0x58, 0x98, 8, 0, 0},
+        {"M24C64-D", FactoryKind::IdPage, 0x58, 0x0000, 32, 0, 0},
+        {"M24C32-D", FactoryKind::IdPage, 0x58, 0x0000, 32, 0, 0},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.chip);
+        const CatalogueRow* row = ChipCatalogue::FindByName(k.chip);
+        ASSERT_NE(row, nullptr);
+        const ChipFactory& f = row->Row.Factory;
+        bool found = false;
+        for (const FactoryArea& a : f.Areas)
+            found = found || (a.Kind == k.kind && a.Device == k.device && int(a.Word) == k.word && a.Length == k.length);
+        EXPECT_TRUE(found);
+        EXPECT_EQ(f.ProtectFrom, k.protectFrom);
+        EXPECT_EQ(f.ProtectTo, k.protectTo);
+    }
+    for (const CatalogueRow* r : ChipCatalogue::All()) {
+        const chip& c = r->Row;
+        SCOPED_TRACE(c.Name);
+        const ChipFactory& f = c.Factory;
+        EXPECT_TRUE(f.ProtectFrom >= 0 && f.ProtectTo <= c.Size && f.ProtectFrom <= f.ProtectTo);
+        EXPECT_EQ(f.Protects(), f.Holds != nullptr);
+        for (const FactoryArea& a : f.Areas) {
+            if (a.Kind == FactoryKind::None)
+                continue;
+            EXPECT_TRUE(a.Length > 0 && a.Length <= 256);
+            if (a.Device) {
+                EXPECT_EQ(a.Device, 0x58); // 1011 000, the pins added as the memory's
+                EXPECT_LE(a.Word % 256 + a.Length, 256u);
+            } else {
+                EXPECT_GE(int(a.Word), f.ProtectFrom);
+                EXPECT_LE(int(a.Word) + a.Length, f.ProtectTo);
+            }
+        }
+    }
+}

@@ -20,8 +20,10 @@ TEST(CatalogueRowsCh341, EveryMakersRowThroughTheBoard)
         Eeprom& chip = board.AddChip(row.Row.Name.c_str());
         const QByteArray start = Bytes(RandomBytes(row.Row.Size, salt++));
         QByteArray next = start;
+        // A range the factory protects is passed over: the chip keeps it.
+        const ChipFactory& f = row.Row.Factory;
         for (int at : {0, row.Row.Size / 2 + 5, row.Row.Size - 2})
-            next[at] = char(~next[at]);
+            next[at >= f.ProtectFrom && at < f.ProtectTo ? at - (f.ProtectTo - f.ProtectFrom) : at] ^= char(0xFF);
         std::copy(start.begin(), start.end(), chip.Memory.begin());
         QTemporaryDir dir;
         const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));

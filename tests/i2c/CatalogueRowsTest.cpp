@@ -21,11 +21,15 @@ QString TypedName(const CatalogueRow& row)
 }
 
 // The image with a byte changed in its first page, in the middle and at
-// its end: a changed write then writes three pages of the row's size.
-QByteArray Changed(QByteArray image)
+// its end: a changed write then writes three pages of the row's size. A
+// range the factory protects is passed over: the chip keeps it.
+QByteArray Changed(QByteArray image, const chip& c)
 {
-    for (int at : {1, int(image.size()) / 2 + 3, int(image.size()) - 1})
+    for (int at : {1, int(image.size()) / 2 + 3, int(image.size()) - 1}) {
+        if (at >= c.Factory.ProtectFrom && at < c.Factory.ProtectTo)
+            at -= c.Factory.ProtectTo - c.Factory.ProtectFrom;
         image[at] = char(~image[at]);
+    }
     return image;
 }
 
@@ -48,7 +52,7 @@ TEST(CatalogueRows, EveryMakersRowOverAnAdapter)
         EmulatedI2cAdapter& adapter = bed.AddAdapter();
         Eeprom& chip = adapter.AddChip(row->Row.Name.c_str());
         const QByteArray start = Bytes(RandomBytes(row->Row.Size, salt++));
-        const QByteArray next = Changed(start);
+        const QByteArray next = Changed(start, row->Row);
         std::copy(start.begin(), start.end(), chip.Memory.begin());
         QTemporaryDir dir;
         const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));
@@ -80,7 +84,7 @@ TEST(CatalogueRows, EveryMakersRowThroughTheGateway)
         const QString next = dir.filePath(QStringLiteral("next.bin")), read = dir.filePath(QStringLiteral("read.bin"));
         const QByteArray start = Bytes(RandomBytes(row->Row.Size, salt++));
         WriteFile(image, start);
-        const QByteArray nextBytes = Changed(start);
+        const QByteArray nextBytes = Changed(start, row->Row);
         WriteFile(next, nextBytes);
         Sim sim(QString::fromStdString(row->Row.Name), image, dump,
                 {QStringLiteral("--write-cycle-ms"), QStringLiteral("1"), QStringLiteral("--baud"), QStringLiteral("0")});

@@ -199,3 +199,48 @@ TEST(Eeprom, BlocksOfTwoAddressBytes)
     m.chip.Start();
     EXPECT_FALSE(m.chip.Byte(0xA2, m.now));
 }
+
+// What the factory wrote, as each row's data sheet places it: a device
+// space of its own at 1011 and the pins (read only), or the array's upper
+// half, which acknowledges a write and keeps what it held.
+TEST(Eeprom, FactoryAreasFollowTheirRows)
+{
+    const Bytes serial{0xA1, 0xB2, 0xC3, 0xD4, 0xE5, 0xF6, 0x07, 0x18, 0x29, 0x3A, 0x4B, 0x5C, 0x6D, 0x7E, 0x8F, 0x90};
+    struct Case {
+        const char* chip;
+        uint8_t address; // the memory's, as the pins strap it
+        std::initializer_list<uint8_t> dummy;
+        uint8_t readDevice;
+        Bytes want;
+    };
+    const Case cases[] = {
+        {"AT24CS02", 0x50, {0xB0, 0x80}, 0xB1, serial},
+        {"AT24CS02", 0x53, {0xB6, 0x80}, 0xB7, serial}, // the pins move it with the memory
+        {"AT24CS08", 0x54, {0xB8, 0x80}, 0xB9, serial}, // A2 only; the block bits are 0 there
+        {"AT24CS32", 0x50, {0xB0, 0x08, 0x00}, 0xB1, serial},
+        {"AT24MAC402", 0x50, {0xB0, 0x9A}, 0xB1, {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56}},
+        {"AT24MAC602", 0x50, {0xB0, 0x98}, 0xB1, {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56, 0x78, 0x90}},
+        {"24AA02E48", 0x50, {0xA0, 0xFA}, 0xA1, {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56}},
+        {"24AA02E64", 0x50, {0xA0, 0xF8}, 0xA1, {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56, 0x78, 0x90}},
+        {"M24C64-D", 0x50, {0xB0, 0x00, 0x00}, 0xB1, Bytes(32, 0xFF)},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.chip) + " at " + std::to_string(k.address));
+        Master m(k.chip);
+        m.chip.Address = k.address;
+        EXPECT_EQ(m.Read(k.dummy, k.readDevice, int(k.want.size())), k.want);
+        // A write there changes nothing: the device space refuses its data, the array's protected half keeps it.
+        std::vector<uint8_t> write(k.dummy);
+        write.push_back(0x11);
+        m.chip.Start();
+        for (uint8_t b : write)
+            m.chip.Byte(b, m.now);
+        m.chip.Stop(m.now);
+        m.now += 20000;
+        EXPECT_EQ(m.Read(k.dummy, k.readDevice, int(k.want.size())), k.want);
+    }
+    // Below the protected half a 24AA02E48 writes as any chip; a page write stops taking bytes at 0x80.
+    Master m("24AA02E48");
+    m.Write({0xA0, 0x78, 1, 2, 3, 4, 5, 6, 7, 8});
+    EXPECT_EQ(m.Read({0xA0, 0x78}, 0xA1, 9), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0xFF}));
+}

@@ -116,3 +116,60 @@ TEST(ChipWrite, TheStepThatEndsIt)
                                      "высоком уровне) или не принимает запись"));
     }
 }
+
+// The range the factory protects (a 24AA02E48's upper half) is read before
+// the backup and before a byte is written: an image that differs there is
+// refused unless the rest is to be written; a write never sends a byte there.
+TEST(ChipWrite, TheFactoryProtectedRangeComesFirst)
+{
+    const chip& c = Chip("24AA02E48");
+    struct Case {
+        const char* what;
+        bool differs, onlyChanges, skipRequest, skipAnswer;
+        int start, end;
+        WriteStep step;
+        bool kept;
+        uint64_t written;
+    };
+    const Case cases[] = {
+        {"refused, nothing asked of the backup", true, false, false, false, 0, 256, WriteStep::Protected, false, 0},
+        {"the rest, asked", true, true, false, true, 0, 256, WriteStep::Done, true, 8},
+        {"the rest, requested", true, false, true, false, 0, 256, WriteStep::Done, true, 128},
+        {"the same bytes there", false, false, false, false, 0, 256, WriteStep::Done, false, 128},
+        {"a range below it", true, false, false, false, 0, 0x80, WriteStep::Done, false, 128},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.what);
+        Rig rig(c);
+        const auto old = rig.sim.Chip().Memory; // FF, the node address at 0xFA
+        auto next = old;
+        next[0x11] = 0x42;
+        if (k.differs)
+            next[0xFC] ^= 0x01;
+        WriteRequest r = WriteRequest::WholeChip(c, true);
+        r.Start = k.start;
+        r.End = k.end;
+        r.OnlyChanges = k.onlyChanges;
+        r.Backup = true;
+        r.SkipProtected = k.skipRequest;
+        bool backedUp = false;
+        int asked = -1;
+        WriteEvents e;
+        e.SaveBackup = [&](const QByteArray&) { return backedUp = true; };
+        e.SkipProtected = [&](int differ) {
+            asked = differ;
+            return k.skipAnswer;
+        };
+        const WriteOutcome w = CarryOutWrite(rig.programmer, c, r, Bytes(next), e);
+        EXPECT_EQ(w.Step, k.step);
+        EXPECT_EQ(w.KeptProtected, k.kept);
+        EXPECT_EQ(backedUp, k.step != WriteStep::Protected);
+        EXPECT_EQ(asked, k.differs && !k.skipRequest && k.end > 0x80 ? 1 : -1);
+        EXPECT_EQ(rig.sim.Chip().WrittenBytes, k.written);
+        auto want = k.step == WriteStep::Protected ? old : next;
+        std::copy(old.begin() + 0x80, old.end(), want.begin() + 0x80);
+        EXPECT_EQ(rig.sim.Chip().Memory, want);
+        if (k.step == WriteStep::Done)
+            EXPECT_TRUE(w.Holds());
+    }
+}

@@ -54,8 +54,12 @@ TEST(Transfer, EveryChipReadsAndWritesExactly)
             const auto next = RandomBytes(c.Size, salt++);
             Fill(rig.image, next);
             const QByteArray before = rig.image.Data();
+            // The range the factory protects keeps what it held.
+            auto held = next;
+            for (int n = c.Factory.ProtectFrom; n < c.Factory.ProtectTo; ++n)
+                held[size_t(n)] = rig.sim.Chip().Memory[size_t(n)];
             ASSERT_EQ(WriteChip(rig.gateway, c, pageWrite, rig.image.Data(), nullptr).Result, TransferResult::Done);
-            EXPECT_EQ(rig.sim.Chip().Memory, next) << (pageWrite ? "page write" : "byte write");
+            EXPECT_EQ(rig.sim.Chip().Memory, held) << (pageWrite ? "page write" : "byte write");
             EXPECT_EQ(rig.image.Data(), before);
         }
         EXPECT_EQ(rig.sim.Chip().LostBytes, 0u);
