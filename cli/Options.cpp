@@ -225,6 +225,11 @@ const std::vector<OptionRow>& OptionTable()
              return Number(v, 2, 9, o.Passes) ? QString()
                                               : QStringLiteral("--passes takes a whole number from 2 to 9, not '%1'").arg(v);
          }, "read"},
+        {"--units", true,
+         [](Options& o, const QString& v) {
+             return Number(v, 1, 1000000, o.Units) ? QString()
+                                                   : QStringLiteral("--units takes a whole number from 1 to 1000000, not '%1'").arg(v);
+         }, "batch"},
     };
     return rows;
 }
@@ -238,7 +243,7 @@ struct CommandRow {
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
                                     {"chips", 0, true}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
                                     {"check", 1, false}, {"fix", 2, false},  {"diff", 2, false}, {"maps", 0, false},
-                                    {"identify", 1, false}, {"probe", 0, false}};
+                                    {"identify", 1, false}, {"probe", 0, false}, {"batch", 2, false}};
 
 ParsedArguments Usage(const QString& why)
 {
