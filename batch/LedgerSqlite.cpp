@@ -67,6 +67,15 @@ public:
             why = QStringLiteral("the ledger's lease file %1 cannot be opened: %2").arg(QFile::decodeName(leases), QString::fromLocal8Bit(strerror(errno)));
             return false;
         }
+        // The write-ahead log: one sync a commit, and readers never wait for a draw.
+        // Changing the mode takes the file for itself, past the busy
+        // timeout: a second station opening a new ledger waits for the first.
+        std::vector<QStringList> mode;
+        for (int tries = 0; !Exec(QStringLiteral("PRAGMA journal_mode = WAL"), {}, &mode, why); ++tries) {
+            if (tries == 300 || !why.contains(QLatin1String("locked")))
+                return false;
+            ::usleep(100 * 1000);
+        }
         return Exec(QStringLiteral("PRAGMA synchronous = FULL"), {}, nullptr, why);
     }
 

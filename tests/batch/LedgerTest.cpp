@@ -1,0 +1,331 @@
+// The ledger with real databases: a SQLite file, and a PostgreSQL server
+// of the test's own on a Unix socket. Stations are processes of their own.
+#include "batch/Ledger.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QSet>
+#include <QTemporaryDir>
+
+#include <csignal>
+#include <cstdlib>
+#include <unistd.h>
+
+namespace {
+
+const QString kPgBin = QStringLiteral("/usr/lib/postgresql/15/bin");
+
+// A private PostgreSQL server: initdb into a temporary folder owned by
+// postgres (initdb and pg_ctl refuse root), listening on a socket there only.
+class PostgresServer {
+public:
+    bool Start(QString& why)
+    {
+        if (!QFileInfo::exists(kPgBin + QStringLiteral("/initdb"))) {
+            why = QStringLiteral("PostgreSQL's server is not installed (%1/initdb; Debian: postgresql)").arg(kPgBin);
+            return false;
+        }
+        char tmpl[] = "/tmp/burnwick-pg-XXXXXX";
+        if (!mkdtemp(tmpl)) {
+            why = QStringLiteral("no temporary folder");
+            return false;
+        }
+        dir_ = QString::fromLocal8Bit(tmpl);
+        if (getuid() == 0 && !Run({QStringLiteral("chown"), QStringLiteral("postgres:postgres"), dir_}, false, why))
+            return false;
+        return Run({kPgBin + QStringLiteral("/initdb"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"), QStringLiteral("-A"),
+                    QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--no-sync")},
+                   true, why) &&
+            Run({kPgBin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"), QStringLiteral("-l"),
+                 dir_ + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-o"),
+                 QStringLiteral("-c listen_addresses='' -c unix_socket_directories=%1").arg(dir_), QStringLiteral("start")},
+                true, why) &&
+            (started_ = true);
+    }
+    void Stop()
+    {
+        QString why;
+        if (started_)
+            Run({kPgBin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"), QStringLiteral("-m"),
+                 QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
+                true, why);
+        if (!dir_.isEmpty())
+            QDir(dir_).removeRecursively();
+        started_ = false;
+    }
+    // A database of its own for each test.
+    QString Database(const QString& name)
+    {
+        QString why;
+        Run({kPgBin + QStringLiteral("/../bin/createdb"), QStringLiteral("-h"), dir_, QStringLiteral("-U"), QStringLiteral("postgres"), name},
+            true, why);
+        return QStringLiteral("postgresql:///%1?host=%2&user=postgres").arg(name, dir_);
+    }
+
+private:
+    bool Run(QStringList args, bool asPostgres, QString& why)
+    {
+        if (asPostgres && getuid() == 0)
+            args = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + args, args.prepend(QStringLiteral("runuser"));
+        QProcess p;
+        p.setWorkingDirectory(QStringLiteral("/tmp"));
+        p.start(args.takeFirst(), args);
+        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
+            why = QStringLiteral("%1: %2").arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
+            return false;
+        }
+        return true;
+    }
+    QString dir_;
+    bool started_ = false;
+};
+
+PostgresServer* gServer = nullptr;
+QString gServerWhy;
+int gDatabases = 0;
+
+// A job whose ledger is `ledger`, with one serial field.
+QString WriteJob(const QTemporaryDir& dir, const QString& name, const QString& ledger, const QByteArray& image, const char* policy = "once",
+                 int start = 1000)
+{
+    QFile bin(dir.filePath(name + QStringLiteral(".bin")));
+    bin.open(QIODevice::WriteOnly);
+    bin.write(image);
+    bin.close();
+    const QString path = dir.filePath(name + QStringLiteral(".json"));
+    QFile f(path);
+    f.open(QIODevice::WriteOnly);
+    f.write(QStringLiteral(R"({"chip": "AT24C02", "image": "%1.bin", "map": "sff8472-a0", "policy": "%2", "ledger": "%3",
+                              "fields": [{"name": "serial", "at": "44", "kind": "ascii-decimal", "length": 16, "pad": " ", "align": "left",
+                                          "start": %4, "last": 999999}]})")
+                .arg(name, QLatin1String(policy), ledger)
+                .arg(start)
+                .toUtf8());
+    return path;
+}
+
+struct Station {
+    QProcess Process;
+    void Start(const QString& job, int count, const QString& mode = QString())
+    {
+        QStringList args{job, QString::number(count)};
+        if (!mode.isEmpty())
+            args << mode;
+        Process.start(QStringLiteral(BURNWICK_DRAW_HELPER), args);
+        Process.waitForStarted();
+    }
+    // Waits for the first unit line of a station that hangs after it.
+    bool Reserved()
+    {
+        while (!Process.canReadLine() || !Process.peek(4096).contains("unit "))
+            if (!Process.waitForReadyRead(30000))
+                return false;
+        return true;
+    }
+    QStringList Finish()
+    {
+        Process.waitForFinished(120000);
+        EXPECT_EQ(Process.exitCode(), 0) << Process.readAllStandardError().toStdString();
+        return QString::fromLocal8Bit(Process.readAllStandardOutput()).split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+    }
+    void Kill()
+    {
+        ::kill(pid_t(Process.processId()), SIGKILL);
+        Process.waitForFinished();
+    }
+};
+
+// burnwick-cli's standard output; it must exit 0.
+QString Cli(const QStringList& args)
+{
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), args);
+    cli.waitForFinished(60000);
+    EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
+    return QString::fromUtf8(cli.readAllStandardOutput());
+}
+
+QByteArray SfpImage(char vendor = 'A')
+{
+    QByteArray b(256, '\0');
+    b[0] = 3;
+    b[0x14] = vendor;
+    return b;
+}
+
+}  // namespace
+
+class LedgerOn : public ::testing::TestWithParam<const char*> {
+protected:
+    static void SetUpTestSuite() {}
+    void SetUp() override
+    {
+        if (QLatin1String(GetParam()) == QLatin1String("sqlite")) {
+            ledger_ = dir_.filePath(QStringLiteral("ledger.sqlite"));
+            return;
+        }
+        if (!gServer && gServerWhy.isEmpty()) {
+            gServer = new PostgresServer;
+            if (!gServer->Start(gServerWhy)) {
+                gServer->Stop();
+                delete gServer;
+                gServer = nullptr;
+            }
+        }
+        if (!gServer) {
+            if (gServerWhy.contains(QLatin1String("not installed")))
+                GTEST_SKIP() << gServerWhy.toStdString();
+            FAIL() << gServerWhy.toStdString();
+        }
+        ledger_ = gServer->Database(QStringLiteral("ledger%1").arg(++gDatabases));
+    }
+    QTemporaryDir dir_;
+    QString ledger_;
+};
+
+// Two stations at once draw numbers that never collide, and every one is recorded.
+TEST_P(LedgerOn, TwoStationsNeverGiveANumberTwice)
+{
+    const QString job = WriteJob(dir_, QStringLiteral("job"), ledger_, SfpImage());
+    const int each = 150;
+    Station a, b;
+    a.Start(job, each);
+    b.Start(job, each);
+    QSet<qulonglong> values;
+    int lines = 0;
+    for (Station* s : {&a, &b})
+        for (const QString& line : s->Finish())
+            if (line.startsWith(QLatin1String("unit "))) {
+                values.insert(line.section(QLatin1Char(' '), 2, 2).toULongLong());
+                ++lines;
+            }
+    EXPECT_EQ(lines, 2 * each);
+    EXPECT_EQ(values.size(), 2 * each);
+    for (qulonglong v = 1000; v < 1000 + 2 * each; ++v)
+        EXPECT_TRUE(values.contains(v)) << v;
+
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(job, j, why)) << why.toStdString();
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger_, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why)) << why.toStdString();
+    ASSERT_EQ(int(units.size()), 2 * each);
+    for (const LedgerUnit& u : units)
+        EXPECT_EQ(u.Outcome.toStdString(), "done");
+
+    // The command line lists them, and its check goes on after them without drawing.
+    const QString list = Cli({QStringLiteral("batch"), QStringLiteral("ledger"), job});
+    EXPECT_TRUE(list.contains(QStringLiteral("300 units of this job: 300 done, 0 failed, 0 void, 0 under way"))) << list.toStdString();
+    EXPECT_TRUE(list.contains(QStringLiteral(": serial 1299; done; "))) << list.toStdString();
+    for (int k = 0; k < 2; ++k) {
+        const QString check = Cli({QStringLiteral("batch"), QStringLiteral("check"), job, QStringLiteral("--units"), QStringLiteral("2")});
+        EXPECT_TRUE(check.contains(QStringLiteral("at 0x0044: 1300 = 31 33 30 30 20"))) << check.toStdString();
+        EXPECT_TRUE(check.contains(QStringLiteral("at 0x0044: 1301 = 31 33 30 31 20"))) << check.toStdString();
+    }
+}
+
+// A station killed between its reservation and the outcome: the next run
+// voids its unit and leaves the running station's alone; no number twice.
+TEST_P(LedgerOn, VoidsOnlyTheStationsGone)
+{
+    const QString job = WriteJob(dir_, QStringLiteral("job"), ledger_, SfpImage());
+    Station killed, running;
+    killed.Start(job, 1, QStringLiteral("hang"));
+    ASSERT_TRUE(killed.Reserved());
+    running.Start(job, 1, QStringLiteral("hang"));
+    ASSERT_TRUE(running.Reserved());
+    killed.Kill();
+    Station next;
+    next.Start(job, 1);
+    const QStringList out = next.Finish();
+    ASSERT_EQ(out.size(), 2);
+    EXPECT_EQ(out[0].toStdString(), "voided 1 running 1");
+    EXPECT_TRUE(out[1].endsWith(QLatin1String(" 1002"))) << out[1].toStdString();
+    running.Kill();
+
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(job, j, why));
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger_, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why));
+    ASSERT_EQ(units.size(), 3u);
+    EXPECT_EQ(units[0].Outcome.toStdString(), "void");
+    EXPECT_TRUE(units[0].Cause.contains(QLatin1String("no longer running"))) << units[0].Cause.toStdString();
+    EXPECT_EQ(units[0].Values.at(0).Value, 1000u);
+    EXPECT_TRUE(units[1].Outcome.isEmpty());
+    EXPECT_EQ(units[2].Outcome.toStdString(), "done");
+}
+
+// The ledger knows a job by what decides its units, not its file; a field's
+// numbers go on after the highest given, across jobs; a number whose chip
+// saw no write goes to the next chip only under reuse-unwritten.
+TEST_P(LedgerOn, JobsAndPolicies)
+{
+    const QString first = WriteJob(dir_, QStringLiteral("first"), ledger_, SfpImage());
+    const QString copy = WriteJob(dir_, QStringLiteral("copy"), ledger_, SfpImage());
+    const QString other = WriteJob(dir_, QStringLiteral("other"), ledger_, SfpImage('B'));
+    Station s1, s2, s3;
+    s1.Start(first, 2);
+    s1.Finish();
+    s2.Start(copy, 1);
+    EXPECT_TRUE(s2.Finish().last().endsWith(QLatin1String(" 1002")));
+    s3.Start(other, 1);
+    EXPECT_TRUE(s3.Finish().last().endsWith(QLatin1String(" 1003")));
+
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(copy, j, why));
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger_, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why));
+    EXPECT_EQ(units.size(), 3u); // first's two and copy's one: the same job
+
+    for (const char* policy : {"once", "reuse-unwritten"}) {
+        const QString job = WriteJob(dir_, QLatin1String(policy), ledger_, SfpImage(policy[0]), policy, 5000);
+        Station failed, after;
+        failed.Start(job, 1, QStringLiteral("unwritten"));
+        const qulonglong given = failed.Finish().last().section(QLatin1Char(' '), 2, 2).toULongLong();
+        EXPECT_GE(given, 5000u);
+        after.Start(job, 1);
+        const qulonglong next = after.Finish().last().section(QLatin1Char(' '), 2, 2).toULongLong();
+        EXPECT_EQ(next, policy[0] == 'o' ? given + 1 : given) << policy;
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Batch, LedgerOn, ::testing::Values("sqlite", "postgresql"));
+
+// A URL holding a password is refused, and the password never printed.
+TEST(LedgerUrl, PasswordRefusedAndNeverShown)
+{
+    QTemporaryDir dir;
+    const QString job = WriteJob(dir, QStringLiteral("job"), QStringLiteral("postgresql://bw:s3cret@localhost/line"), SfpImage());
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("batch"), QStringLiteral("ledger"), job});
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    const QByteArray said = cli.readAllStandardOutput() + cli.readAllStandardError();
+    EXPECT_NE(cli.exitCode(), 0);
+    EXPECT_TRUE(said.contains("holds a password")) << said.toStdString();
+    EXPECT_FALSE(said.contains("s3cret")) << said.toStdString();
+}
+
+class StopServer : public ::testing::Environment {
+public:
+    void TearDown() override
+    {
+        if (gServer)
+            gServer->Stop();
+    }
+};
+const auto* const kStopServer = ::testing::AddGlobalTestEnvironment(new StopServer);
