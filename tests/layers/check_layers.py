@@ -13,8 +13,8 @@ import re
 import sys
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-FOLDERS = ["base", "chips", "link", "transfer", "files", "maps", "view", "app", "cli", "sim"]
-CORE = ["base", "chips", "link", "transfer", "files", "maps"]
+FOLDERS = ["base", "chips", "link", "transfer", "files", "maps", "view", "app", "cli", "sim", "batch"]
+CORE = ["base", "chips", "link", "transfer", "files", "maps", "batch"]
 NOT_IN_CORE = ["view", "app"]
 NOT_IN_CLI = ["view", "app"]
 
