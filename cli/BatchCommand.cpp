@@ -191,8 +191,8 @@ int List(const Job& job)
 int BatchCommand(const Options& o, const QByteArray& what, const QByteArray& file)
 {
     const QString sub = QString::fromLocal8Bit(what);
-    if (sub != QLatin1String("check") && sub != QLatin1String("ledger")) {
-        Err(QStringLiteral("burnwick-cli: batch takes check or ledger, not '%1'").arg(sub));
+    if (sub != QLatin1String("check") && sub != QLatin1String("ledger") && sub != QLatin1String("run")) {
+        Err(QStringLiteral("burnwick-cli: batch takes check, ledger or run, not '%1'").arg(sub));
         return kUsage;
     }
     Job job;
@@ -201,5 +201,7 @@ int BatchCommand(const Options& o, const QByteArray& what, const QByteArray& fil
         Err(QStringLiteral("burnwick-cli: %1: %2").arg(QFile::decodeName(file), why));
         return kUsage;
     }
+    if (sub == QLatin1String("run"))
+        return BatchRun(o, job);
     return sub == QLatin1String("check") ? Check(job, o.Units) : List(job);
 }

@@ -59,12 +59,22 @@ const char* const UsageText =
     "                                        against the job's image, each checksum of its map\n"
     "                                        after the fix; writes and reserves nothing; exit 3\n"
     "                                        when the numbers run out before N units\n"
+    "  burnwick-cli [options] [--units N] batch run JOB\n"
+    "                                        program N chips (default 3), one a unit: put each\n"
+    "                                        on and press Enter; each unit's numbers are drawn\n"
+    "                                        from the ledger first, then the stamped image is\n"
+    "                                        written as write --changed --backup --map writes it\n"
+    "                                        (the backup beside the log), and the outcome is\n"
+    "                                        recorded in the ledger and a JSON line in the log;\n"
+    "                                        exit 0 when all are done, 1 if any failed, 3 when\n"
+    "                                        the numbers ran out, 130 on Ctrl-C (after the chip\n"
+    "                                        in hand; a second Ctrl-C after the page on the bus)\n"
     "  burnwick-cli batch ledger JOB         the units the job's ledger holds: each field's\n"
     "                                        number, the outcome (done, failed at a step and why,\n"
     "                                        void and why, or under way), time and station\n"
     "  burnwick-cli --help | --version\n"
-    "options (--port, --gateway, --address, --delay, --window and --i2c-khz are for read,\n"
-    "write, verify and probe; the others say which commands they are for):\n"
+    "options (--port, --gateway, --delay, --window and --i2c-khz are for read, write,\n"
+    "verify, probe and batch; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1); or a Linux I2C\n"
     "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway;\n"
     "                    or ch341a, the CH341A USB programmer plugged in (with several,\n"
@@ -72,7 +82,8 @@ const char* const UsageText =
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
     "  --chip NAME       chip (default AT24C02); for every command but probe, chips, ports,\n"
     "                    maps and batch (a job names its chip)\n"
-    "  --address ADDR    the chip's device address (of its block 0), hex, as its address\n"
+    "  --address ADDR    read, write, verify, probe: the chip's device address (of its\n"
+    "                    block 0), hex, as its address\n"
     "                    pins set it: 0x51 (7-bit) or 0xA2 (8-bit); default the family's\n"
     "                    own (0x50; 0x51 for the SDA25xx); refused for one the chip cannot have\n"
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
@@ -118,7 +129,7 @@ const char* const UsageText =
     "                    them there, write and verify take them from there)\n"
     "  --at-image        write or verify with --range: the binary file is chip-sized and\n"
     "                    the range's bytes stand at their own addresses in it\n"
-    "  --units N         batch check: this many units (1..1000000, default 3)\n"
+    "  --units N         batch check and batch run: this many units (1..1000000, default 3)\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "An option given to a command it is not for is a usage error.\n"
     "A file name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and .mot\n"
@@ -157,6 +168,8 @@ bool Number(const QString& s, int lo, int hi, int& out)
 // The commands an option means something to; given to any other it is a
 // usage error, not passed over: the user meant it to do something.
 constexpr const char* kChipCommands = "read write verify probe";
+// And a batch, which takes its chip's address from its job.
+constexpr const char* kWayCommands = "read write verify probe batch";
 
 // One option: its name, whether a value follows, what it sets (an error
 // text when the value will not do), and the commands it is for.
@@ -170,12 +183,12 @@ struct OptionRow {
 const std::vector<OptionRow>& OptionTable()
 {
     static const std::vector<OptionRow> rows = {
-        {"--port", true, [](Options& o, const QString& v) { o.Port = v; return QString(); }, kChipCommands},
+        {"--port", true, [](Options& o, const QString& v) { o.Port = v; return QString(); }, kWayCommands},
         {"--gateway", true,
          [](Options& o, const QString& v) {
              o.Gateway = GatewayModels::FindByName(v.toStdString());
              return o.Gateway ? QString() : QStringLiteral("unknown gateway '%1': ZT-2271 or ZT-2295").arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--chip", true,
          [](Options& o, const QString& v) {
              o.ChipGiven = true;
@@ -198,13 +211,13 @@ const std::vector<OptionRow>& OptionTable()
              return Number(v, 0, 10, o.DelayMs)
                  ? QString()
                  : QStringLiteral("--delay takes a whole number of milliseconds from 0 to 10, not '%1'").arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--window", true,
          [](Options& o, const QString& v) {
              return Number(v, 1, Gateway::MaxReadWindow, o.Window)
                  ? QString()
                  : QStringLiteral("--window takes a whole number from 1 to %1, not '%2'").arg(Gateway::MaxReadWindow).arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--i2c-khz", true,
          [](Options& o, const QString& v) {
              bool ok = false;
@@ -212,7 +225,7 @@ const std::vector<OptionRow>& OptionTable()
              return ok && Ch341Stream::SpeedCode(o.I2cKhz) >= 0
                  ? QString()
                  : QStringLiteral("--i2c-khz takes 20, 100, 400 or 750, not '%1'").arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }, "write"},
         {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
         {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert check fix diff"},

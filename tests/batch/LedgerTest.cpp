@@ -329,3 +329,101 @@ public:
     }
 };
 const auto* const kStopServer = ::testing::AddGlobalTestEnvironment(new StopServer);
+
+namespace {
+
+// The gateway simulator on its pseudo-terminal, its chip dumped when it ends.
+struct Simulator {
+    QProcess Process;
+    QString Device;
+    explicit Simulator(const QString& dump)
+    {
+        Process.start(QStringLiteral(BURNWICK_SIM), {QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"), QStringLiteral("1")});
+        Process.waitForStarted();
+        while (!Process.canReadLine() && Process.waitForReadyRead(5000)) {
+        }
+        Device = QString::fromUtf8(Process.readLine()).trimmed();
+    }
+    ~Simulator()
+    {
+        Process.terminate();
+        Process.waitForFinished(10000);
+    }
+};
+
+uint8_t Sum8(const QByteArray& b, int from, int to)
+{
+    unsigned s = 0;
+    for (int k = from; k <= to; ++k)
+        s += uint8_t(b[k]);
+    return uint8_t(s);
+}
+
+}  // namespace
+
+// batch run through the gateway simulator: each unit drawn, written, read
+// back, recorded; the numbers' end stops the batch with exit 3.
+TEST(BatchRun, UnitsOnTheSimulatedGateway)
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
+    QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+    {
+        // The log beside the job.
+        QFile f(job);
+        f.open(QIODevice::ReadOnly);
+        QByteArray text = f.readAll();
+        f.close();
+        text.replace("\"policy\"", "\"log\": \"units.jsonl\", \"policy\"");
+        text.replace("\"last\": 999999", "\"last\": 1002");
+        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+        f.write(text);
+    }
+    const QString dump = dir.filePath(QStringLiteral("chip.bin"));
+    QByteArray said;
+    int code = -1;
+    {
+        Simulator sim(dump);
+        ASSERT_FALSE(sim.Device.isEmpty());
+        QProcess cli;
+        cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("2"),
+                                                 QStringLiteral("batch"), QStringLiteral("run"), job});
+        cli.write("\n\n");
+        cli.closeWriteChannel();
+        ASSERT_TRUE(cli.waitForFinished(120000));
+        code = cli.exitCode();
+        said = cli.readAllStandardOutput();
+        EXPECT_EQ(code, 0) << cli.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(said.contains("serial 1000: PASS")) << said.toStdString();
+    EXPECT_TRUE(said.contains("serial 1001: PASS")) << said.toStdString();
+    QFile chip(dump);
+    ASSERT_TRUE(chip.open(QIODevice::ReadOnly));
+    const QByteArray bytes = chip.readAll();
+    ASSERT_EQ(bytes.size(), 256);
+    EXPECT_EQ(bytes.mid(0x44, 16), QByteArray("1001            "));
+    EXPECT_EQ(uint8_t(bytes[0x3F]), Sum8(bytes, 0, 0x3E));
+    EXPECT_EQ(uint8_t(bytes[0x5F]), Sum8(bytes, 0x40, 0x5E));
+    QFile log(dir.filePath(QStringLiteral("units.jsonl")));
+    ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+    const QList<QByteArray> records = log.readAll().trimmed().split('\n');
+    ASSERT_EQ(records.size(), 2);
+    for (const QByteArray& r : records) {
+        EXPECT_TRUE(r.contains("\"result\":\"done\"")) << r.toStdString();
+        EXPECT_TRUE(r.contains("\"job_sha256\":")) << r.toStdString();
+    }
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("unit-1-before.bin"))));
+
+    // Two more asked for, one number left: exit 3 after it.
+    Simulator sim(dump);
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("2"),
+                                             QStringLiteral("batch"), QStringLiteral("run"), job});
+    cli.write("\n\n");
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 3) << err.toStdString();
+    EXPECT_TRUE(cli.readAllStandardOutput().contains("serial 1002: PASS"));
+    EXPECT_TRUE(err.contains("have run out")) << err.toStdString();
+}

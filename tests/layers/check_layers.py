@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks which part of the code may include which.
 
-The core (base, chips, link, transfer, files, maps) has no widgets and knows
+The core (base, chips, link, transfer, files, maps, batch) has no widgets and knows
 nothing of the window: it includes no Qt Widgets or Qt Gui header and
 nothing from view/ or app/. The command line (cli) includes nothing from
 view/ or app/. No two folders include each other, directly or round a
