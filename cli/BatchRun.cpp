@@ -116,6 +116,10 @@ int BatchRun(const Options& given, const Job& job)
                 .arg(u.Milliseconds));
         std::fflush(stdout);
         pass ? ++done : ++failed;
+        if (!pass && o.StopOnFail) {
+            Err(QStringLiteral("burnwick-cli: unit %1 failed: the batch stops (--stop-on-fail)").arg(u.Numbers.Unit));
+            break;
+        }
         if (u.What == UnitRun::End::LogLost) {
             Err(QStringLiteral("burnwick-cli: %1: the batch stops before the next chip").arg(u.Why));
             code = kFailed;

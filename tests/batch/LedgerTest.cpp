@@ -336,9 +336,10 @@ namespace {
 struct Simulator {
     QProcess Process;
     QString Device;
-    explicit Simulator(const QString& dump)
+    explicit Simulator(const QString& dump, const QStringList& extra = {})
     {
-        Process.start(QStringLiteral(BURNWICK_SIM), {QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"), QStringLiteral("1")});
+        Process.start(QStringLiteral(BURNWICK_SIM),
+                      QStringList{QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"), QStringLiteral("1")} + extra);
         Process.waitForStarted();
         while (!Process.canReadLine() && Process.waitForReadyRead(5000)) {
         }
@@ -426,4 +427,38 @@ TEST(BatchRun, UnitsOnTheSimulatedGateway)
     EXPECT_EQ(cli.exitCode(), 3) << err.toStdString();
     EXPECT_TRUE(cli.readAllStandardOutput().contains("serial 1002: PASS"));
     EXPECT_TRUE(err.contains("have run out")) << err.toStdString();
+}
+
+// A chip that takes no write fails its unit, which the ledger records with
+// its step; --stop-on-fail ends the batch there.
+TEST(BatchRun, AFailedUnitIsRecordedAndStops)
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+    Simulator sim(dir.filePath(QStringLiteral("chip.bin")), {QStringLiteral("--write-protect")});
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("3"),
+                                             QStringLiteral("--stop-on-fail"), QStringLiteral("batch"), QStringLiteral("run"), job});
+    cli.write("\n\n\n");
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QByteArray out = cli.readAllStandardOutput(), err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(out.contains("serial 1000: FAIL at ")) << out.toStdString();
+    EXPECT_FALSE(out.contains("serial 1001")) << out.toStdString();
+    EXPECT_TRUE(err.contains("--stop-on-fail")) << err.toStdString();
+
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(job, j, why));
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why));
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].Outcome.toStdString(), "failed");
+    EXPECT_FALSE(units[0].Step.isEmpty());
+    EXPECT_TRUE(units[0].Written); // the write was sent: under once, its number is never given again
 }
