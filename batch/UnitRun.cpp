@@ -106,8 +106,12 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
                 u.Cause = QStringLiteral("the chip does not answer as the %1 does").arg(QString::fromStdString(job.Chip.Name));
             else if (failed)
                 u.Cause = prog.FailureText().isEmpty() ? QStringLiteral("the transfer failed at %1").arg(failed->Address) : prog.FailureText();
-            else if (u.Write.Check.Differ)
+            else if (u.Write.Check.Differ) {
                 u.Cause = QStringLiteral("%1 bytes differ after the write").arg(u.Write.Check.Differ);
+                const QString hint = u.Write.Hint(job.Chip, u.Stamped.Image, prog.SeesAcknowledge());
+                if (!hint.isEmpty())
+                    u.Cause += QStringLiteral(" (%1)").arg(hint);
+            }
             else
                 u.Cause = QStringLiteral("the write did not end");
             if (u.Write.ReadBack)
