@@ -462,3 +462,58 @@ TEST(BatchRun, AFailedUnitIsRecordedAndStops)
     EXPECT_FALSE(units[0].Step.isEmpty());
     EXPECT_TRUE(units[0].Written); // the write was sent: under once, its number is never given again
 }
+
+// A run killed (kill -9) while its unit is under way: the next run records
+// that unit void and gives its chip the next number.
+TEST(BatchRun, KilledMidUnitIsVoidedByTheNextRun)
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(job, j, why));
+    const QString dump = dir.filePath(QStringLiteral("chip.bin"));
+    {
+        // A slow chip, so that the kill lands while the unit is on the bus.
+        Simulator sim(dump, {QStringLiteral("--write-cycle-ms"), QStringLiteral("10")});
+        QProcess cli;
+        cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"),
+                                                 QStringLiteral("1"), QStringLiteral("batch"), QStringLiteral("run"), job});
+        cli.waitForStarted();
+        cli.write("\n");
+        cli.waitForBytesWritten(10000);
+        cli.closeWriteChannel();
+        bool underWay = false;
+        for (int k = 0; k < 2000 && !underWay && cli.state() == QProcess::Running; ++k) {
+            bool missing = false;
+            std::unique_ptr<Ledger> l = Ledger::Open(ledger, false, missing, why);
+            std::vector<LedgerUnit> units;
+            underWay = l && l->Units(j, units, why) && !units.empty() && units[0].Outcome.isEmpty();
+            if (!underWay)
+                usleep(5000);
+        }
+        ::kill(pid_t(cli.processId()), SIGKILL);
+        cli.waitForFinished();
+        ASSERT_TRUE(underWay) << "the unit was never seen under way: " << cli.readAllStandardError().toStdString();
+    }
+    Simulator sim(dump);
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("1"),
+                                             QStringLiteral("batch"), QStringLiteral("run"), job});
+    cli.write("\n");
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QByteArray out = cli.readAllStandardOutput(), err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 0) << err.toStdString();
+    EXPECT_TRUE(err.contains("unit 1 recorded void")) << err.toStdString();
+    EXPECT_TRUE(out.contains("serial 1001: PASS")) << out.toStdString();
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why));
+    ASSERT_EQ(units.size(), 2u);
+    EXPECT_EQ(units[0].Outcome.toStdString(), "void");
+    EXPECT_EQ(units[1].Outcome.toStdString(), "done");
+}
