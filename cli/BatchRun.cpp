@@ -12,6 +12,7 @@
 #include <QSysInfo>
 
 #include <csignal>
+#include <signal.h>
 #include <cstdio>
 #include <string>
 
@@ -74,8 +75,12 @@ int BatchRun(const Options& given, const Job& job)
         Err(QStringLiteral("burnwick-cli: unit %1 is under way on %2 (run %3), which is still running: left alone")
                 .arg(u.Id).arg(u.Station).arg(u.Run));
 
-    std::signal(SIGINT, OnBatchInterrupt);
-    std::signal(SIGTERM, OnBatchInterrupt);
+    // Without SA_RESTART: Ctrl-C while the run waits for Enter ends the wait.
+    struct sigaction action {};
+    action.sa_handler = OnBatchInterrupt;
+    sigemptyset(&action.sa_mask);
+    sigaction(SIGINT, &action, nullptr);
+    sigaction(SIGTERM, &action, nullptr);
     int done = 0, failed = 0;
     int code = kDone;
     for (int k = 0; k < o.Units; ++k) {

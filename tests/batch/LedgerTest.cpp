@@ -517,3 +517,26 @@ TEST(BatchRun, KilledMidUnitIsVoidedByTheNextRun)
     EXPECT_EQ(units[0].Outcome.toStdString(), "void");
     EXPECT_EQ(units[1].Outcome.toStdString(), "done");
 }
+
+// Ctrl-C while the run waits for the next chip ends the batch: exit 130,
+// the unit done before it kept.
+TEST(BatchRun, CtrlCBetweenChipsEndsTheBatch)
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+    Simulator sim(dir.filePath(QStringLiteral("chip.bin")));
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("3"),
+                                             QStringLiteral("batch"), QStringLiteral("run"), job});
+    cli.waitForStarted();
+    cli.write("\n");
+    cli.waitForBytesWritten(10000);
+    QByteArray out;
+    while (!out.contains("PASS") && cli.waitForReadyRead(60000))
+        out += cli.readAllStandardOutput();
+    ASSERT_TRUE(out.contains("serial 1000: PASS")) << out.toStdString();
+    ::kill(pid_t(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    EXPECT_EQ(cli.exitCode(), 130) << cli.readAllStandardError().toStdString();
+}
