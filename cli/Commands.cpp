@@ -3,6 +3,7 @@
 // bytes with the same pauses. Images are plain bytes here. The commands on
 // the chip are in ChipCommands, what they do around a transfer in ChipRun.
 #include "cli/Commands.h"
+#include "cli/BatchCommand.h"
 #include "cli/CommandFiles.h"
 #include "cli/ExitCodes.h"
 #include "cli/KnownCommands.h"
@@ -249,6 +250,7 @@ int RunCommand(const Options& given)
         {"maps", [] { return MapsCommand(); }},
         {"identify", [&] { return IdentifyCommand(o, file(0)); }},
         {"probe", [&] { return Probe(o); }},
+        {"batch", [&] { return BatchCommand(o, file(0), file(1)); }},
     };
     for (const Command& c : commands)
         if (o.Command == c.Name)

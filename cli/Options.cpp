@@ -53,17 +53,37 @@ const char* const UsageText =
     "                                        there; without --chip or --map at their own lengths\n"
     "                                        (a difference in length is one), with either as\n"
     "                                        images of the chip's size; exit 3 when they differ\n"
+    "  burnwick-cli [--units N] batch check JOB\n"
+    "                                        the next N units of the batch JOB (default 3): each\n"
+    "                                        field as stamped and as bytes, the bytes that change\n"
+    "                                        against the job's image, each checksum of its map\n"
+    "                                        after the fix; writes and reserves nothing; exit 3\n"
+    "                                        when the numbers run out before N units\n"
+    "  burnwick-cli [options] [--units N] batch run JOB\n"
+    "                                        program N chips (default 3), one a unit: put each\n"
+    "                                        on and press Enter; each unit's numbers are drawn\n"
+    "                                        from the ledger first, then the stamped image is\n"
+    "                                        written as write --changed --backup --map writes it\n"
+    "                                        (the backup beside the log), and the outcome is\n"
+    "                                        recorded in the ledger and a JSON line in the log;\n"
+    "                                        exit 0 when all are done, 1 if any failed, 3 when\n"
+    "                                        the numbers ran out, 130 on Ctrl-C (after the chip\n"
+    "                                        in hand; a second Ctrl-C after the page on the bus)\n"
+    "  burnwick-cli batch ledger JOB         the units the job's ledger holds: each field's\n"
+    "                                        number, the outcome (done, failed at a step and why,\n"
+    "                                        void and why, or under way), time and station\n"
     "  burnwick-cli --help | --version\n"
-    "options (--port, --gateway, --address, --delay, --window and --i2c-khz are for read,\n"
-    "write, verify and probe; the others say which commands they are for):\n"
+    "options (--port, --gateway, --delay, --window and --i2c-khz are for read, write,\n"
+    "verify, probe and batch; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1); or a Linux I2C\n"
     "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway;\n"
     "                    or ch341a, the CH341A USB programmer plugged in (with several,\n"
     "                    ch341a:PORT-PATH as ports lists them: ch341a:1-1.2)\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
-    "  --chip NAME       chip (default AT24C02); for every command but probe, chips, ports\n"
-    "                    and maps\n"
-    "  --address ADDR    the chip's device address (of its block 0), hex, as its address\n"
+    "  --chip NAME       chip (default AT24C02); for every command but probe, chips, ports,\n"
+    "                    maps and batch (a job names its chip)\n"
+    "  --address ADDR    read, write, verify, probe: the chip's device address (of its\n"
+    "                    block 0), hex, as its address\n"
     "                    pins set it: 0x51 (7-bit) or 0xA2 (8-bit); default the family's\n"
     "                    own (0x50; 0x51 for the SDA25xx); refused for one the chip cannot have\n"
     "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
@@ -112,6 +132,9 @@ const char* const UsageText =
     "                    them there, write and verify take them from there)\n"
     "  --at-image        write or verify with --range: the binary file is chip-sized and\n"
     "                    the range's bytes stand at their own addresses in it\n"
+    "  --units N         batch check and batch run: this many units (1..1000000, default 3)\n"
+    "  --stop-on-fail    batch run: end the batch at the first unit that fails (without it\n"
+    "                    the run goes on to the next chip)\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "An option given to a command it is not for is a usage error.\n"
     "A file name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and .mot\n"
@@ -121,6 +144,11 @@ const char* const UsageText =
     "read and verify end with the chip's CRC-32 and 16-bit sum, in hex, as sum gives them.\n"
     "A failed read names the address of the stretch of replies it failed in: every byte\n"
     "below that address was read.\n"
+    "A batch job is JSON: the chip, its address, the image, a map, the fields (int,\n"
+    "bcd, ascii-decimal, ascii-hex, eui48, eui64, date, text) and the ledger: a SQLite\n"
+    "file on this PC's own disk (SQLite on a network share is not safe), or a\n"
+    "postgresql:// URL without a password (libpq takes it from ~/.pgpass, PGPASSFILE\n"
+    "or PGSERVICE).\n"
     "Ctrl-C ends a transfer after the page or byte it is on and says how far it got.\n"
     "Exit status: 0 done (after write: the chip holds the file), 1 transfer or port\n"
     "failure, 2 usage or file error, 3 the chip differs from the file (verify, or\n"
@@ -145,6 +173,8 @@ bool Number(const QString& s, int lo, int hi, int& out)
 // The commands an option means something to; given to any other it is a
 // usage error, not passed over: the user meant it to do something.
 constexpr const char* kChipCommands = "read write verify probe";
+// And a batch, which takes its chip's address from its job.
+constexpr const char* kWayCommands = "read write verify probe batch";
 
 // One option: its name, whether a value follows, what it sets (an error
 // text when the value will not do), and the commands it is for.
@@ -158,12 +188,12 @@ struct OptionRow {
 const std::vector<OptionRow>& OptionTable()
 {
     static const std::vector<OptionRow> rows = {
-        {"--port", true, [](Options& o, const QString& v) { o.Port = v; return QString(); }, kChipCommands},
+        {"--port", true, [](Options& o, const QString& v) { o.Port = v; return QString(); }, kWayCommands},
         {"--gateway", true,
          [](Options& o, const QString& v) {
              o.Gateway = GatewayModels::FindByName(v.toStdString());
              return o.Gateway ? QString() : QStringLiteral("unknown gateway '%1': ZT-2271 or ZT-2295").arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--chip", true,
          [](Options& o, const QString& v) {
              o.ChipGiven = true;
@@ -186,13 +216,13 @@ const std::vector<OptionRow>& OptionTable()
              return Number(v, 0, 10, o.DelayMs)
                  ? QString()
                  : QStringLiteral("--delay takes a whole number of milliseconds from 0 to 10, not '%1'").arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--window", true,
          [](Options& o, const QString& v) {
              return Number(v, 1, Gateway::MaxReadWindow, o.Window)
                  ? QString()
                  : QStringLiteral("--window takes a whole number from 1 to %1, not '%2'").arg(Gateway::MaxReadWindow).arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--i2c-khz", true,
          [](Options& o, const QString& v) {
              bool ok = false;
@@ -200,7 +230,7 @@ const std::vector<OptionRow>& OptionTable()
              return ok && Ch341Stream::SpeedCode(o.I2cKhz) >= 0
                  ? QString()
                  : QStringLiteral("--i2c-khz takes 20, 100, 400 or 750, not '%1'").arg(v);
-         }, kChipCommands},
+         }, kWayCommands},
         {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }, "write"},
         {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
         {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert check fix diff"},
@@ -229,6 +259,12 @@ const std::vector<OptionRow>& OptionTable()
              return Number(v, 2, 9, o.Passes) ? QString()
                                               : QStringLiteral("--passes takes a whole number from 2 to 9, not '%1'").arg(v);
          }, "read"},
+        {"--units", true,
+         [](Options& o, const QString& v) {
+             return Number(v, 1, 1000000, o.Units) ? QString()
+                                                   : QStringLiteral("--units takes a whole number from 1 to 1000000, not '%1'").arg(v);
+         }, "batch"},
+        {"--stop-on-fail", false, [](Options& o, const QString&) { o.StopOnFail = true; return QString(); }, "batch"},
     };
     return rows;
 }
@@ -242,7 +278,7 @@ struct CommandRow {
 constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   {"verify", 1, false},
                                     {"chips", 0, true}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
                                     {"check", 1, false}, {"fix", 2, false},  {"diff", 2, false}, {"maps", 0, false},
-                                    {"identify", 1, false}, {"probe", 0, false}};
+                                    {"identify", 1, false}, {"probe", 0, false}, {"batch", 2, false}};
 
 ParsedArguments Usage(const QString& why)
 {

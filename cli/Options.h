@@ -35,6 +35,8 @@ struct Options {
     // --range: bytes [RangeStart, RangeEnd) only; RangeEnd < 0 for the whole chip.
     long long RangeStart = 0, RangeEnd = -1;
     bool AtImage = false;  // the range's bytes stand at their own addresses in a chip-sized file
+    int Units = 3;         // batch: how many units
+    bool StopOnFail = false; // batch run: stop after a unit that failed
     std::string Command;           // read, write, verify, chips, convert, sum
     std::vector<QByteArray> Files; // as the system gave them, byte for byte
 };

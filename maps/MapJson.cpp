@@ -69,7 +69,7 @@ private:
         case 't': out.What = JsonNode::Kind::Bool; out.Bool = true; return Literal("true");
         case 'f': out.What = JsonNode::Kind::Bool; return Literal("false");
         case 'n': out.What = JsonNode::Kind::Null; return Literal("null");
-        default: out.What = JsonNode::Kind::Number; return Number(out.Number);
+        default: out.What = JsonNode::Kind::Number; return Number(out.Number, out.NumberText);
         }
     }
 
@@ -251,7 +251,7 @@ private:
         return true;
     }
 
-    bool Number(double& out)
+    bool Number(double& out, QByteArray& text)
     {
         const char* start = p_;
         auto digits = [&] {
@@ -281,7 +281,8 @@ private:
         // QByteArray's conversion ignores the locale: a German desktop's
         // decimal comma must not change what a map means.
         bool ok = false;
-        out = QByteArray(start, int(p_ - start)).toDouble(&ok);
+        text = QByteArray(start, int(p_ - start));
+        out = text.toDouble(&ok);
         return ok ? true : Syntax(QStringLiteral("a number out of range"));
     }
 };

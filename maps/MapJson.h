@@ -16,6 +16,7 @@ struct JsonNode {
     Kind What = Kind::Null;
     bool Bool = false;
     double Number = 0;
+    QByteArray NumberText;           // a number as written: for readers that need it exact
     QString Text;
     std::vector<JsonNode> Items;     // a list's values
     std::vector<JsonMember> Members; // an object's keys and values, in the order written

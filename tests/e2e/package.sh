@@ -58,7 +58,7 @@ for f in usr/share/doc/burnwick/copyright usr/share/doc/burnwick/changelog.gz \
 done
 dpkg-deb --field "$deb" Recommends | grep -q '\bqt6-translations-l10n\b' \
   || { echo "the package does not recommend qt6-translations-l10n"; exit 1; }
-for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins; do
+for lib in libqt6core6 libqt6gui6 libqt6widgets6 libqt6serialport6 qt6-qpa-plugins libqt6sql6 libqt6sql6-sqlite libpq5; do
   dpkg-deb --field "$deb" Depends | grep -q "\b$lib\b" \
     || { echo "the package does not depend on $lib:"; dpkg-deb --field "$deb" Depends; exit 1; }
 done

@@ -65,6 +65,10 @@ while read -r kind command takes; do
     case $takes in
         files) check "backup.bin folder image.bin image.hex" "$cli" "$command" '' ;;
         none)  check ""                                      "$cli" "$command" '' ;;
+        sub\ *) check "${takes#sub }"                         "$cli" "$command" ''
+               for sub in ${takes#sub }; do
+                   check "backup.bin folder image.bin image.hex" "$cli" "$command" "$sub" ''
+               done ;;
     esac
 done <<<"$words"
 check "read"                                          "$cli" re

@@ -37,6 +37,11 @@ def option_values(text):
     return out
 
 
+def is_sub(words):
+    """Whether the usage line's words are a command, a sub-command and its operands."""
+    return len(words) > 2 and all(re.fullmatch(r"[a-z]+", w) for w in words[:2]) and re.fullmatch(r"[A-Z]+(\.\.\.)?", words[2])
+
+
 def commands(text, program):
     """Command -> how many operands it takes (FILE... as one), from the usage
     lines: the first plain word after the options."""
@@ -50,7 +55,22 @@ def commands(text, program):
         while len(words) > 1 and words[0].startswith("--") and re.fullmatch(r"[A-Z]+", words[1]):
             words = words[2:]
         if words and re.fullmatch(r"[a-z]+", words[0]):
-            out[words[0]] = len(list(takewhile(lambda w: re.fullmatch(r"[A-Z]+(\.\.\.)?", w), words[1:])))
+            # A sub-command ("batch check JOB") is an operand of its command.
+            sub = 1 if is_sub(words) else 0
+            out[words[0]] = sub + len(list(takewhile(lambda w: re.fullmatch(r"[A-Z]+(\.\.\.)?", w), words[1 + sub:])))
+    return out
+
+
+def subcommands(text, program):
+    """Command -> the sub-commands its usage lines give ("batch check JOB")."""
+    out = {}
+    for line in text.splitlines():
+        line = line.strip()
+        if not line.startswith(program + " "):
+            continue
+        words = re.sub(r"\[[^\]]*\]", " ", line[len(program):]).split()
+        if is_sub(words):
+            out.setdefault(words[0], []).append(words[1])
     return out
 
 
@@ -60,8 +80,12 @@ def main():
     if not text:
         print("%s --help failed" % program, file=sys.stderr)
         return 1
+    subs = subcommands(text, program)
     for c, operands in sorted(commands(text, program).items()):
-        print("command %s %s" % (c, "files" if operands else "none"))
+        if c in subs:
+            print("command %s sub %s" % (c, " ".join(sorted(subs[c]))))
+        else:
+            print("command %s %s" % (c, "files" if operands else "none"))
     values = option_values(text)
     for o in sorted(options(text)):
         print("option %s %s" % (o, "value" if values.get(o) else "flag"))
