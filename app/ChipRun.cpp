@@ -92,7 +92,7 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     if (ask && !ask())
         return false;
     host_.SetStatusError(QString());
-    host_.SetStatusNote(QString());
+    host_.SetStatusNote(Way().CostNote(Chip()));
     started_ = true;
     g_stop = 0;
     g_signalled = 0;

@@ -118,6 +118,8 @@ bool I2cAdapter::SmbusI2cBlock() const
 }
 bool I2cAdapter::SmbusByteData() const { return (functions_ & I2C_FUNC_SMBUS_BYTE_DATA) == I2C_FUNC_SMBUS_BYTE_DATA; }
 bool I2cAdapter::SmbusReceiveByte() const { return functions_ & I2C_FUNC_SMBUS_READ_BYTE; }
+bool I2cAdapter::SmbusWriteByteData() const { return functions_ & I2C_FUNC_SMBUS_WRITE_BYTE_DATA; }
+bool I2cAdapter::SmbusWriteI2cBlock() const { return functions_ & I2C_FUNC_SMBUS_WRITE_I2C_BLOCK; }
 // The PC chipsets' SMBus drivers name their adapters "SMBus I801 adapter at
 // efa0", "SMBus PIIX4 adapter port 0 at 0b00" and the like, and carry no
 // plain I2C; a USB bridge may have SMBus in its name ("CP2112 SMBus Bridge")
@@ -223,6 +225,8 @@ bool I2cAdapter::PlainI2c() const { return false; }
 bool I2cAdapter::SmbusI2cBlock() const { return false; }
 bool I2cAdapter::SmbusByteData() const { return false; }
 bool I2cAdapter::SmbusReceiveByte() const { return false; }
+bool I2cAdapter::SmbusWriteByteData() const { return false; }
+bool I2cAdapter::SmbusWriteI2cBlock() const { return false; }
 bool I2cAdapter::IsPcSmbus() const { return false; }
 int I2cAdapter::Transfer(std::vector<Message>&) { return ENOSYS; }
 int I2cAdapter::Slave(uint8_t) { return ENOSYS; }

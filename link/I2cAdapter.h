@@ -41,6 +41,8 @@ public:
     bool SmbusI2cBlock() const; // SMBus I2C block reads and writes (32 bytes and a command byte)
     bool SmbusByteData() const; // SMBus byte-data reads and writes
     bool SmbusReceiveByte() const;
+    bool SmbusWriteByteData() const;
+    bool SmbusWriteI2cBlock() const;
     // A PC's own SMBus, where memory modules keep their SPD.
     bool IsPcSmbus() const;
 

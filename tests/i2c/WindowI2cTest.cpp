@@ -100,7 +100,9 @@ TEST_F(I2cForm, ALooseClipIsRetriedAndNamed)
     InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
     I2cTestbed bed;
     EmulatedAdapterOptions options;
+    // Reads of 32 bytes, one a call: the places the loose contact's faults fall are laid for that.
     options.Quirks.MaxReadLen = 32;
+    options.Quirks.MaxMessages = 2;
     EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
     Eeprom& chip = adapter.AddChip("AT24C16A");
     chip.WriteCycleUs = 600;
@@ -165,7 +167,7 @@ TEST_F(I2cForm, IdentifyChipListsEveryRowThatFits)
         std::set<std::string> rows; // at least these
     };
     for (const Case& k : {Case{"i2c-1", "Cannot tell: every byte reads FF: the chip is blank", kBlankAt0x50},
-                          Case{"i2c-2", "has SMBus transfers only, which send one address byte", {"AT24C64", "AT24C512"}}}) {
+                          Case{"i2c-2", "has SMBus transfers only, where two address bytes are set by a write", {"AT24C64", "AT24C512"}}}) {
         SCOPED_TRACE(k.port);
         ChooseAdapter(f, QLatin1String(k.port));
         ASSERT_TRUE(Connected(f));

@@ -96,6 +96,12 @@ I2cBusCounters EmulatedI2cAdapter::Counters() const
     return bus_.Counters;
 }
 
+uint64_t EmulatedI2cAdapter::RdwrCalls() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return rdwrCalls_;
+}
+
 void EmulatedI2cAdapter::CountTransferCall()
 {
     if (pullAfter_ && --pullAfter_ == 0)

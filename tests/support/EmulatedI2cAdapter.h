@@ -31,6 +31,9 @@ struct I2cQuirks {
     int MaxReadLen = 0;
     int MaxWriteLen = 0;
     bool NoZeroLength = false;
+    // I2C_AQ_COMB_WRITE_THEN_READ: one message, or a write then a read of
+    // the same address (a CP2112's only combined transfer).
+    bool WriteThenReadOnly = false;
 };
 
 struct EmulatedAdapterOptions {
@@ -73,6 +76,8 @@ public:
     bool PulledOut() const;
 
     I2cBusCounters Counters() const;
+    // I2C_RDWR calls answered, those the kernel refuses included.
+    uint64_t RdwrCalls() const;
 
 private:
     friend class I2cIoctlHandler;
@@ -89,5 +94,6 @@ private:
     I2cBus bus_;
     bool pulled_ = false;
     uint64_t pullAfter_ = 0; // calls left; 0: not armed
+    uint64_t rdwrCalls_ = 0;
     std::unique_ptr<I2cIoctlHandler> handler_;
 };

@@ -21,9 +21,13 @@ constexpr const char* AddressKey = "burnwick-i2c-address";
 
 using Data = IoctlData;
 
+// As i2c_check_for_quirks() has them.
 int CheckQuirks(const I2cQuirks& q, const std::vector<I2cMessage>& messages)
 {
     if (q.MaxMessages && messages.size() > size_t(q.MaxMessages))
+        return EOPNOTSUPP;
+    if (q.WriteThenReadOnly && messages.size() > 1
+        && (messages.size() > 2 || messages[0].Read || !messages[1].Read || messages[0].Address != messages[1].Address))
         return EOPNOTSUPP;
     for (const I2cMessage& m : messages) {
         const size_t len = m.Bytes.size();
@@ -158,6 +162,7 @@ int I2cIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
     case I2C_RETRIES:
         return 0;
     case I2C_RDWR: {
+        ++adapter_.rdwrCalls_;
         const int error = Rdwr(arg, result);
         adapter_.CountTransferCall();
         return error;
