@@ -1,9 +1,12 @@
 #include "link/I2cAdapter.h"
 
+#include "link/DdcConnectors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,11 +37,49 @@ int AdapterNumber(const QString& device)
 
 }  // namespace
 
-QString I2cDeviceForPortText(const QString& text)
+namespace {
+
+QString NamedDevice(const QString& text)
 {
     static const QRegularExpression i2c(QStringLiteral("^(/dev/)?i2c-(\\d{1,4})$"));
     const QRegularExpressionMatch m = i2c.match(text.trimmed());
     return m.hasMatch() ? QStringLiteral("/dev/i2c-") + m.captured(2) : QString();
+}
+
+// Only a text that could be a connector's name is looked up in sysfs.
+std::vector<DdcConnector> Connectors(const QString& text)
+{
+    static const QRegularExpression like(QStringLiteral("^(card\\d+-)?[A-Za-z][A-Za-z0-9]*(-[A-Za-z0-9]+)+$"));
+    return like.match(text.trimmed()).hasMatch() ? ConnectorsNamed(text) : std::vector<DdcConnector>();
+}
+
+}  // namespace
+
+QString I2cDeviceForPortText(const QString& text)
+{
+    const QString device = NamedDevice(text);
+    if (!device.isEmpty())
+        return device;
+    const std::vector<DdcConnector> c = Connectors(text);
+    return c.size() == 1 ? c[0].Device : QString();
+}
+
+bool IsI2cPortText(const QString& text) { return !NamedDevice(text).isEmpty() || !Connectors(text).empty(); }
+
+QString I2cPortTextProblem(const QString& text)
+{
+    if (!NamedDevice(text).isEmpty())
+        return QString();
+    const std::vector<DdcConnector> c = Connectors(text);
+    if (c.size() < 2)
+        return QString();
+    QStringList on, full;
+    for (const DdcConnector& k : c) {
+        on << QStringLiteral("%1 (%2)").arg(k.Card, k.Device);
+        full << k.Full();
+    }
+    return QStringLiteral("%1 is a connector of %2: give %3").arg(text.trimmed(), on.join(QStringLiteral(" and of ")),
+                                                                  full.join(QStringLiteral(" or ")));
 }
 
 std::vector<I2cAdapterInfo> FoundI2cAdapters()

@@ -93,6 +93,10 @@ public:
         (void)c;
         return QString();
     }
+    // Why a write here needs the user's word first (the bus is a monitor's
+    // DDC, where an EDID names the monitor), found by reading; empty where
+    // nothing.
+    virtual QString WriteCaution() { return QString(); }
     // The receive errors the way to the chip has counted so far; false
     // where it cannot count them (a proven read then reads twice).
     virtual bool LineErrorCount(uint64_t& count)

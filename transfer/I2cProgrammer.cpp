@@ -1,5 +1,6 @@
 #include "transfer/I2cProgrammer.h"
 
+#include "link/DdcConnectors.h"
 #include "transfer/ChipAddressing.h"
 #include "transfer/LooseContact.h"
 #include "transfer/ReadyPoll.h"
@@ -421,4 +422,18 @@ TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, 
         done += piece;
     }
     return {};
+}
+
+QString I2cProgrammer::WriteCaution()
+{
+    const DdcConnector k = ConnectorOfDevice(a_.Device());
+    QByteArray edid;
+    if (k.Card.isEmpty() || ReadEdid(a_, edid, true) != 0)
+        return QString();
+    const QString monitor = MonitorName(edid);
+    if (monitor.isEmpty())
+        return QString();
+    return QStringLiteral("%1 is the DDC of %2, where the monitor %3 answers: a monitor's EEPROM is often write-protected "
+                          "or shared with the monitor's own controller (a dummy plug is the usual target)")
+        .arg(a_.Shown(), k.Full(), monitor);
 }

@@ -34,6 +34,7 @@ public:
     QString Limits() const override;
     QString MeasureLimits(uint8_t device, int& bytesRead) override;
     QString CostNote(const chip& c) const override;
+    QString WriteCaution() override;
 
     // Why the chip cannot be read (or, with `write`, written) through this
     // adapter, said before anything is sent; empty when it can.

@@ -96,6 +96,12 @@ I2cBusCounters EmulatedI2cAdapter::Counters() const
     return bus_.Counters;
 }
 
+void EmulatedI2cAdapter::AddEdidSegment(int segment, uint8_t standsFor)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    segments_[segment] = standsFor;
+}
+
 uint64_t EmulatedI2cAdapter::RdwrCalls() const
 {
     std::lock_guard<std::mutex> hold(lock_);

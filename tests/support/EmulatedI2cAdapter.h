@@ -4,6 +4,8 @@
 
 #include <linux/i2c.h>
 
+#include <map>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -76,6 +78,11 @@ public:
     bool PulledOut() const;
 
     I2cBusCounters Counters() const;
+
+    // E-DDC: a write of segment S to 0x30 at the start of a transfer points
+    // the transfer's messages to 0x50 at the chip at `standsFor` (one of 256
+    // bytes: the EDID's bytes from S * 256). Without one, 0x30 does not answer.
+    void AddEdidSegment(int segment, uint8_t standsFor);
     // I2C_RDWR calls answered, those the kernel refuses included.
     uint64_t RdwrCalls() const;
 
@@ -95,5 +102,6 @@ private:
     bool pulled_ = false;
     uint64_t pullAfter_ = 0; // calls left; 0: not armed
     uint64_t rdwrCalls_ = 0;
+    std::map<int, uint8_t> segments_;
     std::unique_ptr<I2cIoctlHandler> handler_;
 };

@@ -241,6 +241,19 @@ int I2cIoctlHandler::Transfer(std::vector<I2cMessage>& messages)
         return EOPNOTSUPP; // an SMBus controller has no plain transfers
     if (const int error = CheckQuirks(adapter_.options_.Quirks, messages))
         return error;
+    if (!messages.empty() && messages[0].Address == 0x30 && !adapter_.segments_.empty()) {
+        // The segment pointer answers its write; the messages to 0x50 after
+        // it go to the chip that stands for the segment.
+        if (messages[0].Read || messages[0].Bytes.size() != 1 || !adapter_.segments_.count(messages[0].Bytes[0]))
+            return adapter_.bus_.NackErrno;
+        const uint8_t to = adapter_.segments_.at(messages[0].Bytes[0]);
+        std::vector<I2cMessage> rest(messages.begin() + 1, messages.end());
+        for (I2cMessage& m : rest)
+            m.Address = m.Address == 0x50 ? to : m.Address;
+        const int error = adapter_.bus_.Transfer(rest);
+        std::copy(rest.begin(), rest.end(), messages.begin() + 1);
+        return error;
+    }
     return adapter_.bus_.Transfer(messages);
 }
 
