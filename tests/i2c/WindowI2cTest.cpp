@@ -74,6 +74,7 @@ TEST_F(I2cForm, AMonitorsBusByItsConnectorAndAWriteAskedFirst)
     std::copy(edid.begin(), edid.end(), chip.Memory.begin());
     bed.AddConnector("card0", "HDMI-A-1", 4);
     TForm1 f(prompter);
+    f.N24C021Click();
     const int item = f.ComboBox1->findText(QStringLiteral("/dev/i2c-4"));
     ASSERT_GE(item, 0);
     EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("DDC of card0-HDMI-A-1 (DELL U2415)")))
@@ -82,7 +83,7 @@ TEST_F(I2cForm, AMonitorsBusByItsConnectorAndAWriteAskedFirst)
     ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
     f.Button1Click();
     const auto held = chip.Memory;
-    EXPECT_EQ(PageBytes(f.Pages[0], 256), held);
+    ASSERT_EQ(PageBytes(f.Pages[0], 256), held) << (prompter.boxes.empty() ? std::string() : prompter.boxes.back().text.toStdString());
     const auto next = RandomBytes(256, 74);
     FillPage(f.Pages[0], next);
     prompter.questions.clear();
