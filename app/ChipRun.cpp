@@ -89,10 +89,16 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
         host_.FocusPageAfterError();
         return false;
     }
+    // A monitor's DDC: the user says so first.
+    const QString caution = uses == Uses::PageWrite ? Way().WriteCaution() : QString();
+    if (!caution.isEmpty()
+        && !prompter_.AskYesNo(&host_.Widget(), Sentence(caution) + QStringLiteral(".\n\n") + Tr8(Texts::DdcWriteQuestion),
+                               Tr8(Texts::TitleWriteChip)))
+        return false;
     if (ask && !ask())
         return false;
     host_.SetStatusError(QString());
-    host_.SetStatusNote(QString());
+    host_.SetStatusNote(Way().CostNote(Chip()));
     started_ = true;
     g_stop = 0;
     g_signalled = 0;

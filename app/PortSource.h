@@ -1,6 +1,7 @@
 #pragma once
 
 #include "link/Ch341Boards.h"
+#include "link/DdcConnectors.h"
 #include "link/I2cAdapter.h"
 #include "link/PortList.h"
 
@@ -21,10 +22,15 @@ public:
     std::vector<PortInfo> Ports() override
     {
         std::vector<PortInfo> ports = FoundPorts();
-        for (const I2cAdapterInfo& a : FoundI2cAdapters())
-            ports.push_back({a.Device, a.Name.isEmpty() ? QStringLiteral("I2C adapter") : QStringLiteral("I2C adapter: %1").arg(a.Name), {}, {}, {}});
+        for (const I2cAdapterInfo& a : FoundI2cAdapters()) {
+            const QString ddc = ddc_.Shown(a.Device);
+            ports.push_back({a.Device, !ddc.isEmpty() ? ddc : a.Name.isEmpty() ? QStringLiteral("I2C adapter") : QStringLiteral("I2C adapter: %1").arg(a.Name), {}, {}, {}});
+        }
         for (const Ch341Board& b : FoundCh341Programmers())
             ports.push_back({b.Name(), b.Description(), {}, {}, {}});
         return ports;
     }
+
+private:
+    DdcNames ddc_;
 };

@@ -219,6 +219,8 @@ inline constexpr const char* MarkShortFile =
 inline constexpr const char* MarkNotFromFile = QT_TRANSLATE_NOOP("Texts", "%1 не из файла");
 inline constexpr const char* PageIncomplete = QT_TRANSLATE_NOOP("Texts", "Страница %1 неполна: %2.");
 inline constexpr const char* SaveIncompleteQuestion = QT_TRANSLATE_NOOP("Texts", "Сохранить её всё равно?");
+// After why the bus is a monitor's DDC (the back end's words).
+inline constexpr const char* DdcWriteQuestion = QT_TRANSLATE_NOOP("Texts", "Всё равно записать в неё?");
 // Write Chip asks first: the bytes (%n), the page, the chip, the port; then
 // the page's mark and the map's disagreement (as MapDisagreesOne, without
 // the question), each in a paragraph of its own.

@@ -97,6 +97,97 @@ static void BM_CheckChipAgainstARead(benchmark::State& state)
 }
 BENCHMARK(BM_CheckChipAgainstARead)->ArgsProduct({{0, 1}, {0, 1, 2, 3}})->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
+// 64 KiB through an adapter that reads at most 32 bytes a message and takes
+// 42 messages a call: the reads chained, 41 a call after the address. Each
+// round a new connection, so the lengths refused are found again.
+// I2C_RDWR calls, the refused ones included (one each: 2,056 before).
+static void BM_I2cRead64KiB_Reads32_42Messages(benchmark::State& state)
+{
+    I2cTestbed bed;
+    EmulatedAdapterOptions options;
+    options.Quirks.MaxReadLen = 32;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
+    adapter.AddChip("AT24C512");
+    const chip& c = ChipCatalogue::FindByName("AT24C512")->Row;
+    BufferImage image(c.Size);
+    uint64_t calls = 0;
+    for (auto _ : state) {
+        Connection connection;
+        ConnectRequest request;
+        request.Port = QStringLiteral("/dev/i2c-1");
+        request.Kind = WayKind::LinuxI2c;
+        if (!connection.Open(request).Ok()) {
+            state.SkipWithError("the emulated adapter did not open");
+            return;
+        }
+        const uint64_t before = adapter.RdwrCalls();
+        if (ReadChip(connection.Programmer(), c, image, {}).Result != TransferResult::Done)
+            state.SkipWithError("the read failed");
+        calls = adapter.RdwrCalls() - before;
+    }
+    state.counters["rdwr_calls"] = double(calls);
+    state.counters["rdwr_calls_at_most"] = 60;
+}
+BENCHMARK(BM_I2cRead64KiB_Reads32_42Messages)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+
+// A chip of two address bytes whole on an SMBus-only adapter (byte-data,
+// receive-byte and I2C-block writes): read with the pointer set once and a
+// receive-byte a byte (a 24C32: 4,097 calls at most), written in I2C blocks
+// of the low byte and 16 data bytes, each polled (a 24C32: 256 writes), the
+// chip's write cycle 1 ms. Calls and time of each, for a 24C32 (0) and an
+// AT24C512 (1).
+static void BM_I2cSmbusTwoAddressBytes(benchmark::State& state)
+{
+    const char* name = state.range(0) ? "AT24C512" : "AT24C32";
+    state.SetLabel(name);
+    I2cTestbed bed;
+    EmulatedAdapterOptions options;
+    options.Functionality = I2cFunctionality::SmbusI2cBlock;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
+    adapter.AddChip(name).WriteCycleUs = 1000;
+    const chip& c = ChipCatalogue::FindByName(name)->Row;
+    Connection connection;
+    ConnectRequest request;
+    request.Port = QStringLiteral("/dev/i2c-1");
+    request.Kind = WayKind::LinuxI2c;
+    if (!connection.Open(request).Ok() || !connection.Refusal(c, true).isEmpty()) {
+        state.SkipWithError("the emulated adapter did not open, or refused the chip");
+        return;
+    }
+    BufferImage image(c.Size);
+    QByteArray next(c.Size, '\0');
+    double readS = 0, writeS = 0;
+    uint64_t readCalls = 0, writeCalls = 0, blocks = 0;
+    int round = 0;
+    for (auto _ : state) {
+        next.fill(char(0x41 + round++));
+        const I2cBusCounters a = adapter.Counters();
+        const auto t0 = std::chrono::steady_clock::now();
+        if (ReadChip(connection.Programmer(), c, image, {}).Result != TransferResult::Done)
+            state.SkipWithError("the read failed");
+        const auto t1 = std::chrono::steady_clock::now();
+        const I2cBusCounters b = adapter.Counters();
+        WriteRequest r = WriteRequest::WholeChip(c, true);
+        r.ReadBack = false;
+        r.CheckChipFirst = false;
+        if (CarryOutWrite(connection.Programmer(), c, r, next, {}).Step != WriteStep::Done)
+            state.SkipWithError("the write failed");
+        const auto t2 = std::chrono::steady_clock::now();
+        const I2cBusCounters w = adapter.Counters();
+        readS += std::chrono::duration<double>(t1 - t0).count();
+        writeS += std::chrono::duration<double>(t2 - t1).count();
+        readCalls = b.Total().Calls - a.Total().Calls;
+        writeCalls = w.Total().Calls - b.Total().Calls;
+        blocks = w.Smbus[size_t(SmbusKind::I2cBlock)].Calls - b.Smbus[size_t(SmbusKind::I2cBlock)].Calls;
+    }
+    state.counters["read_calls"] = double(readCalls);
+    state.counters["read_ms"] = 1000 * readS / double(state.iterations());
+    state.counters["write_blocks"] = double(blocks);
+    state.counters["write_calls_with_polls"] = double(writeCalls);
+    state.counters["write_ms"] = 1000 * writeS / double(state.iterations());
+}
+BENCHMARK(BM_I2cSmbusTwoAddressBytes)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+
 int main(int argc, char** argv)
 {
     PreloadUmockdev(argv);

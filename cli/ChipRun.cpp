@@ -50,8 +50,21 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
         run.Device = connection.Shown();
         // What this way cannot do with this chip is refused before a byte is sent.
         const QString refused = connection.Refusal(run.Chip, writes);
-        if (refused.isEmpty())
+        const QString caution = writes && !o.AllowDdcWrite && refused.isEmpty() ? connection.Programmer().WriteCaution() : QString();
+        if (!caution.isEmpty()) {
+            Err(QStringLiteral("burnwick-cli: %1; give --allow-ddc-write if the %2 on it is what you mean to write; nothing "
+                               "was written")
+                    .arg(caution, QString::fromStdString(run.Chip.Name)));
+            connection.Close();
+            code = kUsage;
+            return false;
+        }
+        if (refused.isEmpty()) {
+            const QString cost = connection.CostNote(run.Chip);
+            if (!cost.isEmpty())
+                Err(QStringLiteral("burnwick-cli: note: ") + cost);
             return true;
+        }
         Err(QStringLiteral("burnwick-cli: ") + refused + QStringLiteral("; nothing was sent"));
         connection.Close();
         code = kUsage;

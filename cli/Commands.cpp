@@ -13,6 +13,7 @@
 #include "base/ByteImage.h"
 #include "files/ImageFiles.h"
 #include "link/Ch341Boards.h"
+#include "link/DdcConnectors.h"
 #include "link/I2cAdapter.h"
 #include "transfer/FactoryAreas.h"
 #include "link/PortList.h"
@@ -142,8 +143,12 @@ int Ports()
     if (adapters.empty())
         Err(QStringLiteral("burnwick-cli: no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo "
                            "modprobe i2c-dev)"));
-    for (const I2cAdapterInfo& a : adapters)
-        Out(QStringLiteral("%1; I2C adapter%2").arg(a.Device, a.Name.isEmpty() ? QString() : QStringLiteral(": ") + a.Name));
+    for (const I2cAdapterInfo& a : adapters) {
+        // A monitor's bus by its connector and the monitor, not by its driver's name.
+        const QString ddc = DdcShown(a.Device);
+        Out(!ddc.isEmpty() ? QStringLiteral("%1; %2").arg(a.Device, ddc)
+                           : QStringLiteral("%1; I2C adapter%2").arg(a.Device, a.Name.isEmpty() ? QString() : QStringLiteral(": ") + a.Name));
+    }
     for (const Ch341Board& b : FoundCh341Boards()) {
         if (b.SerialMode) {
             Out(QStringLiteral("%1; CH341 in serial mode (USB 1a86:5523), bus %2 port %3: set its jumper to programmer mode "

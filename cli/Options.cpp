@@ -24,7 +24,8 @@ const char* const UsageText =
     "  burnwick-cli chips [TEXT...]          list the chips, or those any of whose names holds TEXT\n"
     "  burnwick-cli ports                    list the serial ports (device, description,\n"
     "                                        maker, serial number, /dev/serial/by-id name),\n"
-    "                                        the I2C adapters (device, name) and the CH341A\n"
+    "                                        the I2C adapters (device, name, or the connector\n"
+    "                                        and monitor whose DDC it is) and the CH341A\n"
     "                                        boards (name, USB bus and port) found\n"
     "  burnwick-cli [--chip NAME] sum FILE...  each image's size, CRC-32 (as zlib) and 16-bit sum,\n"
     "                                        both in hex; with --chip an Intel HEX or S-record file\n"
@@ -76,7 +77,8 @@ const char* const UsageText =
     "options (--port, --gateway, --delay, --window and --i2c-khz are for read, write,\n"
     "verify, probe and batch; the others say which commands they are for):\n"
     "  --port DEV        serial port: COMn or a device path (default COM1); or a Linux I2C\n"
-    "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway;\n"
+    "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway,\n"
+    "                    or a monitor's connector whose DDC it is (HDMI-A-1, card0-HDMI-A-1);\n"
     "                    or ch341a, the CH341A USB programmer plugged in (with several,\n"
     "                    ch341a:PORT-PATH as ports lists them: ch341a:1-1.2)\n"
     "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
@@ -108,8 +110,12 @@ const char* const UsageText =
     "  --skip-protected  write: where the file differs from the chip in a range written\n"
     "                    at the factory (a MAC address), write the rest and leave the\n"
     "                    chip's own bytes there (without it such a write is refused, exit 2)\n"
-    "  --allow-smbus-write  write: on an I2C adapter that is a PC's own SMBus, where memory\n"
-    "                    modules keep their SPD (refused without it)\n"
+    "  --allow-smbus-write  read, write: on an I2C adapter that is a PC's own SMBus, where\n"
+    "                    memory modules keep their SPD, write, or read a chip of two address\n"
+    "                    bytes, whose address is set by a write (refused without it)\n"
+    "  --allow-ddc-write  write: on a monitor's DDC bus whose EDID names the monitor (its\n"
+    "                    EEPROM is often write-protected or the monitor's own; refused\n"
+    "                    without it)\n"
     "  --backup FILE     write: save what the chip holds to FILE before a byte is written\n"
     "                    (an existing FILE is never replaced)\n"
     "  --passes N        read: read the chip N times (2..9); the file is written only when\n"
@@ -239,7 +245,8 @@ const std::vector<OptionRow>& OptionTable()
          "write verify convert sum check fix diff"},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
         {"--skip-protected", false, [](Options& o, const QString&) { o.SkipProtected = true; return QString(); }, "write"},
-        {"--allow-smbus-write", false, [](Options& o, const QString&) { o.AllowSmbusWrite = true; return QString(); }, "write"},
+        {"--allow-smbus-write", false, [](Options& o, const QString&) { o.AllowSmbusWrite = true; return QString(); }, "read write"},
+        {"--allow-ddc-write", false, [](Options& o, const QString&) { o.AllowDdcWrite = true; return QString(); }, "write"},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
         {"--map", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--map needs a file name") : QString(); },
          "check fix read write verify diff"},
@@ -362,7 +369,7 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
     // An option of one way means nothing to another: given, it was meant to
     // do something. The gateway's settings are its own; the CH341A's clock
     // is its own (the kernel sets an I2C adapter's).
-    const bool i2c = !I2cDeviceForPortText(o.Port).isEmpty(), ch341 = IsCh341PortText(o.Port);
+    const bool i2c = IsI2cPortText(o.Port), ch341 = IsCh341PortText(o.Port);
     for (const OptionRow* r : given) {
         const QLatin1String name(r->Name);
         const bool gatewayOnly = name == QLatin1String("--gateway") || name == QLatin1String("--delay") || name == QLatin1String("--window");

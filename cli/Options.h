@@ -27,6 +27,7 @@ struct Options {
     bool Changed = false;  // write only what differs from the chip
     bool SkipProtected = false; // write the rest where the image differs in the chip's factory-protected range
     bool AllowSmbusWrite = false; // write: on a PC's own SMBus too
+    bool AllowDdcWrite = false;   // write: on a monitor's DDC bus too
     int I2cKhz = 100;      // --i2c-khz: the CH341A's clock
     QByteArray Backup;     // write: save what the chip held here first
     int Passes = 1;        // read: this many times, and only if all agree

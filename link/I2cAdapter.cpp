@@ -1,9 +1,12 @@
 #include "link/I2cAdapter.h"
 
+#include "link/DdcConnectors.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QStringList>
 
 #include <algorithm>
 #include <cerrno>
@@ -34,11 +37,49 @@ int AdapterNumber(const QString& device)
 
 }  // namespace
 
-QString I2cDeviceForPortText(const QString& text)
+namespace {
+
+QString NamedDevice(const QString& text)
 {
     static const QRegularExpression i2c(QStringLiteral("^(/dev/)?i2c-(\\d{1,4})$"));
     const QRegularExpressionMatch m = i2c.match(text.trimmed());
     return m.hasMatch() ? QStringLiteral("/dev/i2c-") + m.captured(2) : QString();
+}
+
+// Only a text that could be a connector's name is looked up in sysfs.
+std::vector<DdcConnector> Connectors(const QString& text)
+{
+    static const QRegularExpression like(QStringLiteral("^(card\\d+-)?[A-Za-z][A-Za-z0-9]*(-[A-Za-z0-9]+)+$"));
+    return like.match(text.trimmed()).hasMatch() ? ConnectorsNamed(text) : std::vector<DdcConnector>();
+}
+
+}  // namespace
+
+QString I2cDeviceForPortText(const QString& text)
+{
+    const QString device = NamedDevice(text);
+    if (!device.isEmpty())
+        return device;
+    const std::vector<DdcConnector> c = Connectors(text);
+    return c.size() == 1 ? c[0].Device : QString();
+}
+
+bool IsI2cPortText(const QString& text) { return !NamedDevice(text).isEmpty() || !Connectors(text).empty(); }
+
+QString I2cPortTextProblem(const QString& text)
+{
+    if (!NamedDevice(text).isEmpty())
+        return QString();
+    const std::vector<DdcConnector> c = Connectors(text);
+    if (c.size() < 2)
+        return QString();
+    QStringList on, full;
+    for (const DdcConnector& k : c) {
+        on << QStringLiteral("%1 (%2)").arg(k.Card, k.Device);
+        full << k.Full();
+    }
+    return QStringLiteral("%1 is a connector of %2: give %3").arg(text.trimmed(), on.join(QStringLiteral(" and of ")),
+                                                                  full.join(QStringLiteral(" or ")));
 }
 
 std::vector<I2cAdapterInfo> FoundI2cAdapters()
@@ -118,6 +159,8 @@ bool I2cAdapter::SmbusI2cBlock() const
 }
 bool I2cAdapter::SmbusByteData() const { return (functions_ & I2C_FUNC_SMBUS_BYTE_DATA) == I2C_FUNC_SMBUS_BYTE_DATA; }
 bool I2cAdapter::SmbusReceiveByte() const { return functions_ & I2C_FUNC_SMBUS_READ_BYTE; }
+bool I2cAdapter::SmbusWriteByteData() const { return functions_ & I2C_FUNC_SMBUS_WRITE_BYTE_DATA; }
+bool I2cAdapter::SmbusWriteI2cBlock() const { return functions_ & I2C_FUNC_SMBUS_WRITE_I2C_BLOCK; }
 // The PC chipsets' SMBus drivers name their adapters "SMBus I801 adapter at
 // efa0", "SMBus PIIX4 adapter port 0 at 0b00" and the like, and carry no
 // plain I2C; a USB bridge may have SMBus in its name ("CP2112 SMBus Bridge")
@@ -223,6 +266,8 @@ bool I2cAdapter::PlainI2c() const { return false; }
 bool I2cAdapter::SmbusI2cBlock() const { return false; }
 bool I2cAdapter::SmbusByteData() const { return false; }
 bool I2cAdapter::SmbusReceiveByte() const { return false; }
+bool I2cAdapter::SmbusWriteByteData() const { return false; }
+bool I2cAdapter::SmbusWriteI2cBlock() const { return false; }
 bool I2cAdapter::IsPcSmbus() const { return false; }
 int I2cAdapter::Transfer(std::vector<Message>&) { return ENOSYS; }
 int I2cAdapter::Slave(uint8_t) { return ENOSYS; }

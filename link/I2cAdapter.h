@@ -41,6 +41,8 @@ public:
     bool SmbusI2cBlock() const; // SMBus I2C block reads and writes (32 bytes and a command byte)
     bool SmbusByteData() const; // SMBus byte-data reads and writes
     bool SmbusReceiveByte() const;
+    bool SmbusWriteByteData() const;
+    bool SmbusWriteI2cBlock() const;
     // A PC's own SMBus, where memory modules keep their SPD.
     bool IsPcSmbus() const;
 
@@ -81,6 +83,12 @@ struct I2cAdapterInfo {
 };
 std::vector<I2cAdapterInfo> FoundI2cAdapters();
 
-// A port text that names an i2c-dev adapter ("/dev/i2c-1", "i2c-1"): its
-// device path; empty for any other text.
+// A port text that names an i2c-dev adapter ("/dev/i2c-1", "i2c-1", or a
+// monitor's connector whose DDC it is: "HDMI-A-1", "card0-HDMI-A-1"): its
+// device path; empty for any other text, and for a connector name that
+// stands on more than one card.
 QString I2cDeviceForPortText(const QString& text);
+// Whether the text names an adapter, or a connector of several cards.
+bool IsI2cPortText(const QString& text);
+// Why the text names no one adapter (a connector name on two cards); empty where it does.
+QString I2cPortTextProblem(const QString& text);

@@ -368,6 +368,12 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
                 answering.push_back(a);
         }
         report.Answering = answering;
+        // What the adapter takes, found by current-address reads where a chip answers.
+        if (!answering.empty()) {
+            int measured = 0;
+            report.Limits = p.MeasureLimits(uint8_t(device >= 0 && std::count(answering.begin(), answering.end(), device) ? device : answering[0]), measured);
+            report.BytesRead += measured;
+        }
         if (answering.empty() || (device >= 0 && std::find(answering.begin(), answering.end(), device) == answering.end())) {
             report.What = ProbeReport::Verdict::Nothing;
             return report;
@@ -489,8 +495,9 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
         else if (oneByteUnreadable)
             why << QStringLiteral("%1 has SMBus transfers only, without block reads: no size can be read there").arg(smbus);
         else
-            why << QStringLiteral("%1 has SMBus transfers only, which send one address byte: a chip of two address bytes "
-                                  "cannot be read or sized there")
+            why << QStringLiteral("%1 has SMBus transfers only, where two address bytes are set by a write that a chip "
+                                  "of one would take as data: a chip of two address bytes cannot be sized there (chosen, it "
+                                  "is read byte by byte)")
                        .arg(smbus);
     }
     report.Why = why.join(QStringLiteral("; "));
@@ -515,6 +522,8 @@ QStringList DescribeProbe(const ProbeReport& report)
         if (!differ.isEmpty())
             lines << QStringLiteral("writes differ: %1").arg(differ);
     }
+    if (!report.Limits.isEmpty())
+        lines << QStringLiteral("adapter: %1").arg(report.Limits);
     return lines;
 }
 

@@ -47,6 +47,7 @@ struct ProbeReport {
     QString Why;                        // with CannotTell: why
     int BytesRead = 0;
     TransferOutcome Failure;            // with Failed
+    QString Limits;                     // what the way took (its longest message, its messages a call); may be empty
 };
 
 // Probes the bus. `device`, where the user gives one, is block 0's address

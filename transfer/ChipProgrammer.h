@@ -75,6 +75,28 @@ public:
     // The adapter as messages name it where it has SMBus transfers only:
     // one address byte, and reads of at most 32 bytes after it; else empty.
     virtual QString SmbusOnly() const { return QString(); }
+    // What the way has found of its own limits (the longest message, the
+    // messages a call it takes), for a probe's report; empty where it has none.
+    virtual QString Limits() const { return QString(); }
+    // Finds them out by reads only, at `device`, which answers (`bytesRead`
+    // says how many bytes that took); then Limits().
+    virtual QString MeasureLimits(uint8_t device, int& bytesRead)
+    {
+        (void)device;
+        bytesRead = 0;
+        return Limits();
+    }
+    // What a transfer of this chip costs more here than elsewhere, said
+    // before it starts; empty where nothing.
+    virtual QString CostNote(const chip& c) const
+    {
+        (void)c;
+        return QString();
+    }
+    // Why a write here needs the user's word first (the bus is a monitor's
+    // DDC, where an EDID names the monitor), found by reading; empty where
+    // nothing.
+    virtual QString WriteCaution() { return QString(); }
     // The receive errors the way to the chip has counted so far; false
     // where it cannot count them (a proven read then reads twice).
     virtual bool LineErrorCount(uint64_t& count)

@@ -14,7 +14,7 @@ WayKind WayOfPort(const QString& portText)
 {
     if (IsCh341PortText(portText))
         return WayKind::Ch341a;
-    return I2cDeviceForPortText(portText).isEmpty() ? WayKind::Gateway : WayKind::LinuxI2c;
+    return IsI2cPortText(portText) ? WayKind::LinuxI2c : WayKind::Gateway;
 }
 
 namespace {
@@ -109,6 +109,12 @@ ConnectOutcome Connection::OpenI2c(const ConnectRequest& r)
 {
     ConnectOutcome out;
     const QString device = I2cDeviceForPortText(r.Port);
+    if (device.isEmpty()) {
+        out.Failed = ConnectOutcome::Step::Open;
+        out.Problem = I2cPortTextProblem(r.Port);
+        out.Usage = true;
+        return out;
+    }
     const int error = i2c_.Open(device);
     if (error) {
         out.Failed = ConnectOutcome::Step::Open;

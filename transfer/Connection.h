@@ -80,6 +80,8 @@ public:
     // Why the chip cannot be read (or, with `write`, written) this way, said
     // before anything is sent; empty when it can.
     QString Refusal(const chip& c, bool write) const;
+    // What a transfer of the chip costs more on this way, said before it starts; empty where nothing.
+    QString CostNote(const chip& c) const { return programmer_ ? programmer_->CostNote(c) : QString(); }
 
 private:
     void MakeProgrammer();

@@ -1,5 +1,6 @@
 #include "transfer/I2cProgrammer.h"
 
+#include "link/DdcConnectors.h"
 #include "transfer/ChipAddressing.h"
 #include "transfer/LooseContact.h"
 #include "transfer/ReadyPoll.h"
@@ -28,9 +29,20 @@ QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) 
                               "address travels in the first byte), and words 0 to 7 would go out as the bus's reserved "
                               "general-call and start-byte addresses")
             .arg(name);
-    if (!a_.PlainI2c() && c.AddrBytes == 2)
-        return QStringLiteral("%1 has SMBus transfers only, no plain I2C: the %2 takes two address bytes, which need "
-                              "plain I2C (a USB-I2C bridge or a board's I2C pins have it)")
+    // Two address bytes through SMBus: the pointer by a byte-data write and
+    // receive-byte reads after it; writes as I2C blocks that carry the low byte.
+    if (!a_.PlainI2c() && c.AddrBytes == 2 && (!a_.SmbusWriteByteData() || !a_.SmbusReceiveByte()))
+        return QStringLiteral("%1 has SMBus transfers only, without byte-data writes and receive-byte reads: the %2 takes "
+                              "two address bytes, which are set there by a byte-data write and read on by receive-byte")
+            .arg(a_.Shown(), name);
+    if (!a_.PlainI2c() && c.AddrBytes == 2 && a_.IsPcSmbus() && !allowSmbusWrite)
+        return QStringLiteral("%1 has SMBus transfers only, no plain I2C: the %2 takes two address bytes, set there by a "
+                              "byte-data write, which a memory module's SPD (one address byte) would take as a byte to "
+                              "write; give --allow-smbus-write if the %2 on it is what you mean to %3")
+            .arg(a_.Shown(), name, write ? QStringLiteral("write") : QStringLiteral("read"));
+    if (!a_.PlainI2c() && c.AddrBytes == 2 && write && !a_.SmbusWriteI2cBlock())
+        return QStringLiteral("%1 has SMBus transfers only, without I2C block writes: the %2 takes two address bytes, "
+                              "which a write there carries in an I2C block")
             .arg(a_.Shown(), name);
     if (!a_.PlainI2c() && !a_.SmbusI2cBlock() && !a_.SmbusByteData())
         return QStringLiteral("%1 has neither plain I2C nor SMBus byte transfers: it cannot read an EEPROM").arg(a_.Shown());
@@ -73,10 +85,63 @@ TransferOutcome I2cProgrammer::Fail(int error, int address, uint8_t device)
     return {TransferResult::SendFailed, address};
 }
 
+int I2cProgrammer::ReadCall(uint8_t device, const std::vector<uint8_t>& address, int count, std::vector<uint8_t>& out, bool one)
+{
+    for (;;) {
+        // A length not yet taken is tried alone; once taken, the reads are
+        // chained, each a repeated start that goes on where the last ended.
+        // A number of them refused is sought between the most taken and the
+        // fewest refused: the kernel refuses it before anything is sent.
+        const int first = std::min(count, maxRead_);
+        const int most = I2cAdapter::MaxMessages - (address.empty() ? 0 : 1);
+        const int reads = first > tookRead_ || one ? 1
+                          : !refusedReads_ ? most
+                          : refusedReads_ - tookReads_ > 1 ? (tookReads_ + refusedReads_) / 2 : std::max(1, tookReads_);
+        std::vector<I2cAdapter::Message> call;
+        if (!address.empty())
+            call.push_back({device, false, address});
+        int planned = 0;
+        for (int k = 0; k < reads && planned < count; ++k) {
+            const int n = std::min(maxRead_, count - planned);
+            call.push_back({device, true, std::vector<uint8_t>(size_t(n))});
+            planned += n;
+        }
+        const int made = int(call.size()) - (address.empty() ? 0 : 1);
+        const int error = a_.Transfer(call);
+        if (LengthRefused(error) && made > 1) {
+            refusedReads_ = refusedReads_ ? std::min(refusedReads_, made) : made;
+            continue;
+        }
+        if (LengthRefused(error) && planned > 1) {
+            readRefused_ = true;
+            maxRead_ = std::max(1, planned / 2);
+            continue;
+        }
+        if (error)
+            return error;
+        tookRead_ = std::max(tookRead_, first);
+        tookReads_ = std::max(tookReads_, made);
+        tookMessages_ = std::max(tookMessages_, int(call.size()));
+        out.clear();
+        for (size_t k = address.empty() ? 0 : 1; k < call.size(); ++k)
+            out.insert(out.end(), call[k].Data.begin(), call[k].Data.end());
+        return 0;
+    }
+}
+
+bool I2cProgrammer::SmbusTwoBytes(const chip& c) const { return !a_.PlainI2c() && c.AddrBytes == 2; }
+
+int I2cProgrammer::SmbusPointer(uint8_t device, unsigned offset)
+{
+    // To a chip of two address bytes these are its address and no data: no write cycle starts.
+    return a_.SmbusWriteByte(device, uint8_t(offset >> 8), uint8_t(offset));
+}
+
 TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress)
 {
     const int blockSize = ChipAddress::BlockSize(c);
-    std::vector<I2cAdapter::Message> call(2);
+    int pointer = -1; // where a chip of two address bytes on SMBus reads next; -1: not set
+    int oneUntil = -1; // reads go one a call up to here
     for (int n = start; n < start + count;) {
         if (Interrupted())
             return {TransferResult::Interrupted, n};
@@ -87,17 +152,29 @@ TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, 
         int chunk = std::min({start + count, (block + 1) * blockSize}) - n;
         int error = 0;
         if (a_.PlainI2c()) {
-            chunk = std::min(chunk, maxRead_);
-            call[0] = {device, false, ChipAddress::MemoryAddress(c, offset)};
-            call[1] = {device, true, std::vector<uint8_t>(size_t(chunk))};
-            error = a_.Transfer(call);
-            if (LengthRefused(error) && chunk > 1) {
-                maxRead_ = std::max(1, chunk / 2);
+            std::vector<uint8_t> got;
+            error = ReadCall(device, ChipAddress::MemoryAddress(c, offset), chunk, got, n < oneUntil);
+            if (error && n >= oneUntil && chunk > maxRead_) {
+                // A chain that failed keeps none of its bytes and names no
+                // place: its part again one read a call, up to the one that fails.
+                oneUntil = n + std::min(chunk, maxRead_ * (I2cAdapter::MaxMessages - 1));
                 continue;
             }
+            chunk = int(got.size());
             if (!error)
                 for (int k = 0; k < chunk; ++k)
-                    image.Set(n + k, call[1].Data[size_t(k)]);
+                    image.Set(n + k, got[size_t(k)]);
+        } else if (SmbusTwoBytes(c)) {
+            chunk = 1;
+            uint8_t b = 0;
+            error = pointer == n ? 0 : SmbusPointer(device, offset);
+            pointer = -1;
+            if (!error)
+                error = a_.SmbusReceive(device, b);
+            if (!error) {
+                image.Set(n, b);
+                pointer = n + 1 < (block + 1) * blockSize ? n + 1 : -1;
+            }
         } else {
             uint8_t bytes[32];
             chunk = a_.SmbusI2cBlock() ? std::min(chunk, 32) : 1;
@@ -118,6 +195,23 @@ TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, 
     return {};
 }
 
+namespace {
+
+// The address bytes of the cell `ahead` past `address`, as wide.
+std::vector<uint8_t> Ahead(const std::vector<uint8_t>& address, int ahead)
+{
+    unsigned v = 0;
+    for (uint8_t b : address)
+        v = v << 8 | b;
+    v += unsigned(ahead);
+    std::vector<uint8_t> out(address.size());
+    for (size_t k = out.size(); k-- > 0; v >>= 8)
+        out[k] = uint8_t(v);
+    return out;
+}
+
+}  // namespace
+
 TransferOutcome I2cProgrammer::ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                                          bool& answered)
 {
@@ -129,17 +223,21 @@ TransferOutcome I2cProgrammer::ProbeRead(uint8_t device, const std::vector<uint8
     int error = 0;
     std::vector<uint8_t> got(static_cast<size_t>(count));
     if (a_.PlainI2c()) {
-        std::vector<I2cAdapter::Message> call;
-        if (!address.empty())
-            call.push_back({device, false, address});
-        call.push_back({device, true, std::vector<uint8_t>(size_t(count))});
-        error = a_.Transfer(call);
-        got = call.back().Data;
+        got.clear();
+        std::vector<uint8_t> piece;
+        while (!error && int(got.size()) < count) {
+            // Where the reads are not chained, each call sets the address again.
+            error = ReadCall(device, got.empty() || address.empty() ? address : Ahead(address, int(got.size())),
+                             count - int(got.size()), piece);
+            got.insert(got.end(), piece.begin(), piece.end());
+        }
     } else if (address.size() == 1 && a_.SmbusI2cBlock() && count <= 32) {
         error = a_.SmbusReadBlock(device, address[0], count, got.data());
     } else if (address.empty() && count == 1 && a_.SmbusReceiveByte()) {
         error = a_.SmbusReceive(device, got[0]);
     } else {
+        // Two address bytes would be set by a write with a stop after it, which
+        // a chip of one takes as a byte to write: never to find out what a chip is.
         return {TransferResult::Done, 0}; // the adapter cannot make this read: nothing answered it
     }
     if (I2cAdapter::NotAnswering(error))
@@ -149,6 +247,65 @@ TransferOutcome I2cProgrammer::ProbeRead(uint8_t device, const std::vector<uint8
     answered = true;
     out = QByteArray(reinterpret_cast<const char*>(got.data()), count);
     return {};
+}
+
+QString I2cProgrammer::Limits() const
+{
+    if (!a_.PlainI2c())
+        return QStringLiteral("%1: SMBus only: reads of %2 a call").arg(a_.Shown(), a_.SmbusI2cBlock() ? QStringLiteral("up to 32 bytes") : QStringLiteral("one byte"));
+    if (!tookRead_)
+        return QString();
+    const QString length = readRefused_ ? QStringLiteral("reads of at most %1 bytes a message").arg(tookRead_)
+                                        : QStringLiteral("reads of %1 bytes a message or more").arg(tookRead_);
+    const QString calls = refusedReads_ && tookReads_ <= 1 ? QStringLiteral("one message or a write then a read a call")
+                          : refusedReads_ ? QStringLiteral("at most %1 messages a call").arg(tookMessages_)
+                                          : QStringLiteral("%1 messages a call").arg(tookMessages_);
+    return QStringLiteral("%1: %2, %3").arg(a_.Shown(), length, calls);
+}
+
+QString I2cProgrammer::MeasureLimits(uint8_t device, int& bytesRead)
+{
+    bytesRead = 0;
+    if (!a_.PlainI2c())
+        return Limits();
+    // Current-address reads only: nothing is written. The longest read is
+    // sought up to 256 bytes (a probe's reads are shorter), exactly; then
+    // the messages a call, with reads of one byte.
+    std::vector<uint8_t> got;
+    int error = ReadCall(device, {}, 256, got);
+    bytesRead += int(got.size());
+    if (!error && readRefused_) {
+        int low = tookRead_, high = std::min(256, 2 * maxRead_);
+        while (high - low > 1) {
+            const int mid = (low + high) / 2;
+            std::vector<I2cAdapter::Message> call{{device, true, std::vector<uint8_t>(size_t(mid))}};
+            const int e = a_.Transfer(call);
+            if (e && !LengthRefused(e))
+                break;
+            (e ? high : low) = mid;
+            bytesRead += e ? 0 : mid;
+        }
+        maxRead_ = tookRead_ = std::max(tookRead_, low);
+    }
+    const int keep = maxRead_;
+    maxRead_ = 1;
+    while (!error && (!refusedReads_ ? tookReads_ < I2cAdapter::MaxMessages : refusedReads_ - tookReads_ > 1)) {
+        error = ReadCall(device, {}, I2cAdapter::MaxMessages, got);
+        bytesRead += error ? 0 : int(got.size());
+    }
+    maxRead_ = keep;
+    return Limits();
+}
+
+QString I2cProgrammer::CostNote(const chip& c) const
+{
+    if (!SmbusTwoBytes(c))
+        return QString();
+    return QStringLiteral("SMBus only: byte by byte: %1 sets the address with a byte-data write and reads each byte with a "
+                          "call of its own (%2 calls for the %3; writes of 16 bytes at most, each polled)")
+        .arg(a_.Shown())
+        .arg(c.Size + c.Blocks)
+        .arg(QString::fromStdString(c.Name));
 }
 
 int I2cProgrammer::Poll(uint8_t device)
@@ -222,6 +379,16 @@ TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, 
                 maxWrite_ = std::max(int(memory.size()) + 1, int(call[0].Data.size()) / 2);
                 continue;
             }
+        } else if (SmbusTwoBytes(c)) {
+            // The high byte as the command, the low byte first in the block:
+            // 31 bytes of data at most, in pieces that divide the page.
+            int most = std::max(1, int(c.PageSize));
+            while (most > 31)
+                most /= 2;
+            piece = std::min(piece, most);
+            std::vector<uint8_t> block{memory[1]};
+            block.insert(block.end(), image.begin() + address + done, image.begin() + address + done + piece);
+            error = a_.SmbusWriteBlock(device, memory[0], block.data(), int(block.size()));
         } else if (a_.SmbusI2cBlock() && piece > 1) {
             piece = std::min(piece, 32);
             error = a_.SmbusWriteBlock(device, memory[0], reinterpret_cast<const uint8_t*>(image.constData()) + address + done, piece);
@@ -255,4 +422,18 @@ TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, 
         done += piece;
     }
     return {};
+}
+
+QString I2cProgrammer::WriteCaution()
+{
+    const DdcConnector k = ConnectorOfDevice(a_.Device());
+    QByteArray edid;
+    if (k.Card.isEmpty() || ReadEdid(a_, edid, true) != 0)
+        return QString();
+    const QString monitor = MonitorName(edid);
+    if (monitor.isEmpty())
+        return QString();
+    return QStringLiteral("%1 is the DDC of %2, where the monitor %3 answers: a monitor's EEPROM is often write-protected "
+                          "or shared with the monitor's own controller (a dummy plug is the usual target)")
+        .arg(a_.Shown(), k.Full(), monitor);
 }

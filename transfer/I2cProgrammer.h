@@ -31,6 +31,11 @@ public:
     QString WayShown() const override { return a_.Shown(); }
     void SetFailureText(const QString& text) override { failure_ = text; }
 
+    QString Limits() const override;
+    QString MeasureLimits(uint8_t device, int& bytesRead) override;
+    QString CostNote(const chip& c) const override;
+    QString WriteCaution() override;
+
     // Why the chip cannot be read (or, with `write`, written) through this
     // adapter, said before anything is sent; empty when it can.
     QString Refusal(const chip& c, bool write, bool allowSmbusWrite) const;
@@ -47,8 +52,26 @@ private:
     // a read of one byte there.
     bool TakesAddress(const chip& c, uint8_t device, unsigned offset);
 
+    // One call that reads up to `count` bytes at `device` after `address`
+    // (none: where the chip's counter stands): as many reads of the longest
+    // length the adapter takes as it takes messages a call; a length or a
+    // number of messages it refuses is not asked again. `out` holds what was
+    // read; 0 or errno.
+    // `one`: a single read, as where a chain failed and the place is sought.
+    int ReadCall(uint8_t device, const std::vector<uint8_t>& address, int count, std::vector<uint8_t>& out, bool one = false);
+    // A chip of two address bytes through SMBus: the pointer set by a
+    // byte-data write (the high byte as the command, the low as the data),
+    // then receive-byte reads that go on from it.
+    bool SmbusTwoBytes(const chip& c) const;
+    int SmbusPointer(uint8_t device, unsigned offset);
+
     I2cAdapter& a_;
-    int maxRead_ = I2cAdapter::MaxMessageBytes;  // the longest read the adapter has taken
+    int maxRead_ = I2cAdapter::MaxMessageBytes;  // the longest read not refused
+    int tookRead_ = 0;                           // the longest read taken
+    int tookMessages_ = 0;                       // the most messages a call taken
+    int tookReads_ = 0;                          // the most reads chained in a call taken
+    int refusedReads_ = 0;                       // the fewest refused; 0: none
+    bool readRefused_ = false;
     int maxWrite_ = I2cAdapter::MaxMessageBytes; // the longest write message, address bytes included
     QString failure_;
     Loss loss_ = Loss::None;

@@ -590,6 +590,10 @@ of the program from the site</translation>
         <translation>Save it anyway?</translation>
     </message>
     <message>
+        <source>Всё равно записать в неё?</source>
+        <translation>Write to it anyway?</translation>
+    </message>
+    <message>
         <source>Write Chip</source>
         <translation>Write Chip</translation>
     </message>

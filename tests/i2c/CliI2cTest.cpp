@@ -234,11 +234,12 @@ TEST(CliI2c, FailuresInTheMiddle)
         options.Quirks.MaxReadLen = 512;
         EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
         adapter.AddChip("AT24C512");
-        // The check of the blank chip's three reads, four reads refused as too long, then 36 of 512 bytes.
-        adapter.PullOutAfter(3 + 40);
+        // The check of the blank chip's three reads, four reads refused as too long, one of 512 bytes, then
+        // one of 41 reads of 512 chained.
+        adapter.PullOutAfter(3 + 4 + 1 + 1);
         const Result r = Cli(On("AT24C512", {QStringLiteral("read"), out}));
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("read failed on i2c-1 (Burnwick test adapter) at address 0x4800")))
+        EXPECT_TRUE(r.err.contains(QStringLiteral("read failed on i2c-1 (Burnwick test adapter) at address 0x5400")))
             << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QStringLiteral("is gone: was the adapter unplugged?"))) << r.err.toStdString();
         EXPECT_FALSE(QFile::exists(out));
@@ -357,7 +358,8 @@ TEST(CliI2c, ProbeContentsTableAndAddresses)
         {"nothing there", I2cFunctionality::Plain, "AT24C02", 0x50, "0xA6", 1, "no chip answers at 0x53 on i2c-1"},
         {"SMBus, one address byte", I2cFunctionality::SmbusI2cBlock, "AT24C02", 0x50, "", 0, "geometry: 256 bytes, 1 address byte, at 0x50\n"},
         {"SMBus, two address bytes", I2cFunctionality::SmbusI2cBlock, "AT24C64", 0x50, "", 3,
-         "has SMBus transfers only, which send one address byte: a chip of two address bytes cannot be read or sized there"},
+         "has SMBus transfers only, where two address bytes are set by a write that a chip of one would take as data: a "
+         "chip of two address bytes cannot be sized there (chosen, it is read byte by byte)"},
         {"SMBus bytes only", I2cFunctionality::Smbus, "AT24C02", 0x50, "", 3, "has SMBus transfers only, without block reads"},
     };
     uint32_t salt = 1100;

@@ -59,6 +59,47 @@ TEST_F(I2cForm, ReadAndWriteThroughAnAdapter)
     EXPECT_EQ(chip.Memory, next);
 }
 
+// A monitor's DDC bus: the port box names the connector and the monitor,
+// the connector's name connects, and a write asks first, saying why.
+TEST_F(I2cForm, AMonitorsBusByItsConnectorAndAWriteAskedFirst)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    I2cTestbed bed;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter({4, "i915 gmbus dpb", I2cFunctionality::Plain, {}});
+    Eeprom& chip = adapter.AddChip("AT24C02");
+    chip.WriteCycleUs = 300;
+    QByteArray edid(128, '\0');
+    edid.replace(0, 8, QByteArray("\x00\xFF\xFF\xFF\xFF\xFF\xFF\x00", 8));
+    edid.replace(54, 18, QByteArray("\x00\x00\x00\xFC\x00", 5) + QByteArray("DELL U2415\n  "));
+    std::copy(edid.begin(), edid.end(), chip.Memory.begin());
+    bed.AddConnector("card0", "HDMI-A-1", 4);
+    TForm1 f(prompter);
+    f.N24C021Click();
+    const int item = f.ComboBox1->findText(QStringLiteral("/dev/i2c-4"));
+    ASSERT_GE(item, 0);
+    EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("DDC of card0-HDMI-A-1 (DELL U2415)")))
+        << f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().toStdString();
+    ChooseAdapter(f, QStringLiteral("HDMI-A-1"));
+    ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
+    f.Button1Click();
+    const auto held = chip.Memory;
+    ASSERT_EQ(PageBytes(f.Pages[0], 256), held) << (prompter.boxes.empty() ? std::string() : prompter.boxes.back().text.toStdString());
+    const auto next = RandomBytes(256, 74);
+    FillPage(f.Pages[0], next);
+    prompter.questions.clear();
+    f.Button2Click(); // answered No
+    ASSERT_FALSE(prompter.questions.empty());
+    EXPECT_TRUE(prompter.questions[0].startsWith(QStringLiteral(
+        "I2c-4 (i915 gmbus dpb) is the DDC of card0-HDMI-A-1, where the monitor DELL U2415 answers: a monitor's EEPROM is often "
+        "write-protected")))
+        << prompter.questions[0].toStdString();
+    EXPECT_TRUE(prompter.questions[0].endsWith(QStringLiteral("Write to it anyway?"))) << prompter.questions[0].toStdString();
+    EXPECT_EQ(chip.Memory, held);
+    prompter.confirmAnswers = {true, true};
+    f.Button2Click();
+    EXPECT_EQ(chip.Memory, next);
+}
+
 TEST_F(I2cForm, WhatAnAdapterCannotDoIsRefusedAndAMissingChipNamed)
 {
     InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
@@ -100,7 +141,9 @@ TEST_F(I2cForm, ALooseClipIsRetriedAndNamed)
     InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
     I2cTestbed bed;
     EmulatedAdapterOptions options;
+    // Reads of 32 bytes, one a call: the places the loose contact's faults fall are laid for that.
     options.Quirks.MaxReadLen = 32;
+    options.Quirks.MaxMessages = 2;
     EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
     Eeprom& chip = adapter.AddChip("AT24C16A");
     chip.WriteCycleUs = 600;
@@ -165,7 +208,7 @@ TEST_F(I2cForm, IdentifyChipListsEveryRowThatFits)
         std::set<std::string> rows; // at least these
     };
     for (const Case& k : {Case{"i2c-1", "Cannot tell: every byte reads FF: the chip is blank", kBlankAt0x50},
-                          Case{"i2c-2", "has SMBus transfers only, which send one address byte", {"AT24C64", "AT24C512"}}}) {
+                          Case{"i2c-2", "has SMBus transfers only, where two address bytes are set by a write", {"AT24C64", "AT24C512"}}}) {
         SCOPED_TRACE(k.port);
         ChooseAdapter(f, QLatin1String(k.port));
         ASSERT_TRUE(Connected(f));

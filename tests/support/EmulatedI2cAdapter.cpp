@@ -96,6 +96,18 @@ I2cBusCounters EmulatedI2cAdapter::Counters() const
     return bus_.Counters;
 }
 
+void EmulatedI2cAdapter::AddEdidSegment(int segment, uint8_t standsFor)
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    segments_[segment] = standsFor;
+}
+
+uint64_t EmulatedI2cAdapter::RdwrCalls() const
+{
+    std::lock_guard<std::mutex> hold(lock_);
+    return rdwrCalls_;
+}
+
 void EmulatedI2cAdapter::CountTransferCall()
 {
     if (pullAfter_ && --pullAfter_ == 0)

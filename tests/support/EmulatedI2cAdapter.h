@@ -4,6 +4,8 @@
 
 #include <linux/i2c.h>
 
+#include <map>
+
 #include <cstdint>
 #include <memory>
 #include <mutex>
@@ -31,6 +33,9 @@ struct I2cQuirks {
     int MaxReadLen = 0;
     int MaxWriteLen = 0;
     bool NoZeroLength = false;
+    // I2C_AQ_COMB_WRITE_THEN_READ: one message, or a write then a read of
+    // the same address (a CP2112's only combined transfer).
+    bool WriteThenReadOnly = false;
 };
 
 struct EmulatedAdapterOptions {
@@ -74,6 +79,13 @@ public:
 
     I2cBusCounters Counters() const;
 
+    // E-DDC: a write of segment S to 0x30 at the start of a transfer points
+    // the transfer's messages to 0x50 at the chip at `standsFor` (one of 256
+    // bytes: the EDID's bytes from S * 256). Without one, 0x30 does not answer.
+    void AddEdidSegment(int segment, uint8_t standsFor);
+    // I2C_RDWR calls answered, those the kernel refuses included.
+    uint64_t RdwrCalls() const;
+
 private:
     friend class I2cIoctlHandler;
     // Under lock_: a transfer call was answered; pulls out when it is time.
@@ -89,5 +101,7 @@ private:
     I2cBus bus_;
     bool pulled_ = false;
     uint64_t pullAfter_ = 0; // calls left; 0: not armed
+    uint64_t rdwrCalls_ = 0;
+    std::map<int, uint8_t> segments_;
     std::unique_ptr<I2cIoctlHandler> handler_;
 };

@@ -21,9 +21,13 @@ constexpr const char* AddressKey = "burnwick-i2c-address";
 
 using Data = IoctlData;
 
+// As i2c_check_for_quirks() has them.
 int CheckQuirks(const I2cQuirks& q, const std::vector<I2cMessage>& messages)
 {
     if (q.MaxMessages && messages.size() > size_t(q.MaxMessages))
+        return EOPNOTSUPP;
+    if (q.WriteThenReadOnly && messages.size() > 1
+        && (messages.size() > 2 || messages[0].Read || !messages[1].Read || messages[0].Address != messages[1].Address))
         return EOPNOTSUPP;
     for (const I2cMessage& m : messages) {
         const size_t len = m.Bytes.size();
@@ -158,6 +162,7 @@ int I2cIoctlHandler::Answer(UMockdevIoctlClient* client, long& result)
     case I2C_RETRIES:
         return 0;
     case I2C_RDWR: {
+        ++adapter_.rdwrCalls_;
         const int error = Rdwr(arg, result);
         adapter_.CountTransferCall();
         return error;
@@ -236,6 +241,19 @@ int I2cIoctlHandler::Transfer(std::vector<I2cMessage>& messages)
         return EOPNOTSUPP; // an SMBus controller has no plain transfers
     if (const int error = CheckQuirks(adapter_.options_.Quirks, messages))
         return error;
+    if (!messages.empty() && messages[0].Address == 0x30 && !adapter_.segments_.empty()) {
+        // The segment pointer answers its write; the messages to 0x50 after
+        // it go to the chip that stands for the segment.
+        if (messages[0].Read || messages[0].Bytes.size() != 1 || !adapter_.segments_.count(messages[0].Bytes[0]))
+            return adapter_.bus_.NackErrno;
+        const uint8_t to = adapter_.segments_.at(messages[0].Bytes[0]);
+        std::vector<I2cMessage> rest(messages.begin() + 1, messages.end());
+        for (I2cMessage& m : rest)
+            m.Address = m.Address == 0x50 ? to : m.Address;
+        const int error = adapter_.bus_.Transfer(rest);
+        std::copy(rest.begin(), rest.end(), messages.begin() + 1);
+        return error;
+    }
     return adapter_.bus_.Transfer(messages);
 }
 

@@ -1,5 +1,6 @@
 #include "I2cTestbed.h"
 
+#include "TestbedDevices.h"
 #include "UmockdevPreload.h"
 
 #include <umockdev.h>
@@ -34,6 +35,11 @@ EmulatedCh341& I2cTestbed::AddCh341(const EmulatedCh341Options& options)
     auto& b = boards_[options.PortPath];
     b = std::make_unique<EmulatedCh341>(testbed_, options);
     return *b;
+}
+
+void I2cTestbed::AddConnector(const std::string& card, const std::string& connector, int ddcAdapter)
+{
+    AddDrmConnector(testbed_, card, connector, ddcAdapter);
 }
 
 std::string I2cTestbed::RootDir() const

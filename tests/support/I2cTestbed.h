@@ -36,6 +36,8 @@ public:
     EmulatedI2cAdapter& AddAdapter(const EmulatedAdapterOptions& options = {});
     EmulatedI2cAdapter& Adapter(int number);
     EmulatedCh341& AddCh341(const EmulatedCh341Options& options = {});
+    // A monitor's connector whose DDC bus is the adapter i2c-N (-1: no link).
+    void AddConnector(const std::string& card, const std::string& connector, int ddcAdapter);
 
     std::string RootDir() const; // what UMOCKDEV_DIR names
     std::vector<std::pair<std::string, std::string>> ChildEnvironment() const;
