@@ -19,7 +19,7 @@ const std::vector<CatalogueRow>& OtherRows()
 {
     static const std::vector<CatalogueRow> rows = [] {
         std::vector<CatalogueRow> all;
-        for (const auto* maker : {&MakerRows::Microchip(), &MakerRows::St(), &MakerRows::Onsemi(), &MakerRows::Fram()})
+        for (const auto* maker : {&MakerRows::Microchip(), &MakerRows::St(), &MakerRows::Onsemi(), &MakerRows::Fram(), &MakerRows::Jedec()})
             all.insert(all.end(), maker->begin(), maker->end());
         int type = ChipCatalogue::Count;
         for (CatalogueRow& r : all)

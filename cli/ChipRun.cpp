@@ -50,8 +50,12 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
         run.Device = connection.Shown();
         // What this way cannot do with this chip is refused before a byte is sent.
         const QString refused = connection.Refusal(run.Chip, writes);
-        if (refused.isEmpty())
+        if (refused.isEmpty()) {
+            const QString notice = connection.Notice(run.Chip, writes);
+            if (!notice.isEmpty())
+                Err(QStringLiteral("burnwick-cli: ") + notice);
             return true;
+        }
         Err(QStringLiteral("burnwick-cli: ") + refused + QStringLiteral("; nothing was sent"));
         connection.Close();
         code = kUsage;

@@ -80,6 +80,9 @@ public:
     // Why the chip cannot be read (or, with `write`, written) this way, said
     // before anything is sent; empty when it can.
     QString Refusal(const chip& c, bool write) const;
+    // What to say before the transfer, which then goes on (a driver beside
+    // a read, an EE1004's write-protected blocks); empty for nothing.
+    QString Notice(const chip& c, bool write);
 
 private:
     void MakeProgrammer();

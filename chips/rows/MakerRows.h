@@ -16,5 +16,6 @@ const std::vector<CatalogueRow>& Microchip();
 const std::vector<CatalogueRow>& St();
 const std::vector<CatalogueRow>& Onsemi();
 const std::vector<CatalogueRow>& Fram();
+const std::vector<CatalogueRow>& Jedec(); // the EE1004 of DDR4 modules
 
 }  // namespace MakerRows
