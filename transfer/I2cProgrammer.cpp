@@ -333,7 +333,7 @@ TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, 
     }
     const TransferOutcome written = WritePieces(c, address, count, page, image, progress);
     // Back on page 0 after each write there: a write can end anywhere.
-    if (block > 0)
+    if (ChipAddress::HasPages(c) && block > 0)
         if (const int e = SelectPage(c, 0); e && written.Result == TransferResult::Done)
             return Fail(e, address + count, ChipAddress::PageSelect(c, 0));
     return written;
@@ -378,6 +378,17 @@ TransferOutcome I2cProgrammer::WritePieces(const chip& c, int address, int count
                 failure_ = QStringLiteral("the chip at %1 on %2 answers but refused the data at 0x%3")
                                .arg(Hex2(device), a_.Shown())
                                .arg(address + done, 4, 16, QLatin1Char('0'));
+                // A module's SPD has no write-protect pin, and its protected
+                // blocks are known before: on a PC's own SMBus the controller
+                // refuses, where its firmware set SPD write disable.
+                if (a_.IsPcSmbus() && ChipAddress::HasPages(c)) {
+                    loss_ = Loss::None;
+                    failure_ = QStringLiteral("%1 refuses every write at 0x50-0x57: a PC's SPD write disable, set by its "
+                                              "firmware, leaves the memory modules' SPD read-only there (the module "
+                                              "answered its reads; nothing was written)")
+                                   .arg(a_.Shown());
+                    return {TransferResult::WriteProtected, address + done};
+                }
             }
             return failed;
         }
