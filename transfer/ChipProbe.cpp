@@ -1,5 +1,6 @@
 #include "transfer/ChipProbe.h"
 
+#include "chips/FramId.h"
 #include "transfer/ChipAddressing.h"
 
 #include <QStringList>
@@ -340,7 +341,9 @@ QString ProbeGeometry::Text() const
         .arg(Way == Addressing::Sda ? QStringLiteral(" (blocks at every other address)") : QString());
 }
 
-ProbeReport ProbeChip(ChipProgrammer& p, int device)
+namespace {
+
+ProbeReport ProbeBus(ChipProgrammer& p, int device)
 {
     ProbeReport report;
     report.SeesAcknowledge = p.SeesAcknowledge();
@@ -497,6 +500,41 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     return report;
 }
 
+// An FRAM answers its Device ID at the reserved address with its own
+// address byte written there; an EEPROM, and an FRAM without one, do not
+// (the gateway then reads FF, no maker's ID).
+QString FramAt(ChipProgrammer& p, int device)
+{
+    QByteArray got;
+    bool answered = false;
+    const TransferOutcome t = p.ProbeRead(FramId::Reserved, {uint8_t(device << 1)}, 3, got, answered);
+    if (t.Result != TransferResult::Done || !answered || got.size() != 3)
+        return QString();
+    FramId::Decoded d;
+    if (!FramId::Decode({uint8_t(got[0]), uint8_t(got[1]), uint8_t(got[2])}, d))
+        return QString();
+    return QString::fromStdString(FramId::Text(d));
+}
+
+}  // namespace
+
+ProbeReport ProbeChip(ChipProgrammer& p, int device)
+{
+    ProbeReport report = ProbeBus(p, device);
+    if (report.What != ProbeReport::Verdict::Certain && report.What != ProbeReport::Verdict::CannotTell)
+        return report;
+    std::vector<int> devices = report.Answering;
+    if (devices.empty())
+        devices.push_back(report.Asked >= 0 ? report.Asked : 0x50);
+    for (int d : devices)
+        if (d > 0 && d < FramId::Reserved)
+            if (const QString f = FramAt(p, d); !f.isEmpty()) {
+                report.Fram = f;
+                break;
+            }
+    return report;
+}
+
 QStringList DescribeProbe(const ProbeReport& report)
 {
     QStringList lines;
@@ -515,6 +553,8 @@ QStringList DescribeProbe(const ProbeReport& report)
         if (!differ.isEmpty())
             lines << QStringLiteral("writes differ: %1").arg(differ);
     }
+    if (!report.Fram.isEmpty())
+        lines << report.Fram;
     return lines;
 }
 

@@ -47,6 +47,8 @@ struct ProbeReport {
     QString Why;                        // with CannotTell: why
     int BytesRead = 0;
     TransferOutcome Failure;            // with Failed
+    // An FRAM's Device ID, where one answered: "FRAM: Fujitsu, 256 Kbit (MB85RC256V)".
+    QString Fram;
 };
 
 // Probes the bus. `device`, where the user gives one, is block 0's address
