@@ -572,6 +572,10 @@ of the program from the site</translation>
             <numerusform>Write the %n bytes of page %1 into the %2 on %3? What the chip holds will be replaced.</numerusform>
         </translation>
     </message>
+    <message>
+        <source>%a1, выбранная как %a2, дважды читает свою нижнюю половину: выберите %1</source>
+        <translation>%a1 chosen as %a2 reads its lower half twice: choose %1</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>
