@@ -270,8 +270,20 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
         selected = s.SendChecked(ChipAddress::X24C01Write(offset));
     }
     std::vector<int> data;
-    for (int k = 0; k < count; ++k)
-        data.push_back(s.SendChecked(uint8_t(image[address + k])));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(image.constData()) + address;
+    if (HasWriteCycle(c, page) || count < 3) {
+        for (int k = 0; k < count; ++k)
+            data.push_back(s.SendChecked(bytes[k]));
+    } else {
+        // FRAM takes each byte as it comes, with no write cycle to wait out,
+        // and a status byte per byte would cost more than the data: the
+        // first is checked (data refused), the last (a chip that stopped
+        // answering on the way), the rest go as one run; a wrong bit among
+        // them is the read-back's to find.
+        data.push_back(s.SendChecked(bytes[0]));
+        s.Send(bytes + 1, count - 2);
+        data.push_back(s.SendChecked(bytes[count - 1]));
+    }
     s.Stop();
     // FRAM has no write cycle: nothing to poll, the next write goes at once.
     int poll = HasWriteCycle(c, page) ? AddPoll(s, c, block, offset) : -1;

@@ -121,7 +121,7 @@ QString ReadHint(const chip& c, const QByteArray& b, bool acknowledged)
         for (const CatalogueRow* r : halves)
             names << QString::fromStdString(r->Row.Name);
         if (!halves.empty())
-            hints << LooksLike(Texts::HintChooseRow, halves[0]->Row, c).arg(names.join(QStringLiteral(" or ")));
+            hints << LooksLike(Texts::HintChooseRow, halves[0]->Row, c).arg(names.join(QStringLiteral(", ")));
         if (!hints.isEmpty())
             return hints.join(QStringLiteral("; "));
     }

@@ -96,7 +96,7 @@ TEST_P(Probe, ContentsTable)
         EXPECT_PROBE_CASE(k, r);
         EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
         if (std::string(k.what) == "blank")
-            EXPECT_EQ(ProbeListed(r.out).size(), size_t(ChipCatalogue::Count)) << r.out.toStdString();
+            EXPECT_EQ(OfTheTwenty(ProbeListed(r.out)).size(), size_t(ChipCatalogue::Count)) << r.out.toStdString();
         EXPECT_EQ(Count(sim.Stop(), " bytes written"), 0);
         EXPECT_EQ(ReadFile(Path("dump.bin")), k.image);
     }

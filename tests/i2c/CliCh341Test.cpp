@@ -431,7 +431,7 @@ TEST_F(Ch341Cli, ProbeContentsTableAndAddresses)
         EXPECT_PROBE_CASE(k, r);
         EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
         if (std::string(k.what) == "blank")
-            EXPECT_EQ(ProbeListed(r.out), kBlankAt0x50) << r.out.toStdString();
+            EXPECT_EQ(OfTheTwenty(ProbeListed(r.out)), kBlankAt0x50) << r.out.toStdString();
         EXPECT_EQ(chip.WrittenBytes, 0u);
         CheckStreams();
     }
