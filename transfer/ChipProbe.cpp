@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -361,7 +362,7 @@ const BlockScheme kBlockSchemes[] = {
 // of one block at those addresses as it does: never sure. Failed where the
 // way to the chip did.
 bool TryBlocks(Prober& probe, const BlockScheme& s, int base, const std::function<bool(int)>& answers, bool seesAcknowledge,
-               QByteArray& sample, std::vector<Candidate>& fits)
+               QByteArray& sample, std::map<int, QByteArray>& seconds, std::vector<Candidate>& fits)
 {
     if ((base - 0x50) & ((s.Blocks - 1) << s.Shift))
         return true;
@@ -377,15 +378,23 @@ bool TryBlocks(Prober& probe, const BlockScheme& s, int base, const std::functio
     for (int k = 0; k + kWindow <= sample.size() && at < 0; ++k)
         if (Tells(sample, k))
             at = k;
-    // Block 1 holds bytes of its own: else a chip of one block that
-    // ignores the bits, or, where no acknowledge is seen, none there.
-    QByteArray second;
-    r = probe.Read(Way::TwoBytes, base + (1 << s.Shift), std::max(at, 0), kWindow, second);
-    if (r != Reply::Answered || (!seesAcknowledge && AllBytes(second, '\xFF')))
-        return r != Reply::Failed;
     // Where no acknowledge is seen, a read across the chip's end that gives
     // FF or a run may have met no chip at the last block.
     if (!seesAcknowledge && at < 0 && !s.RollsInBlock)
+        return true;
+    // Block 1 holds bytes of its own: else a chip of one block that
+    // ignores the bits, or, where no acknowledge is seen, none there. The
+    // schemes of one bit share the read.
+    const int device = base + (1 << s.Shift);
+    if (!seconds.count(device)) {
+        QByteArray got;
+        r = probe.Read(Way::TwoBytes, device, std::max(at, 0), kWindow, got);
+        if (r == Reply::Failed)
+            return false;
+        seconds[device] = r == Reply::Answered ? got : QByteArray();
+    }
+    const QByteArray second = seconds[device];
+    if (second.isEmpty() || (!seesAcknowledge && AllBytes(second, '\xFF')))
         return true;
     const bool own = second != sample.mid(std::max(at, 0), kWindow);
     const int length = at >= 0 ? at + kWindow : kWindow;
@@ -501,8 +510,9 @@ ProbeReport ProbeBus(ChipProgrammer& p, int device)
         if (device < 0 && report.SeesAcknowledge)
             base = answering.front();
         QByteArray sample;
+        std::map<int, QByteArray> seconds;
         for (const BlockScheme& s : kBlockSchemes)
-            if (!TryBlocks(probe, s, base, answers, report.SeesAcknowledge, sample, fits)) {
+            if (!TryBlocks(probe, s, base, answers, report.SeesAcknowledge, sample, seconds, fits)) {
                 report.What = ProbeReport::Verdict::Failed;
                 return report;
             }
