@@ -92,7 +92,8 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     if (ask && !ask())
         return false;
     host_.SetStatusError(QString());
-    host_.SetStatusNote(QString());
+    const QString notice = programmer_.Notice(uses == Uses::PageWrite);
+    host_.SetStatusNote(notice.isEmpty() ? QString() : Sentence(notice) + QLatin1Char('.'));
     started_ = true;
     g_stop = 0;
     g_signalled = 0;
