@@ -98,7 +98,13 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     if (ask && !ask())
         return false;
     host_.SetStatusError(QString());
-    host_.SetStatusNote(Way().CostNote(Chip()));
+    // What the way says before it starts: its cost (SMBus byte by byte), a
+    // driver beside a read, write-protected blocks.
+    QStringList notes;
+    for (const QString& n : {Way().CostNote(Chip()), programmer_.Notice(uses == Uses::PageWrite)})
+        if (!n.isEmpty())
+            notes << n;
+    host_.SetStatusNote(notes.isEmpty() ? QString() : Sentence(notes.join(QStringLiteral("; "))) + QLatin1Char('.'));
     started_ = true;
     g_stop = 0;
     g_signalled = 0;

@@ -25,6 +25,13 @@ public:
     // Why the chosen chip cannot be read (or, with `write`, written) the way
     // the port is open, said before anything is sent; empty when it can.
     virtual QString Refusal(bool write) const = 0;
+    // What to say before it, which then goes on (a driver beside a read, an
+    // EE1004's write-protected blocks); empty for nothing.
+    virtual QString Notice(bool write)
+    {
+        (void)write;
+        return QString();
+    }
     // The bytes the loaded map calls live (they change by themselves): left
     // out of reads that must agree and of comparisons.
     virtual ByteRanges LiveBytes() const = 0;

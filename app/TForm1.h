@@ -214,6 +214,7 @@ public:
     const chip& ChosenChip() const override { return Chip; }
     ChipProgrammer& Way() override;
     QString Refusal(bool write) const override { return Port.Refusal(Chip, write); }
+    QString Notice(bool write) override { return Port.Notice(Chip, write); }
     ByteRanges LiveBytes() const override;
     bool PageWriteEnabled() const override;
 

@@ -242,6 +242,10 @@ inline constexpr const char* MapMisfitLoad =
     QT_TRANSLATE_NOOP("Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно загрузить её?");
 inline constexpr const char* MapMisfitFix = QT_TRANSLATE_NOOP(
     "Texts", "Страница %1 похожа на %2, а карта «%3» — для другого формата. Всё равно исправить по ней контрольные суммы?");
+// After HintMirror, the rows whose blocks a device-address bit chooses
+// (%a1, %1 its name) that read so as the chip chosen (%a2).
+inline constexpr const char* HintChooseRow =
+    QT_TRANSLATE_NOOP("Texts", "%a1, выбранная как %a2, дважды читает свою нижнюю половину: выберите %1");
 
 // A file of records with a damaged record: what is wrong with it (%1, one of
 // the Fault texts below), and the question whether to load it anyway.

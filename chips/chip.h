@@ -28,6 +28,12 @@ struct ChipBus {
     // A sequential read rolls over at the end of its block (the 24xx1025's
     // and 24xx515's halves) rather than at the end of the chip.
     bool RollsInBlock = false;
+    // A page register (the EE1004 of a DDR4 module): the blocks share the
+    // device address, and a write to one of these 7-bit addresses chooses
+    // block 0 or block 1 for what follows. 0: none; the blocks are in the
+    // device address.
+    uint8_t PageSelect0 = 0;
+    uint8_t PageSelect1 = 0;
 };
 
 // What a factory area holds, as it is shown.

@@ -63,6 +63,9 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
             const QString cost = connection.CostNote(run.Chip);
             if (!cost.isEmpty())
                 Err(QStringLiteral("burnwick-cli: note: ") + cost);
+            const QString notice = connection.Notice(run.Chip, writes);
+            if (!notice.isEmpty())
+                Err(QStringLiteral("burnwick-cli: ") + notice);
             return true;
         }
         Err(QStringLiteral("burnwick-cli: ") + refused + QStringLiteral("; nothing was sent"));

@@ -1,5 +1,7 @@
 #include "sim/Eeprom.h"
 
+#include "chips/FramId.h"
+
 // The chip as its row describes it: block 0's address, where the block
 // number goes in the address, and whether it has a device address at all.
 // Chip Select's rows wait 11 ms (32 for the PCF85xx's page), the program's
@@ -28,6 +30,8 @@ Eeprom::Eeprom(const chip& c)
                 Memory[a.Word + k] = sample[k];
         }
     }
+    if (const CatalogueRow* row = ChipCatalogue::FindByName(c.Name))
+        HasDeviceId = FramId::Of(*row, DeviceId);
 }
 
 int Eeprom::ExtraAddress() const
@@ -46,10 +50,51 @@ int Eeprom::ExtraWordBytes() const
     return 1;
 }
 
+// The EE1004's protection status addresses of blocks 0 to 3 (RPS0-RPS3;
+// a write there is SWP0-SWP3, which takes a high voltage on SA0 we do not
+// model) and the one that clears them all (CWP).
+namespace {
+constexpr uint8_t kRps[4] = {0x31, 0x34, 0x35, 0x30};
+constexpr uint8_t kCwp = 0x33;
+}  // namespace
+
+bool Eeprom::Protected(uint32_t address) const { return chip_.Bus.PageSelect0 && Rswp[(address / 128) % 4]; }
+
+bool Eeprom::PageCommand(uint8_t b, bool& ack)
+{
+    if (!chip_.Bus.PageSelect0)
+        return false;
+    const uint8_t a = b >> 1;
+    const bool read = b & 1;
+    if (a == chip_.Bus.PageSelect0 || a == chip_.Bus.PageSelect1) {
+        // A write chooses the page; a read at the first (RPA) acknowledges
+        // on page 0 only. The bytes after it are don't-care.
+        if (!read)
+            page_ = a == chip_.Bus.PageSelect1 ? 1 : 0;
+        ack = !read || (a == chip_.Bus.PageSelect0 && page_ == 0);
+        phase_ = ack ? Phase::Command : Phase::Ignored;
+        return true;
+    }
+    for (int k = 0; k < 4; ++k)
+        if (a == kRps[k]) {
+            ack = read ? !Rswp[size_t(k)] : false;
+            phase_ = ack ? Phase::Command : Phase::Ignored;
+            return true;
+        }
+    if (a == kCwp && !read) {
+        Rswp = {};
+        ack = true;
+        phase_ = Phase::Command;
+        return true;
+    }
+    return false;
+}
+
 void Eeprom::Start()
 {
     // A repeated start abandons a write that has not been stopped.
     pending_.clear();
+    idArmed_ = phase_ == Phase::IdArmed;
     phase_ = Phase::DeviceAddress;
     readFault_ = false;
 }
@@ -79,6 +124,12 @@ bool Eeprom::SelectDevice(uint8_t d, bool& read)
     // 24xx515) take their high address bits as block bits in the same way.
     const int step = 1 << chip_.Bus.BlockShift;
     const int offset = int(d >> 1) - int(Address);
+    if (chip_.Bus.PageSelect0) { // one address; the page register picks the block
+        if (offset != 0)
+            return false;
+        blockBase_ = uint32_t(page_) * BlockSize();
+        return true;
+    }
     if (offset < 0 || offset % step != 0 || offset / step >= chip_.Blocks)
         return false;
     blockBase_ = uint32_t(offset / step) * BlockSize();
@@ -94,7 +145,20 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         ++NackedBytes;
         return false;
     case Phase::Ignored:
+    case Phase::IdReading:
         ++NackedBytes;
+        return false;
+    case Phase::Command:
+        return true;
+    case Phase::IdAddress: {
+        // The ID's second byte: this chip's own address, any block.
+        bool read = false;
+        const bool mine = SelectDevice(uint8_t(b & 0xFE), read);
+        phase_ = mine ? Phase::IdArmed : Phase::Ignored;
+        return mine;
+    }
+    case Phase::IdArmed:
+        phase_ = Phase::Ignored; // more bytes than the ID's command has
         return false;
     case Phase::IgnoredBusy:
         ++LostBytes;
@@ -108,6 +172,21 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
             counter_ = uint32_t(b >> 1) % size;
             phase_ = (b & 1) ? Phase::Reading : Phase::Data;
             return true;
+        }
+        if (HasDeviceId && b == (FramId::Reserved << 1)) {
+            phase_ = Phase::IdAddress;
+            return true;
+        }
+        if (HasDeviceId && idArmed_ && b == (FramId::Reserved << 1 | 1)) {
+            phase_ = Phase::IdReading;
+            idIndex_ = 0;
+            return true;
+        }
+        bool ack = false;
+        if (PageCommand(b, ack)) {
+            if (!ack)
+                ++NackedBytes;
+            return ack;
         }
         bool read = false;
         if (!SelectDevice(b, read)) {
@@ -153,7 +232,7 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
             AdvanceWrite();
             return true;
         }
-        if (WriteProtect) {
+        if (WriteProtect || Protected(counter_)) {
             ++NackedBytes;
             return false;
         }
@@ -174,6 +253,8 @@ void Eeprom::AdvanceWrite()
 uint8_t Eeprom::Read(bool ack)
 {
     (void)ack;
+    if (phase_ == Phase::IdReading)
+        return DeviceId[size_t(idIndex_++ % 3)];
     if (phase_ != Phase::Reading)
         return 0xFF; // nothing drives the bus: it reads high
     if (extra_) {
@@ -209,5 +290,6 @@ bool Eeprom::Stop(uint64_t nowUs)
     }
     pending_.clear();
     phase_ = Phase::Idle;
+    idArmed_ = false;
     return wrote;
 }

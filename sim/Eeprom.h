@@ -2,6 +2,7 @@
 
 #include "chips/ChipCatalogue.h"
 
+#include <array>
 #include <cstdint>
 #include <vector>
 
@@ -43,6 +44,16 @@ public:
     // only: a data byte written there is not acknowledged. The factory's
     // bytes are a fixed sample, set at the start; a test may change them.
     std::vector<uint8_t> Extra;
+    // An FRAM's Device ID, answered at the reserved 0xF8/0xF9 after the
+    // chip's own address byte; none where HasDeviceId is false (the row's
+    // parts have none).
+    bool HasDeviceId = false;
+    std::array<uint8_t, 3> DeviceId{};
+    // An EE1004's write protection of its four 128-byte blocks (RSWP): the
+    // protection status addresses do not acknowledge a read for a protected
+    // block, and data written into one is not acknowledged.
+    std::array<bool, 4> Rswp{};
+    int Page() const { return page_; } // the EE1004's page chosen
 
     // Bus events. Byte() returns whether the chip acknowledged.
     void Start();
@@ -65,8 +76,12 @@ public:
 
 private:
     uint32_t BlockSize() const { return uint32_t(chip_.Size / (chip_.Blocks ? chip_.Blocks : 1)); }
-    enum class Phase { Idle, DeviceAddress, WordHigh, WordLow, Data, Reading, Ignored, IgnoredBusy };
+    enum class Phase { Idle, DeviceAddress, WordHigh, WordLow, Data, Reading, Ignored, IgnoredBusy, IdAddress, IdArmed, IdReading, Command };
     bool SelectDevice(uint8_t d, bool& read);
+    // The EE1004's commands at addresses of their own; whether b was one,
+    // with `ack` its acknowledge.
+    bool PageCommand(uint8_t b, bool& ack);
+    bool Protected(uint32_t address) const;
     void AdvanceWrite();
 
     chip chip_;
@@ -81,4 +96,7 @@ private:
     bool extra_ = false; // the transfer under way is at the device space beside the memory
     int ExtraAddress() const;   // its 7-bit address, -1 for none
     int ExtraWordBytes() const; // its word address's bytes
+    bool idArmed_ = false; // the ID's address byte taken: a repeated start and 0xF9 read it
+    int idIndex_ = 0;
+    int page_ = 0;
 };

@@ -26,6 +26,7 @@ struct ReadBatch {
     int Address = 0, Count = 0, Block = 0;
     std::vector<int> Statuses; // the address bytes' status bytes: the device's first, then the memory address's, the read's
     int Data = 0;
+    int Select = -1; // a page register's select: its status byte
 };
 
 }  // namespace
@@ -36,6 +37,34 @@ Ch341Stream Ch341Programmer::NewStream()
     if (!clockSet_)
         s.Speed(Ch341Stream::SpeedCode(khz_));
     return s;
+}
+
+int Ch341Programmer::AddSelect(Ch341Stream& s, const chip& c, int block)
+{
+    if (!ChipAddress::HasPages(c))
+        return -1;
+    // Its don't-care bytes go unchecked: some modules take the page and
+    // leave them unacknowledged.
+    s.Start();
+    const int at = s.SendChecked(uint8_t(ChipAddress::PageSelect(c, block) << 1));
+    s.Send(std::vector<uint8_t>{0x00, 0x00});
+    s.Stop();
+    return at;
+}
+
+TransferOutcome Ch341Programmer::BackToPageZero(const chip& c, int address)
+{
+    Ch341Stream s = NewStream();
+    const int at = AddSelect(s, c, 0);
+    std::vector<uint8_t> answers;
+    Ch341Usb::Error e = Submit(s);
+    if (!e)
+        e = usb_.Wait(answers);
+    if (e)
+        return Failed(e, address);
+    if (!Ch341Stream::Acknowledged(answers[size_t(at)]))
+        return NotAnswering(c, 0, address);
+    return {};
 }
 
 Ch341Usb::Error Ch341Programmer::Submit(const Ch341Stream& s)
@@ -141,6 +170,7 @@ TransferOutcome Ch341Programmer::Read(const chip& c, ByteImage& image, int start
             // Each block is a chip of its own on the bus: a read stays inside it.
             r.Count = std::min({ReadChunk, end - next, (r.Block + 1) * blockSize - next});
             Ch341Stream s = NewStream();
+            r.Select = AddSelect(s, c, r.Block);
             s.Start();
             if (ChipAddress::HasDevice(c)) {
                 r.Statuses.push_back(s.SendChecked(ChipAddress::Write(c, r.Block)));
@@ -163,6 +193,8 @@ TransferOutcome Ch341Programmer::Read(const chip& c, ByteImage& image, int start
         if (const Ch341Usb::Error e = usb_.Wait(answers))
             return Failed(e, r.Address);
         queued.pop_front();
+        if (r.Select >= 0 && !Ch341Stream::Acknowledged(answers[size_t(r.Select)]))
+            return NotAnswering(c, r.Block, r.Address);
         for (size_t k = 0; k < r.Statuses.size(); ++k)
             if (!Ch341Stream::Acknowledged(answers[size_t(r.Statuses[k])]))
                 return k == 0 ? NotAnswering(c, r.Block, r.Address) : Lost(c, r.Block, r.Address, false);
@@ -175,6 +207,8 @@ TransferOutcome Ch341Programmer::Read(const chip& c, ByteImage& image, int start
     }
     if (next < end)
         return {TransferResult::Interrupted, next};
+    if (ChipAddress::HasPages(c) && ChipAddress::BlockOf(c, end - 1) > 0)
+        return BackToPageZero(c, end);
     return {};
 }
 
@@ -224,6 +258,7 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
     // write's. Every byte goes with its acknowledge coming back: a byte the
     // chip lost, or data it refuses, shows.
     Ch341Stream s = NewStream();
+    const int pageSelect = AddSelect(s, c, block);
     s.Start();
     int selected = 0;
     std::vector<int> memory;
@@ -235,17 +270,31 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
         selected = s.SendChecked(ChipAddress::X24C01Write(offset));
     }
     std::vector<int> data;
-    for (int k = 0; k < count; ++k)
-        data.push_back(s.SendChecked(uint8_t(image[address + k])));
+    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(image.constData()) + address;
+    if (HasWriteCycle(c, page) || count < 3) {
+        for (int k = 0; k < count; ++k)
+            data.push_back(s.SendChecked(bytes[k]));
+    } else {
+        // FRAM takes each byte as it comes, with no write cycle to wait out,
+        // and a status byte per byte would cost more than the data: the
+        // first is checked (data refused), the last (a chip that stopped
+        // answering on the way), the rest go as one run; a wrong bit among
+        // them is the read-back's to find.
+        data.push_back(s.SendChecked(bytes[0]));
+        s.Send(bytes + 1, count - 2);
+        data.push_back(s.SendChecked(bytes[count - 1]));
+    }
     s.Stop();
-    int poll = AddPoll(s, c, block, offset);
+    // FRAM has no write cycle: nothing to poll, the next write goes at once.
+    int poll = HasWriteCycle(c, page) ? AddPoll(s, c, block, offset) : -1;
     std::vector<uint8_t> answers;
     Ch341Usb::Error e = Submit(s);
     if (!e)
         e = usb_.Wait(answers);
     if (e)
         return Failed(e, address);
-    if (!Ch341Stream::Acknowledged(answers[size_t(selected)]))
+    if ((pageSelect >= 0 && !Ch341Stream::Acknowledged(answers[size_t(pageSelect)]))
+        || !Ch341Stream::Acknowledged(answers[size_t(selected)]))
         return NotAnswering(c, block, address);
     for (const int at : memory)
         if (!Ch341Stream::Acknowledged(answers[size_t(at)]))
@@ -281,5 +330,8 @@ TransferOutcome Ch341Programmer::WriteUnit(const chip& c, int address, int count
         // Every byte of it was taken: the write stops after it.
         return {TransferResult::NoAnswer, address + count};
     }
+    // Back on page 0 after each write there: a write can end anywhere.
+    if (ChipAddress::HasPages(c) && block > 0)
+        return BackToPageZero(c, address + count);
     return {};
 }

@@ -42,6 +42,10 @@ private:
     // A poll of the chip (start, its address with a status byte, stop): the
     // index of the status byte.
     static int AddPoll(Ch341Stream& s, const chip& c, int block, unsigned offset);
+    // A page register's select of the block (the EE1004's SPA0/SPA1): the
+    // index of its status byte; -1, adding nothing, for other chips.
+    static int AddSelect(Ch341Stream& s, const chip& c, int block);
+    TransferOutcome BackToPageZero(const chip& c, int address);
     TransferOutcome Failed(Ch341Usb::Error e, int address);
     TransferOutcome NotAnswering(const chip& c, int block, int address);
     // A byte after the address not acknowledged: the contact, for the core to try again.

@@ -6,7 +6,7 @@ bool HasDevice(const chip& c) { return c.Bus.Address != 0; }
 
 int BlockSize(const chip& c) { return c.Size / (c.Blocks ? c.Blocks : 1); }
 
-uint8_t Device(const chip& c, int block) { return uint8_t(c.Bus.Address + (block << c.Bus.BlockShift)); }
+uint8_t Device(const chip& c, int block) { return HasPages(c) ? c.Bus.Address : uint8_t(c.Bus.Address + (block << c.Bus.BlockShift)); }
 
 uint8_t Write(const chip& c, int block) { return HasDevice(c) ? uint8_t(Device(c, block) << 1) : 0; }
 

@@ -16,8 +16,19 @@ bool HasDevice(const chip& c);
 // The bytes of one block, and the block an address lies in.
 int BlockSize(const chip& c);
 inline int BlockOf(const chip& c, int address) { return address / BlockSize(c); }
-// The 7-bit device address of block b, as the chip's pins are strapped.
+// The 7-bit device address of block b, as the chip's pins are strapped;
+// with a page register every block's is block 0's.
 uint8_t Device(const chip& c, int block);
+// Where a write chooses block b of a chip with a page register (the
+// EE1004's SPA0/SPA1), 7-bit; 0 for a chip whose blocks are in its device
+// address. A transfer of block b's bytes is preceded by this write, and the
+// chip is left on block 0 at the end.
+inline bool HasPages(const chip& c) { return c.Bus.PageSelect0 != 0; }
+inline uint8_t PageSelect(const chip& c, int block) { return HasPages(c) ? (block ? c.Bus.PageSelect1 : c.Bus.PageSelect0) : 0; }
+// The EE1004's protection status addresses of its 128-byte blocks 0 to 3
+// (RPS0-RPS3): a read there is acknowledged where the block is not write protected.
+inline constexpr uint8_t ProtectStatus[4] = {0x31, 0x34, 0x35, 0x30};
+inline constexpr int ProtectBlock = 128;
 // The device-address byte of a write to block b; 0 for the X24C01.
 uint8_t Write(const chip& c, int block);
 // The read address of block b; for the X24C01 the word address the read

@@ -1,11 +1,13 @@
 #include "transfer/ChipProbe.h"
 
+#include "chips/FramId.h"
 #include "transfer/ChipAddressing.h"
 
 #include <QStringList>
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 
 namespace {
@@ -57,9 +59,21 @@ bool RowFits(const CatalogueRow& r, const ProbeGeometry& g)
     const chip& c = r.Row;
     if (c.Size != g.Size)
         return false;
+    if (g.Blocks > 1) {
+        if (c.AddrBytes != 2 || c.Blocks != g.Blocks || c.Bus.BlockShift != g.BlockShift || c.Bus.RollsInBlock != g.RollsInBlock)
+            return false;
+        const std::vector<int> possible = ChipAddress::Possible(c);
+        return std::find(possible.begin(), possible.end(), g.Device) != possible.end();
+    }
     if (g.Way == Way::None)
         return !ChipAddress::HasDevice(c);
     if (!ChipAddress::HasDevice(c) || c.AddrBytes != g.AddressBytes() || (c.Bus.BlockShift == 1) != (g.Way == Way::Sda))
+        return false;
+    // Of the makers' rows only those addressed as the geometry is: blocks of
+    // 256 at the next addresses (or every other one), or one block with two
+    // address bytes; not halves or blocks above 64 KiB elsewhere in the
+    // device address, nor a page register.
+    if (ChipAddress::HasPages(c) || ChipAddress::BlockSize(c) != (g.Way == Way::TwoBytes ? c.Size : std::min(c.Size, 256)))
         return false;
     const std::vector<int> possible = ChipAddress::Possible(c);
     return std::find(possible.begin(), possible.end(), g.Device) != possible.end();
@@ -326,10 +340,87 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
     return f;
 }
 
+// The chips of two address bytes whose blocks the device address chooses,
+// as the catalogue has them: the AT24CM01/M24M01 (bit 0) and AT24CM02 (bits
+// 0 and 1), whose reads roll over at the chip's end; the 24xx1025 and the
+// 24xx515 (bit 2), whose reads roll over in their block.
+struct BlockScheme {
+    int Blocks, Shift, BlockSize;
+    bool RollsInBlock;
+};
+const BlockScheme kBlockSchemes[] = {
+    {2, 0, 65536, false},
+    {4, 0, 65536, false},
+    {2, 2, 65536, true},
+    {2, 2, 32768, true},
+};
+
+// Whether what was read fits the scheme at `base`: every block's address
+// answers (where that is seen; else its first bytes are not all FF), and the
+// sample comes back across the end (of the chip, or of block 0). One that
+// rolls over in its block reads as a chip of one block there, and two chips
+// of one block at those addresses as it does: never sure. Failed where the
+// way to the chip did.
+bool TryBlocks(Prober& probe, const BlockScheme& s, int base, const std::function<bool(int)>& answers, bool seesAcknowledge,
+               QByteArray& sample, std::map<int, QByteArray>& seconds, std::vector<Candidate>& fits)
+{
+    if ((base - 0x50) & ((s.Blocks - 1) << s.Shift))
+        return true;
+    for (int b = 0; b < s.Blocks; ++b)
+        if (!answers(base + (b << s.Shift)))
+            return true;
+    Reply r = Reply::Answered;
+    if (sample.isEmpty() && (r = probe.Read(Way::TwoBytes, base, 0, kPiece, sample)) != Reply::Answered) {
+        sample.clear();
+        return r != Reply::Failed;
+    }
+    int at = -1;
+    for (int k = 0; k + kWindow <= sample.size() && at < 0; ++k)
+        if (Tells(sample, k))
+            at = k;
+    // Where no acknowledge is seen, a read across the chip's end that gives
+    // FF or a run may have met no chip at the last block.
+    if (!seesAcknowledge && at < 0 && !s.RollsInBlock)
+        return true;
+    // Block 1 holds bytes of its own: else a chip of one block that
+    // ignores the bits, or, where no acknowledge is seen, none there. The
+    // schemes of one bit share the read.
+    const int device = base + (1 << s.Shift);
+    if (!seconds.count(device)) {
+        QByteArray got;
+        r = probe.Read(Way::TwoBytes, device, std::max(at, 0), kWindow, got);
+        if (r == Reply::Failed)
+            return false;
+        seconds[device] = r == Reply::Answered ? got : QByteArray();
+    }
+    const QByteArray second = seconds[device];
+    if (second.isEmpty() || (!seesAcknowledge && AllBytes(second, '\xFF')))
+        return true;
+    const bool own = second != sample.mid(std::max(at, 0), kWindow);
+    const int length = at >= 0 ? at + kWindow : kWindow;
+    const int last = base + ((s.RollsInBlock ? 0 : s.Blocks - 1) << s.Shift);
+    QByteArray across;
+    r = probe.Read(Way::TwoBytes, last, s.BlockSize - kLead, kLead + length, across, true);
+    if (r != Reply::Answered || across.mid(kLead) != sample.left(length))
+        return r != Reply::Failed;
+    ProbeGeometry g{Way::TwoBytes, s.Blocks * s.BlockSize, base, {}};
+    g.Blocks = s.Blocks;
+    g.BlockShift = s.Shift;
+    g.RollsInBlock = s.RollsInBlock;
+    fits.push_back({g, at >= 0 && own && !s.RollsInBlock, true, false});
+    return true;
+}
+
 }  // namespace
 
 QString ProbeGeometry::Text() const
 {
+    if (Blocks > 1) {
+        QStringList at;
+        for (int b = 0; b < Blocks; ++b)
+            at << QStringLiteral("0x%1").arg(Device + (b << BlockShift), 2, 16, QLatin1Char('0'));
+        return QStringLiteral("%1 bytes, 2 address bytes, in blocks of %2 at %3").arg(Size).arg(Size / Blocks).arg(at.join(QStringLiteral(", ")));
+    }
     if (Way == Addressing::None)
         return QStringLiteral("%1 bytes, no device address (the word address first)").arg(Size);
     return QStringLiteral("%1 bytes, %2 address byte%3, at 0x%4%5")
@@ -340,7 +431,9 @@ QString ProbeGeometry::Text() const
         .arg(Way == Addressing::Sda ? QStringLiteral(" (blocks at every other address)") : QString());
 }
 
-ProbeReport ProbeChip(ChipProgrammer& p, int device)
+namespace {
+
+ProbeReport ProbeBus(ChipProgrammer& p, int device)
 {
     ProbeReport report;
     report.SeesAcknowledge = p.SeesAcknowledge();
@@ -416,6 +509,20 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
         }
         fits.insert(fits.end(), f.Fits.begin(), f.Fits.end());
     }
+    // Two address bytes reach no further than 64 KiB: the larger chips'
+    // blocks, where the way can read with two.
+    if (p.SmbusOnly().isEmpty()) {
+        int base = device >= 0 ? device : 0x50;
+        if (device < 0 && report.SeesAcknowledge)
+            base = answering.front();
+        QByteArray sample;
+        std::map<int, QByteArray> seconds;
+        for (const BlockScheme& s : kBlockSchemes)
+            if (!TryBlocks(probe, s, base, answers, report.SeesAcknowledge, sample, seconds, fits)) {
+                report.What = ProbeReport::Verdict::Failed;
+                return report;
+            }
+    }
     // Where no acknowledge is seen, a geometry that read nothing but FF met
     // no chip where another is found by contents that tell, or once bytes
     // of a chip were read at none of its addresses. One the adapter cannot
@@ -446,12 +553,12 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     std::vector<bool> telling;
     for (const Candidate& c : fits) {
         ProbeGeometry g = c.Geometry;
-        for (const CatalogueRow& row : ChipCatalogue::Rows())
-            if (RowFits(row, g))
-                g.Chips.push_back(&row);
+        for (const CatalogueRow* row : ChipCatalogue::All())
+            if (RowFits(*row, g))
+                g.Chips.push_back(row);
         auto same = std::find_if(report.Fits.begin(), report.Fits.end(), [&](const ProbeGeometry& f) {
             return f.Size == g.Size && f.AddressBytes() == g.AddressBytes() && f.Way != Way::None && g.Way != Way::None
-                && Devices(f.Way, f.Size, f.Device) == Devices(g.Way, g.Size, g.Device);
+                && f.Blocks == 1 && g.Blocks == 1 && Devices(f.Way, f.Size, f.Device) == Devices(g.Way, g.Size, g.Device);
         });
         if (same == report.Fits.end()) {
             report.Fits.push_back(g);
@@ -504,6 +611,41 @@ ProbeReport ProbeChip(ChipProgrammer& p, int device)
     return report;
 }
 
+// An FRAM answers its Device ID at the reserved address with its own
+// address byte written there; an EEPROM, and an FRAM without one, do not
+// (the gateway then reads FF, no maker's ID).
+QString FramAt(ChipProgrammer& p, int device)
+{
+    QByteArray got;
+    bool answered = false;
+    const TransferOutcome t = p.ProbeRead(FramId::Reserved, {uint8_t(device << 1)}, 3, got, answered);
+    if (t.Result != TransferResult::Done || !answered || got.size() != 3)
+        return QString();
+    FramId::Decoded d;
+    if (!FramId::Decode({uint8_t(got[0]), uint8_t(got[1]), uint8_t(got[2])}, d))
+        return QString();
+    return QString::fromStdString(FramId::Text(d));
+}
+
+}  // namespace
+
+ProbeReport ProbeChip(ChipProgrammer& p, int device)
+{
+    ProbeReport report = ProbeBus(p, device);
+    if (report.What != ProbeReport::Verdict::Certain && report.What != ProbeReport::Verdict::CannotTell)
+        return report;
+    std::vector<int> devices = report.Answering;
+    if (devices.empty())
+        devices.push_back(report.Asked >= 0 ? report.Asked : 0x50);
+    for (int d : devices)
+        if (d > 0 && d < FramId::Reserved)
+            if (const QString f = FramAt(p, d); !f.isEmpty()) {
+                report.Fram = f;
+                break;
+            }
+    return report;
+}
+
 QStringList DescribeProbe(const ProbeReport& report)
 {
     QStringList lines;
@@ -524,6 +666,8 @@ QStringList DescribeProbe(const ProbeReport& report)
     }
     if (!report.Limits.isEmpty())
         lines << QStringLiteral("adapter: %1").arg(report.Limits);
+    if (!report.Fram.isEmpty())
+        lines << report.Fram;
     return lines;
 }
 

@@ -25,6 +25,12 @@ struct ProbeGeometry {
     int Size = 0;
     int Device = 0x50; // block 0's 7-bit address
     std::vector<const CatalogueRow*> Chips; // the catalogue's rows that fit
+    // With two address bytes, blocks chosen by device-address bits (the
+    // chips above 64 KiB, the 24xx515's halves): how many, the bit of the
+    // first, and whether a read rolls over in its block.
+    int Blocks = 1;
+    int BlockShift = 0;
+    bool RollsInBlock = false;
     int AddressBytes() const { return Way == Addressing::TwoBytes ? 2 : 1; }
     // "8192 bytes, 2 address bytes, at 0x50"
     QString Text() const;
@@ -48,6 +54,8 @@ struct ProbeReport {
     int BytesRead = 0;
     TransferOutcome Failure;            // with Failed
     QString Limits;                     // what the way took (its longest message, its messages a call); may be empty
+    // An FRAM's Device ID, where one answered: "FRAM: Fujitsu, 256 Kbit (MB85RC256V)".
+    QString Fram;
 };
 
 // Probes the bus. `device`, where the user gives one, is block 0's address

@@ -59,6 +59,14 @@ TransferOutcome Fail(TransferResult r, int address) { return TransferOutcome{r, 
 
 }  // namespace
 
+bool SelectPage(Gateway& g, const chip& c, int block)
+{
+    if (!ChipAddress::HasPages(c))
+        return true;
+    return g.Command(Cmd::Start) && g.Command(Cmd::SendByte, uint8_t(ChipAddress::PageSelect(c, block) << 1))
+        && g.Command(Cmd::SendByte, 0x00) && g.Command(Cmd::Stop);
+}
+
 namespace {
 
 // How long the end of a read listens for a byte nobody asked for: a stray
@@ -176,6 +184,8 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
         const unsigned offset = unsigned(from - b * blockSize);
         if (g.Interrupted())
             return Fail(TransferResult::Interrupted, from);
+        if (!SelectPage(g, c, b))
+            return Fail(TransferResult::SendFailed, from);
         if (ChipAddress::HasDevice(c)) {
             // Dummy write: sets the chip's address counter.
             if (!g.Command(Cmd::Start) || !g.Command(Cmd::SendByte, ChipAddress::Write(c, b))
@@ -198,6 +208,9 @@ TransferOutcome ReadSpan(Gateway& g, const chip& c, ByteImage& image, int start,
         if (r.Result != TransferResult::Done)
             return r;
     }
+    // A page register is left on page 0, as the machine's own firmware expects it.
+    if ((end - 1) / blockSize > 0 && !SelectPage(g, c, 0))
+        return Fail(TransferResult::SendFailed, end);
     // Nothing may be left over. A stray byte anywhere leaves one byte too
     // many in the stream: the true last reply of its block follows it, and
     // every reply after that lands one place late, to the very end, where

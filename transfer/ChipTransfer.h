@@ -55,6 +55,10 @@ struct RawRead {
 };
 TransferOutcome ReadRawSeries(Gateway& g, const std::vector<RawRead>& reads, std::vector<QByteArray>& out);
 
+// Chooses block b of a chip with a page register (the EE1004): a write of
+// one don't-care byte to its select address. True at once for any other chip.
+bool SelectPage(Gateway& g, const chip& c, int block);
+
 // Writes the image (c.Size bytes) into the chip: by pages of c.PageSize
 // bytes when pageWrite, else byte by byte; waits for the chip's write cycle
 // (the row's) after every transfer. With `only` (a flag for each page, or

@@ -165,6 +165,13 @@ QString Connection::Refusal(const chip& c, bool write) const
     return static_cast<const I2cProgrammer&>(*programmer_).Refusal(c, write, allowSmbusWrite_);
 }
 
+QString Connection::Notice(const chip& c, bool write)
+{
+    if (kind_ != WayKind::LinuxI2c || !programmer_)
+        return QString();
+    return static_cast<I2cProgrammer&>(*programmer_).Notice(c, write);
+}
+
 void Connection::SetDelayMs(int ms)
 {
     delayMs_ = ms;

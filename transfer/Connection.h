@@ -82,6 +82,9 @@ public:
     QString Refusal(const chip& c, bool write) const;
     // What a transfer of the chip costs more on this way, said before it starts; empty where nothing.
     QString CostNote(const chip& c) const { return programmer_ ? programmer_->CostNote(c) : QString(); }
+    // What to say before the transfer, which then goes on (a driver beside
+    // a read, an EE1004's write-protected blocks); empty for nothing.
+    QString Notice(const chip& c, bool write);
 
 private:
     void MakeProgrammer();

@@ -4,7 +4,10 @@
 #include "base/Translation.h"
 #include "chips/ChipCatalogue.h"
 
+#include <QStringList>
+
 #include <algorithm>
+#include <vector>
 
 namespace {
 
@@ -31,6 +34,20 @@ QString WithArticle(const std::string& name)
 {
     const bool vowelSound = !name.empty() && std::string("AEFHILMNORSX").find(name[0]) != std::string::npos;
     return QStringLiteral("%1%2").arg(vowelSound ? QStringLiteral("an ") : QStringLiteral("a "), QString::fromStdString(name));
+}
+
+// The rows of this size and addressing whose two halves a device-address
+// bit chooses (the 24xx515's B0): read as a chip of one block, they give
+// their lower half twice.
+std::vector<const CatalogueRow*> HalvesInTheAddress(const chip& c)
+{
+    std::vector<const CatalogueRow*> out;
+    if (c.Blocks != 1 || c.AddrBytes != 2)
+        return out;
+    for (const CatalogueRow* r : ChipCatalogue::All())
+        if (r->Row.Size == c.Size && r->Row.AddrBytes == c.AddrBytes && r->Row.Blocks == 2 && !r->Row.Bus.PageSelect0)
+            out.push_back(r);
+    return out;
 }
 
 QString LooksLike(const char* text, const chip& smaller, const chip& chosen)
@@ -96,8 +113,17 @@ QString ReadHint(const chip& c, const QByteArray& b, bool acknowledged)
     const int half = c.Size / 2;
     // Half the address space mirrors the other half: the address wraps early.
     if (b.left(half) == b.mid(half, half) && !AllOf(b, 0, c.Size, b[0])) {
+        QStringList hints;
         if (const chip* smaller = SmallerChip(c, half))
-            return LooksLike(Texts::HintMirror, *smaller, c);
+            hints << LooksLike(Texts::HintMirror, *smaller, c);
+        const std::vector<const CatalogueRow*> halves = HalvesInTheAddress(c);
+        QStringList names;
+        for (const CatalogueRow* r : halves)
+            names << QString::fromStdString(r->Row.Name);
+        if (!halves.empty())
+            hints << LooksLike(Texts::HintChooseRow, halves[0]->Row, c).arg(names.join(QStringLiteral(", ")));
+        if (!hints.isEmpty())
+            return hints.join(QStringLiteral("; "));
     }
     // Blocks from some block on do not answer; where the acknowledge is
     // seen, every block read did, and FF is what they hold.

@@ -45,7 +45,7 @@ TransferOutcome GatewayProgrammer::WriteUnit(const chip& c, int address, int cou
     const TransferOutcome failed{TransferResult::SendFailed, address};
     const int block = ChipAddress::BlockOf(c, address);
     const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));
-    if (!g_.Command(Cmd::Start))
+    if (!SelectPage(g_, c, block) || !g_.Command(Cmd::Start))
         return {Interrupted() ? TransferResult::Interrupted : TransferResult::SendFailed, address};
     if (ChipAddress::HasDevice(c)) {
         if (!g_.Command(Cmd::SendByte, ChipAddress::Write(c, block)))
@@ -67,6 +67,9 @@ TransferOutcome GatewayProgrammer::WriteUnit(const chip& c, int address, int cou
             return failed;
     }
     if (!g_.Command(Cmd::Stop) || !g_.WaitWriteCycle(page ? c.Bus.PageCycleMs : c.Bus.ByteCycleMs))
+        return failed;
+    // Back on page 0 after each write there: a write can end anywhere.
+    if (block > 0 && !SelectPage(g_, c, 0))
         return failed;
     return {};
 }

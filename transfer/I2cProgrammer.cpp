@@ -5,6 +5,8 @@
 #include "transfer/LooseContact.h"
 #include "transfer/ReadyPoll.h"
 
+#include <QStringList>
+
 #include <algorithm>
 #include <cerrno>
 #include <chrono>
@@ -53,8 +55,7 @@ QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) 
                               "machine that does not start; give --allow-smbus-write if the %2 on it is what you mean to "
                               "write")
             .arg(a_.Shown(), name);
-    for (int b = 0; b < c.Blocks; ++b) {
-        const uint8_t device = ChipAddress::Device(c, b);
+    for (const uint8_t device : HeldAddresses(c)) {
         const QString driver = a_.BoundDriver(device);
         if (!driver.isEmpty())
             return QStringLiteral("%1 on %2 is held by the kernel driver %3, which may write it too: unbind it first "
@@ -64,8 +65,28 @@ QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) 
     return QString();
 }
 
+std::vector<uint8_t> I2cProgrammer::HeldAddresses(const chip& c)
+{
+    std::vector<uint8_t> out;
+    for (int b = 0; b < c.Blocks; ++b)
+        if (std::find(out.begin(), out.end(), ChipAddress::Device(c, b)) == out.end())
+            out.push_back(ChipAddress::Device(c, b));
+    if (ChipAddress::HasPages(c))
+        out.insert(out.end(), {ChipAddress::PageSelect(c, 0), ChipAddress::PageSelect(c, 1)});
+    return out;
+}
+
 TransferOutcome I2cProgrammer::Fail(int error, int address, uint8_t device)
 {
+    if (error == EPERM || error == EACCES) {
+        // The adapter's driver itself refuses: a PC whose firmware set its
+        // SPD write disable, so the bus takes no write at 0x50-0x57.
+        loss_ = Loss::None;
+        failure_ = QStringLiteral("%1 refuses writes to %2: the PC's SPD write disable is set (its firmware locks the "
+                                  "memory modules' SPD), so nothing can be written there through it")
+                       .arg(a_.Shown(), Hex2(device));
+        return {TransferResult::WriteProtected, address};
+    }
     if (I2cAdapter::NotAnswering(error)) {
         // The kernel does not say which byte went unacknowledged.
         loss_ = Loss::Address;
@@ -142,11 +163,17 @@ TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, 
     const int blockSize = ChipAddress::BlockSize(c);
     int pointer = -1; // where a chip of two address bytes on SMBus reads next; -1: not set
     int oneUntil = -1; // reads go one a call up to here
+    int page = -1; // the page register's choice, where the chip has one
     for (int n = start; n < start + count;) {
         if (Interrupted())
             return {TransferResult::Interrupted, n};
         const int block = ChipAddress::BlockOf(c, n);
         const uint8_t device = ChipAddress::Device(c, block);
+        if (ChipAddress::HasPages(c) && page != block) {
+            if (const int e = SelectPage(c, block))
+                return Fail(e, n, ChipAddress::PageSelect(c, block));
+            page = block;
+        }
         const unsigned offset = unsigned(n - block * blockSize);
         // Each block is a chip of its own on the bus: a read stays inside it.
         int chunk = std::min({start + count, (block + 1) * blockSize}) - n;
@@ -192,6 +219,9 @@ TransferOutcome I2cProgrammer::Read(const chip& c, ByteImage& image, int start, 
                 progress(n + k);
         n += chunk;
     }
+    if (page > 0)
+        if (const int e = SelectPage(c, 0))
+            return Fail(e, start + count, ChipAddress::PageSelect(c, 0));
     return {};
 }
 
@@ -211,6 +241,88 @@ std::vector<uint8_t> Ahead(const std::vector<uint8_t>& address, int ahead)
 }
 
 }  // namespace
+
+int I2cProgrammer::SelectPage(const chip& c, int block)
+{
+    const uint8_t select = ChipAddress::PageSelect(c, block);
+    int error = 0;
+    if (a_.PlainI2c()) {
+        std::vector<I2cAdapter::Message> call{{select, false, {0x00, 0x00}}};
+        error = a_.Transfer(call);
+    } else {
+        error = a_.SmbusWriteByte(select, 0x00, 0x00);
+    }
+    // Some modules choose the page and leave its don't-care bytes
+    // unacknowledged: the page address read (RPA) tells which one stands,
+    // acknowledged on page 0 only.
+    if (I2cAdapter::NotAnswering(error) && PageZero(c) == (block == 0))
+        return 0;
+    return error;
+}
+
+bool I2cProgrammer::PageZero(const chip& c)
+{
+    uint8_t b = 0;
+    const uint8_t rpa = ChipAddress::PageSelect(c, 0);
+    if (a_.PlainI2c()) {
+        std::vector<I2cAdapter::Message> call{{rpa, true, std::vector<uint8_t>(1)}};
+        return a_.Transfer(call) == 0;
+    }
+    return a_.SmbusReceiveByte() && a_.SmbusReceive(rpa, b) == 0;
+}
+
+QString I2cProgrammer::Notice(const chip& c, bool write)
+{
+    const QString name = QString::fromStdString(c.Name);
+    QStringList notes;
+    if (!write)
+        for (const uint8_t device : HeldAddresses(c)) {
+            const QString driver = a_.BoundDriver(device);
+            if (!driver.isEmpty()) {
+                notes << QStringLiteral("%1 on %2 is held by the kernel driver %3: reading beside it, as the kernel "
+                                        "lets (unbind it for a read the driver cannot disturb: echo %4 | sudo tee "
+                                        "/sys/bus/i2c/drivers/%3/unbind)")
+                             .arg(Hex2(device), a_.Shown(), driver, a_.ClientName(device));
+                break;
+            }
+        }
+    if (!write || !ChipAddress::HasPages(c))
+        return notes.join(QStringLiteral("; "));
+    // The write protection of the four 128-byte blocks, as the module's
+    // protection status reads (RPS0-RPS3) tell it: acknowledged where a
+    // block is not protected. Only reads go out: a write there would set it.
+    protected_ = 0;
+    const bool canRead = a_.PlainI2c() || a_.SmbusReceiveByte();
+    if (!canRead || SelectPage(c, 0) != 0 || !PageZero(c))
+        return QStringLiteral("the %1 at %2 on %3 does not report which of its blocks are write-protected (RSWP); a "
+                              "write into a protected one is refused by the chip")
+            .arg(name, Hex2(ChipAddress::Device(c, 0)), a_.Shown());
+    QStringList blocks;
+    for (int k = 0; k < 4; ++k) {
+        uint8_t b = 0;
+        const uint8_t rps = ChipAddress::ProtectStatus[k];
+        int error = 0;
+        if (a_.PlainI2c()) {
+            std::vector<I2cAdapter::Message> call{{rps, true, std::vector<uint8_t>(1)}};
+            error = a_.Transfer(call);
+        } else {
+            error = a_.SmbusReceive(rps, b);
+        }
+        if (I2cAdapter::NotAnswering(error)) {
+            protected_ |= 1 << k;
+            blocks << QStringLiteral("%1 (0x%2-0x%3)")
+                          .arg(k)
+                          .arg(k * ChipAddress::ProtectBlock, 3, 16, QLatin1Char('0'))
+                          .arg((k + 1) * ChipAddress::ProtectBlock - 1, 3, 16, QLatin1Char('0'));
+        }
+    }
+    if (!blocks.isEmpty())
+        notes << QStringLiteral("the %1 at %2 on %3 has %4 %5 write-protected (RSWP): nothing is written there (give "
+                                "--range for the others)")
+                     .arg(name, Hex2(ChipAddress::Device(c, 0)), a_.Shown(), QLatin1String(blocks.size() == 1 ? "block" : "blocks"),
+                          blocks.join(QStringLiteral(", ")));
+    return notes.join(QStringLiteral("; "));
+}
 
 TransferOutcome I2cProgrammer::ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                                          bool& answered)
@@ -362,6 +474,32 @@ TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, 
                                          const ProgressFn& progress)
 {
     const int block = ChipAddress::BlockOf(c, address);
+    if (ChipAddress::HasPages(c)) {
+        const int quarter = address / ChipAddress::ProtectBlock;
+        if (protected_ >> quarter & 1) {
+            loss_ = Loss::None;
+            failure_ = QStringLiteral("block %1 of the %2 (0x%3-0x%4) is write-protected (RSWP): the module takes no byte there")
+                           .arg(quarter)
+                           .arg(QString::fromStdString(c.Name))
+                           .arg(quarter * ChipAddress::ProtectBlock, 3, 16, QLatin1Char('0'))
+                           .arg((quarter + 1) * ChipAddress::ProtectBlock - 1, 3, 16, QLatin1Char('0'));
+            return {TransferResult::WriteProtected, address};
+        }
+        if (const int e = SelectPage(c, block))
+            return Fail(e, address, ChipAddress::PageSelect(c, block));
+    }
+    const TransferOutcome written = WritePieces(c, address, count, page, image, progress);
+    // Back on page 0 after each write there: a write can end anywhere.
+    if (ChipAddress::HasPages(c) && block > 0)
+        if (const int e = SelectPage(c, 0); e && written.Result == TransferResult::Done)
+            return Fail(e, address + count, ChipAddress::PageSelect(c, 0));
+    return written;
+}
+
+TransferOutcome I2cProgrammer::WritePieces(const chip& c, int address, int count, bool page, const QByteArray& image,
+                                           const ProgressFn& progress)
+{
+    const int block = ChipAddress::BlockOf(c, address);
     const uint8_t device = ChipAddress::Device(c, block);
     const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));
     for (int done = 0; done < count;) {
@@ -407,6 +545,17 @@ TransferOutcome I2cProgrammer::WriteUnit(const chip& c, int address, int count, 
                 failure_ = QStringLiteral("the chip at %1 on %2 answers but refused the data at 0x%3")
                                .arg(Hex2(device), a_.Shown())
                                .arg(address + done, 4, 16, QLatin1Char('0'));
+                // A module's SPD has no write-protect pin, and its protected
+                // blocks are known before: on a PC's own SMBus the controller
+                // refuses, where its firmware set SPD write disable.
+                if (a_.IsPcSmbus() && ChipAddress::HasPages(c)) {
+                    loss_ = Loss::None;
+                    failure_ = QStringLiteral("%1 refuses every write at 0x50-0x57: a PC's SPD write disable, set by its "
+                                              "firmware, leaves the memory modules' SPD read-only there (the module "
+                                              "answered its reads; nothing was written)")
+                                   .arg(a_.Shown());
+                    return {TransferResult::WriteProtected, address + done};
+                }
             }
             return failed;
         }

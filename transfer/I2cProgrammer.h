@@ -40,6 +40,12 @@ public:
     // adapter, said before anything is sent; empty when it can.
     QString Refusal(const chip& c, bool write, bool allowSmbusWrite) const;
 
+    // What to say before the transfer, which goes on: a kernel driver that
+    // holds the chip's addresses (a read goes beside it); before a write to
+    // a chip with a page register (the EE1004), its blocks that are write
+    // protected, which its writes then refuse. Empty for nothing to say.
+    QString Notice(const chip& c, bool write);
+
     // How long a poll waits between tries while the chip writes.
     static constexpr int PollGapUs = 200;
 
@@ -65,7 +71,17 @@ private:
     bool SmbusTwoBytes(const chip& c) const;
     int SmbusPointer(uint8_t device, unsigned offset);
 
+    TransferOutcome WritePieces(const chip& c, int address, int count, bool page, const QByteArray& image,
+                                const ProgressFn& progress);
+    // The device addresses a driver may hold: the blocks', a page register's.
+    static std::vector<uint8_t> HeldAddresses(const chip& c);
+    // Chooses a block of a chip with a page register: 0 or the errno.
+    int SelectPage(const chip& c, int block);
+    // Whether the page address read (RPA) says page 0 stands.
+    bool PageZero(const chip& c);
+
     I2cAdapter& a_;
+    int protected_ = 0; // the EE1004's write-protected 128-byte blocks, a bit each, as Notice found them
     int maxRead_ = I2cAdapter::MaxMessageBytes;  // the longest read not refused
     int tookRead_ = 0;                           // the longest read taken
     int tookMessages_ = 0;                       // the most messages a call taken

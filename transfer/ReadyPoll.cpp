@@ -9,6 +9,8 @@ int PollLimitMs(const chip& c, bool page) { return 2 * (page ? c.Bus.PageCycleMs
 
 PollAnswer PollUntilReady(const chip& c, bool page, int gapUs, const std::function<PollAnswer()>& poll)
 {
+    if (!HasWriteCycle(c, page))
+        return PollAnswer::Ready;
     const qint64 limitMs = PollLimitMs(c, page);
     QElapsedTimer clock;
     clock.start();

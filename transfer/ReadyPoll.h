@@ -13,7 +13,9 @@ enum class PollAnswer { Ready, Busy, Failed };
 // The longest the chip may take after a write, by its row, with as much
 // again and a little for a slow bus.
 int PollLimitMs(const chip& c, bool page);
+// A row of no write cycle (FRAM: a write is done at its stop) needs no poll.
+inline bool HasWriteCycle(const chip& c, bool page) { return (page ? c.Bus.PageCycleMs : c.Bus.ByteCycleMs) > 0; }
 
-// Asks `poll` at once, then every `gapUs` (0: straight away) while it says
+// Ready at once, asking nothing, for a row of no write cycle; else asks `poll` at once, then every `gapUs` (0: straight away) while it says
 // Busy, until the limit passes: Busy then.
 PollAnswer PollUntilReady(const chip& c, bool page, int gapUs, const std::function<PollAnswer()>& poll);

@@ -641,6 +641,10 @@ Write the rest, leaving the chip's own bytes there?</numerusform>
         <source>%1 оставлен как в микросхеме: он защищён от записи на заводе (там MAC-адрес).</source>
         <translation>%1 left as the chip holds it: it is write-protected at the factory (it holds the MAC address).</translation>
     </message>
+    <message>
+        <source>%a1, выбранная как %a2, дважды читает свою нижнюю половину: выберите %1</source>
+        <translation>%a1 chosen as %a2 reads its lower half twice: choose %1</translation>
+    </message>
 </context>
 <context>
     <name>TAboutBox</name>

@@ -1,10 +1,14 @@
 // Ferroelectric RAM that speaks as an I2C EEPROM does: no write cycle at
 // all (a write is done when its stop is), and no page: a write goes on as
 // long as the way to the chip sends in one transfer. Its rows write pages
-// of 256 bytes, which every way sends whole, and wait nothing after them.
+// of 1 KiB (the whole chip where smaller), which every way sends whole (an
+// SMBus in its 32-byte pieces), and wait nothing after them: the fewer
+// transfers, the nearer a write comes to the data's bus time.
 // Fujitsu's MB85RC parts and Cypress's (once Ramtron's) FM24C, FM24CL, FM24W
 // and FM24V of one shape share a row.
 #include "chips/rows/MakerRows.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -14,7 +18,7 @@ CatalogueRow Row(const char* vendor, const char* name, int size, int addressByte
                  std::vector<ChipAlias> aliases, const char* wiring, const char* source)
 {
     return {name, nullptr,
-            {name, -1, size, uint8_t(addressBytes), 256, uint8_t(blocks), 1, {ChipFamily::At24, 0x50, 0, uint8_t(pins), 0, 0}},
+            {name, -1, size, uint8_t(addressBytes), uint16_t(std::min(size, 1024)), uint8_t(blocks), 1, {ChipFamily::At24, 0x50, 0, uint8_t(pins), 0, 0}},
             kPic, -1, vendor, std::move(aliases), clock, wiring, source, nullptr};
 }
 

@@ -18,5 +18,6 @@ const std::vector<CatalogueRow>& Onsemi();
 const std::vector<CatalogueRow>& Rohm();
 const std::vector<CatalogueRow>& Belling();
 const std::vector<CatalogueRow>& Fram();
+const std::vector<CatalogueRow>& Jedec(); // the EE1004 of DDR4 modules
 
 }  // namespace MakerRows

@@ -475,7 +475,8 @@ TEST_F(Form, TheLikelyCauseIsNamed)
     f.AT24C5121Click();
     ConnectTo(f, rig);
     f.Button1Click();
-    EXPECT_EQ(f.StaticText1->text(), U("Верхняя половина повторяет нижнюю: микросхема похожа на AT24C256, а не на AT24C512"));
+    EXPECT_EQ(f.StaticText1->text(), U("Верхняя половина повторяет нижнюю: микросхема похожа на AT24C256, а не на AT24C512; "
+                                       "24LC515, выбранная как AT24C512, дважды читает свою нижнюю половину: выберите 24LC515, 24FC515"));
 
     PtyRig wp;
     const auto old = RandomBytes(256, 53);
@@ -639,7 +640,7 @@ TEST_F(Form, IdentifyChipOffersTheChipFound)
     ASSERT_FALSE(prompter.boxes.empty());
     EXPECT_TRUE(prompter.boxes.back().text.contains(QStringLiteral("Cannot tell: every byte reads FF"))) << prompter.boxes.back().text.toStdString();
     // Through the gateway, which sees no acknowledge, a blank chip may be any row.
-    EXPECT_EQ(ProbeListed(prompter.boxes.back().text).size(), size_t(ChipCatalogue::Count)) << prompter.boxes.back().text.toStdString();
+    EXPECT_EQ(OfTheTwenty(ProbeListed(prompter.boxes.back().text)).size(), size_t(ChipCatalogue::Count)) << prompter.boxes.back().text.toStdString();
     EXPECT_EQ(f.Chip.Name, "AT24C64");
 
     // Contents of the table the window meets as the command line does: the

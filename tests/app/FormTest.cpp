@@ -654,7 +654,8 @@ TEST_F(Form, TheLikelyCauseBeginsTheStatusLineWithACapital)
     f.AT24C5121Click();
     ConnectTo(f, rig);
     f.Button1Click();
-    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("The upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512"));
+    EXPECT_EQ(f.StaticText1->text(), QStringLiteral("The upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512; "
+                                                    "a 24LC515 chosen as an AT24C512 reads its lower half twice: choose 24LC515, 24FC515"));
     f.SetStatusNote(QStringLiteral("image.hex: no end record"));
     EXPECT_EQ(f.StaticText1->text(), QStringLiteral("image.hex: no end record"));
 }

@@ -119,8 +119,8 @@ TEST(ChipCatalogue, EveryRowIsOneShapeWithItsNames)
             EXPECT_EQ(block, 256);
         if (c.AddrBytes == 2)
             EXPECT_LE(block, 65536);
-        // A pin is never a bit the blocks use.
-        if (c.Bus.Family == ChipFamily::At24 || c.Bus.Family == ChipFamily::Pcf)
+        // A pin is never a bit the blocks use (a page register's blocks use none).
+        if ((c.Bus.Family == ChipFamily::At24 || c.Bus.Family == ChipFamily::Pcf) && !c.Bus.PageSelect0)
             EXPECT_EQ(c.Bus.Pins & ((c.Blocks - 1) << c.Bus.BlockShift), 0);
         EXPECT_GE(r->Clock.Khz, r->Clock.LowKhz);
         EXPECT_GE(c.Bus.PageCycleMs, c.Bus.ByteCycleMs);

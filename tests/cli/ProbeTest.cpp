@@ -94,9 +94,9 @@ TEST_P(Probe, ContentsTable)
         Sim sim(QLatin1String(k.chip), Path("image.bin"), Path("dump.bin"), {}, GetParam());
         const Result r = Run(sim);
         EXPECT_PROBE_CASE(k, r);
-        EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
+        EXPECT_LE(ProbeBytesRead(r.err), kProbeReadBudget) << r.err.toStdString();
         if (std::string(k.what) == "blank")
-            EXPECT_EQ(ProbeListed(r.out).size(), size_t(ChipCatalogue::Count)) << r.out.toStdString();
+            EXPECT_EQ(OfTheTwenty(ProbeListed(r.out)).size(), size_t(ChipCatalogue::Count)) << r.out.toStdString();
         EXPECT_EQ(Count(sim.Stop(), " bytes written"), 0);
         EXPECT_EQ(ReadFile(Path("dump.bin")), k.image);
     }

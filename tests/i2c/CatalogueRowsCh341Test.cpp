@@ -35,6 +35,7 @@ TEST(CatalogueRowsCh341, EveryMakersRowThroughTheBoard)
         r = Cli(on + QStringList{QStringLiteral("--changed"), QStringLiteral("write"), file});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(Memory(chip), next);
+        EXPECT_EQ(chip.Page(), 0); // a page register is left on page 0
         r = Cli(on + QStringList{QStringLiteral("verify"), file});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         for (const std::string& f : board.Faults())

@@ -64,6 +64,7 @@ TEST(CatalogueRows, EveryMakersRowOverAnAdapter)
         r = Cli(on + QStringList{QStringLiteral("--changed"), QStringLiteral("write"), file});
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(Memory(chip), next);
+        EXPECT_EQ(chip.Page(), 0); // a page register is left on page 0
         r = Cli(on + QStringList{QStringLiteral("verify"), file});
         EXPECT_EQ(r.code, 0) << r.err.toStdString();
         EXPECT_EQ(chip.LostBytes, 0u);

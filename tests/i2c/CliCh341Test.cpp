@@ -429,9 +429,9 @@ TEST_F(Ch341Cli, ProbeContentsTableAndAddresses)
         std::copy(k.image.begin(), k.image.end(), chip.Memory.begin());
         const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
         EXPECT_PROBE_CASE(k, r);
-        EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
+        EXPECT_LE(ProbeBytesRead(r.err), kProbeReadBudget) << r.err.toStdString();
         if (std::string(k.what) == "blank")
-            EXPECT_EQ(ProbeListed(r.out), kBlankAt0x50) << r.out.toStdString();
+            EXPECT_EQ(OfTheTwenty(ProbeListed(r.out)), kBlankAt0x50) << r.out.toStdString();
         EXPECT_EQ(chip.WrittenBytes, 0u);
         CheckStreams();
     }

@@ -338,9 +338,15 @@ TEST(CliI2c, ProbeContentsTableAndAddresses)
         std::copy(k.image.begin(), k.image.end(), chip.Memory.begin());
         const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
         EXPECT_PROBE_CASE(k, r);
-        EXPECT_LE(ProbeBytesRead(r.err), 768) << r.err.toStdString();
-        if (std::string(k.what) == "blank")
-            EXPECT_EQ(ProbeListed(r.out), kBlankAt0x50) << r.out.toStdString();
+        EXPECT_LE(ProbeBytesRead(r.err), kProbeReadBudget) << r.err.toStdString();
+        if (std::string(k.what) == "blank") {
+            EXPECT_EQ(OfTheTwenty(ProbeListed(r.out)), kBlankAt0x50) << r.out.toStdString();
+            // The makers' rows of the same shapes beside them; none addressed otherwise.
+            for (const char* row : {"24LC256", "M24C02", "MB85RC256V"})
+                EXPECT_EQ(ProbeListed(r.out).count(row), 1u) << row << "\n" << r.out.toStdString();
+            for (const char* row : {"24LC515", "AT24CM01", "24LC1025", "EE1004", "24LC04B"})
+                EXPECT_EQ(ProbeListed(r.out).count(row), 0u) << row << "\n" << r.out.toStdString();
+        }
         EXPECT_EQ(chip.WrittenBytes, 0u);
     }
     struct Case {

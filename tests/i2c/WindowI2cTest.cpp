@@ -223,7 +223,7 @@ TEST_F(I2cForm, IdentifyChipListsEveryRowThatFits)
         for (const std::string& row : k.rows)
             EXPECT_EQ(listed.count(row), 1u) << row << "\n" << text.toStdString();
         if (std::string(k.port) == "i2c-1")
-            EXPECT_EQ(listed, kBlankAt0x50) << text.toStdString();
+            EXPECT_EQ(OfTheTwenty(listed), kBlankAt0x50) << text.toStdString();
         f.Button3Click(); // disconnect
     }
     EXPECT_EQ(large.Memory, held);

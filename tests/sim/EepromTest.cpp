@@ -244,3 +244,77 @@ TEST(Eeprom, FactoryAreasFollowTheirRows)
     m.Write({0xA0, 0x78, 1, 2, 3, 4, 5, 6, 7, 8});
     EXPECT_EQ(m.Read({0xA0, 0x78}, 0xA1, 9), (Bytes{1, 2, 3, 4, 5, 6, 7, 8, 0xFF}));
 }
+
+// The EE1004: SPA0/SPA1 (0x36/0x37) choose the page that 0x50 reads and
+// writes; RPA (a read at 0x36) acknowledges on page 0 only; RPS0-RPS3
+// refuse their read for a write-protected block, whose data is then refused.
+TEST(Eeprom, Ee1004PageRegisterAndWriteProtection)
+{
+    Master m("EE1004");
+    auto ack = [&](uint8_t b) {
+        m.chip.Start();
+        const bool a = m.chip.Byte(b, m.now);
+        m.chip.Stop(m.now);
+        return a;
+    };
+    m.Write({0x6E, 0x00, 0x00}); // SPA1
+    EXPECT_EQ(m.chip.Page(), 1);
+    EXPECT_FALSE(ack(0x6D));
+    m.Write({0xA0, 0xF0, 1, 2});
+    m.Write({0x6C, 0x00, 0x00}); // SPA0
+    EXPECT_TRUE(ack(0x6D));
+    m.Write({0xA0, 0xF0, 3, 4});
+    EXPECT_EQ(m.chip.Memory[0x1F0], 1);
+    EXPECT_EQ(m.chip.Memory[0xF0], 3);
+    // A read stays in its page: from 0xFF on page 1 it rolls to 0x100.
+    m.Write({0x6E, 0x00});
+    EXPECT_EQ(m.Read({0xA0, 0xF0}, 0xA1, 2), (Bytes{1, 2}));
+    m.chip.Memory[0x100] = 0x42;
+    EXPECT_EQ(m.Read({0xA0, 0xFF}, 0xA1, 2), (Bytes{0xFF, 0x42}));
+    // Block 3 (0x180-0x1FF) protected: RPS3 (0x61) unanswered, its data refused.
+    m.chip.Rswp[3] = true;
+    EXPECT_TRUE(ack(0x63));
+    EXPECT_FALSE(ack(0x61));
+    m.Write({0xA0, 0x80, 9});
+    EXPECT_EQ(m.chip.Memory[0x180], 0xFF);
+    m.Write({0xA0, 0x70, 9});
+    EXPECT_EQ(m.chip.Memory[0x170], 9);
+    m.Write({0x66, 0x00, 0x00}); // CWP
+    EXPECT_TRUE(ack(0x61));
+}
+
+// An FRAM with a Device ID answers 0xF8, its own address, a repeated start
+// and 0xF9 with three bytes; one of another address, and an EEPROM, do not.
+TEST(Eeprom, FramDeviceId)
+{
+    struct Case {
+        const char* chip;
+        uint8_t own;
+        Bytes id; // empty: not answered
+    };
+    const Case cases[] = {
+        {"MB85RC256V", 0xA0, {0x00, 0xA5, 0x10}},
+        {"MB85RC1MT", 0xA2, {0x00, 0xA7, 0x10}}, // its second block's address is its own too
+        {"FM24V02A", 0xA0, {0x00, 0x42, 0x00}},
+        {"MB85RC256V", 0xA4, {}},
+        {"MB85RC16V", 0xA0, {}},
+        {"AT24C256", 0xA0, {}},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(std::string(k.chip) + " " + std::to_string(k.own));
+        Master m(k.chip);
+        m.chip.Start();
+        const bool reserved = m.chip.Byte(0xF8, m.now);
+        const bool own = m.chip.Byte(k.own, m.now);
+        m.chip.Start();
+        const bool read = m.chip.Byte(0xF9, m.now);
+        EXPECT_EQ(reserved && own && read, !k.id.empty());
+        if (!k.id.empty()) {
+            Bytes got;
+            for (int i = 0; i < 3; ++i)
+                got.push_back(m.chip.Read(i < 2));
+            EXPECT_EQ(got, k.id);
+        }
+        m.chip.Stop(m.now);
+    }
+}

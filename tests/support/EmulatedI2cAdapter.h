@@ -43,6 +43,9 @@ struct EmulatedAdapterOptions {
     std::string Name = "Burnwick test adapter";
     unsigned long Functionality = I2cFunctionality::Plain;
     I2cQuirks Quirks;
+    // A PC's SMBus whose firmware set its SPD write disable: the controller
+    // fails every SMBus write at 0x50-0x57 as a device error (ENXIO).
+    bool SpdWriteDisable = false;
 };
 
 // One emulated adapter: its sysfs entries, its node /dev/i2c-N, and the

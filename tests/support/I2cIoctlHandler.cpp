@@ -298,6 +298,8 @@ int I2cIoctlHandler::Smbus(UMockdevIoctlClient* client, UMockdevIoctlData* arg)
         }
     }
     const uint8_t address = uint8_t(GPOINTER_TO_UINT(g_object_get_data(G_OBJECT(client), AddressKey)));
+    if (adapter_.options_.SpdWriteDisable && !read && address >= 0x50 && address <= 0x57)
+        return ENXIO;
     if (const int error = adapter_.bus_.Smbus(address, read, s.command, k, bytes))
         return error;
     if (read && data) {

@@ -3,6 +3,7 @@
 // ordinary contents that do not repeat (sparse, zero-headed, FF-ended, a
 // record kept twice) are found for what they are; periodic, blank and uninformative ones cannot
 // tell, and the chip on the clip is among the rows listed.
+#include "chips/ChipCatalogue.h"
 #include "support/PageText.h"
 
 #include <QByteArray>
@@ -12,6 +13,12 @@
 #include <set>
 #include <string>
 #include <vector>
+
+// What a probe may read at most: the geometries' reads, the factory areas
+// beside the memory, an FRAM's Device ID and, on an adapter, the reads that
+// find its limits.
+inline constexpr int kProbeReadBudget = 832;
+
 
 struct ProbeCase {
     const char* what;
@@ -62,6 +69,17 @@ inline std::set<std::string> ProbeListed(const QString& out)
             for (const QString& n : line.mid(7).split(QStringLiteral(", ")))
                 names.insert(n.toStdString());
     return names;
+}
+
+// Of the rows listed, Chip Select's twenty: the makers' rows of the same
+// shapes are listed beside them.
+inline std::set<std::string> OfTheTwenty(const std::set<std::string>& listed)
+{
+    std::set<std::string> out;
+    for (const CatalogueRow& r : ChipCatalogue::Rows())
+        if (listed.count(r.Row.Name))
+            out.insert(r.Row.Name);
+    return out;
 }
 
 // The bytes the probe says it read ("576 bytes read, nothing written").

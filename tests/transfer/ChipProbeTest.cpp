@@ -172,3 +172,42 @@ TEST(ChipProbe, NeverSureOfAWrongSizeAndTheChipIsAmongTheRows)
                         EXPECT_EQ(r.What, ProbeReport::Verdict::Certain);
                 }
 }
+
+// The chips whose blocks the device address chooses: the same promises, and
+// random contents name the AT24CM01/02 for sure, while the 24xx1025 and
+// 24xx515 read as a chip of one block there too and are never sure.
+TEST(ChipProbe, TheLargerChipsByTheirBlockBits)
+{
+    struct Case {
+        const char* chip;
+        bool sure; // with random contents
+    };
+    const Case cases[] = {{"AT24CM01", true}, {"AT24CM02", true}, {"24LC1025", false}, {"24LC515", false}};
+    std::mt19937 rng(39);
+    for (const Way& way : kWays)
+        for (const Case& k : cases)
+            for (int kind = 0; kind < 8; ++kind)
+                for (int trial = 0; trial < 3; ++trial) {
+                    const chip& c = ChipCatalogue::FindByName(k.chip)->Row;
+                    const QByteArray image = Contents(kind, c.Size, rng);
+                    I2cBus bus;
+                    Eeprom& chip = bus.Add(c);
+                    std::copy(image.begin(), image.end(), chip.Memory.begin());
+                    BusProgrammer p(bus, way);
+                    const ProbeReport r = ProbeChip(p);
+                    SCOPED_TRACE(testing::Message() << k.chip << ", contents " << kind << ", trial " << trial << ", " << way.name
+                                                    << ": " << DescribeProbe(r).join(QStringLiteral("; ")).toStdString() << "; "
+                                                    << r.Why.toStdString());
+                    ASSERT_TRUE(r.What == ProbeReport::Verdict::Certain || r.What == ProbeReport::Verdict::CannotTell);
+                    const bool copies = std::any_of(r.Fits.begin(), r.Fits.end(), [&](const ProbeGeometry& g) {
+                        return g.Size < c.Size && image.mid(g.Size, g.Size) == image.left(g.Size);
+                    });
+                    if (r.What == ProbeReport::Verdict::Certain && !copies)
+                        EXPECT_EQ(r.Fits[0].Size, c.Size);
+                    if (kind == 0) {
+                        EXPECT_EQ(Listed(r).count(c.Name), 1u);
+                        EXPECT_EQ(r.What == ProbeReport::Verdict::Certain, k.sure);
+                    }
+                    EXPECT_EQ(chip.WrittenBytes, 0u);
+                }
+}

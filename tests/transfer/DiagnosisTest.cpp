@@ -34,7 +34,10 @@ TEST(Diagnosis, WhatAReadShows)
     };
     const Case cases[] = {
         {"AT24C512", random.left(32768) + random.left(32768),
-         QStringLiteral("the upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512")},
+         QStringLiteral("the upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512; a 24LC515 "
+                        "chosen as an AT24C512 reads its lower half twice: choose 24LC515, 24FC515")},
+        {"24LC515", random.left(32768) + random.left(32768),
+         QStringLiteral("the upper half repeats the lower: the chip looks like an AT24C256, not a 24LC515")},
         {"AT24C512", QByteArray(65536, '\x00'), QStringLiteral("every byte reads 00: the chip was erased to zeros, or its data line is held low")},
         {"AT24C02", QByteArray(256, '\xFF'), QStringLiteral("every byte reads FF: no chip is answering, or the chip is blank")},
         {"AT24C16A", random.left(256).repeated(8),
@@ -46,7 +49,8 @@ TEST(Diagnosis, WhatAReadShows)
         {"AT24C02", QByteArray(256, '\xFF'), QStringLiteral("every byte reads FF: the chip answers, and it is blank"), true},
         {"AT24C16A", random.left(512) + QByteArray(1536, '\xFF'), QString(), true},
         {"AT24C512", random.left(32768) + random.left(32768),
-         QStringLiteral("the upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512"), true},
+         QStringLiteral("the upper half repeats the lower: the chip looks like an AT24C256, not an AT24C512; a 24LC515 "
+                        "chosen as an AT24C512 reads its lower half twice: choose 24LC515, 24FC515"), true},
     };
     for (const Case& k : cases)
         EXPECT_EQ(ReadHint(Chip(k.chip), k.bytes, k.acknowledged), k.hint) << k.chip << (k.acknowledged ? ", acknowledged" : "");
