@@ -67,22 +67,28 @@ root="$work/root"
 mkdir -p "$root/var/lib/dpkg/info" "$root/var/lib/dpkg/updates"
 touch "$root/var/lib/dpkg/status"
 dpkg --root="$root" --force-depends --force-not-root --log=/dev/null -i "$deb" >/dev/null
-dpkg --root="$root" -s burnwick | grep -q '^Status: install ok installed'
+dpkg --root="$root" -s burnwick > "$work/status.txt"
+grep -q '^Status: install ok installed' "$work/status.txt"
 grep -qx 'Path=/usr/share/burnwick' "$root/usr/share/applications/burnwick.desktop"
 [ -e "$root/usr/share/burnwick/burnwick_1.jpg" ]
-"$root/usr/bin/burnwick-cli" --version | grep -q 'burnwick-cli 2.1'
-"$root/usr/bin/burnwick-cli" chips | grep -q AT24C512
+# Each output is kept whole before it is searched: a grep -q that ends at
+# its first match would break the pipe under a long output, and pipefail
+# would take that for a failure.
+"$root/usr/bin/burnwick-cli" --version > "$work/version.txt"
+grep -q 'burnwick-cli 2.1' "$work/version.txt"
+"$root/usr/bin/burnwick-cli" chips > "$work/chips.txt"
+grep -q AT24C512 "$work/chips.txt" || { echo "the installed burnwick-cli lists no AT24C512"; exit 1; }
 # The installed pages render, and the changelog names this version.
 for page in burnwick burnwick-cli burnwick-gatewaysim; do
-  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" | grep -q "$page" \
-    || { echo "the installed manual page of $page does not render"; exit 1; }
+  LC_ALL=C.UTF-8 MANWIDTH=80 man -l "$root/usr/share/man/man1/$page.1.gz" > "$work/$page.txt"
+  grep -q "$page" "$work/$page.txt" || { echo "the installed manual page of $page does not render"; exit 1; }
 done
 # The CH341A in programmer mode goes to the user at the machine.
 grep -q 'ATTR{idVendor}=="1a86", ATTR{idProduct}=="5512", TAG+="uaccess"' "$root/usr/lib/udev/rules.d/60-burnwick-ch341a.rules" \
   || { echo "the udev rule does not give the CH341A to the user at the machine"; exit 1; }
 dpkg-deb --field "$deb" Depends | grep -q '\blibusb-1\.0-0\b' \
   || { echo "the package does not depend on libusb-1.0-0:"; dpkg-deb --field "$deb" Depends; exit 1; }
-zcat "$root/usr/share/doc/burnwick/changelog.gz" | head -1 | grep -q '^burnwick (2\.1)' \
-  || { echo "the changelog does not start with this version"; exit 1; }
+zcat "$root/usr/share/doc/burnwick/changelog.gz" > "$work/changelog.txt"
+head -1 "$work/changelog.txt" | grep -q '^burnwick (2\.1)' || { echo "the changelog does not start with this version"; exit 1; }
 echo "installed $(basename "$deb")"
 echo "1 passed, 0 failed"
