@@ -28,10 +28,10 @@ Eeprom& I2cBus::Add(const chip& c, int address)
 uint32_t I2cBus::Draw()
 {
     // The Mersenne twister's sequence is laid down exactly: the same faults
-    // for the same seed, on every machine.
-    if (!random_ || seeded_ != NackSeed) {
-        random_ = std::make_unique<std::mt19937>(NackSeed);
-        seeded_ = NackSeed;
+    // for the same salt, on every machine.
+    if (!random_ || salted_ != NackSalt) {
+        random_ = std::make_unique<std::mt19937>(NackSalt);
+        salted_ = NackSalt;
     }
     return uint32_t((*random_)());
 }

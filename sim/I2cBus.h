@@ -57,9 +57,9 @@ public:
     // A loose contact: one transfer (a start to its stop) in NackOneIn has
     // one of its bytes sent not acknowledged, one of the first eight (a
     // transfer shorter than that passes it on to the next), and the chips
-    // lose that transfer. Drawn from NackSeed, so a run repeats. 0: none.
+    // lose that transfer. Drawn from NackSalt, so a run repeats. 0: none.
     int NackOneIn = 0;
-    uint32_t NackSeed = 1;
+    uint32_t NackSalt = 1;
     uint64_t InjectedNacks = 0;
 
     // One combined transfer: its messages, then one stop. A write stops at
@@ -93,5 +93,5 @@ private:
     bool inTransfer_ = false;
     int nackIn_ = 0; // bytes to the next one not acknowledged; 0: none due
     std::unique_ptr<std::mt19937> random_;
-    uint32_t seeded_ = 0;
+    uint32_t salted_ = 0;
 };

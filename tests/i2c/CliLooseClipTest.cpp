@@ -73,7 +73,7 @@ TEST(LooseClip, ARateOfNacksIsRetriedAndCounted)
 {
     struct Case {
         int oneIn;
-        uint32_t seed;
+        uint32_t salt;
     };
     const QRegularExpression retried(QStringLiteral("^burnwick-cli: \\d+ transfers? retried$"));
     for (const Way way : {Way::Adapter, Way::Board}) {
@@ -82,10 +82,10 @@ TEST(LooseClip, ARateOfNacksIsRetriedAndCounted)
             OnTheBus on(way);
             QTemporaryDir dir;
             const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));
-            const QByteArray held = Memory(*on.chip), next = Bytes(RandomBytes(8192, k.seed));
+            const QByteArray held = Memory(*on.chip), next = Bytes(RandomBytes(8192, k.salt));
             WriteFile(file, next);
             on.bus->NackOneIn = k.oneIn;
-            on.bus->NackSeed = k.seed;
+            on.bus->NackSalt = k.salt;
 
             Result r = on.Run({QStringLiteral("read"), read});
             ASSERT_EQ(r.code, 0) << r.err.toStdString();

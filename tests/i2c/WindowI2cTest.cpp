@@ -158,7 +158,7 @@ TEST_F(I2cForm, ALooseClipIsRetriedAndNamed)
     const auto held = RandomBytes(2048, 72);
     std::copy(held.begin(), held.end(), chip.Memory.begin());
     adapter.Bus().NackOneIn = 10;
-    adapter.Bus().NackSeed = 3;
+    adapter.Bus().NackSalt = 3;
     f.Button1Click();
     EXPECT_EQ(PageBytes(f.Pages[0], 2048), held);
     EXPECT_GT(adapter.Bus().InjectedNacks, 0u);

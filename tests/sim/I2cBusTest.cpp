@@ -179,15 +179,15 @@ TEST(I2cBus, SmbusTransactionsAsTheKernelEmulatesThem)
 }
 
 // The faults a loose contact and a bad place give, the same for the same
-// seed: a rate of transfers with a byte not acknowledged (the chips lose
+// salt: a rate of transfers with a byte not acknowledged (the chips lose
 // that transfer), and one address that refuses its data and fails its reads.
-TEST(I2cBus, FaultsRepeatForTheirSeed)
+TEST(I2cBus, FaultsRepeatForTheirSalt)
 {
-    auto run = [](int oneIn, uint32_t seed) {
+    auto run = [](int oneIn, uint32_t salt) {
         Bus b;
         b.Add("AT24C02");
         b.bus.NackOneIn = oneIn;
-        b.bus.NackSeed = seed;
+        b.bus.NackSalt = salt;
         std::vector<int> failed;
         for (int k = 0; k < 2000; ++k) {
             std::vector<I2cMessage> m{W(0x50, {uint8_t(k)}), R(0x50, 4)};
