@@ -194,6 +194,26 @@ void MarkUnstable(PageHost& f, const std::vector<UnstableCell>& cells, int size)
 // that names every reason there is. With the question turned off, only
 // what the user may not know is asked about: a page not whole, a map that
 // disagrees.
+// The proven read before a write that ended the write: its failure said as
+// a read's, or the cells that never read the same twice marked, nothing
+// written (`box`: said in a box as well as on the status line).
+bool EndFirstRead(PageHost& f, ChipRun& run, Prompter& p, const chip& c, const WriteOutcome& w, bool box)
+{
+    if (w.Step != WriteStep::FirstRead)
+        return false;
+    if (w.First.Read.Result != TransferResult::Done) {
+        run.End(w.First.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
+        return true;
+    }
+    run.Free();
+    MarkUnstable(f, w.First.Unstable, c.Size);
+    const QString said = TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(HexAt(w.First.Unstable.front().Address, c.Size));
+    f.SetStatusError(said);
+    if (box)
+        p.Message(said, Tr8(Texts::TitleError));
+    return true;
+}
+
 bool AskToReplace(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& mapDisagrees)
 {
     const QString incomplete = f.Incomplete().Paragraph(f.CurrentPageIndex());
@@ -232,16 +252,8 @@ void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& 
         return;
     }
     // The read of the range the factory protects, which comes first.
-    if (w.Step == WriteStep::FirstRead) {
-        if (w.First.Read.Result != TransferResult::Done) {
-            run.End(w.First.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
-            return;
-        }
-        run.Free();
-        MarkUnstable(f, w.First.Unstable, c.Size);
-        f.SetStatusError(TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(Hex4(w.First.Unstable.front().Address)));
+    if (EndFirstRead(f, run, p, c, w, false))
         return;
-    }
     if (SayProtected(f, run, c, w))
         return;
     SayUnchecked(f, w);
@@ -373,19 +385,8 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     }
     if (SayProtected(f, run, c, w))
         return;
-    if (w.Step == WriteStep::FirstRead) {
-        if (w.First.Read.Result != TransferResult::Done) {
-            run.End(w.First.Read, nullptr, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
-            return;
-        }
-        // Cells that never read the same twice: marked, and nothing written.
-        run.Free();
-        MarkUnstable(f, w.First.Unstable, c.Size);
-        const QString said = TrN(Texts::ReadUnstable, int(w.First.Unstable.size())).arg(HexAt(w.First.Unstable.front().Address, c.Size));
-        f.SetStatusError(said);
-        p.Message(said, Tr8(Texts::TitleError));
+    if (EndFirstRead(f, run, p, c, w, true))
         return;
-    }
     if (w.Step == WriteStep::Plan) {
         if (w.Plan.Units() == 0) {
             f.MarkUnedited(); // the chip holds the page already
