@@ -1,6 +1,6 @@
 #pragma once
 
-// The exit codes of burnwick-cli, as the README's table gives them.
+// The exit codes of burnwick-cli, as the manual's table gives them (docs/manual/command-line.md).
 inline constexpr int kDone = 0;
 inline constexpr int kFailed = 1;         // transfer or port failure
 inline constexpr int kUsage = 2;          // usage or file error

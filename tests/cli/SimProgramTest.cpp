@@ -44,7 +44,7 @@ Result SimRun(const QStringList& args)
             QString::fromUtf8(p.readAllStandardOutput())};
 }
 
-// PORTC and DDRC are hex, with or without 0x, as the README's table and the
+// PORTC and DDRC are hex, with or without 0x, as the simulator's manual and the
 // programs write bytes: the client's set-up writes back PORTC without bit 2
 // and DDRC with it, which the trace shows.
 TEST(GatewaySimProgram, RegisterValuesAreHex)
@@ -56,7 +56,7 @@ TEST(GatewaySimProgram, RegisterValuesAreHex)
         const char* ddrcWritten;
     };
     const Case cases[] = {
-        {"FF", "00", "11 FB", "0F 04"}, // the defaults, as the README gives them
+        {"FF", "00", "11 FB", "0F 04"}, // the defaults, as the manual gives them
         {"0x3a", "0X20", "11 3A", "0F 24"},
         {"10", "A0", "11 10", "0F A4"}, // 10 is sixteen, not ten
     };

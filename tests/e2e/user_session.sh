@@ -8,12 +8,15 @@
 # them, write the chip; load a map of the image; make the window larger; then check the
 # simulator's chip and the saved file; last, change a byte and Exit: asked, Save.
 # Screenshots of the main window, the About box, a verify result, a comparison,
-# the map window and the larger window go to DOCS.
+# the map window and the larger window go to PICTURES (a folder made if
+# need be: the build tree's under the tests, docs/ from scripts/make-pictures).
 # The line is paced at the ZT-2295's 250000 baud and the chip takes 10 ms to
 # write; the wire tap tells the simulator when the program wrote each byte.
-#   user_session.sh PROGRAM SIMULATOR CLI ASSETS DOCS WIRETAP
+#   user_session.sh PROGRAM SIMULATOR CLI ASSETS PICTURES WIRETAP
 set -euo pipefail
-program=$1 sim=$2 cli=$3 assets=$4 docs=$5 wiretap=$6
+program=$1 sim=$2 cli=$3 assets=$4 pictures=$5 wiretap=$6
+mkdir -p "$pictures"
+pictures=$(realpath "$pictures")
 for t in Xvfb xdotool import xwininfo; do
   command -v $t >/dev/null || { echo "$t is not installed"; exit 1; }
 done
@@ -107,7 +110,7 @@ click 44 70
 # Read Chip; the completion box is closed with Enter.
 click 44 94
 close_box OK
-import -window "$main" "$docs/main-window.png"
+import -window "$main" "$pictures/main-window.png"
 
 # Change byte 0 to 5A: a click on line 0's address puts the caret on its first byte, then two digits.
 click 5 167
@@ -134,7 +137,7 @@ xdotool type --delay 10 "$work/saved.hex"; xdotool key Return; settle
 keys alt Right Right Right Down Return
 about=$(wait_window '^About Burnwick$') || fail "no About box"
 settle
-import -window "$about" "$docs/about-box.png"
+import -window "$about" "$pictures/about-box.png"
 xdotool windowfocus "$about"; xdotool key Return; settle
 
 # Byte 1 changed in the page only: Verify Chip finds the difference.
@@ -144,7 +147,7 @@ xdotool type --delay 80 "77"; settle
 keys alt+t v
 box=$(wait_window '^Error$') || fail "Verify Chip found no difference"
 settle
-import -window "$box" "$docs/verify-result.png"
+import -window "$box" "$pictures/verify-result.png"
 xdotool windowfocus "$box"; xdotool key Return; settle
 
 # The chip read into page 2, page 1 compared with it.
@@ -153,7 +156,7 @@ click 44 94
 close_box OK
 click 30 150
 keys alt+t 2
-import -window "$main" "$docs/compare-pages.png"
+import -window "$main" "$pictures/compare-pages.png"
 
 # Edit > Go to Address: 1F0, Return, and the digits typed land there: the
 # box gives the keys back to the page (no window manager here to do it).
@@ -181,7 +184,7 @@ wait_window '^Open$' >/dev/null || fail "no dialog to open a map"
 xdotool type --delay 10 "$work/dashboard.json"; xdotool key Return; settle
 mapwin=$(wait_window '^Map .*Dashboard') || fail "no map window"
 settle
-import -window "$mapwin" "$docs/map-window.png"
+import -window "$mapwin" "$pictures/map-window.png"
 
 # Tools > Close Map, then the window made larger: the pages take the room,
 # the controls keep their places; F8 goes to the first difference of the
@@ -191,7 +194,7 @@ xdotool windowmove "$main" 40 20 windowsize "$main" 700 640; settle
 size=$(xwininfo -id "$main" | awk '/Width:/ { w = $2 } /Height:/ { h = $2 } END { print w "x" h }')
 [ "$size" = "700x640" ] || fail "the window did not grow: $size"
 keys F8
-import -window "$main" "$docs/larger-window.png"
+import -window "$main" "$pictures/larger-window.png"
 
 # What the chip and the file hold.
 kill -TERM "$sim_pid"; wait "$sim_pid" 2>/dev/null || true

@@ -1,11 +1,11 @@
 #!/usr/bin/env python3
 """Keeps the manual pages and the programs' --help from drifting apart.
 
-Usage: manual_pages.py BURNWICK-CLI BURNWICK-GATEWAYSIM PAGEDIR README [OPTIONS-CPP]
+Usage: manual_pages.py BURNWICK-CLI BURNWICK-GATEWAYSIM PAGEDIR EXIT-STATUS-PAGE [OPTIONS-CPP]
 
 Every option and command --help names is in the page, and every option and
 command the page describes is one --help names (--help itself aside); the
-exit statuses of burnwick-cli are the README's; each page renders without a
+exit statuses of burnwick-cli are the manual's (the table in EXIT-STATUS-PAGE); each page renders without a
 warning from groff or man. With OPTIONS-CPP (cli/Options.cpp), --help is held
 to the parser in turn: every option and command it takes is named there, an
 option with a value as one.
@@ -215,10 +215,10 @@ def check_parser(options_cpp, help_text):
         fail("the command %s is %s" % (c, "taken, but not in --help" if c in command_rows else "in --help, but not taken"))
 
 
-def readme_exit_statuses(readme):
-    """The first column of the README's exit status table."""
+def manual_exit_statuses(page):
+    """The first column of the manual's exit status table."""
     statuses, inside = set(), False
-    for line in open(readme, encoding="utf-8"):
+    for line in open(page, encoding="utf-8"):
         if re.match(r"^\|\s*exit status\s*\|", line):
             inside = True
         elif inside and re.match(r"^\|\s*\d+\s*\|", line):
@@ -229,7 +229,7 @@ def readme_exit_statuses(readme):
 
 
 def main():
-    cli, sim, pagedir, readme = sys.argv[1:5]
+    cli, sim, pagedir, status_page = sys.argv[1:5]
     if len(sys.argv) > 5:
         check_parser(sys.argv[5], run(cli, "--help").stdout)
     pages = {p: os.path.join(pagedir, p) for p in ("burnwick.1", "burnwick-cli.1", "burnwick-gatewaysim.1")}
@@ -241,12 +241,12 @@ def main():
 
     parts = check_program("burnwick-cli", cli, pages["burnwick-cli.1"], True) or {}
     check_applicability(cli, parts, run(cli, "--help").stdout)
-    statuses = readme_exit_statuses(readme)
+    statuses = manual_exit_statuses(status_page)
     if not statuses:
-        fail("the README has no exit status table")
+        fail("%s has no exit status table" % status_page)
     in_page = {t.split()[0] for t in tags(parts.get("EXIT STATUS", []))}
     if statuses != in_page:
-        fail("burnwick-cli.1's exit statuses %s are not the README's %s" % (sorted(in_page), sorted(statuses)))
+        fail("burnwick-cli.1's exit statuses %s are not the manual's %s" % (sorted(in_page), sorted(statuses)))
     check_program("burnwick-gatewaysim", sim, pages["burnwick-gatewaysim.1"], False)
 
     # The window program has no --help; its page says what it reads and keeps.

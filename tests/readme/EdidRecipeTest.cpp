@@ -1,4 +1,4 @@
-// The README's recipe for repairing an EDID, run line by line as it stands
+// The manual's recipe for repairing an EDID, run line by line as it stands
 // there, with the built programs on PATH and `port` set to the simulator's
 // pseudo-terminal, the chip holding an EDID whose base checksum is wrong:
 // each line ends as the recipe says, the line `identify` prints is the
@@ -12,9 +12,9 @@
 namespace {
 
 // The lines of the fenced block after `marker`, without its fences.
-QStringList Block(const QString& readme, const QString& marker)
+QStringList Block(const QString& page, const QString& marker)
 {
-    QFile f(readme);
+    QFile f(page);
     if (!f.open(QIODevice::ReadOnly))
         return {};
     QStringList lines;
@@ -41,7 +41,7 @@ QStringList Block(const QString& readme, const QString& marker)
 
 TEST(Readme, TheEdidRecipeRunsAsPrinted)
 {
-    const QStringList lines = Block(QStringLiteral(BURNWICK_README), QStringLiteral("<!-- edid-recipe -->"));
+    const QStringList lines = Block(QStringLiteral(BURNWICK_RECIPE_PAGE), QStringLiteral("<!-- edid-recipe -->"));
     ASSERT_EQ(lines.size(), 6) << lines.join(QLatin1Char('\n')).toStdString();
     QTemporaryDir dir;
     // An EDID without extensions in a 24C02, the second half blank, the base block's sum broken.
