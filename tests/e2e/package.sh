@@ -51,6 +51,7 @@ deb=$(ls "$work"/pkg/*.deb)
 checked lintian --fail-on error,warning "$deb"
 contents=$(dpkg-deb --contents "$deb")
 for f in usr/share/doc/burnwick/copyright usr/share/doc/burnwick/changelog.gz \
+         usr/share/doc/burnwick/README.md usr/share/doc/burnwick/docs/manual/index.md \
          usr/share/man/man1/burnwick.1.gz usr/share/man/man1/burnwick-cli.1.gz \
          usr/share/man/man1/burnwick-gatewaysim.1.gz \
          usr/share/bash-completion/completions/burnwick-cli usr/lib/udev/rules.d/60-burnwick-ch341a.rules; do
