@@ -32,6 +32,7 @@ constexpr int kLead = 2;
 // adapters take no more; only a read across an end, which must be one,
 // is longer, and only where the first stretch that tells stands late.
 constexpr int kPiece = 32;
+constexpr int kFurther = 256; // how far block 0 of a 24xx1026 is looked into
 
 struct Scheme {
     Way Addressing;
@@ -342,8 +343,8 @@ WayFinding TryWay(Prober& probe, Way way, int base, const std::vector<int>& size
 
 // The chips of two address bytes whose blocks the device address chooses,
 // as the catalogue has them: the AT24CM01/M24M01 (bit 0) and AT24CM02 (bits
-// 0 and 1), whose reads roll over at the chip's end; the 24xx1025 and the
-// 24xx515 (bit 2), whose reads roll over in their block.
+// 0 and 1), whose reads roll over at the chip's end; the 24xx1026 (bit 0),
+// the 24xx1025 and the 24xx515 (bit 2), whose reads roll over in their block.
 struct BlockScheme {
     int Blocks, Shift, BlockSize;
     bool RollsInBlock;
@@ -351,6 +352,7 @@ struct BlockScheme {
 const BlockScheme kBlockSchemes[] = {
     {2, 0, 65536, false},
     {4, 0, 65536, false},
+    {2, 0, 65536, true},
     {2, 2, 65536, true},
     {2, 2, 32768, true},
 };
@@ -382,6 +384,18 @@ bool TryBlocks(Prober& probe, const BlockScheme& s, int base, const std::functio
     // FF or a run may have met no chip at the last block.
     if (!seesAcknowledge && at < 0 && !s.RollsInBlock)
         return true;
+    // A block bit 0 that rolls in its block: where no acknowledge is seen and
+    // block 0 begins with nothing but FF, the next address up may be another
+    // chip's (an SDA25xx's block at 0x51) rather than the 24xx1026's half;
+    // block 0 must hold something further on.
+    if (!seesAcknowledge && s.Shift == 0 && s.RollsInBlock && AllBytes(sample, '\xFF')) {
+        QByteArray further;
+        r = probe.Read(Way::TwoBytes, base, 0, kFurther, further);
+        if (r == Reply::Failed)
+            return false;
+        if (r != Reply::Answered || AllBytes(further, '\xFF'))
+            return true;
+    }
     // Block 1 holds bytes of its own: else a chip of one block that
     // ignores the bits, or, where no acknowledge is seen, none there. The
     // schemes of one bit share the read.
