@@ -79,6 +79,9 @@ ChipFactory NodeAddress(FactoryKind kind)
 }
 // The AT24MAC402/602: a 128-bit serial number at 0x80 and the EUI-48 at
 // 0x9A (EUI-64 at 0x98) of the extended memory at device 1011 with the pins.
+// The data sheet (Atmel-8807E) at hand confirms the 1011 space with the
+// pins; these word addresses are not in the parts of it seen, and stand
+// unconfirmed.
 ChipFactory MacAndSerial(FactoryKind kind)
 {
     const bool eui64 = kind == FactoryKind::Eui64;
@@ -86,8 +89,8 @@ ChipFactory MacAndSerial(FactoryKind kind)
 }
 
 constexpr const char* kCs = "Microchip AT24CS01/AT24CS02 data sheet (DS20006330); AT24CS04/AT24CS08 data sheet; AT24CS16 data sheet";
-constexpr const char* kE48 = "Microchip 24AA02E48/24AA025E48/24AA02E64/24AA025E64 data sheet (DS20002124)";
-constexpr const char* kMac = "Atmel AT24MAC402/602 data sheet (Atmel-8807)";
+constexpr const char* kE48 = "Microchip 24AA02E48/24AA025E48/24AA02E64/24AA025E64 data sheet (DS20002124G)";
+constexpr const char* kMac = "Atmel AT24MAC402/602 data sheet (Atmel-8807E, 01/2015)";
 constexpr const char* kSerialWhy = "a factory serial number at device 1011";
 constexpr const char* kNodeWhy = "its upper half holds a MAC address, write-protected at the factory";
 
