@@ -207,14 +207,19 @@ bool TryBlocks(Prober& probe, const BlockScheme& s, int base, const std::functio
         return true;
     // A block bit 0 that rolls in its block: where no acknowledge is seen and
     // block 0 begins with nothing but FF, the next address up may be another
-    // chip's (an SDA25xx's block at 0x51) rather than the 24xx1026's half;
-    // block 0 must hold something further on.
+    // chip's (an SDA25xx's block at 0x51) rather than the 24xx1026's half.
+    // Block 0 must hold something within the first bytes a chip of one
+    // block would be told by; else neither can be told.
     if (!seesAcknowledge && s.Shift == 0 && s.RollsInBlock && AllBytes(sample, '\xFF')) {
         QByteArray further;
-        r = probe.Read(Way::TwoBytes, base, 0, kFurther, further);
-        if (r == Reply::Failed)
-            return false;
-        if (r != Reply::Answered || AllBytes(further, '\xFF'))
+        if (sample.size() < kSample) {
+            r = probe.Read(Way::TwoBytes, base, int(sample.size()), kSample - int(sample.size()), further);
+            if (r == Reply::Failed)
+                return false;
+            if (r != Reply::Answered)
+                return true;
+        }
+        if (AllBytes(further, '\xFF'))
             return true;
     }
     // Block 1 holds bytes of its own: else a chip of one block that

@@ -35,7 +35,6 @@ constexpr int kLead = 2;
 // adapters take no more; only a read across an end, which must be one,
 // is longer, and only where the first stretch that tells stands late.
 constexpr int kPiece = 32;
-constexpr int kFurther = 256; // how far block 0 of a 24xx1026 is looked into
 
 struct Scheme {
     Way Addressing;
