@@ -26,7 +26,9 @@ const std::string kSources[] = {
 };
 
 // The 4K part uses A2 and A1 (A0 not connected); the 8K and 16K parts
-// connect none of A2-A0, their bits being the blocks'.
+// connect none of A2-A0, their bits being the blocks'. The 2K part's A2-A0
+// and the 100 kHz at 1.8 V (the FAQ gives 100 kHz from 2.2 V) are taken
+// as the larger parts have them, unconfirmed.
 const std::vector<CatalogueRow> kRows = {
     Row("HT24LC02", 256, 8, 1, 0x07, nullptr, kSources[0].c_str()),
     Row("HT24LC04", 512, 16, 2, 0x06, "A0 is not connected", kSources[1].c_str()),

@@ -15,8 +15,9 @@ CatalogueRow Row(const char* name, int size, int blocks, int pins, const char* w
             kPic, -1, "ISSI", {}, {1000, 400, 2500}, wiring, kSource, why};
 }
 
-// The address pins as every 24C02 to 24C16 has them: the pins the blocks
-// leave free.
+// The address pins as every 24C02 to 24C16 has them, the pins the blocks
+// leave free: the parts of the data sheet at hand do not show its pin
+// table, so these stand unconfirmed.
 const std::vector<CatalogueRow> kRows = {
     Row("IS24C02A", 256, 1, 0x07, nullptr, "16-byte pages at 1 MHz"),
     Row("IS24C04A", 512, 2, 0x06, "A0 is not connected", "16-byte pages at 1 MHz"),

@@ -25,7 +25,9 @@ CatalogueRow Row(const char* name, int size, int page, int blocks, int pins, std
 }
 
 // A BR24T-W part: one address byte up to 16 Kbit (its blocks in P0-P2 of
-// the device address), two from 32 Kbit with A2-A0; tWR 5 ms.
+// the device address), two from 32 Kbit with A2-A0; tWR 5 ms. The
+// BR24T01/02's A2-A0 are taken as the BR24G01/02 have them (the parts of
+// the technical note at hand show the larger parts' address bytes only).
 CatalogueRow BrT(const char* name, int size, int page, int pins, const char* wiring)
 {
     const int addressBytes = size > 2048 ? 2 : 1;
