@@ -20,6 +20,7 @@ const std::vector<CatalogueRow>& OtherRows()
     static const std::vector<CatalogueRow> rows = [] {
         std::vector<CatalogueRow> all;
         for (const auto* maker : {&MakerRows::Microchip(), &MakerRows::St(), &MakerRows::Onsemi(), &MakerRows::Rohm(), &MakerRows::Belling(),
+                                  &MakerRows::Holtek(), &MakerRows::Issi(), &MakerRows::Fremont(), &MakerRows::Puya(),
                                   &MakerRows::Fram(), &MakerRows::Jedec()})
             all.insert(all.end(), maker->begin(), maker->end());
         int type = ChipCatalogue::Count;

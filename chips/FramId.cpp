@@ -12,9 +12,12 @@ struct Maker {
     uint8_t Proprietary; // the product ID's last byte our model answers with
 };
 
-// MB85RC64TA/256V/512T/1MT data sheets: density 3, 5, 6, 7 for 64 Kbit to
-// 1 Mbit. FM24V01A/02A/05/10 data sheets: 1 to 4 for 128 Kbit to 1 Mbit.
-// The MB85RC04V, 16V and 128A and the FM24C/CL have no Device ID.
+// Fujitsu MB85RC256V data sheet (DS501-00017-3v0-E): manufacturer 00A,
+// product 510, density 5 for 256 Kbit; the MB85RC64TA, 512T and 1MT take 3,
+// 6 and 7 in the same doubling. Ramtron/Cypress FM24V02 data sheet (Rev.
+// 2.0, May 2010): manufacturer 004, density 01h to 04h for 128 Kbit to 1
+// Mbit (00 42 00 for the FM24V02). The MB85RC04V, 16V and 128A and the
+// FM24C/CL have no Device ID.
 const Maker kMakers[] = {
     {"Fujitsu", 0x00A, "MB85RC", 8, 0x10},
     {"Cypress", 0x004, "FM24V", 64, 0x00},

@@ -17,6 +17,10 @@ const std::vector<CatalogueRow>& St();
 const std::vector<CatalogueRow>& Onsemi();
 const std::vector<CatalogueRow>& Rohm();
 const std::vector<CatalogueRow>& Belling();
+const std::vector<CatalogueRow>& Holtek();
+const std::vector<CatalogueRow>& Issi();
+const std::vector<CatalogueRow>& Fremont();
+const std::vector<CatalogueRow>& Puya();
 const std::vector<CatalogueRow>& Fram();
 const std::vector<CatalogueRow>& Jedec(); // the EE1004 of DDR4 modules
 

@@ -34,6 +34,17 @@ CatalogueRow Halves(const char* name, int size, int page, ChipClock clock, std::
     return r;
 }
 
+// The 24xx1026: halves of 64 KiB as the 24xx1025's, but its block bit B0 is
+// bit 0 of the 7-bit address (1010 A2 A1 B0), where the AT24CM01 has its
+// address bit 16; A2 and A1 are the pins, pin 1 is not connected.
+CatalogueRow Halves1026(const char* name, ChipClock clock, std::vector<ChipAlias> aliases, const char* why = nullptr)
+{
+    CatalogueRow r = Row(name, 131072, 2, 128, 2, 0x06, clock, std::move(aliases), "pin 1 is not connected; A2 and A1 set the address",
+                         "Microchip 24AA1026/24LC1026/24FC1026 data sheet (DS20002270E)", why);
+    r.Row.Bus.RollsInBlock = true;
+    return r;
+}
+
 // Atmel's (now Microchip's) parts above 64 KiB: the high address bits are
 // the low bits of the device address; a read rolls over at the chip's end.
 CatalogueRow Large(const char* name, int size, int blocks, int pins, int cycleMs, ChipClock clock, std::vector<ChipAlias> aliases,
@@ -68,6 +79,9 @@ ChipFactory NodeAddress(FactoryKind kind)
 }
 // The AT24MAC402/602: a 128-bit serial number at 0x80 and the EUI-48 at
 // 0x9A (EUI-64 at 0x98) of the extended memory at device 1011 with the pins.
+// The data sheet (Atmel-8807E) at hand confirms the 1011 space with the
+// pins; these word addresses are not in the parts of it seen, and stand
+// unconfirmed.
 ChipFactory MacAndSerial(FactoryKind kind)
 {
     const bool eui64 = kind == FactoryKind::Eui64;
@@ -75,8 +89,8 @@ ChipFactory MacAndSerial(FactoryKind kind)
 }
 
 constexpr const char* kCs = "Microchip AT24CS01/AT24CS02 data sheet (DS20006330); AT24CS04/AT24CS08 data sheet; AT24CS16 data sheet";
-constexpr const char* kE48 = "Microchip 24AA02E48/24AA025E48/24AA02E64/24AA025E64 data sheet (DS20002124)";
-constexpr const char* kMac = "Atmel AT24MAC402/602 data sheet (Atmel-8807)";
+constexpr const char* kE48 = "Microchip 24AA02E48/24AA025E48/24AA02E64/24AA025E64 data sheet (DS20002124G)";
+constexpr const char* kMac = "Atmel AT24MAC402/602 data sheet (Atmel-8807E, 01/2015)";
 constexpr const char* kSerialWhy = "a factory serial number at device 1011";
 constexpr const char* kNodeWhy = "its upper half holds a MAC address, write-protected at the factory";
 
@@ -110,6 +124,8 @@ const std::vector<CatalogueRow> kRows = {
     Halves("24LC1025", 131072, 128, {400, 100, 1700}, {{"Microchip", "24AA1025"}},
            "Microchip 24AA1025/24LC1025/24FC1025 data sheet (DS20001941)"),
     Halves("24FC1025", 131072, 128, {1000, 400, 1800}, {}, "Microchip 24AA1025/24LC1025/24FC1025 data sheet (DS20001941)", kFc),
+    Halves1026("24LC1026", {400, 100, 1700}, {{"Microchip", "24AA1026"}}),
+    Halves1026("24FC1026", {1000, 400, 1800}, {}, kFc),
     Large("AT24CM01", 131072, 2, 0x06, 5, {1000, 400, 1700}, {{"ST", "M24M01"}, {"onsemi", "CAT24M01"}},
           "A0 is not connected (its place is the address's bit 16)",
           "Microchip AT24CM01 data sheet (DS20006170); ST M24M01 data sheet (DocID12943); onsemi CAT24M01 data sheet"),
@@ -133,6 +149,11 @@ const std::vector<CatalogueRow> kRows = {
     // Two address bytes: the serial number at word address 0x0800 (A11 A10 = 10).
     WithFactory(Row("AT24CS32", 4096, 2, 32, 1, 0x07, {1000, 400, 1700}, {}, nullptr, "Microchip AT24CS32 data sheet"),
                 {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x0800, 2, 16}, {}}}, kSerialWhy),
+    // Its serial number is not read: the data sheet's word address of it
+    // (A12 A11 or A11 A10 = 10) could not be confirmed, and a wrong one
+    // reads undefined bytes that would be shown as the number.
+    WithFactory(Row("AT24CS64", 8192, 2, 32, 1, 0x07, {1000, 400, 1700}, {}, nullptr, "Microchip AT24CS64 data sheet (DS20006296A)"), {},
+                "a factory serial number at device 1011 (not read)"),
     WithFactory(Row("24AA02E48", 256, 1, 8, 1, 0, {400, 100, 1700}, {}, kNoPins, kE48), NodeAddress(FactoryKind::Eui48), kNodeWhy),
     WithFactory(Row("24AA025E48", 256, 1, 16, 1, 0x07, {400, 100, 1700}, {}, nullptr, kE48), NodeAddress(FactoryKind::Eui48),
                 kNodeWhy),

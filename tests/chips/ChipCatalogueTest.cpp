@@ -73,6 +73,13 @@ TEST(ChipCatalogue, AddressPinsAndBlocks)
         {"SDA2546", 0x50, false, {}},
         {"PCF8594-C2", 0x54, true, {0xA8, 0xAA}},
         {"X24C01", 0x50, false, {}},
+        // The 24xx1026's block bit is bit 0, the 24xx1025's bit 2.
+        {"24LC1026", 0x52, true, {0xA4, 0xA6}},
+        {"24LC1026", 0x51, false, {}},
+        {"24LC1025", 0x51, true, {0xA2, 0xAA}},
+        {"BR24T04", 0x56, true, {0xAC, 0xAE}},
+        {"HT24LC08", 0x50, true, {0xA0, 0xA2, 0xA4, 0xA6}},
+        {"HT24LC08", 0x54, false, {}},
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::string(k.chip) + " " + std::to_string(k.address));

@@ -71,33 +71,55 @@ TEST(CatalogueRows, EveryMakersRowOverAnAdapter)
     }
 }
 
+namespace {
+
+// A row read, its changed pages written and verified through the gateway
+// simulator started with these options.
+void ThroughTheGateway(const CatalogueRow& row, uint32_t salt, const QStringList& simOptions)
+{
+    const QString typed = TypedName(row);
+    SCOPED_TRACE(typed.toStdString());
+    QTemporaryDir dir;
+    const QString image = dir.filePath(QStringLiteral("image.bin")), dump = dir.filePath(QStringLiteral("dump.bin"));
+    const QString next = dir.filePath(QStringLiteral("next.bin")), read = dir.filePath(QStringLiteral("read.bin"));
+    const QByteArray start = Bytes(RandomBytes(row.Row.Size, salt));
+    WriteFile(image, start);
+    const QByteArray nextBytes = Changed(start, row.Row);
+    WriteFile(next, nextBytes);
+    Sim sim(QString::fromStdString(row.Row.Name), image, dump, simOptions);
+    const QStringList on{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), typed};
+    Result r = Cli(on + QStringList{QStringLiteral("read"), read});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    EXPECT_EQ(ReadFile(read), ReadFile(image));
+    r = Cli(on + QStringList{QStringLiteral("--changed"), QStringLiteral("write"), next});
+    ASSERT_EQ(r.code, 0) << r.err.toStdString();
+    r = Cli(on + QStringList{QStringLiteral("verify"), next});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString();
+    ExpectNothingLost(sim.Stop());
+    EXPECT_EQ(ReadFile(dump), nextBytes);
+}
+
+}  // namespace
+
 // Through the gateway, which waits each row's own write cycle. The chip is
 // quick here: this test times nothing (the line's timing is judged by the
 // wire tap in the gateway's own tests), it shows every row spoken to.
 TEST(CatalogueRows, EveryMakersRowThroughTheGateway)
 {
     uint32_t salt = 9300;
-    for (const CatalogueRow* row : MakersRows()) {
-        const QString typed = TypedName(*row);
-        SCOPED_TRACE(typed.toStdString());
-        QTemporaryDir dir;
-        const QString image = dir.filePath(QStringLiteral("image.bin")), dump = dir.filePath(QStringLiteral("dump.bin"));
-        const QString next = dir.filePath(QStringLiteral("next.bin")), read = dir.filePath(QStringLiteral("read.bin"));
-        const QByteArray start = Bytes(RandomBytes(row->Row.Size, salt++));
-        WriteFile(image, start);
-        const QByteArray nextBytes = Changed(start, row->Row);
-        WriteFile(next, nextBytes);
-        Sim sim(QString::fromStdString(row->Row.Name), image, dump,
-                {QStringLiteral("--write-cycle-ms"), QStringLiteral("1"), QStringLiteral("--baud"), QStringLiteral("0")});
-        const QStringList on{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), typed};
-        Result r = Cli(on + QStringList{QStringLiteral("read"), read});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(ReadFile(read), ReadFile(image));
-        r = Cli(on + QStringList{QStringLiteral("--changed"), QStringLiteral("write"), next});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        r = Cli(on + QStringList{QStringLiteral("verify"), next});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        ExpectNothingLost(sim.Stop());
-        EXPECT_EQ(ReadFile(dump), nextBytes);
+    for (const CatalogueRow* row : MakersRows())
+        ThroughTheGateway(*row, salt++, {QStringLiteral("--write-cycle-ms"), QStringLiteral("1"), QStringLiteral("--baud"), QStringLiteral("0")});
+}
+
+// The rows of two blocks whose reads roll over inside a block, once at the
+// ZT-2295's line pace with the chip taking the longest write cycle its data
+// sheet allows: each block read and written at its own address in the
+// line's real timing.
+TEST(CatalogueRows, TheRowsOfTwoBlocksAtLinePace)
+{
+    uint32_t salt = 9700;
+    for (const char* name : {"24LC515", "24LC1026"}) {
+        const CatalogueRow& row = *ChipCatalogue::FindByName(name);
+        ThroughTheGateway(row, salt++, {QStringLiteral("--write-cycle-ms"), QString::number(row.Row.Bus.PageCycleMs)});
     }
 }

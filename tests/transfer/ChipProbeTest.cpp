@@ -174,15 +174,15 @@ TEST(ChipProbe, NeverSureOfAWrongSizeAndTheChipIsAmongTheRows)
 }
 
 // The chips whose blocks the device address chooses: the same promises, and
-// random contents name the AT24CM01/02 for sure, while the 24xx1025 and
-// 24xx515 read as a chip of one block there too and are never sure.
+// random contents name the AT24CM01/02 for sure, while the 24xx1025,
+// 24xx1026 and 24xx515 read as a chip of one block there too and are never sure.
 TEST(ChipProbe, TheLargerChipsByTheirBlockBits)
 {
     struct Case {
         const char* chip;
         bool sure; // with random contents
     };
-    const Case cases[] = {{"AT24CM01", true}, {"AT24CM02", true}, {"24LC1025", false}, {"24LC515", false}};
+    const Case cases[] = {{"AT24CM01", true}, {"AT24CM02", true}, {"24LC1025", false}, {"24LC515", false}, {"24LC1026", false}};
     std::mt19937 rng(39);
     for (const Way& way : kWays)
         for (const Case& k : cases)
