@@ -37,12 +37,15 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
     code = kFailed;
     ConnectRequest request;
     request.Port = o.Port;
-    request.Kind = WayOfPort(o.Port);
-    request.AllowSmbusWrite = o.AllowSmbusWrite;
-    request.Gateway = o.Gateway;
-    request.DelayMs = o.DelayMs;
-    request.ReadWindow = o.Window;
-    request.I2cKhz = o.I2cKhz;
+    request.Settings = {{QStringLiteral("model"), QLatin1String(o.Gateway->Name)},
+                        {QStringLiteral("delay"), QString::number(o.DelayMs)},
+                        {QStringLiteral("window"), QString::number(o.Window)},
+                        {QStringLiteral("khz"), QString::number(o.I2cKhz)}};
+    if (o.AllowSmbusWrite)
+        request.Settings[QStringLiteral("allow-smbus-write")] = QStringLiteral("1");
+    if (o.AllowDdcWrite)
+        request.Settings[QStringLiteral("allow-ddc-write")] = QStringLiteral("1");
+    request.Stop = &CliInterrupt;
     const ConnectOutcome r = connection.Open(request);
     if (!r.Note.isEmpty())
         Err(QStringLiteral("burnwick-cli: ") + r.Note);
@@ -50,11 +53,11 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
         run.Device = connection.Shown();
         // What this way cannot do with this chip is refused before a byte is sent.
         const QString refused = connection.Refusal(run.Chip, writes);
-        const QString caution = writes && !o.AllowDdcWrite && refused.isEmpty() ? connection.Programmer().WriteCaution() : QString();
-        if (!caution.isEmpty()) {
-            Err(QStringLiteral("burnwick-cli: %1; give --allow-ddc-write if the %2 on it is what you mean to write; nothing "
-                               "was written")
-                    .arg(caution, QString::fromStdString(run.Chip.Name)));
+        const WayCaution caution = writes && refused.isEmpty() ? connection.WriteCaution() : WayCaution();
+        if (!caution.Why.isEmpty()) {
+            const WaySetting* waiver = connection.Way().Setting(caution.Waiver);
+            Err(QStringLiteral("burnwick-cli: %1; give %2 if the %3 on it is what you mean to write; nothing was written")
+                    .arg(caution.Why, waiver ? QLatin1String(waiver->Option) : caution.Waiver, QString::fromStdString(run.Chip.Name)));
             connection.Close();
             code = kUsage;
             return false;
@@ -75,7 +78,7 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
     }
     if (r.Usage)
         code = kUsage;
-    Err(QStringLiteral("burnwick-cli: ") + ConnectFailureWords(r, run.Device, QLatin1String(o.Gateway->Name)));
+    Err(QStringLiteral("burnwick-cli: ") + ConnectFailureWords(r, run.Device));
     return false;
 }
 

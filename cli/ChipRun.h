@@ -6,7 +6,7 @@
 #include "cli/Options.h"
 #include "cli/ProgressBar.h"
 #include "transfer/ChipProgrammer.h"
-#include "transfer/Connection.h"
+#include "ways/Connection.h"
 
 #include <QByteArray>
 #include <QString>
