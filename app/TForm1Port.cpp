@@ -194,6 +194,7 @@ void TForm1::OpenPort()
     request.Settings = {{QStringLiteral("model"), QLatin1String(GatewayModels::ById(Hardware).Name)},
                         {QStringLiteral("delay"), QString::number(DelayMs)},
                         {QStringLiteral("khz"), QString::number(I2cKhz)}};
+    request.Stop = ChipRun::StopFlag();
     const ConnectOutcome r = Port.Open(request);
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.

@@ -27,8 +27,8 @@ QString NoSuchAdapter(const QString& device)
 
 class I2cOpened : public OpenedWay {
 public:
-    I2cOpened(bool allowSmbusWrite, bool allowDdcWrite)
-        : allowSmbusWrite_(allowSmbusWrite), allowDdcWrite_(allowDdcWrite), programmer_(adapter_)
+    I2cOpened(bool allowSmbusWrite, bool allowDdcWrite, const volatile std::sig_atomic_t* stop)
+        : allowSmbusWrite_(allowSmbusWrite), allowDdcWrite_(allowDdcWrite), programmer_(adapter_, stop)
     {
     }
 
@@ -107,8 +107,7 @@ std::unique_ptr<OpenedWay> OpenI2c(const WayOpening& o, ConnectOutcome& out)
         return nullptr;
     }
     auto way = std::make_unique<I2cOpened>(kI2c.Flag(o.Settings, QStringLiteral("allow-smbus-write")),
-                                           kI2c.Flag(o.Settings, QStringLiteral("allow-ddc-write")));
-    way->Programmer().Interrupt = o.Stop;
+                                           kI2c.Flag(o.Settings, QStringLiteral("allow-ddc-write")), o.Stop);
     const int error = way->Adapter().Open(device);
     if (error) {
         out.Reason = QString::fromLocal8Bit(std::strerror(error));
