@@ -50,7 +50,7 @@ std::unique_ptr<OpenedWay> OpenGateway(const WayOpening& o, ConnectOutcome& out)
 
 const WayRow kGateway{
     .Id = "gateway",
-    .Name = "gateway",
+    .Name = "Gateway",
     .KeptName = nullptr,
     .Noun = "a serial port",
     .Called = "the gateway on a serial port",

@@ -84,11 +84,13 @@ const WayRow kI2c{
     },
     .NoPorts = "no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo modprobe i2c-dev)",
     .Settings = {
-        {.Key = "allow-smbus-write", .Option = "--allow-smbus-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag, .Default = "", .Choices = {},
+        {.Key = "allow-smbus-write", .Option = "--allow-smbus-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag,
+         .Default = "", .Choices = {},
          .Help = "read, write: on an I2C adapter that is a PC's own SMBus, where memory modules keep their SPD, write, or read "
                  "a chip of two address bytes, whose address is set by a write (refused without it)",
          .Commands = "read write"},
-        {.Key = "allow-ddc-write", .Option = "--allow-ddc-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag, .Default = "", .Choices = {},
+        {.Key = "allow-ddc-write", .Option = "--allow-ddc-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag,
+         .Default = "", .Choices = {},
          .Help = "write: on a monitor's DDC bus whose EDID names the monitor (its EEPROM is often write-protected or the "
                  "monitor's own; refused without it)",
          .Commands = "write"},
