@@ -8,7 +8,7 @@
 #include "app/Programmer.h"
 #include "app/Prompter.h"
 #include "chips/ChipCatalogue.h"
-#include "transfer/Connection.h"
+#include "ways/Connection.h"
 #include "view/HexPage.h"
 #include "view/PageEditor.h"
 

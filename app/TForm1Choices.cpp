@@ -20,16 +20,8 @@ namespace {
 const char* const kLinuxI2cName = "Linux I2C adapter";
 const char* const kCh341aName = "CH341A";
 
-// The device a port text opens, for either way.
-QString DeviceOf(const QString& port)
-{
-    switch (WayOfPort(port)) {
-    case WayKind::LinuxI2c: return I2cDeviceForPortText(port);
-    case WayKind::Ch341a: return QString(); // a USB board, not a device node
-    case WayKind::Gateway: break;
-    }
-    return DeviceForPortText(port);
-}
+// The device a port text opens, for any way.
+QString DeviceOf(const QString& port) { return Ways::OfPort(port).DeviceOf(port); }
 
 }  // namespace
 
@@ -88,16 +80,17 @@ void TForm1::PutBackPort()
     const std::vector<PortInfo> there = ports_->Ports();
     // The CH341A's port text names a board, found when connecting.
     const QString device = DeviceOf(kept);
-    bool holds = WayOfPort(kept) == WayKind::Ch341a || (!device.isEmpty() && QFileInfo::exists(device));
+    const WayRow* ch341 = Ways::ById(QStringLiteral("ch341a"));
+    bool holds = &Ways::OfPort(kept) == ch341 || (!device.isEmpty() && QFileInfo::exists(device));
     for (const PortInfo& p : there)
         holds = holds || p.Device == kept || p.ById == kept;
     if (holds) {
         ComboBox1->setEditText(kept);
         return;
     }
-    const WayKind way = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : Hardware == HardwareCh341a ? WayKind::Ch341a : WayKind::Gateway;
+    const WayRow* way = Ways::ById(QLatin1String(Hardware == HardwareLinuxI2c ? "i2c" : Hardware == HardwareCh341a ? "ch341a" : "gateway"));
     for (const PortInfo& p : there)
-        if (WayOfPort(p.Device) == way) {
+        if (&Ways::OfPort(p.Device) == way) {
             ComboBox1->setEditText(p.Device);
             portGoneNote_ = Tr8(Texts::PortGone).arg(kept, p.Device);
             SetStatusNote(portGoneNote_);

@@ -164,7 +164,7 @@ void TForm1::Ch341a1Click()
     SetHardware(HardwareCh341a);
     KeptChoices::KeepHardware(HardwareName(Hardware));
     Button4Click();
-    if (WayOfPort(ComboBox1->currentText()) != WayKind::Ch341a)
+    if (&Ways::OfPort(ComboBox1->currentText()) != Ways::ById(QStringLiteral("ch341a")))
         ComboBox1->setEditText(QStringLiteral("ch341a"));
 }
 
@@ -190,10 +190,11 @@ void TForm1::OpenPort()
     SetStatusError(QString());
     ConnectRequest request;
     request.Port = ComboBox1->currentText();
-    request.Kind = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : Hardware == HardwareCh341a ? WayKind::Ch341a : WayKind::Gateway;
-    request.Gateway = &GatewayModels::ById(Hardware);
-    request.DelayMs = DelayMs;
-    request.I2cKhz = I2cKhz;
+    request.Way = Ways::ById(QLatin1String(Hardware == HardwareLinuxI2c ? "i2c" : Hardware == HardwareCh341a ? "ch341a" : "gateway"));
+    request.Settings = {{QStringLiteral("model"), QLatin1String(GatewayModels::ById(Hardware).Name)},
+                        {QStringLiteral("delay"), QString::number(DelayMs)},
+                        {QStringLiteral("khz"), QString::number(I2cKhz)}};
+    request.Stop = ChipRun::StopFlag();
     const ConnectOutcome r = Port.Open(request);
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.
@@ -207,7 +208,7 @@ void TForm1::OpenPort()
         return;
     }
     // The box says why, in the command line's words, and the status line keeps it.
-    const QString words = ConnectFailureWords(r, request.Port, QLatin1String(request.Gateway->Name));
+    const QString words = ConnectFailureWords(r, request.Port);
     prompter_.Message(ChipRun::Beneath(Tr8(r.Text()), words), Tr8(Texts::TitleError));
     SetStatusError(ChipRun::Sentence(words));
     if (r.Failed == ConnectOutcome::Step::Setup)
@@ -217,7 +218,7 @@ void TForm1::OpenPort()
 
 ChipProgrammer& TForm1::Way()
 {
-    Port.SetDelayMs(DelayMs);
+    Port.Change(QStringLiteral("delay"), QString::number(DelayMs));
     return Port.Programmer();
 }
 

@@ -9,7 +9,7 @@
 #include "transfer/ChipCheck.h"
 #include "transfer/ChipTransfer.h"
 #include "transfer/ChipWrite.h"
-#include "transfer/Connection.h"
+#include "ways/Connection.h"
 
 #include <QCoreApplication>
 
@@ -30,7 +30,6 @@ static void BM_I2cPageWriteAT24C512_3msPages(benchmark::State& state)
     Connection connection;
     ConnectRequest request;
     request.Port = QStringLiteral("/dev/i2c-1");
-    request.Kind = WayKind::LinuxI2c;
     if (!connection.Open(request).Ok()) {
         state.SkipWithError("the emulated adapter did not open");
         return;
@@ -71,7 +70,6 @@ static void BM_CheckChipAgainstARead(benchmark::State& state)
     Connection connection;
     ConnectRequest request;
     request.Port = ch341 ? QStringLiteral("ch341a") : QStringLiteral("/dev/i2c-1");
-    request.Kind = ch341 ? WayKind::Ch341a : WayKind::LinuxI2c;
     if (!connection.Open(request).Ok()) {
         state.SkipWithError("the emulated adapter did not open");
         return;
@@ -115,7 +113,6 @@ static void BM_I2cRead64KiB_Reads32_42Messages(benchmark::State& state)
         Connection connection;
         ConnectRequest request;
         request.Port = QStringLiteral("/dev/i2c-1");
-        request.Kind = WayKind::LinuxI2c;
         if (!connection.Open(request).Ok()) {
             state.SkipWithError("the emulated adapter did not open");
             return;
@@ -149,7 +146,6 @@ static void BM_I2cSmbusTwoAddressBytes(benchmark::State& state)
     Connection connection;
     ConnectRequest request;
     request.Port = QStringLiteral("/dev/i2c-1");
-    request.Kind = WayKind::LinuxI2c;
     if (!connection.Open(request).Ok() || !connection.Refusal(c, true).isEmpty()) {
         state.SkipWithError("the emulated adapter did not open, or refused the chip");
         return;

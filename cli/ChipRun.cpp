@@ -32,17 +32,14 @@ RunContext::~RunContext()
         Err(QStringLiteral("burnwick-cli: ") + RetriedWords(Retried));
 }
 
-bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code)
+bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code,
+             const volatile std::sig_atomic_t* stop)
 {
     code = kFailed;
     ConnectRequest request;
     request.Port = o.Port;
-    request.Kind = WayOfPort(o.Port);
-    request.AllowSmbusWrite = o.AllowSmbusWrite;
-    request.Gateway = o.Gateway;
-    request.DelayMs = o.DelayMs;
-    request.ReadWindow = o.Window;
-    request.I2cKhz = o.I2cKhz;
+    request.Settings = o.Settings;
+    request.Stop = stop;
     const ConnectOutcome r = connection.Open(request);
     if (!r.Note.isEmpty())
         Err(QStringLiteral("burnwick-cli: ") + r.Note);
@@ -50,11 +47,11 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
         run.Device = connection.Shown();
         // What this way cannot do with this chip is refused before a byte is sent.
         const QString refused = connection.Refusal(run.Chip, writes);
-        const QString caution = writes && !o.AllowDdcWrite && refused.isEmpty() ? connection.Programmer().WriteCaution() : QString();
-        if (!caution.isEmpty()) {
-            Err(QStringLiteral("burnwick-cli: %1; give --allow-ddc-write if the %2 on it is what you mean to write; nothing "
-                               "was written")
-                    .arg(caution, QString::fromStdString(run.Chip.Name)));
+        const WayCaution caution = writes && refused.isEmpty() ? connection.WriteCaution() : WayCaution();
+        if (!caution.Why.isEmpty()) {
+            const WaySetting* waiver = connection.Way().Setting(caution.Waiver);
+            Err(QStringLiteral("burnwick-cli: %1; give %2 if the %3 on it is what you mean to write; nothing was written")
+                    .arg(caution.Why, waiver ? QLatin1String(waiver->Option) : caution.Waiver, QString::fromStdString(run.Chip.Name)));
             connection.Close();
             code = kUsage;
             return false;
@@ -75,7 +72,7 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
     }
     if (r.Usage)
         code = kUsage;
-    Err(QStringLiteral("burnwick-cli: ") + ConnectFailureWords(r, run.Device, QLatin1String(o.Gateway->Name)));
+    Err(QStringLiteral("burnwick-cli: ") + ConnectFailureWords(r, run.Device));
     return false;
 }
 

@@ -10,7 +10,19 @@
 
 #include <algorithm>
 
-QString ConnectFailureWords(const ConnectOutcome& r, const QString& device, const QString& gatewayName)
+const char* ConnectOutcome::Text() const
+{
+    switch (Failed) {
+    case Step::Done: return nullptr;
+    case Step::Open: return Texts::PortOpenError;
+    case Step::GetSettings: return Texts::PortGetSettingsError;
+    case Step::SetSettings: return Texts::PortSetSettingsError;
+    case Step::Setup: return SetupFailureText(Setup);
+    }
+    return nullptr;
+}
+
+QString ConnectFailureWords(const ConnectOutcome& r, const QString& device)
 {
     if (r.Failed != ConnectOutcome::Step::Setup) {
         if (!r.Problem.isEmpty())
@@ -19,7 +31,7 @@ QString ConnectFailureWords(const ConnectOutcome& r, const QString& device, cons
     }
     return QStringLiteral("%1 on %2: %3%4")
         .arg(Tr8(r.Text()), device, r.Reason,
-             r.Unanswered() ? QStringLiteral("; is a %1 connected and powered?").arg(gatewayName) : QString());
+             r.Unanswered() ? QStringLiteral("; is a %1 connected and powered?").arg(r.Board) : QString());
 }
 
 QString TransferFailureWords(const TransferStep& step, const QString& device, int chipSize, const TransferOutcome& r,

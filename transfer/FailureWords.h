@@ -1,6 +1,6 @@
 #pragma once
 
-#include "transfer/Connection.h"
+#include "transfer/ConnectOutcome.h"
 #include "transfer/TransferOutcome.h"
 
 #include <QString>
@@ -28,8 +28,8 @@ inline constexpr TransferStep Probe{"probe", "read"};
 
 // Why a connect to `device` failed: the problem in words a user can act on,
 // else the step and the system's reason; a set-up read that got no answer
-// asks whether the gateway (`gatewayName`) is connected and powered.
-QString ConnectFailureWords(const ConnectOutcome& r, const QString& device, const QString& gatewayName);
+// asks whether the board (the gateway's model) is connected and powered.
+QString ConnectFailureWords(const ConnectOutcome& r, const QString& device);
 
 // A transfer on `device` that failed or was interrupted: what, where, how far
 // it had got (`howFar`; by default the bytes below the address reached, of

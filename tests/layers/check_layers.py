@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Checks which part of the code may include which.
 
-The core (base, chips, link, transfer, files, maps, batch) has no widgets and knows
+The core (base, chips, link, transfer, files, maps, batch, ways) has no widgets and knows
 nothing of the window: it includes no Qt Widgets or Qt Gui header and
 nothing from view/ or app/. The command line (cli) includes nothing from
 view/ or app/. No two folders include each other, directly or round a
@@ -13,8 +13,8 @@ import re
 import sys
 
 ROOT = sys.argv[1] if len(sys.argv) > 1 else os.path.join(os.path.dirname(__file__), "..", "..")
-FOLDERS = ["base", "chips", "link", "transfer", "files", "maps", "view", "app", "cli", "sim", "batch"]
-CORE = ["base", "chips", "link", "transfer", "files", "maps", "batch"]
+FOLDERS = ["base", "chips", "link", "transfer", "files", "maps", "view", "app", "cli", "sim", "batch", "ways"]
+CORE = ["base", "chips", "link", "transfer", "files", "maps", "batch", "ways"]
 NOT_IN_CORE = ["view", "app"]
 NOT_IN_CLI = ["view", "app"]
 
