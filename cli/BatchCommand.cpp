@@ -58,10 +58,13 @@ int Check(const Job& job, int units)
     if (ledger) {
         Reservation next;
         QString why;
-        if (!ledger->Peek(job, next, why)) {
+        QString changed;
+        if (!ledger->Peek(job, next, why) || !ledger->Changed(job, changed, why)) {
             Err(QStringLiteral("burnwick-cli: %1").arg(why));
             return kFailed;
         }
+        if (!changed.isEmpty())
+            Err(QStringLiteral("burnwick-cli: note: %1: batch run takes it as a new job only with --new-job").arg(changed));
         if (next.RanOut) {
             Err(QStringLiteral("burnwick-cli: %1").arg(next.RanOutWhy));
             return kMismatch;
