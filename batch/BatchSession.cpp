@@ -9,7 +9,7 @@
 #include <chrono>
 #include <thread>
 
-std::unique_ptr<Ledger> StartLedger(const Job& job, const QString& station, bool newJob, QString& why, bool& refused)
+std::unique_ptr<Ledger> StartLedger(const Job& job, const UnitPlace& place, bool newJob, QString& why, bool& refused)
 {
     refused = false;
     if (job.Ledger.isEmpty()) {
@@ -29,8 +29,11 @@ std::unique_ptr<Ledger> StartLedger(const Job& job, const QString& station, bool
         refused = true;
         return nullptr;
     }
-    if (!ledger->Start(station, why))
+    if (!ledger->Start(place.Station, why))
         return nullptr;
+    for (const LedgerUnit& u : ledger->Voided())
+        if (!LogVoided(place, u, why))
+            return nullptr;
     return ledger;
 }
 

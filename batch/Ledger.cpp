@@ -198,6 +198,11 @@ bool Ledger::Start(const QString& station, QString& why)
         if (!db.Exec(QStringLiteral("UPDATE units SET outcome = 'void', cause = ?, finished = ? WHERE id = ? AND outcome IS NULL"),
                      {u.Cause, when, QString::number(u.Id)}, nullptr, why))
             return Fails(db, why);
+        std::vector<QStringList> values;
+        if (!db.Exec(QStringLiteral("SELECT field, value, shown FROM unit_values WHERE unit = ?"), {QString::number(u.Id)}, &values, why))
+            return Fails(db, why);
+        for (const QStringList& v : values)
+            u.Values.push_back({v.value(0), FromKey(v.value(1)), v.value(2)});
         voided_.push_back(u);
     }
     return db.Commit(why);

@@ -50,7 +50,7 @@ int BatchRun(const Options& given, const Job& job)
     const UnitPlace place = PlaceOf(job, o.Port);
     QString why;
     bool refused = false;
-    std::unique_ptr<Ledger> ledger = StartLedger(job, place.Station, o.NewJob, why, refused);
+    std::unique_ptr<Ledger> ledger = StartLedger(job, place, o.NewJob, why, refused);
     if (!ledger) {
         Err(QStringLiteral("burnwick-cli: ") + why);
         return refused ? kUsage : kFailed;
