@@ -15,20 +15,6 @@
 
 namespace {
 
-// The job with a log beside it.
-QString JobWithLog(const QTemporaryDir& dir, const QString& ledger)
-{
-    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
-    QFile f(job);
-    f.open(QIODevice::ReadOnly);
-    QByteArray text = f.readAll();
-    f.close();
-    text.replace("\"policy\"", "\"log\": \"units.jsonl\", \"policy\"");
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(text);
-    return job;
-}
-
 QByteArray ReadAll(const QString& file)
 {
     QFile f(file);
@@ -50,7 +36,8 @@ TEST(KilledAtEachStep, TheUnitIsVoidAndNoNumberIsGivenTwice)
         SCOPED_TRACE(c.Step);
         QTemporaryDir dir;
         const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
-        const QString job = JobWithLog(dir, ledger);
+        const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+        AddLog(job);
         const QString dump = dir.filePath(QStringLiteral("chip.bin"));
         {
             Simulator sim(dump);
