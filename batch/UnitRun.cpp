@@ -2,6 +2,7 @@
 
 #include "base/Checksums.h"
 #include "files/SafeFile.h"
+#include "transfer/FactoryAreas.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -13,7 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -25,6 +28,7 @@ const char* StepName(WriteStep s)
     switch (s) {
     case WriteStep::Checked: return "check";
     case WriteStep::Refused: return "map check";
+    case WriteStep::Protected: return "factory-protected range";
     case WriteStep::FirstRead: return "backup read";
     case WriteStep::Backup: return "backup";
     case WriteStep::Plan: return "plan";
@@ -37,7 +41,52 @@ const char* StepName(WriteStep s)
 
 QString Hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
 
+// For the tests of a crash only: BURNWICK_TEST_PAUSE_AT=STEP[:N] stops the
+// run for good at STEP (reserved, writing, written) of the N-th unit of this
+// process (default the first), after saying so on standard error, so that a
+// test can kill it there. Never set in use.
+void PauseAt(const char* step)
+{
+    static const QByteArray want = qgetenv("BURNWICK_TEST_PAUSE_AT");
+    static int units = 0; // units of this process that reached "reserved"
+    if (want.isEmpty())
+        return;
+    if (std::strcmp(step, "reserved") == 0)
+        ++units;
+    const QList<QByteArray> parts = want.split(':');
+    const int nth = parts.size() > 1 ? parts[1].toInt() : 1;
+    if (parts[0] != step || units != nth)
+        return;
+    std::fprintf(stderr, "burnwick-cli: paused at %s of unit %d (BURNWICK_TEST_PAUSE_AT)\n", step, units);
+    std::fflush(stderr);
+    for (;;)
+        ::pause();
+}
+
+QJsonObject Record(const UnitPlace& place, qint64 unit)
+{
+    QJsonObject rec;
+    rec[QStringLiteral("time")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    rec[QStringLiteral("station")] = place.Station;
+    rec[QStringLiteral("unit")] = unit;
+    return rec;
+}
+
 }  // namespace
+
+bool LogVoided(const UnitPlace& place, const LedgerUnit& unit, QString& why)
+{
+    if (place.LogFile.isEmpty())
+        return true;
+    QJsonObject rec = Record(place, unit.Id);
+    QJsonArray fields;
+    for (const LedgerValue& v : unit.Values)
+        fields.append(QJsonObject{{QStringLiteral("name"), v.Field}, {QStringLiteral("shown"), v.Shown}});
+    rec[QStringLiteral("fields")] = fields;
+    rec[QStringLiteral("result")] = QStringLiteral("void");
+    rec[QStringLiteral("cause")] = unit.Cause;
+    return AppendLogLine(place.LogFile, QJsonDocument(rec).toJson(QJsonDocument::Compact), why);
+}
 
 bool AppendLogLine(const QString& file, const QByteArray& line, QString& why)
 {
@@ -53,6 +102,33 @@ bool AppendLogLine(const QString& file, const QByteArray& line, QString& why)
         why = QStringLiteral("the log %1 cannot be written: %2").arg(file, QString::fromLocal8Bit(strerror(errno)));
     ::close(fd);
     return ok;
+}
+
+bool ReadFactoryId(ChipProgrammer& prog, const Job& job, QString& id, QByteArray& bytes, QString& why)
+{
+    id.clear();
+    bytes.clear();
+    int area = -1;
+    for (const JobField& f : job.Fields)
+        if (f.Kind == FieldKind::Factory)
+            area = f.FactoryArea;
+    if (area < 0)
+        return true;
+    const FactoryReport r = ReadFactoryAreas(prog, job.Chip);
+    if (r.Failure.Result != TransferResult::Done) {
+        why = prog.FailureText().isEmpty() ? QStringLiteral("the factory area cannot be read") : prog.FailureText();
+        return false;
+    }
+    for (const FactoryRead& a : r.Areas)
+        if (a.Area.Kind == job.Chip.Factory.Areas[area].Kind) {
+            id = FactoryValue(a);
+            bytes = a.Bytes;
+        }
+    if (id.isEmpty()) {
+        why = QStringLiteral("the chip has no %1 (it reads blank, or nothing answers)").arg(FactoryLabel(job.Chip.Factory.Areas[area].Kind));
+        return false;
+    }
+    return true;
 }
 
 UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const UnitPlace& place, const WriteEvents& shown)
@@ -72,14 +148,25 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
         u.Why = u.Numbers.RanOutWhy;
         return u;
     }
+    PauseAt("reserved");
     bool written = false;
+    QByteArray factoryBytes;
     if (!MakeUnit(job, u.Numbers.Values, QDate::currentDate(), u.Stamped, why)) {
         u.Step = QStringLiteral("stamp");
         u.Cause = why;
+    } else if (!ReadFactoryId(prog, job, u.FactoryId, factoryBytes, why)) {
+        u.Step = QStringLiteral("factory read");
+        u.Cause = why;
     } else {
+        for (size_t k = 0; k < job.Fields.size(); ++k)
+            if (job.Fields[k].Kind == FieldKind::Factory)
+                u.Stamped.Fields[k] = {u.FactoryId, factoryBytes};
         WriteRequest r = WriteRequest::WholeChip(job.Chip, job.Chip.PageWrite);
         r.OnlyChanges = true;
         r.Backup = true;
+        // The image cannot hold each chip's own factory bytes (its MAC): the
+        // chip keeps them, and the rest is written.
+        r.SkipProtected = true;
         for (const MapLive& l : job.Map.Live)
             r.Live.push_back({l.Start, l.End});
         WriteEvents e = shown;
@@ -92,7 +179,25 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
         };
         if (job.HasMap)
             e.CheckImage = [&](const QByteArray& willHold, bool) { return CheckImage(job.Map, willHold).Disagreeing() == 0; };
+        bool writing = false;
+        e.StepStarts = [&](WriteStep step, int pass) {
+            writing = step == WriteStep::Write;
+            if (shown.StepStarts)
+                shown.StepStarts(step, pass);
+        };
+        // "writing" pauses as the second page (or byte) starts: the first is on the chip.
+        const int writeUnit = job.Chip.PageWrite ? std::max<int>(job.Chip.PageSize, 1) : 1;
+        int firstUnit = -1;
+        e.Progress = [&](int reached) {
+            if (writing && firstUnit < 0)
+                firstUnit = reached / writeUnit;
+            else if (writing && reached / writeUnit != firstUnit)
+                PauseAt("writing");
+            if (shown.Progress)
+                shown.Progress(reached);
+        };
         u.Write = CarryOutWrite(prog, job.Chip, r, u.Stamped.Image, e);
+        PauseAt("written");
         written = u.Write.Step >= WriteStep::Write;
         if (u.Write.Holds() || u.Write.Step == WriteStep::Plan) {
             u.What = UnitRun::End::Done;
@@ -130,13 +235,10 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
     u.Milliseconds = clock.elapsed();
 
     if (!place.LogFile.isEmpty()) {
-        QJsonObject rec;
-        rec[QStringLiteral("time")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        rec[QStringLiteral("station")] = place.Station;
+        QJsonObject rec = Record(place, u.Numbers.Unit);
         QByteArray jobText;
         ReadWholeFile(job.File, jobText);
         rec[QStringLiteral("job_sha256")] = QString::fromLatin1(QCryptographicHash::hash(jobText, QCryptographicHash::Sha256).toHex());
-        rec[QStringLiteral("unit")] = u.Numbers.Unit;
         QJsonArray fields;
         for (size_t k = 0; k < u.Stamped.Fields.size(); ++k) {
             QJsonObject f;
@@ -148,6 +250,8 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
             fields.append(f);
         }
         rec[QStringLiteral("fields")] = fields;
+        if (!u.FactoryId.isEmpty())
+            rec[QStringLiteral("factory_id")] = u.FactoryId;
         rec[QStringLiteral("crc32_before")] = QStringLiteral("%1").arg(u.CrcBefore, 8, 16, QLatin1Char('0')).toUpper();
         rec[QStringLiteral("crc32_after")] = QStringLiteral("%1").arg(u.CrcAfter, 8, 16, QLatin1Char('0')).toUpper();
         rec[QStringLiteral("result")] = outcome;

@@ -7,6 +7,7 @@
 #include "batch/JobFile.h"
 #include "batch/Ledger.h"
 #include "transfer/ChipAddressing.h"
+#include "transfer/FactoryAreas.h"
 
 #include <QDate>
 #include <QFile>
@@ -57,10 +58,13 @@ int Check(const Job& job, int units)
     if (ledger) {
         Reservation next;
         QString why;
-        if (!ledger->Peek(job, next, why)) {
+        QString changed;
+        if (!ledger->Peek(job, next, why) || !ledger->Changed(job, changed, why)) {
             Err(QStringLiteral("burnwick-cli: %1").arg(why));
             return kFailed;
         }
+        if (!changed.isEmpty())
+            Err(QStringLiteral("burnwick-cli: note: %1: batch run takes it as a new job only with --new-job").arg(changed));
         if (next.RanOut) {
             Err(QStringLiteral("burnwick-cli: %1").arg(next.RanOutWhy));
             return kMismatch;
@@ -102,6 +106,11 @@ int Check(const Job& job, int units)
         for (size_t i = 0; i < job.Fields.size(); ++i) {
             const JobField& f = job.Fields[i];
             QString note;
+            if (f.Kind == FieldKind::Factory) {
+                Out(QStringLiteral("  field %1 (factory): the chip's own %2, read and logged with the unit, not written")
+                        .arg(f.Name, FactoryLabel(job.Chip.Factory.Areas[f.FactoryArea].Kind)));
+                continue;
+            }
             if (f.Kind == FieldKind::Date)
                 note = QStringLiteral(" (this station's local date)");
             Out(QStringLiteral("  field %1 (%2) at %3: %4%5 = %6")

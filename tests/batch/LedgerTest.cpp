@@ -1,5 +1,7 @@
 // The ledger with real databases: a SQLite file, and a PostgreSQL server
 // of the test's own on a Unix socket. Stations are processes of their own.
+#include "BatchFiles.h"
+#include "PostgresServer.h"
 #include "batch/Ledger.h"
 
 #include <gtest/gtest.h>
@@ -17,96 +19,9 @@
 
 namespace {
 
-const QString kPgBin = QStringLiteral("/usr/lib/postgresql/15/bin");
-
-// A private PostgreSQL server: initdb into a temporary folder owned by
-// postgres (initdb and pg_ctl refuse root), listening on a socket there only.
-class PostgresServer {
-public:
-    bool Start(QString& why)
-    {
-        if (!QFileInfo::exists(kPgBin + QStringLiteral("/initdb"))) {
-            why = QStringLiteral("PostgreSQL's server is not installed (%1/initdb; Debian: postgresql)").arg(kPgBin);
-            return false;
-        }
-        char tmpl[] = "/tmp/burnwick-pg-XXXXXX";
-        if (!mkdtemp(tmpl)) {
-            why = QStringLiteral("no temporary folder");
-            return false;
-        }
-        dir_ = QString::fromLocal8Bit(tmpl);
-        if (getuid() == 0 && !Run({QStringLiteral("chown"), QStringLiteral("postgres:postgres"), dir_}, false, why))
-            return false;
-        return Run({kPgBin + QStringLiteral("/initdb"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"), QStringLiteral("-A"),
-                    QStringLiteral("trust"), QStringLiteral("-U"), QStringLiteral("postgres"), QStringLiteral("--no-sync")},
-                   true, why) &&
-            Run({kPgBin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"), QStringLiteral("-l"),
-                 dir_ + QStringLiteral("/log"), QStringLiteral("-w"), QStringLiteral("-o"),
-                 QStringLiteral("-c listen_addresses='' -c unix_socket_directories=%1").arg(dir_), QStringLiteral("start")},
-                true, why) &&
-            (started_ = true);
-    }
-    void Stop()
-    {
-        QString why;
-        if (started_)
-            Run({kPgBin + QStringLiteral("/pg_ctl"), QStringLiteral("-D"), dir_ + QStringLiteral("/data"), QStringLiteral("-m"),
-                 QStringLiteral("fast"), QStringLiteral("-w"), QStringLiteral("stop")},
-                true, why);
-        if (!dir_.isEmpty())
-            QDir(dir_).removeRecursively();
-        started_ = false;
-    }
-    // A database of its own for each test.
-    QString Database(const QString& name)
-    {
-        QString why;
-        Run({kPgBin + QStringLiteral("/../bin/createdb"), QStringLiteral("-h"), dir_, QStringLiteral("-U"), QStringLiteral("postgres"), name},
-            true, why);
-        return QStringLiteral("postgresql:///%1?host=%2&user=postgres").arg(name, dir_);
-    }
-
-private:
-    bool Run(QStringList args, bool asPostgres, QString& why)
-    {
-        if (asPostgres && getuid() == 0)
-            args = QStringList{QStringLiteral("-u"), QStringLiteral("postgres"), QStringLiteral("--")} + args, args.prepend(QStringLiteral("runuser"));
-        QProcess p;
-        p.setWorkingDirectory(QStringLiteral("/tmp"));
-        p.start(args.takeFirst(), args);
-        if (!p.waitForFinished(120000) || p.exitStatus() != QProcess::NormalExit || p.exitCode() != 0) {
-            why = QStringLiteral("%1: %2").arg(args.join(QLatin1Char(' ')), QString::fromLocal8Bit(p.readAllStandardError()));
-            return false;
-        }
-        return true;
-    }
-    QString dir_;
-    bool started_ = false;
-};
-
 PostgresServer* gServer = nullptr;
 QString gServerWhy;
 int gDatabases = 0;
-
-// A job whose ledger is `ledger`, with one serial field.
-QString WriteJob(const QTemporaryDir& dir, const QString& name, const QString& ledger, const QByteArray& image, const char* policy = "once",
-                 int start = 1000)
-{
-    QFile bin(dir.filePath(name + QStringLiteral(".bin")));
-    bin.open(QIODevice::WriteOnly);
-    bin.write(image);
-    bin.close();
-    const QString path = dir.filePath(name + QStringLiteral(".json"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral(R"({"chip": "AT24C02", "image": "%1.bin", "map": "sff8472-a0", "policy": "%2", "ledger": "%3",
-                              "fields": [{"name": "serial", "at": "44", "kind": "ascii-decimal", "length": 16, "pad": " ", "align": "left",
-                                          "start": %4, "last": 999999}]})")
-                .arg(name, QLatin1String(policy), ledger)
-                .arg(start)
-                .toUtf8());
-    return path;
-}
 
 struct Station {
     QProcess Process;
@@ -147,14 +62,6 @@ QString Cli(const QStringList& args)
     cli.waitForFinished(60000);
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     return QString::fromUtf8(cli.readAllStandardOutput());
-}
-
-QByteArray SfpImage(char vendor = 'A')
-{
-    QByteArray b(256, '\0');
-    b[0] = 3;
-    b[0x14] = vendor;
-    return b;
 }
 
 }  // namespace
@@ -332,26 +239,6 @@ const auto* const kStopServer = ::testing::AddGlobalTestEnvironment(new StopServ
 
 namespace {
 
-// The gateway simulator on its pseudo-terminal, its chip dumped when it ends.
-struct Simulator {
-    QProcess Process;
-    QString Device;
-    explicit Simulator(const QString& dump, const QStringList& extra = {})
-    {
-        Process.start(QStringLiteral(BURNWICK_SIM),
-                      QStringList{QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"), QStringLiteral("1")} + extra);
-        Process.waitForStarted();
-        while (!Process.canReadLine() && Process.waitForReadyRead(5000)) {
-        }
-        Device = QString::fromUtf8(Process.readLine()).trimmed();
-    }
-    ~Simulator()
-    {
-        Process.terminate();
-        Process.waitForFinished(10000);
-    }
-};
-
 uint8_t Sum8(const QByteArray& b, int from, int to)
 {
     unsigned s = 0;
@@ -368,18 +255,8 @@ TEST(BatchRun, UnitsOnTheSimulatedGateway)
 {
     QTemporaryDir dir;
     const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
-    QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
-    {
-        // The log beside the job.
-        QFile f(job);
-        f.open(QIODevice::ReadOnly);
-        QByteArray text = f.readAll();
-        f.close();
-        text.replace("\"policy\"", "\"log\": \"units.jsonl\", \"policy\"");
-        text.replace("\"last\": 999999", "\"last\": 1002");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(text);
-    }
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage(), "once", 1000, 1002);
+    AddLog(job);
     const QString dump = dir.filePath(QStringLiteral("chip.bin"));
     QByteArray said;
     int code = -1;
@@ -389,12 +266,24 @@ TEST(BatchRun, UnitsOnTheSimulatedGateway)
         QProcess cli;
         cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("2"),
                                                  QStringLiteral("batch"), QStringLiteral("run"), job});
-        cli.write("\n\n");
+        // Enter with the chip just written still on: it is not programmed
+        // again. Then another chip, and Enter.
+        cli.write("\n");
+        while (!said.contains("PASS") && cli.waitForReadyRead(60000))
+            said += cli.readAllStandardOutput();
+        QByteArray err;
+        cli.write("\n");
+        cli.setReadChannel(QProcess::StandardError);
+        while (!err.contains("not programmed again") && cli.waitForReadyRead(60000))
+            err += cli.readAllStandardError();
+        ::kill(pid_t(sim.Process.processId()), SIGUSR1);
+        cli.write("\n");
         cli.closeWriteChannel();
         ASSERT_TRUE(cli.waitForFinished(120000));
         code = cli.exitCode();
-        said = cli.readAllStandardOutput();
-        EXPECT_EQ(code, 0) << cli.readAllStandardError().toStdString();
+        said += cli.readAllStandardOutput();
+        EXPECT_EQ(code, 0) << (err + cli.readAllStandardError()).toStdString();
+        EXPECT_TRUE(err.contains("reads as unit 1, just written")) << err.toStdString();
     }
     EXPECT_TRUE(said.contains("serial 1000: PASS")) << said.toStdString();
     EXPECT_TRUE(said.contains("serial 1001: PASS")) << said.toStdString();
@@ -415,7 +304,8 @@ TEST(BatchRun, UnitsOnTheSimulatedGateway)
     }
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("unit-1-before.bin"))));
 
-    // Two more asked for, one number left: exit 3 after it.
+    // Two more asked for, one number left: exit 3 after it (a fresh
+    // simulator: another chip).
     Simulator sim(dump);
     QProcess cli;
     cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("2"),
@@ -539,4 +429,36 @@ TEST(BatchRun, CtrlCBetweenChipsEndsTheBatch)
     ::kill(pid_t(cli.processId()), SIGINT);
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 130) << cli.readAllStandardError().toStdString();
+}
+
+// A log that cannot be written stops the run before the next chip: the unit
+// whose record was lost is in the ledger, and no further number is drawn.
+TEST(BatchRun, ALogThatCannotBeWrittenStopsBeforeTheNextChip)
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+    AddLog(job);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("units.jsonl"))); // a folder where the log should be
+    Simulator sim(dir.filePath(QStringLiteral("chip.bin")));
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("3"),
+                                             QStringLiteral("batch"), QStringLiteral("run"), job});
+    cli.write("\n\n\n");
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("cannot be opened") && err.contains("the batch stops before the next chip")) << err.toStdString();
+    EXPECT_EQ(cli.readAllStandardOutput().count("PASS"), 1);
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(job, j, why));
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why));
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].Outcome.toStdString(), "done");
 }
