@@ -25,6 +25,7 @@ const char* StepName(WriteStep s)
     switch (s) {
     case WriteStep::Checked: return "check";
     case WriteStep::Refused: return "map check";
+    case WriteStep::Protected: return "factory-protected range";
     case WriteStep::FirstRead: return "backup read";
     case WriteStep::Backup: return "backup";
     case WriteStep::Plan: return "plan";
@@ -80,6 +81,9 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
         WriteRequest r = WriteRequest::WholeChip(job.Chip, job.Chip.PageWrite);
         r.OnlyChanges = true;
         r.Backup = true;
+        // The image cannot hold each chip's own factory bytes (its MAC): the
+        // chip keeps them, and the rest is written.
+        r.SkipProtected = true;
         for (const MapLive& l : job.Map.Live)
             r.Live.push_back({l.Start, l.End});
         WriteEvents e = shown;

@@ -95,7 +95,7 @@ void Eeprom::Start()
     // A repeated start abandons a write that has not been stopped.
     pending_.clear();
     idArmed_ = phase_ == Phase::IdArmed;
-    phase_ = Phase::DeviceAddress;
+    phase_ = Present ? Phase::DeviceAddress : Phase::Idle;
     readFault_ = false;
 }
 

@@ -54,6 +54,10 @@ public:
     // block, and data written into one is not acknowledged.
     std::array<bool, 4> Rswp{};
     int Page() const { return page_; } // the EE1004's page chosen
+    // Whether the chip is on the bus: a chip taken off (a clip let go)
+    // acknowledges nothing and drives nothing until it is put back, with
+    // whatever Memory holds then (another chip of the batch).
+    bool Present = true;
 
     // Bus events. Byte() returns whether the chip acknowledged.
     void Start();

@@ -264,6 +264,10 @@ void PtyGateway::Serve()
         if (r < 0 && errno != EINTR)
             break;
         now = NowUs();
+        if (OnTurn) {
+            std::lock_guard<std::mutex> lock(mutex_);
+            OnTurn();
+        }
         if (tap_ >= 0 && (fds[1].revents & POLLIN))
             TakeSendTimes();
 

@@ -34,6 +34,7 @@ public:
     uint64_t BusByteUs = 0;       // bus time of one I2C byte command (0x22..0x24)
     uint64_t HangupAfter = 0;     // close the line after this many packets; 0: never
     std::function<void()> OnIdle; // called when the line has been quiet a while
+    std::function<void()> OnTurn; // each turn of the loop, under the simulator's lock (a signal's work)
 
     // Takes the send times of the client's writes from the wire tap: a
     // datagram socket in `dir` named by the terminal's device number (the

@@ -19,6 +19,9 @@
 namespace {
 
 PtyGateway* g_gateway = nullptr;
+volatile std::sig_atomic_t g_swapChip = 0;
+
+void OnSwapSignal(int) { g_swapChip = 1; }
 
 void OnSignal(int)
 {
@@ -55,6 +58,7 @@ void Usage(FILE* to)
                  "                       client reads them as its port's error counters (needs --send-times)\n"
                  "  --mute-after N       carry out and answer nothing after N packets\n"
                  "  --hangup-after N     hang up the line after N packets\n"
+                 "SIGUSR1 takes the chip off and puts another on, holding what it held at start.\n"
                  "  --version            print the version and exit\n"
                  "V, A and ADDR are hex, as the programs show bytes and addresses (FF, 0x40);\n"
                  "every other number is decimal.\n");
@@ -215,6 +219,7 @@ int main(int argc, char** argv)
         std::copy_n(data.begin(), std::min(data.size(), chipModel->Memory.size()), chipModel->Memory.begin());
     }
 
+    const std::vector<uint8_t> startMemory = chipModel->Memory;
     GatewaySim sim(std::move(chipModel));
     sim.Portc = uint8_t(portc);
     sim.Ddrc = uint8_t(ddrc);
@@ -260,6 +265,13 @@ int main(int argc, char** argv)
     gateway.InputBuffer = size_t(inputBuffer);
     gateway.BusByteUs = i2cKhz ? 9000 / i2cKhz : 0;
     gateway.HangupAfter = hangup;
+    gateway.OnTurn = [&] {
+        if (g_swapChip) {
+            g_swapChip = 0;
+            sim.Chip().Memory = startMemory;
+            dirty = true;
+        }
+    };
     gateway.OnIdle = [&] {
         if (dirty)
             writeDump();
@@ -289,6 +301,7 @@ int main(int argc, char** argv)
     std::signal(SIGINT, OnSignal);
     std::signal(SIGTERM, OnSignal);
     std::signal(SIGHUP, OnSignal);
+    std::signal(SIGUSR1, OnSwapSignal);
     gateway.Serve();
 
     writeDump();

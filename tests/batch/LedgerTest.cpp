@@ -389,12 +389,24 @@ TEST(BatchRun, UnitsOnTheSimulatedGateway)
         QProcess cli;
         cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("2"),
                                                  QStringLiteral("batch"), QStringLiteral("run"), job});
-        cli.write("\n\n");
+        // Enter with the chip just written still on: it is not programmed
+        // again. Then another chip, and Enter.
+        cli.write("\n");
+        while (!said.contains("PASS") && cli.waitForReadyRead(60000))
+            said += cli.readAllStandardOutput();
+        QByteArray err;
+        cli.write("\n");
+        cli.setReadChannel(QProcess::StandardError);
+        while (!err.contains("not programmed again") && cli.waitForReadyRead(60000))
+            err += cli.readAllStandardError();
+        ::kill(pid_t(sim.Process.processId()), SIGUSR1);
+        cli.write("\n");
         cli.closeWriteChannel();
         ASSERT_TRUE(cli.waitForFinished(120000));
         code = cli.exitCode();
-        said = cli.readAllStandardOutput();
-        EXPECT_EQ(code, 0) << cli.readAllStandardError().toStdString();
+        said += cli.readAllStandardOutput();
+        EXPECT_EQ(code, 0) << (err + cli.readAllStandardError()).toStdString();
+        EXPECT_TRUE(err.contains("reads as unit 1, just written")) << err.toStdString();
     }
     EXPECT_TRUE(said.contains("serial 1000: PASS")) << said.toStdString();
     EXPECT_TRUE(said.contains("serial 1001: PASS")) << said.toStdString();
@@ -415,7 +427,8 @@ TEST(BatchRun, UnitsOnTheSimulatedGateway)
     }
     EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("unit-1-before.bin"))));
 
-    // Two more asked for, one number left: exit 3 after it.
+    // Two more asked for, one number left: exit 3 after it (a fresh
+    // simulator: another chip).
     Simulator sim(dump);
     QProcess cli;
     cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("2"),
