@@ -185,15 +185,21 @@ void TForm1::TrackBar1Change()
     KeptChoices::KeepDelayMs(DelayMs);
 }
 
-void TForm1::OpenPort()
+ConnectRequest TForm1::PortRequest() const
 {
-    SetStatusError(QString());
     ConnectRequest request;
     request.Port = ComboBox1->currentText();
     request.Kind = Hardware == HardwareLinuxI2c ? WayKind::LinuxI2c : Hardware == HardwareCh341a ? WayKind::Ch341a : WayKind::Gateway;
     request.Gateway = &GatewayModels::ById(Hardware);
     request.DelayMs = DelayMs;
     request.I2cKhz = I2cKhz;
+    return request;
+}
+
+void TForm1::OpenPort()
+{
+    SetStatusError(QString());
+    const ConnectRequest request = PortRequest();
     const ConnectOutcome r = Port.Open(request);
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.
