@@ -65,6 +65,13 @@ BatchSession::Seen BatchSession::WaitFor(ChipProgrammer& prog, bool present, con
 
 bool BatchSession::ReadsAs(ChipProgrammer& prog, const UnitRun& last)
 {
+    if (!last.FactoryId.isEmpty()) {
+        QString id, why;
+        QByteArray bytes;
+        // A chip's own ID tells it from any other, whatever it holds.
+        if (ReadFactoryId(prog, job_, id, bytes, why))
+            return id == last.FactoryId;
+    }
     // The bytes the unit changed against the job's image tell one unit from
     // another; a job without fields is told by the whole image.
     const QByteArray& want = last.Stamped.Image;
@@ -119,8 +126,9 @@ BatchEnd BatchSession::Run(ChipProgrammer& prog, const BatchSettings& s, const B
                 continue;
         }
         if (haveLast && ReadsAs(prog, last)) {
-            say(ChipWait::SameChip, QStringLiteral("the chip in hand reads as unit %1, just written: it is not programmed again")
-                                        .arg(last.Numbers.Unit));
+            say(ChipWait::SameChip, QStringLiteral("the chip in hand reads as unit %1, just written%2: it is not programmed again")
+                                        .arg(last.Numbers.Unit)
+                                        .arg(last.FactoryId.isEmpty() ? QString() : QStringLiteral(" (its factory ID %1)").arg(last.FactoryId)));
             if (sees) {
                 say(ChipWait::TakeOff, QStringLiteral("take the chip off"));
                 WaitFor(prog, false, s);

@@ -132,8 +132,7 @@ bool StampField(const JobField& f, uint64_t value, const QDate& today, StampedFi
         b = Padded(f.Text, f);
         break;
     case FieldKind::Factory:
-        why = QStringLiteral("field '%1': the kind \"factory\" is not supported yet").arg(f.Name);
-        return false;
+        break; // read from the chip with its unit, not written
     }
     out.Bytes = b;
     return true;

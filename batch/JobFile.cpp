@@ -1,4 +1,6 @@
 #include "batch/JobFile.h"
+
+#include "transfer/FactoryAreas.h"
 #include "batch/FieldStamp.h"
 
 #include "base/Addresses.h"
@@ -97,6 +99,39 @@ bool Overlaps(int a0, int a1, int b0, int b1) { return a0 < b1 && b0 < a1; }
 
 QString Range(int start, int end) { return QStringLiteral("%1-%2").arg(Hex0x(start), Hex0x(end - 1)); }
 
+// A factory field stands nowhere in the image: it is read from the chip's
+// own area (its serial number or EUI) and logged with the unit.
+bool ReadFactoryField(const JsonNode& o, const Job& job, JobField& f, const QString& place, QString& why)
+{
+    for (const JsonMember& m : o.Members)
+        if (m.Key != QLatin1String("name") && m.Key != QLatin1String("kind") && m.Key != QLatin1String("area"))
+            return Fail(why, m.Line, QStringLiteral("%1: a field of kind factory takes no \"%2\" (it is read, not written)").arg(place, m.Key));
+    bool ok = true;
+    const JsonNode* area = Text(o, "area", false, place, why, ok);
+    if (!ok)
+        return false;
+    FactoryKind want = FactoryKind::None;
+    if (area) {
+        if (area->Text == QLatin1String("serial"))
+            want = FactoryKind::Serial;
+        else if (area->Text == QLatin1String("eui48"))
+            want = FactoryKind::Eui48;
+        else if (area->Text == QLatin1String("eui64"))
+            want = FactoryKind::Eui64;
+        else
+            return Fail(why, area->Line, QStringLiteral("%1: \"area\" is serial, eui48 or eui64, not \"%2\"").arg(place, area->Text));
+    }
+    for (int k = 0; k < 2; ++k) {
+        const FactoryKind have = job.Chip.Factory.Areas[k].Kind;
+        if (have != FactoryKind::None && have != FactoryKind::IdPage && (want == FactoryKind::None || want == have)) {
+            f.FactoryArea = k;
+            return true;
+        }
+    }
+    return Fail(why, o.Line, QStringLiteral("%1: the %2 has no factory %3").arg(place, QString::fromStdString(job.Chip.Name),
+                                                                              area ? area->Text : QStringLiteral("serial number or EUI")));
+}
+
 bool ReadField(const JsonNode& o, const Job& job, JobField& f, QString& why)
 {
     bool ok = true;
@@ -108,16 +143,8 @@ bool ReadField(const JsonNode& o, const Job& job, JobField& f, QString& why)
     if (f.Name.isEmpty())
         return Fail(why, name->Line, QStringLiteral("a field's name is empty"));
     const QString place = QStringLiteral("field '%1'").arg(f.Name);
-    if (!OnlyKeys(o, {"name", "at", "kind", "length", "endian", "pad", "align", "case", "format", "value", "start", "step", "last"}, place, why))
+    if (!OnlyKeys(o, {"name", "at", "kind", "length", "endian", "pad", "align", "case", "format", "value", "start", "step", "last", "area"}, place, why))
         return false;
-    const JsonNode* at = Text(o, "at", true, place, why, ok);
-    if (!ok)
-        return false;
-    long long a = 0;
-    if (!RangeAddress(at->Text, a) || a >= job.Chip.Size)
-        return Fail(why, at->Line, QStringLiteral("%1: \"at\" is not a hex address inside the %2's %3 bytes")
-                                       .arg(place, QString::fromStdString(job.Chip.Name)).arg(job.Chip.Size));
-    f.At = int(a);
     const JsonNode* kind = Text(o, "kind", true, place, why, ok);
     if (!ok)
         return false;
@@ -134,8 +161,15 @@ bool ReadField(const JsonNode& o, const Job& job, JobField& f, QString& why)
         return Fail(why, kind->Line, QStringLiteral("%1: unknown kind \"%2\" (%3)").arg(place, kind->Text, kinds.join(QStringLiteral(", "))));
     f.KindName = kind->Text;
     if (f.Kind == FieldKind::Factory)
-        return Fail(why, kind->Line, QStringLiteral("%1: the kind \"factory\" is not supported yet (no chip's row gives its factory "
-                                                    "area's place)").arg(place));
+        return ReadFactoryField(o, job, f, place, why);
+    const JsonNode* at = Text(o, "at", true, place, why, ok);
+    if (!ok)
+        return false;
+    long long a = 0;
+    if (!RangeAddress(at->Text, a) || a >= job.Chip.Size)
+        return Fail(why, at->Line, QStringLiteral("%1: \"at\" is not a hex address inside the %2's %3 bytes")
+                                       .arg(place, QString::fromStdString(job.Chip.Name)).arg(job.Chip.Size));
+    f.At = int(a);
     // The keys each kind takes, so that one given to a kind it means nothing to is an error.
     QStringList takes{"name", "at", "kind"};
     switch (f.Kind) {
@@ -293,6 +327,10 @@ bool Collides(const Job& job, QString& why)
             if (Overlaps(f.At, end, c.To, c.To + c.Count))
                 return Fail(why, f.Line, QStringLiteral("field '%1' (%2) stands on the target of the map's copy '%3' (%4), which the fix writes")
                                              .arg(f.Name, Range(f.At, end), c.Name, Range(c.To, c.To + c.Count)));
+        const ChipFactory& fa = job.Chip.Factory;
+        if (fa.Protects() && Overlaps(f.At, end, fa.ProtectFrom, fa.ProtectTo))
+            return Fail(why, f.Line, QStringLiteral("field '%1' (%2) stands where the chip takes no write: %3")
+                                         .arg(f.Name, Range(f.At, end), ProtectedRangeText(job.Chip)));
         for (const MapCondition& c : job.Map.Conditions)
             if (f.Covers(c.At))
                 return Fail(why, f.Line, QStringLiteral("field '%1' (%2) stands on byte %3, which the map's condition '%4' looks at")

@@ -29,6 +29,7 @@ struct JobField {
     QByteArray Text;        // text: the constant
     bool Numbered = false;  // counts from Start by Step up to Last
     uint64_t Start = 0, Step = 1, Last = 0;
+    int FactoryArea = -1;   // factory: the row's area read (0 or 1); it stands nowhere in the image
 
     bool Covers(int address) const { return address >= At && address < At + Length; }
 };

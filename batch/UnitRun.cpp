@@ -2,6 +2,7 @@
 
 #include "base/Checksums.h"
 #include "files/SafeFile.h"
+#include "transfer/FactoryAreas.h"
 
 #include <QCryptographicHash>
 #include <QDate>
@@ -56,6 +57,33 @@ bool AppendLogLine(const QString& file, const QByteArray& line, QString& why)
     return ok;
 }
 
+bool ReadFactoryId(ChipProgrammer& prog, const Job& job, QString& id, QByteArray& bytes, QString& why)
+{
+    id.clear();
+    bytes.clear();
+    int area = -1;
+    for (const JobField& f : job.Fields)
+        if (f.Kind == FieldKind::Factory)
+            area = f.FactoryArea;
+    if (area < 0)
+        return true;
+    const FactoryReport r = ReadFactoryAreas(prog, job.Chip);
+    if (r.Failure.Result != TransferResult::Done) {
+        why = prog.FailureText().isEmpty() ? QStringLiteral("the factory area cannot be read") : prog.FailureText();
+        return false;
+    }
+    for (const FactoryRead& a : r.Areas)
+        if (a.Area.Kind == job.Chip.Factory.Areas[area].Kind) {
+            id = FactoryValue(a);
+            bytes = a.Bytes;
+        }
+    if (id.isEmpty()) {
+        why = QStringLiteral("the chip has no %1 (it reads blank, or nothing answers)").arg(FactoryLabel(job.Chip.Factory.Areas[area].Kind));
+        return false;
+    }
+    return true;
+}
+
 UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const UnitPlace& place, const WriteEvents& shown)
 {
     UnitRun u;
@@ -74,10 +102,17 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
         return u;
     }
     bool written = false;
+    QByteArray factoryBytes;
     if (!MakeUnit(job, u.Numbers.Values, QDate::currentDate(), u.Stamped, why)) {
         u.Step = QStringLiteral("stamp");
         u.Cause = why;
+    } else if (!ReadFactoryId(prog, job, u.FactoryId, factoryBytes, why)) {
+        u.Step = QStringLiteral("factory read");
+        u.Cause = why;
     } else {
+        for (size_t k = 0; k < job.Fields.size(); ++k)
+            if (job.Fields[k].Kind == FieldKind::Factory)
+                u.Stamped.Fields[k] = {u.FactoryId, factoryBytes};
         WriteRequest r = WriteRequest::WholeChip(job.Chip, job.Chip.PageWrite);
         r.OnlyChanges = true;
         r.Backup = true;
@@ -152,6 +187,8 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
             fields.append(f);
         }
         rec[QStringLiteral("fields")] = fields;
+        if (!u.FactoryId.isEmpty())
+            rec[QStringLiteral("factory_id")] = u.FactoryId;
         rec[QStringLiteral("crc32_before")] = QStringLiteral("%1").arg(u.CrcBefore, 8, 16, QLatin1Char('0')).toUpper();
         rec[QStringLiteral("crc32_after")] = QStringLiteral("%1").arg(u.CrcAfter, 8, 16, QLatin1Char('0')).toUpper();
         rec[QStringLiteral("result")] = outcome;

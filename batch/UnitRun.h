@@ -19,6 +19,7 @@ struct UnitRun {
     WriteOutcome Write;
     QString Step, Cause; // a failure's
     QString Backup;      // where what the chip held is kept
+    QString FactoryId;   // the chip's factory serial number or EUI, where the job reads one
     uint32_t CrcBefore = 0, CrcAfter = 0;
     qint64 Milliseconds = 0;
     QString Why; // RanOut, LedgerLost, LogLost: what stops the batch
@@ -31,6 +32,11 @@ struct UnitPlace {
 };
 
 UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const UnitPlace& place, const WriteEvents& shown);
+
+// The factory serial number or EUI of the chip in hand that the job's
+// factory field names (as a label gives it); empty where the job has none.
+// False where the read failed.
+bool ReadFactoryId(ChipProgrammer& prog, const Job& job, QString& id, QByteArray& bytes, QString& why);
 
 // Appends one line to the log and syncs it to the disk; false with why.
 bool AppendLogLine(const QString& file, const QByteArray& line, QString& why);

@@ -7,6 +7,7 @@
 #include "batch/JobFile.h"
 #include "batch/Ledger.h"
 #include "transfer/ChipAddressing.h"
+#include "transfer/FactoryAreas.h"
 
 #include <QDate>
 #include <QFile>
@@ -58,6 +59,11 @@ int Check(const Job& job, int units)
         for (size_t i = 0; i < job.Fields.size(); ++i) {
             const JobField& f = job.Fields[i];
             QString note;
+            if (f.Kind == FieldKind::Factory) {
+                Out(QStringLiteral("  field %1 (factory): the chip's own %2, read and logged with the unit, not written")
+                        .arg(f.Name, FactoryLabel(job.Chip.Factory.Areas[f.FactoryArea].Kind)));
+                continue;
+            }
             if (f.Kind == FieldKind::Date)
                 note = QStringLiteral(" (this station's local date)");
             Out(QStringLiteral("  field %1 (%2) at %3: %4%5 = %6")

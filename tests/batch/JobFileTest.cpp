@@ -16,6 +16,7 @@ namespace {
 // file, whose fields (and any other keys) are given as JSON text.
 struct JobFolder {
     QTemporaryDir dir;
+    QByteArray Chip = "AT24C02";
     explicit JobFolder(const QByteArray& image = QByteArray(256, '\0'))
     {
         QFile f(dir.filePath(QStringLiteral("base.bin")));
@@ -27,7 +28,7 @@ struct JobFolder {
         const QString path = dir.filePath(QStringLiteral("job.json"));
         QFile f(path);
         f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write("{\"chip\": \"AT24C02\", \"image\": \"base.bin\", " + more + " \"fields\": [" + fields + "]}");
+        f.write("{\"chip\": \"" + Chip + "\", \"image\": \"base.bin\", " + more + " \"fields\": [" + fields + "]}");
         f.close();
         return ReadJob(path, job, why);
     }
@@ -154,7 +155,8 @@ TEST(BatchFields, RefusedWithTheReason)
         {R"({"name":"s","at":"FE","kind":"int","length":4,"start":0,"last":1})", "run past the end"},
         {R"({"name":"s","at":"60","kind":"int","length":2,"start":0,"last":1,"pad":" "})", "takes no \"pad\""},
         {R"({"name":"s","at":"60","kind":"serial","length":2})", "unknown kind"},
-        {R"({"name":"s","at":"60","kind":"factory"})", "not supported yet"},
+        {R"({"name":"s","kind":"factory"})", "the AT24C02 has no factory serial number or EUI"},
+        {R"({"name":"s","at":"60","kind":"factory"})", "takes no \"at\" (it is read, not written)"},
         {R"({"name":"s","at":"60","kind":"int","length":2,"start":0,"last":1},{"name":"s","at":"70","kind":"int","length":2,"start":0,"last":1})",
          "given twice"},
         {R"({"name":"s","at":"60","at":"61","kind":"int","length":2,"start":0,"last":1})", "given twice"},
@@ -167,6 +169,27 @@ TEST(BatchFields, RefusedWithTheReason)
         EXPECT_FALSE(folder.Read(c.Fields, job, why));
         EXPECT_TRUE(why.contains(QLatin1String(c.Why))) << why.toStdString();
     }
+}
+
+// On a chip with a factory area: the factory field names it and stands
+// nowhere in the image; a field on the range the factory protects is refused.
+TEST(BatchFields, FactoryAreas)
+{
+    JobFolder folder;
+    folder.Chip = "24AA02E48";
+    Job job;
+    QString why;
+    ASSERT_TRUE(folder.Read(R"({"name":"mac","kind":"factory"},{"name":"n","at":"70","kind":"int","length":2,"start":0,"last":9})", job, why, ""))
+        << why.toStdString();
+    EXPECT_EQ(job.Fields[0].FactoryArea, 0);
+    bool past = false;
+    Unit u;
+    ASSERT_TRUE(MakeUnit(job, NthValues(job, 0, past), QDate(2027, 1, 4), u, why)) << why.toStdString();
+    EXPECT_EQ(u.Changed, std::vector<int>{}); // the number 0 is the image's own bytes; the factory field writes none
+    EXPECT_FALSE(folder.Read(R"({"name":"mac","kind":"factory","area":"serial"})", job, why, ""));
+    EXPECT_TRUE(why.contains(QLatin1String("has no factory serial"))) << why.toStdString();
+    EXPECT_FALSE(folder.Read(R"({"name":"n","at":"7E","kind":"int","length":4,"start":0,"last":9})", job, why, ""));
+    EXPECT_TRUE(why.contains(QLatin1String("takes no write"))) << why.toStdString();
 }
 
 // A map's named field may be stamped over; its checksums come right after,

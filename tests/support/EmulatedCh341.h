@@ -4,6 +4,7 @@
 #include "sim/I2cBus.h"
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -47,6 +48,13 @@ public:
 
     I2cBus& Bus() { return bus_; }
     Eeprom& AddChip(const char* name, int address = -1);
+    // Changes the bus between two of the handler's calls, while a child
+    // runs: a chip taken off (Present) and put on with other contents.
+    void WithBus(const std::function<void(I2cBus&)>& change)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        change(bus_);
+    }
 
     // After `urbs` more bulk transfers submitted (0: now) the board is
     // pulled out: its sysfs entries and node go, transfers under way end

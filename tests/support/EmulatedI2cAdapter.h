@@ -7,6 +7,7 @@
 #include <map>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -68,6 +69,13 @@ public:
     I2cBus& Bus() { return bus_; }
     // A catalogue chip on the bus, at its family's address unless given one.
     Eeprom& AddChip(const char* name, int address = -1);
+    // Changes the bus between two of the handler's calls, while a child
+    // runs: a chip taken off (Present) and put on with other contents.
+    void WithBus(const std::function<void(I2cBus&)>& change)
+    {
+        std::lock_guard<std::mutex> hold(lock_);
+        change(bus_);
+    }
 
     // A kernel driver holds the chip at `address`: the device N-00AA with
     // its driver link appears, and I2C_SLAVE on that address gives EBUSY.
