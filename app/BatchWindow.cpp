@@ -193,9 +193,16 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
         ShowLedger();
     };
     shown.Waiting = [this](ChipWait what) {
+        // The word that the chip in hand was left alone stays until the chip goes.
+        const bool same = sameChip_;
+        sameChip_ = what == ChipWait::SameChip;
         switch (what) {
         case ChipWait::PutOn: Say(tr("Unit %1: put the chip on.").arg(ended_ + 1)); break;
-        case ChipWait::TakeOff: Say(tr("Take the chip off, and put the next one on.")); break;
+        case ChipWait::TakeOff:
+            if (!same)
+                Say(tr("Take the chip off, and put the next one on."));
+            sameChip_ = same;
+            break;
         case ChipWait::SameChip:
             Say(tr("The chip in hand reads as the unit just written: it is not programmed again. Put the next chip on."));
             break;
@@ -440,6 +447,7 @@ void BatchWindow::RunBatch()
         host_.SetBusy(true);
     ended_ = 0;
     notStarted_ = false;
+    sameChip_ = false;
     BatchSettings settings;
     settings.Units = Units1->value();
     settings.StopOnFail = StopOnFail1->isChecked();
@@ -483,6 +491,8 @@ void BatchWindow::UnitEnded(const UnitRun& u, const BatchCounts& n)
     const QString unit = tr("Unit %1").arg(u.Numbers.Unit);
     const QString numbers = Numbers(u);
     QString said = numbers.isEmpty() ? unit : QStringLiteral("%1: %2").arg(unit, numbers);
+    if (!u.FactoryId.isEmpty())
+        said += QStringLiteral("; ") + tr("factory ID %1").arg(u.FactoryId);
     if (!pass)
         said += QLatin1Char('\n') + tr("Failed at %1: %2").arg(u.Step, u.Cause);
     VerdictText1->setText(said);

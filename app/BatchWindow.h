@@ -87,6 +87,7 @@ private:
     bool loaded_ = false;
     bool reopen_ = false; // the main window's port was open before the run
     int ended_ = 0;       // units of this run ended
-    bool notStarted_ = false; // the way or the ledger could not be had: said already
+    bool notStarted_ = false;
+    bool sameChip_ = false; // the chip in hand was left alone: said until it goes // the way or the ledger could not be had: said already
     BatchRunner* runner_ = nullptr;
 };

@@ -536,5 +536,9 @@
         <source>writing</source>
         <translation>запись</translation>
     </message>
+    <message>
+        <source>factory ID %1</source>
+        <translation>заводской номер %1</translation>
+    </message>
 </context>
 </TS>

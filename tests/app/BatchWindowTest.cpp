@@ -203,8 +203,10 @@ TEST_F(BatchForm, StopBetweenChipsAndInTheMiddleOfOne)
     EXPECT_FALSE(f.Busy());
     EXPECT_FALSE(f.PortOpen()); // as it was before the run
 
-    // A line at the gateway's pace, so that the write takes its time.
+    // A line at the gateway's pace and a pause after each command, so that
+    // the write takes its time.
     rig.pty.Baud = 250000;
+    f.TrackBar1->setValue(1);
     PutOnNewChip();
     QTest::mouseClick(w.Run1, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return w.Next1->isEnabled(); }));
