@@ -25,6 +25,7 @@
 #include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
+#include <QThread>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -190,7 +191,7 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
             said << tr("Unit %1 is under way on %2, which is still running: left alone.").arg(u.Id).arg(u.Station);
         if (!said.isEmpty())
             Say(said.join(QLatin1Char(' ')));
-        ShowLedger();
+        Refresh();
     };
     shown.Waiting = [this](ChipWait what) {
         // The word that the chip in hand was left alone stays until the chip goes.
@@ -248,6 +249,10 @@ BatchWindow::~BatchWindow()
     // The run stops before the window goes; what it still posts is dropped.
     delete runner_;
     runner_ = nullptr;
+    if (look_) {
+        look_->wait();
+        delete look_;
+    }
 }
 
 bool BatchWindow::Running() const { return runner_ && runner_->Running(); }
@@ -270,6 +275,10 @@ bool BatchWindow::OpenJob(const QString& file)
     }
     job_ = std::move(job);
     loaded_ = true;
+    ++jobNumber_;
+    Preview1->clear();
+    Ledger1->setRowCount(0);
+    LedgerText1->setText(tr("Reading the ledger..."));
     JobFile1->setText(job_.File);
     QStringList about{tr("%1 at 0x%2").arg(QString::fromStdString(job_.Chip.Name)).arg(ChipAddress::Device(job_.Chip, 0), 2, 16, QLatin1Char('0')),
                       tr("image %1").arg(job_.ImagePath)};
@@ -290,18 +299,51 @@ bool BatchWindow::OpenJob(const QString& file)
     return true;
 }
 
+// What the ledger says is read on a thread of its own: a database on
+// another machine may take its time to answer, and the window must not wait.
 void BatchWindow::Refresh()
 {
-    ShowPreview();
-    ShowLedger();
-}
-
-void BatchWindow::ShowPreview()
-{
-    Preview1->clear();
     if (!loaded_)
         return;
-    const BatchPreview p = PreviewBatch(job_, kPreviewUnits, QDate::currentDate());
+    if (look_) {
+        lookAgain_ = true;
+        return;
+    }
+    const Job job = job_;
+    const int number = jobNumber_;
+    look_ = QThread::create([this, job, number] {
+        LedgerLook l;
+        l.Preview = PreviewBatch(job, kPreviewUnits, QDate::currentDate());
+        if (!job.Ledger.isEmpty()) {
+            std::unique_ptr<Ledger> ledger = Ledger::Open(job.Ledger, false, l.Missing, l.Why);
+            if (ledger) {
+                l.Kind = ledger->Kind();
+                l.Listed = ledger->Units(job, l.Units, l.Why);
+            }
+        }
+        QMetaObject::invokeMethod(this, [this, l, number] { Looked(l, number); }, Qt::QueuedConnection);
+    });
+    look_->start();
+}
+
+void BatchWindow::Looked(const LedgerLook& l, int jobNumber)
+{
+    look_->wait();
+    delete look_;
+    look_ = nullptr;
+    if (jobNumber == jobNumber_) {
+        ShowPreview(l.Preview);
+        ShowLedger(l);
+    }
+    if (lookAgain_) {
+        lookAgain_ = false;
+        Refresh();
+    }
+}
+
+void BatchWindow::ShowPreview(const BatchPreview& p)
+{
+    Preview1->clear();
     auto line = [this](QTreeWidgetItem* parent, const QStringList& columns) {
         auto* item = parent ? new QTreeWidgetItem(parent, columns) : new QTreeWidgetItem(Preview1, columns);
         return item;
@@ -345,28 +387,19 @@ void BatchWindow::ShowPreview()
         Preview1->resizeColumnToContents(c);
 }
 
-void BatchWindow::ShowLedger()
+void BatchWindow::ShowLedger(const LedgerLook& l)
 {
     Ledger1->setRowCount(0);
-    if (!loaded_)
-        return;
     if (job_.Ledger.isEmpty()) {
         LedgerText1->setText(tr("The job names no ledger: a batch never runs without one."));
         return;
     }
-    bool missing = false;
-    QString why;
-    std::unique_ptr<Ledger> ledger = Ledger::Open(job_.Ledger, false, missing, why);
-    std::vector<LedgerUnit> units;
-    if (!ledger) {
-        LedgerText1->setText(missing ? tr("The ledger %1 is not there yet: no unit was drawn.").arg(job_.Ledger)
-                                     : ChipRun::Sentence(why) + QLatin1Char('.'));
+    if (!l.Listed) {
+        LedgerText1->setText(l.Missing ? tr("The ledger %1 is not there yet: no unit was drawn.").arg(job_.Ledger)
+                                       : ChipRun::Sentence(l.Why) + QLatin1Char('.'));
         return;
     }
-    if (!ledger->Units(job_, units, why)) {
-        LedgerText1->setText(ChipRun::Sentence(why) + QLatin1Char('.'));
-        return;
-    }
+    const std::vector<LedgerUnit>& units = l.Units;
     int done = 0, failed = 0, voided = 0, open = 0;
     Ledger1->setRowCount(int(units.size()));
     for (size_t r = 0; r < units.size(); ++r) {
@@ -402,7 +435,7 @@ void BatchWindow::ShowLedger()
     Ledger1->resizeColumnsToContents();
     Ledger1->scrollToBottom();
     LedgerText1->setText(tr("Ledger %1 (%2): %3 units of this job; %4 done, %5 failed, %6 void, %7 under way")
-                             .arg(job_.Ledger, ledger->Kind())
+                             .arg(job_.Ledger, l.Kind)
                              .arg(units.size())
                              .arg(done)
                              .arg(failed)

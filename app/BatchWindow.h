@@ -1,5 +1,6 @@
 #pragma once
 
+#include "batch/BatchPreview.h"
 #include "batch/BatchSession.h"
 #include "batch/JobFile.h"
 #include "transfer/Connection.h"
@@ -16,6 +17,7 @@ class QLineEdit;
 class QProgressBar;
 class QPushButton;
 class QSpinBox;
+class QThread;
 class QTableWidget;
 class QTreeWidget;
 
@@ -61,8 +63,10 @@ public:
     QLabel* Status1 = nullptr;     // what the run waits for or does
     QProgressBar* Progress1 = nullptr;
 
-    // The preview and the ledger read again.
+    // The preview and the ledger read again (on a thread of their own).
     void Refresh();
+    // The ledger is being read for them.
+    bool Reading() const { return look_ != nullptr; }
 
 protected:
     // Refused while a batch runs: Stop ends it first.
@@ -72,8 +76,15 @@ private:
     void ChooseJob();
     void RunBatch();
     void StopBatch();
-    void ShowPreview();
-    void ShowLedger();
+    struct LedgerLook {
+        BatchPreview Preview;
+        bool Listed = false, Missing = false;
+        QString Why, Kind;
+        std::vector<LedgerUnit> Units;
+    };
+    void Looked(const LedgerLook& l, int jobNumber);
+    void ShowPreview(const BatchPreview& p);
+    void ShowLedger(const LedgerLook& l);
     void ShowCounts(const BatchCounts& n);
     void SetRunning(bool running);
     void UnitEnded(const UnitRun& u, const BatchCounts& n);
@@ -90,4 +101,7 @@ private:
     bool notStarted_ = false;
     bool sameChip_ = false; // the chip in hand was left alone: said until it goes // the way or the ledger could not be had: said already
     BatchRunner* runner_ = nullptr;
+    QThread* look_ = nullptr; // reading the ledger
+    bool lookAgain_ = false;  // asked again meanwhile
+    int jobNumber_ = 0;       // counts the jobs opened: a look at one before is dropped
 };

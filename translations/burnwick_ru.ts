@@ -540,5 +540,9 @@
         <source>factory ID %1</source>
         <translation>заводской номер %1</translation>
     </message>
+    <message>
+        <source>Reading the ledger...</source>
+        <translation>Чтение журнала...</translation>
+    </message>
 </context>
 </TS>

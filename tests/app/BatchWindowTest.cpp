@@ -43,6 +43,7 @@ QString CellText(QTableWidget* t, int row, int column) { return t->item(row, col
 
 class BatchForm : public Form {
 protected:
+    static bool WaitFor(const std::function<bool()>& p) { return QTest::qWaitFor(p, 60000); }
     void SetUp() override
     {
         Form::SetUp();
@@ -56,10 +57,12 @@ protected:
         EXPECT_TRUE(f.Batch->isVisible());
         return *f.Batch;
     }
+    // The job chosen in its dialog, and the ledger read for the preview and the list.
     void Choose(BatchWindow& w, const QString& job)
     {
         prompter.openAnswers = {job};
         QTest::mouseClick(w.ChooseJob1, Qt::LeftButton);
+        EXPECT_TRUE(WaitFor([&] { return !w.Reading(); }));
     }
     // A fresh chip on the clip: another module's blank EEPROM.
     void PutOnNewChip()
@@ -73,8 +76,6 @@ protected:
         const std::vector<uint8_t> m = rig.Memory();
         return QByteArray(reinterpret_cast<const char*>(m.data()), int(m.size()));
     }
-    static bool WaitFor(const std::function<bool()>& p) { return QTest::qWaitFor(p, 60000); }
-
     PtyRig rig{"AT24C02", 0};
     QTemporaryDir dir;
 };
@@ -151,6 +152,7 @@ TEST_F(BatchForm, UnitsRunWithNextAsChipsAreSwapped)
     EXPECT_EQ(w.Left1->text(), T("Left: %1").arg(1));
     EXPECT_EQ(Chip().mid(0x44, 16), QByteArray("1000            "));
     // The preview goes on from the ledger.
+    ASSERT_TRUE(WaitFor([&] { return !w.Reading(); }));
     EXPECT_EQ(w.Preview1->topLevelItem(1)->child(0)->text(2), QStringLiteral("1001"));
 
     // Next with the same chip still on: said, not written, asked again.
@@ -162,7 +164,7 @@ TEST_F(BatchForm, UnitsRunWithNextAsChipsAreSwapped)
 
     PutOnNewChip();
     QTest::mouseClick(w.Next1, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return !w.Running(); })) << w.Status1->text().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); })) << w.Status1->text().toStdString();
     EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text.toStdString();
     EXPECT_EQ(Chip().mid(0x44, 16), QByteArray("1001            "));
     for (auto [label, text] : {std::pair{w.Done1, T("Done: %1").arg(2)}, {w.Failed1, T("Failed: %1").arg(0)},
@@ -196,7 +198,7 @@ TEST_F(BatchForm, StopBetweenChipsAndInTheMiddleOfOne)
     QTest::mouseClick(w.Run1, Qt::LeftButton);
     ASSERT_TRUE(WaitFor([&] { return w.Next1->isEnabled(); })) << w.Status1->text().toStdString();
     QTest::mouseClick(w.Stop1, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return !w.Running(); }));
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); }));
     EXPECT_TRUE(w.Status1->text().startsWith(T("The batch was stopped."))) << w.Status1->text().toStdString();
     EXPECT_EQ(w.Ledger1->rowCount(), 0);
     EXPECT_EQ(w.Left1->text(), T("Left: %1").arg(5));
@@ -219,7 +221,7 @@ TEST_F(BatchForm, StopBetweenChipsAndInTheMiddleOfOne)
         }
     });
     QTest::mouseClick(w.Next1, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return !w.Running(); })) << w.Status1->text().toStdString();
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); })) << w.Status1->text().toStdString();
     ASSERT_TRUE(stopped);
     EXPECT_EQ(w.Void1->text(), T("Void: %1").arg(1));
     EXPECT_EQ(w.Done1->text(), T("Done: %1").arg(0));

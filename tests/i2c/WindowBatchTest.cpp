@@ -80,7 +80,7 @@ TEST_F(Ch341BatchForm, ChipsSeenOnAndOffWithoutNext)
     // Stop while the chip in hand is waited for to go: the batch ends there.
     ASSERT_TRUE(WaitFor([&] { return w.Status1->text() == T("Take the chip off, and put the next one on."); }));
     QTest::mouseClick(w.Stop1, Qt::LeftButton);
-    ASSERT_TRUE(WaitFor([&] { return !w.Running(); }));
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); }));
     EXPECT_EQ(w.Left1->text(), T("Left: %1").arg(1));
     EXPECT_EQ(w.Ledger1->rowCount(), 2);
     EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text.toStdString();
