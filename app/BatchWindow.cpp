@@ -27,6 +27,7 @@
 #include <QTableWidget>
 #include <QThread>
 #include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 #include <QVBoxLayout>
 
 namespace {
@@ -383,8 +384,14 @@ void BatchWindow::ShowPreview(const BatchPreview& p)
         line(nullptr, {ChipRun::Sentence(p.Why)})->setFirstColumnSpanned(true);
     if (!p.Warning.isEmpty())
         line(nullptr, {ChipRun::Sentence(p.Warning)})->setFirstColumnSpanned(true);
-    for (int c = 0; c < 3; ++c)
+    // Long runs of bytes are cut short in their columns, and shown whole on hover.
+    for (QTreeWidgetItemIterator it(Preview1); *it; ++it)
+        for (int c = 2; c < 4; ++c)
+            (*it)->setToolTip(c, (*it)->text(c));
+    for (int c = 0; c < 3; ++c) {
         Preview1->resizeColumnToContents(c);
+        Preview1->setColumnWidth(c, qMin(Preview1->columnWidth(c), c == 2 ? 200 : 320));
+    }
 }
 
 void BatchWindow::ShowLedger(const LedgerLook& l)
@@ -427,10 +434,15 @@ void BatchWindow::ShowLedger(const LedgerLook& l)
         }
         if (u.ReusedBy)
             because += (because.isEmpty() ? QString() : QStringLiteral("; ")) + tr("its numbers went to unit %1").arg(u.ReusedBy);
+        // The ledger keeps UTC; the station reads its own time, the ledger's on hover.
+        const QString utc = u.Finished.isEmpty() ? u.Reserved : u.Finished;
+        const QDateTime when = QDateTime::fromString(utc, Qt::ISODateWithMs);
         const QStringList cells{QString::number(u.Id), values.join(QStringLiteral(", ")), outcome,
-                                u.Finished.isEmpty() ? u.Reserved : u.Finished, u.Station, because};
+                                when.isValid() ? when.toLocalTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss")) : utc, u.Station, because};
         for (int c = 0; c < LedgerColumns; ++c)
             Ledger1->setItem(int(r), c, new QTableWidgetItem(cells[c]));
+        Ledger1->item(int(r), LedgerTime)->setToolTip(utc);
+        Ledger1->item(int(r), LedgerWhy)->setToolTip(because);
     }
     Ledger1->resizeColumnsToContents();
     Ledger1->scrollToBottom();
