@@ -20,13 +20,13 @@ void BatchRunner::Post(std::function<void()> f)
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
-void BatchRunner::Start(const Job& job, const ConnectRequest& way, const BatchSettings& settings)
+void BatchRunner::Start(const Job& job, const ConnectRequest& way, const BatchSettings& settings, bool newJob)
 {
     Join();
     running_ = true;
     stops_ = 0;
     waiting_ = next_ = stopped_ = false;
-    thread_ = QThread::create([this, job, way, settings] { Work(job, way, settings); });
+    thread_ = QThread::create([this, job, way, settings, newJob] { Work(job, way, settings, newJob); });
     thread_->start();
 }
 
@@ -74,7 +74,7 @@ bool BatchRunner::WaitForNext(int nth)
     return next_ && !stopped_;
 }
 
-void BatchRunner::Work(Job job, ConnectRequest way, BatchSettings settings)
+void BatchRunner::Work(Job job, ConnectRequest way, BatchSettings settings, bool newJob)
 {
     BatchEnd end;
     end.Counts.Left = settings.Units;
@@ -103,13 +103,14 @@ void BatchRunner::Work(Job job, ConnectRequest way, BatchSettings settings)
     const QString refusal = connection.Refusal(job.Chip, true);
     QString why;
     const UnitPlace place = PlaceOf(job, way.Port);
-    std::unique_ptr<Ledger> ledger = refusal.isEmpty() ? StartLedger(job, place.Station, why) : nullptr;
+    bool changed = false;
+    std::unique_ptr<Ledger> ledger = refusal.isEmpty() ? StartLedger(job, place, newJob, why, changed) : nullptr;
     if (!ledger) {
         connection.Close();
         const QString said = refusal.isEmpty() ? why : refusal;
-        Post([this, said] {
+        Post([this, said, changed] {
             if (shown_.Refused)
-                shown_.Refused(said);
+                shown_.Refused(said, changed);
         });
         end.What = BatchEnd::Why::Stopped;
         finish(end);

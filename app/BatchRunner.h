@@ -25,8 +25,10 @@ public:
     // Called on the window's thread.
     struct Shown {
         std::function<void(const ConnectOutcome& r, const QString& port)> ConnectFailed;
-        // The way cannot write the job's chip, or the ledger cannot start: why.
-        std::function<void(const QString& why)> Refused;
+        // The way cannot write the job's chip, or the ledger cannot start:
+        // why; `changed`: the job changed since the ledger's first unit of
+        // it, and runs only as a new job.
+        std::function<void(const QString& why, bool changed)> Refused;
         std::function<void(const std::vector<LedgerUnit>& voided, const std::vector<LedgerUnit>& running)> Started;
         std::function<void(ChipWait what)> Waiting;
         std::function<void(int nth)> NextWanted; // until Next or Stop
@@ -42,7 +44,8 @@ public:
     // A run still under way is stopped at once and waited for.
     ~BatchRunner() override;
 
-    void Start(const Job& job, const ConnectRequest& way, const BatchSettings& settings);
+    // `newJob`: a job changed since the ledger's first unit of it is taken as a new one.
+    void Start(const Job& job, const ConnectRequest& way, const BatchSettings& settings, bool newJob);
     bool Running() const { return running_; }
     // The chip is on: the wait for it ends. Nothing while none is waited for.
     void Next();
@@ -50,7 +53,7 @@ public:
     int Stops() const { return stops_; }
 
 private:
-    void Work(Job job, ConnectRequest way, BatchSettings settings);
+    void Work(Job job, ConnectRequest way, BatchSettings settings, bool newJob);
     bool WaitForNext(int nth);
     void Join(); // the thread of the last run, ended
     // Runs `f` on the window's thread, after what was posted before it.

@@ -118,7 +118,7 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
     runRow->addStretch(1);
     Run1 = new QPushButton(tr("Run"), this);
     Run1->setObjectName(QStringLiteral("Run1"));
-    connect(Run1, &QPushButton::clicked, this, [this] { RunBatch(); });
+    connect(Run1, &QPushButton::clicked, this, [this] { RunBatch(false); });
     Next1 = new QPushButton(tr("Next"), this);
     Next1->setObjectName(QStringLiteral("Next1"));
     Next1->setToolTip(tr("The chip is on: program it (where the way cannot see a chip put on)"));
@@ -178,9 +178,14 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
         Say(ChipRun::Sentence(words));
         prompter_.Message(ChipRun::Beneath(Tr8(r.Text()), words), Tr8(Texts::TitleError));
     };
-    shown.Refused = [this](const QString& why) {
-        const QString said = ChipRun::Sentence(why) + QLatin1Char('.');
+    shown.Refused = [this](const QString& why, bool changed) {
         notStarted_ = true;
+        // A job changed since its first unit: asked about once the run is over.
+        if (changed && !changed_.isEmpty()) {
+            askNewJob_ = true;
+            return;
+        }
+        const QString said = ChipRun::Sentence(why) + QLatin1Char('.');
         Say(said);
         prompter_.Message(said, Tr8(Texts::TitleError));
     };
@@ -276,6 +281,7 @@ bool BatchWindow::OpenJob(const QString& file)
     }
     job_ = std::move(job);
     loaded_ = true;
+    changed_.clear();
     ++jobNumber_;
     Preview1->clear();
     Ledger1->setRowCount(0);
@@ -333,6 +339,7 @@ void BatchWindow::Looked(const LedgerLook& l, int jobNumber)
     delete look_;
     look_ = nullptr;
     if (jobNumber == jobNumber_) {
+        changed_ = l.Preview.Changed;
         ShowPreview(l.Preview);
         ShowLedger(l);
     }
@@ -384,6 +391,8 @@ void BatchWindow::ShowPreview(const BatchPreview& p)
         line(nullptr, {ChipRun::Sentence(p.Why)})->setFirstColumnSpanned(true);
     if (!p.Warning.isEmpty())
         line(nullptr, {ChipRun::Sentence(p.Warning)})->setFirstColumnSpanned(true);
+    if (!p.Changed.isEmpty())
+        line(nullptr, {tr("%1: Run asks whether to take it as a new job.").arg(ChipRun::Sentence(p.Changed))})->setFirstColumnSpanned(true);
     // Long runs of bytes are cut short in their columns, and shown whole on hover.
     for (QTreeWidgetItemIterator it(Preview1); *it; ++it)
         for (int c = 2; c < 4; ++c)
@@ -476,7 +485,7 @@ void BatchWindow::SetRunning(bool running)
 
 void BatchWindow::Say(const QString& text) { Status1->setText(text); }
 
-void BatchWindow::RunBatch()
+void BatchWindow::RunBatch(bool newJob)
 {
     if (!loaded_ || Running() || (host_.Busy && host_.Busy()))
         return;
@@ -503,7 +512,7 @@ void BatchWindow::RunBatch()
     Progress1->setValue(0);
     Say(tr("Connecting..."));
     SetRunning(true);
-    runner_->Start(job_, host_.Way(), settings);
+    runner_->Start(job_, host_.Way(), settings, newJob);
 }
 
 void BatchWindow::StopBatch()
@@ -568,6 +577,14 @@ void BatchWindow::Ended(const BatchEnd& end)
     // A run that never started (no way, no ledger) has said why already.
     if (notStarted_) {
         Refresh();
+        if (askNewJob_) {
+            askNewJob_ = false;
+            if (prompter_.AskYesNo(this, tr("%1.\n\nRun it as a new job? Its numbers go on from the ledger either way.").arg(ChipRun::Sentence(changed_)),
+                                   tr("Batch")))
+                RunBatch(true);
+            else
+                Say(tr("The batch was not run: the job changed since its first unit."));
+        }
         return;
     }
     Say(said + QLatin1Char(' ') + counts);

@@ -74,7 +74,7 @@ protected:
 
 private:
     void ChooseJob();
-    void RunBatch();
+    void RunBatch(bool newJob);
     void StopBatch();
     struct LedgerLook {
         BatchPreview Preview;
@@ -99,7 +99,9 @@ private:
     bool reopen_ = false; // the main window's port was open before the run
     int ended_ = 0;       // units of this run ended
     bool notStarted_ = false;
-    bool sameChip_ = false; // the chip in hand was left alone: said until it goes // the way or the ledger could not be had: said already
+    bool sameChip_ = false;
+    QString changed_;        // what changed in the job since its first unit, as the ledger last said
+    bool askNewJob_ = false; // the run was refused for it: asked once the run is over // the chip in hand was left alone: said until it goes // the way or the ledger could not be had: said already
     BatchRunner* runner_ = nullptr;
     QThread* look_ = nullptr; // reading the ledger
     bool lookAgain_ = false;  // asked again meanwhile

@@ -54,7 +54,7 @@ BatchPreview PreviewBatch(const Job& job, int units, const QDate& today)
         p.Warning = ledger->Warning();
         Reservation next;
         QString why;
-        if (!ledger->Peek(job, next, why)) {
+        if (!ledger->Peek(job, next, why) || !ledger->Changed(job, p.Changed, why)) {
             p.What = BatchPreview::End::LedgerBad;
             p.Why = why;
             return p;

@@ -53,6 +53,9 @@ struct BatchPreview {
     bool LedgerMissing = false; // the job names a ledger file that is not there yet
     QString LedgerKind;         // "SQLite", "PostgreSQL"
     QString Warning;            // the ledger works but is at risk (a network share)
+    // What changed since the ledger's first unit of an earlier job whose
+    // numbers this one goes on from (a run takes it as a new job only when told).
+    QString Changed;
     std::vector<PreviewUnit> Units;
 };
 

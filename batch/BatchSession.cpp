@@ -9,16 +9,31 @@
 #include <chrono>
 #include <thread>
 
-std::unique_ptr<Ledger> StartLedger(const Job& job, const QString& station, QString& why)
+std::unique_ptr<Ledger> StartLedger(const Job& job, const UnitPlace& place, bool newJob, QString& why, bool& refused)
 {
+    refused = false;
     if (job.Ledger.isEmpty()) {
+        refused = true;
         why = QStringLiteral("the job %1 names no ledger: a batch never runs without one").arg(job.File);
         return nullptr;
     }
     bool missing = false;
     std::unique_ptr<Ledger> ledger = Ledger::Open(job.Ledger, true, missing, why);
-    if (ledger && !ledger->Start(station, why))
-        ledger.reset();
+    if (!ledger)
+        return nullptr;
+    QString changed;
+    if (!ledger->Changed(job, changed, why))
+        return nullptr;
+    if (!changed.isEmpty() && !newJob) {
+        why = QStringLiteral("%1: run it as a new job (--new-job) if that is meant; its numbers go on either way").arg(changed);
+        refused = true;
+        return nullptr;
+    }
+    if (!ledger->Start(place.Station, why))
+        return nullptr;
+    for (const LedgerUnit& u : ledger->Voided())
+        if (!LogVoided(place, u, why))
+            return nullptr;
     return ledger;
 }
 
@@ -117,7 +132,7 @@ BatchEnd BatchSession::Run(ChipProgrammer& prog, const BatchSettings& s, const B
             if (WaitFor(prog, true, s) == Seen::Stopped)
                 continue;
         } else {
-            say(ChipWait::PutOn, QStringLiteral("unit %1 of %2: put the chip on and confirm").arg(nth).arg(s.Units));
+            say(ChipWait::PutOn, QStringLiteral("unit %1 of %2: put the chip on").arg(nth).arg(s.Units));
             if (!e.Confirm || !e.Confirm(nth)) {
                 end.What = stop_ ? BatchEnd::Why::Stopped : BatchEnd::Why::NoMoreChips;
                 break;

@@ -16,7 +16,10 @@
 // The ledger of a job, opened (made where it is a file not there yet) and
 // its run started on `station`: the reservations of stations gone recorded
 // void (Voided()), those of stations still running listed (Running()).
-std::unique_ptr<Ledger> StartLedger(const Job& job, const QString& station, QString& why);
+// Each unit voided gets its record in the log too. A job changed since the
+// ledger's first unit of it (its image, map or fields) is refused, naming
+// what changed (`refused` set), unless `newJob`.
+std::unique_ptr<Ledger> StartLedger(const Job& job, const UnitPlace& place, bool newJob, QString& why, bool& refused);
 // The station (this host and the way's port), the job's log and the folder
 // of the backups (the log's).
 UnitPlace PlaceOf(const Job& job, const QString& port);

@@ -1,6 +1,4 @@
 #include "batch/JobFile.h"
-
-#include "transfer/FactoryAreas.h"
 #include "batch/FieldStamp.h"
 
 #include "base/Addresses.h"
@@ -11,6 +9,7 @@
 #include "maps/KnownMaps.h"
 #include "maps/MapJson.h"
 #include "transfer/ChipAddressing.h"
+#include "transfer/FactoryAreas.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -418,6 +417,29 @@ QByteArray Job::Identity() const
     return QCryptographicHash::hash(s, QCryptographicHash::Sha256).toHex();
 }
 
+std::vector<std::pair<QString, QString>> Job::Parts() const
+{
+    auto sha = [](const QByteArray& b) { return QString::fromLatin1(QCryptographicHash::hash(b, QCryptographicHash::Sha256).toHex()); };
+    std::vector<std::pair<QString, QString>> parts{
+        {QStringLiteral("the chip"), QString::fromStdString(Chip.Name)},
+        {QStringLiteral("the address"), Hex0x(ChipAddress::Device(Chip, 0))},
+        {QStringLiteral("the image"), sha(Image)},
+        {QStringLiteral("the map"), HasMap ? MapName + QLatin1Char(' ') + sha(MapText) : QStringLiteral("none")},
+    };
+    for (const JobField& f : Fields)
+        parts.push_back({QStringLiteral("field '%1'").arg(f.Name),
+                         QStringLiteral("%1 at %2, %3 bytes, pad '%4', %5, %6 endian, %7, %8, text %9, start %10, step %11")
+                             .arg(f.KindName, Hex0x(f.At))
+                             .arg(f.Length)
+                             .arg(QLatin1Char(f.Pad))
+                             .arg(f.AlignLeft ? QStringLiteral("left") : QStringLiteral("right"),
+                                  f.BigEndian ? QStringLiteral("big") : QStringLiteral("little"),
+                                  f.Upper ? QStringLiteral("upper") : QStringLiteral("lower"), f.Format, QString::fromLatin1(f.Text.toHex()))
+                             .arg(qulonglong(f.Start))
+                             .arg(qulonglong(f.Step))});
+    return parts;
+}
+
 bool ReadJob(const QString& path, Job& out, QString& why)
 {
     Job job;
@@ -476,11 +498,13 @@ bool ReadJob(const QString& path, Job& out, QString& why)
     if (const JsonNode* map = Text(doc, "map", false, place, why, ok); !ok) {
         return false;
     } else if (map) {
+        job.MapName = map->Text;
         KnownMap known;
         if (KnownMaps::IsName(map->Text)) {
             if (!KnownMaps::Find(map->Text, known))
                 return Fail(why, map->Line, QStringLiteral("no shipped map is named '%1'; a file's name has a / or ends in .json").arg(map->Text));
             job.MapPath = known.Path;
+            job.MapShipped = true;
         } else {
             job.MapPath = Resolved(job, map->Text);
         }

@@ -7,6 +7,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <utility>
 #include <vector>
 
 // A batch job: one image written into many chips, each with its own
@@ -45,6 +46,8 @@ struct Job {
     QString ImagePath;
     QByteArray Image; // the chip's size
     QString MapPath;  // empty without a map
+    QString MapName;  // as the job gives it: a shipped map's name, or a file
+    bool MapShipped = false;
     QByteArray MapText;
     bool HasMap = false;
     ImageMap Map;
@@ -58,6 +61,9 @@ struct Job {
     // ledger knows a job by it, whatever the file is called.
     QByteArray Identity() const;
     int NumberedFields() const;
+    // The same, part by part as a user names them ("the image", "field
+    // 'serial'"), each with what decides it: for saying what changed.
+    std::vector<std::pair<QString, QString>> Parts() const;
 };
 
 // Reads the job file. False with why, naming the key and its line where

@@ -4,6 +4,8 @@
 
 #include <QDateTime>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSet>
 
 #include <map>
@@ -23,9 +25,69 @@ bool Fails(LedgerDb& db, QString&)
     return false;
 }
 
+QString PartsText(const Job& job)
+{
+    QJsonObject o;
+    for (const auto& [part, value] : job.Parts())
+        o[part] = value;
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
 }  // namespace
 
 Ledger::~Ledger() = default;
+
+bool Ledger::Changed(const Job& job, QString& changed, QString& why)
+{
+    changed.clear();
+    qint64 id = 0;
+    if (!JobId(job, false, id, why))
+        return false;
+    if (id)
+        return true;
+    // The job it goes on from: the latest that drew numbers for one of its fields.
+    QSet<QString> numbered;
+    for (const JobField& f : job.Fields)
+        if (f.Numbered)
+            numbered.insert(f.Name);
+    std::vector<QStringList> rows, fields;
+    if (!db_->Exec(QStringLiteral("SELECT id, COALESCE(parts, ''), first_file FROM jobs ORDER BY id DESC"), {}, &rows, why))
+        return false;
+    for (const QStringList& r : rows) {
+        if (!db_->Exec(QStringLiteral("SELECT DISTINCT v.field FROM unit_values v JOIN units u ON u.id = v.unit WHERE u.job = ?"),
+                       {r.value(0)}, &fields, why))
+            return false;
+        bool shares = false;
+        for (const QStringList& f : fields)
+            shares = shares || numbered.contains(f.value(0));
+        if (!shares)
+            continue;
+        if (r.value(1).isEmpty()) {
+            changed = QStringLiteral("the job differs from an earlier job of the ledger (%1), recorded before the ledger kept a job's "
+                                     "parts, so what changed cannot be named").arg(r.value(2));
+            return true;
+        }
+        const QJsonObject was = QJsonDocument::fromJson(r.value(1).toUtf8()).object();
+        QStringList named;
+        QSet<QString> seen;
+        for (const auto& [part, value] : job.Parts()) {
+            seen.insert(part);
+            const QString before = was.value(part).toString();
+            if (before == value)
+                continue;
+            if (part == QLatin1String("the map") && job.MapShipped && before.section(QLatin1Char(' '), 0, 0) == job.MapName)
+                named << QStringLiteral("the shipped map %1 (changed by an update of the program)").arg(job.MapName);
+            else
+                named << (was.contains(part) ? part : part + QStringLiteral(" (new)"));
+        }
+        for (auto k = was.begin(); k != was.end(); ++k)
+            if (!seen.contains(k.key()))
+                named << k.key() + QStringLiteral(" (gone)");
+        changed = QStringLiteral("since the ledger's first unit of this job (%1) %2 changed").arg(r.value(2), named.join(QStringLiteral(", ")));
+        return true;
+    }
+    return true;
+}
 
 QString Ledger::Kind() const { return db_->Kind(); }
 
@@ -56,7 +118,7 @@ bool Ledger::Schema(QString& why)
         // The one row every draw locks, so that draws follow one another.
         QStringLiteral("CREATE TABLE IF NOT EXISTS ledger_lock (id INTEGER PRIMARY KEY)"),
         QStringLiteral("CREATE TABLE IF NOT EXISTS jobs (id %1, identity TEXT NOT NULL UNIQUE, chip TEXT NOT NULL, "
-                       "first_file TEXT NOT NULL, created TEXT NOT NULL)").arg(key),
+                       "first_file TEXT NOT NULL, created TEXT NOT NULL, parts TEXT)").arg(key),
         QStringLiteral("CREATE TABLE IF NOT EXISTS runs (id %1, station TEXT NOT NULL, pid INTEGER NOT NULL, started TEXT NOT NULL)").arg(key),
         QStringLiteral("CREATE TABLE IF NOT EXISTS units (id %1, job INTEGER NOT NULL REFERENCES jobs(id), "
                        "run INTEGER NOT NULL REFERENCES runs(id), station TEXT NOT NULL, reserved TEXT NOT NULL, "
@@ -76,6 +138,13 @@ bool Ledger::Schema(QString& why)
     std::vector<QStringList> rows;
     if (!db.Exec(QStringLiteral("SELECT value FROM ledger_meta WHERE name = 'schema'"), {}, &rows, why))
         return Fails(db, why);
+    // Version 1 kept no job's parts: what changed in a job could not be named.
+    if (!rows.empty() && rows[0].value(0) == QLatin1String("1")) {
+        if (!db.Exec(QStringLiteral("ALTER TABLE jobs ADD COLUMN parts TEXT"), {}, nullptr, why) ||
+            !db.Exec(QStringLiteral("UPDATE ledger_meta SET value = '2' WHERE name = 'schema'"), {}, nullptr, why))
+            return Fails(db, why);
+        rows[0][0] = QStringLiteral("2");
+    }
     if (rows.empty() || rows[0].value(0) != QString::number(kSchemaVersion)) {
         why = QStringLiteral("the ledger's schema is version %1; this program knows version %2")
                   .arg(rows.empty() ? QStringLiteral("(none)") : rows[0].value(0))
@@ -129,6 +198,11 @@ bool Ledger::Start(const QString& station, QString& why)
         if (!db.Exec(QStringLiteral("UPDATE units SET outcome = 'void', cause = ?, finished = ? WHERE id = ? AND outcome IS NULL"),
                      {u.Cause, when, QString::number(u.Id)}, nullptr, why))
             return Fails(db, why);
+        std::vector<QStringList> values;
+        if (!db.Exec(QStringLiteral("SELECT field, value, shown FROM unit_values WHERE unit = ?"), {QString::number(u.Id)}, &values, why))
+            return Fails(db, why);
+        for (const QStringList& v : values)
+            u.Values.push_back({v.value(0), FromKey(v.value(1)), v.value(2)});
         voided_.push_back(u);
     }
     return db.Commit(why);
@@ -141,8 +215,8 @@ bool Ledger::JobId(const Job& job, bool create, qint64& id, QString& why)
     if (!db_->Exec(QStringLiteral("SELECT id FROM jobs WHERE identity = ?"), {identity}, &rows, why))
         return false;
     if (rows.empty() && create &&
-        !db_->Exec(QStringLiteral("INSERT INTO jobs (identity, chip, first_file, created) VALUES (?, ?, ?, ?) RETURNING id"),
-                   {identity, QString::fromStdString(job.Chip.Name), job.File, Now()}, &rows, why))
+        !db_->Exec(QStringLiteral("INSERT INTO jobs (identity, chip, first_file, created, parts) VALUES (?, ?, ?, ?, ?) RETURNING id"),
+                   {identity, QString::fromStdString(job.Chip.Name), job.File, Now(), PartsText(job)}, &rows, why))
         return false;
     id = rows.empty() ? 0 : rows[0].value(0).toLongLong();
     return true;

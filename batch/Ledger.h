@@ -44,7 +44,7 @@ struct Reservation {
 
 class Ledger {
 public:
-    static constexpr int kSchemaVersion = 1;
+    static constexpr int kSchemaVersion = 2;
     ~Ledger();
 
     // A ledger as the job names it: a postgresql:// URL (without a
@@ -71,6 +71,10 @@ public:
     bool Record(qint64 unit, const QString& outcome, const QString& step, const QString& cause, bool written, QString& why);
     // The numbers the next unit would get, without drawing them.
     bool Peek(const Job& job, Reservation& out, QString& why);
+    // Where the ledger has no unit of this job yet but one of an earlier
+    // job whose numbers it goes on from: what changed since (its image, its
+    // map, a field), in words; empty otherwise.
+    bool Changed(const Job& job, QString& changed, QString& why);
     // The units of the job, in the order drawn.
     bool Units(const Job& job, std::vector<LedgerUnit>& out, QString& why);
 

@@ -14,7 +14,9 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 
+#include <algorithm>
 #include <cerrno>
+#include <cstdio>
 #include <cstring>
 #include <fcntl.h>
 #include <unistd.h>
@@ -39,7 +41,52 @@ const char* StepName(WriteStep s)
 
 QString Hex(const QByteArray& b) { return QString::fromLatin1(b.toHex(' ').toUpper()); }
 
+// For the tests of a crash only: BURNWICK_TEST_PAUSE_AT=STEP[:N] stops the
+// run for good at STEP (reserved, writing, written) of the N-th unit of this
+// process (default the first), after saying so on standard error, so that a
+// test can kill it there. Never set in use.
+void PauseAt(const char* step)
+{
+    static const QByteArray want = qgetenv("BURNWICK_TEST_PAUSE_AT");
+    static int units = 0; // units of this process that reached "reserved"
+    if (want.isEmpty())
+        return;
+    if (std::strcmp(step, "reserved") == 0)
+        ++units;
+    const QList<QByteArray> parts = want.split(':');
+    const int nth = parts.size() > 1 ? parts[1].toInt() : 1;
+    if (parts[0] != step || units != nth)
+        return;
+    std::fprintf(stderr, "burnwick-cli: paused at %s of unit %d (BURNWICK_TEST_PAUSE_AT)\n", step, units);
+    std::fflush(stderr);
+    for (;;)
+        ::pause();
+}
+
+QJsonObject Record(const UnitPlace& place, qint64 unit)
+{
+    QJsonObject rec;
+    rec[QStringLiteral("time")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
+    rec[QStringLiteral("station")] = place.Station;
+    rec[QStringLiteral("unit")] = unit;
+    return rec;
+}
+
 }  // namespace
+
+bool LogVoided(const UnitPlace& place, const LedgerUnit& unit, QString& why)
+{
+    if (place.LogFile.isEmpty())
+        return true;
+    QJsonObject rec = Record(place, unit.Id);
+    QJsonArray fields;
+    for (const LedgerValue& v : unit.Values)
+        fields.append(QJsonObject{{QStringLiteral("name"), v.Field}, {QStringLiteral("shown"), v.Shown}});
+    rec[QStringLiteral("fields")] = fields;
+    rec[QStringLiteral("result")] = QStringLiteral("void");
+    rec[QStringLiteral("cause")] = unit.Cause;
+    return AppendLogLine(place.LogFile, QJsonDocument(rec).toJson(QJsonDocument::Compact), why);
+}
 
 bool AppendLogLine(const QString& file, const QByteArray& line, QString& why)
 {
@@ -101,6 +148,7 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
         u.Why = u.Numbers.RanOutWhy;
         return u;
     }
+    PauseAt("reserved");
     bool written = false;
     QByteArray factoryBytes;
     if (!MakeUnit(job, u.Numbers.Values, QDate::currentDate(), u.Stamped, why)) {
@@ -131,7 +179,25 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
         };
         if (job.HasMap)
             e.CheckImage = [&](const QByteArray& willHold, bool) { return CheckImage(job.Map, willHold).Disagreeing() == 0; };
+        bool writing = false;
+        e.StepStarts = [&](WriteStep step, int pass) {
+            writing = step == WriteStep::Write;
+            if (shown.StepStarts)
+                shown.StepStarts(step, pass);
+        };
+        // "writing" pauses as the second page (or byte) starts: the first is on the chip.
+        const int writeUnit = job.Chip.PageWrite ? std::max<int>(job.Chip.PageSize, 1) : 1;
+        int firstUnit = -1;
+        e.Progress = [&](int reached) {
+            if (writing && firstUnit < 0)
+                firstUnit = reached / writeUnit;
+            else if (writing && reached / writeUnit != firstUnit)
+                PauseAt("writing");
+            if (shown.Progress)
+                shown.Progress(reached);
+        };
         u.Write = CarryOutWrite(prog, job.Chip, r, u.Stamped.Image, e);
+        PauseAt("written");
         written = u.Write.Step >= WriteStep::Write;
         if (u.Write.Holds() || u.Write.Step == WriteStep::Plan) {
             u.What = UnitRun::End::Done;
@@ -169,13 +235,10 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
     u.Milliseconds = clock.elapsed();
 
     if (!place.LogFile.isEmpty()) {
-        QJsonObject rec;
-        rec[QStringLiteral("time")] = QDateTime::currentDateTimeUtc().toString(Qt::ISODateWithMs);
-        rec[QStringLiteral("station")] = place.Station;
+        QJsonObject rec = Record(place, u.Numbers.Unit);
         QByteArray jobText;
         ReadWholeFile(job.File, jobText);
         rec[QStringLiteral("job_sha256")] = QString::fromLatin1(QCryptographicHash::hash(jobText, QCryptographicHash::Sha256).toHex());
-        rec[QStringLiteral("unit")] = u.Numbers.Unit;
         QJsonArray fields;
         for (size_t k = 0; k < u.Stamped.Fields.size(); ++k) {
             QJsonObject f;

@@ -38,5 +38,9 @@ UnitRun RunUnit(ChipProgrammer& prog, const Job& job, Ledger& ledger, const Unit
 // False where the read failed.
 bool ReadFactoryId(ChipProgrammer& prog, const Job& job, QString& id, QByteArray& bytes, QString& why);
 
+// A unit found without an outcome and recorded void (its station gone): its
+// record in the log, with its numbers and why.
+bool LogVoided(const UnitPlace& place, const LedgerUnit& unit, QString& why);
+
 // Appends one line to the log and syncs it to the disk; false with why.
 bool AppendLogLine(const QString& file, const QByteArray& line, QString& why);

@@ -48,6 +48,8 @@ int Check(const Job& job, int units)
         Err(QStringLiteral("burnwick-cli: %1").arg(p.Why));
         return kFailed;
     }
+    if (!p.Changed.isEmpty())
+        Err(QStringLiteral("burnwick-cli: note: %1: batch run takes it as a new job only with --new-job").arg(p.Changed));
     if (p.FromLedger && !(p.What == BatchPreview::End::RanOut && p.Units.empty()))
         Out(QStringLiteral("numbers as the ledger %1 (%2) would give them; nothing is reserved").arg(job.Ledger, p.LedgerKind));
     else if (!p.FromLedger)

@@ -49,10 +49,11 @@ int BatchRun(const Options& given, const Job& job)
     o.Chip = &row;
     const UnitPlace place = PlaceOf(job, o.Port);
     QString why;
-    std::unique_ptr<Ledger> ledger = StartLedger(job, place.Station, why);
+    bool refused = false;
+    std::unique_ptr<Ledger> ledger = StartLedger(job, place, o.NewJob, why, refused);
     if (!ledger) {
         Err(QStringLiteral("burnwick-cli: ") + why);
-        return job.Ledger.isEmpty() ? kUsage : kFailed;
+        return refused ? kUsage : kFailed;
     }
     if (!ledger->Warning().isEmpty())
         Err(QStringLiteral("burnwick-cli: warning: ") + ledger->Warning());

@@ -141,6 +141,8 @@ const char* const UsageText =
     "  --units N         batch check and batch run: this many units (1..1000000, default 3)\n"
     "  --stop-on-fail    batch run: end the batch at the first unit that fails (without it\n"
     "                    the run goes on to the next chip)\n"
+    "  --new-job         batch run: run a job whose image, map or fields changed since\n"
+    "                    the ledger's first unit of it, as a new job (numbers go on)\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "An option given to a command it is not for is a usage error.\n"
     "A file name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and .mot\n"
@@ -272,6 +274,7 @@ const std::vector<OptionRow>& OptionTable()
                                                    : QStringLiteral("--units takes a whole number from 1 to 1000000, not '%1'").arg(v);
          }, "batch"},
         {"--stop-on-fail", false, [](Options& o, const QString&) { o.StopOnFail = true; return QString(); }, "batch"},
+        {"--new-job", false, [](Options& o, const QString&) { o.NewJob = true; return QString(); }, "batch"},
     };
     return rows;
 }

@@ -38,6 +38,7 @@ struct Options {
     bool AtImage = false;  // the range's bytes stand at their own addresses in a chip-sized file
     int Units = 3;         // batch: how many units
     bool StopOnFail = false; // batch run: stop after a unit that failed
+    bool NewJob = false;     // batch run: a job changed since its first unit runs as a new job
     std::string Command;           // read, write, verify, chips, convert, sum
     std::vector<QByteArray> Files; // as the system gave them, byte for byte
 };

@@ -544,5 +544,21 @@
         <source>Reading the ledger...</source>
         <translation>Чтение журнала...</translation>
     </message>
+    <message>
+        <source>%1.
+
+Run it as a new job? Its numbers go on from the ledger either way.</source>
+        <translation>%1.
+
+Запустить его как новое задание? Номера в любом случае продолжатся по журналу.</translation>
+    </message>
+    <message>
+        <source>The batch was not run: the job changed since its first unit.</source>
+        <translation>Партия не запущена: задание изменилось после его первой единицы.</translation>
+    </message>
+    <message>
+        <source>%1: Run asks whether to take it as a new job.</source>
+        <translation>%1: при запуске будет вопрос, считать ли его новым заданием.</translation>
+    </message>
 </context>
 </TS>

@@ -1,5 +1,6 @@
 // The ledger with real databases: a SQLite file, and a PostgreSQL server
 // of the test's own on a Unix socket. Stations are processes of their own.
+#include "BatchFiles.h"
 #include "batch/Ledger.h"
 
 #include <gtest/gtest.h>
@@ -88,26 +89,6 @@ PostgresServer* gServer = nullptr;
 QString gServerWhy;
 int gDatabases = 0;
 
-// A job whose ledger is `ledger`, with one serial field.
-QString WriteJob(const QTemporaryDir& dir, const QString& name, const QString& ledger, const QByteArray& image, const char* policy = "once",
-                 int start = 1000)
-{
-    QFile bin(dir.filePath(name + QStringLiteral(".bin")));
-    bin.open(QIODevice::WriteOnly);
-    bin.write(image);
-    bin.close();
-    const QString path = dir.filePath(name + QStringLiteral(".json"));
-    QFile f(path);
-    f.open(QIODevice::WriteOnly);
-    f.write(QStringLiteral(R"({"chip": "AT24C02", "image": "%1.bin", "map": "sff8472-a0", "policy": "%2", "ledger": "%3",
-                              "fields": [{"name": "serial", "at": "44", "kind": "ascii-decimal", "length": 16, "pad": " ", "align": "left",
-                                          "start": %4, "last": 999999}]})")
-                .arg(name, QLatin1String(policy), ledger)
-                .arg(start)
-                .toUtf8());
-    return path;
-}
-
 struct Station {
     QProcess Process;
     void Start(const QString& job, int count, const QString& mode = QString())
@@ -147,14 +128,6 @@ QString Cli(const QStringList& args)
     cli.waitForFinished(60000);
     EXPECT_EQ(cli.exitCode(), 0) << cli.readAllStandardError().toStdString();
     return QString::fromUtf8(cli.readAllStandardOutput());
-}
-
-QByteArray SfpImage(char vendor = 'A')
-{
-    QByteArray b(256, '\0');
-    b[0] = 3;
-    b[0x14] = vendor;
-    return b;
 }
 
 }  // namespace
@@ -331,26 +304,6 @@ public:
 const auto* const kStopServer = ::testing::AddGlobalTestEnvironment(new StopServer);
 
 namespace {
-
-// The gateway simulator on its pseudo-terminal, its chip dumped when it ends.
-struct Simulator {
-    QProcess Process;
-    QString Device;
-    explicit Simulator(const QString& dump, const QStringList& extra = {})
-    {
-        Process.start(QStringLiteral(BURNWICK_SIM),
-                      QStringList{QStringLiteral("--dump"), dump, QStringLiteral("--write-cycle-ms"), QStringLiteral("1")} + extra);
-        Process.waitForStarted();
-        while (!Process.canReadLine() && Process.waitForReadyRead(5000)) {
-        }
-        Device = QString::fromUtf8(Process.readLine()).trimmed();
-    }
-    ~Simulator()
-    {
-        Process.terminate();
-        Process.waitForFinished(10000);
-    }
-};
 
 uint8_t Sum8(const QByteArray& b, int from, int to)
 {
