@@ -233,3 +233,45 @@ TEST_F(BatchForm, StopBetweenChipsAndInTheMiddleOfOne)
     EXPECT_NE(Chip(), QByteArray(256, char(0xFF)));
     EXPECT_NE(Chip().mid(0x40, 0x20), SfpImage().mid(0x40, 0x20));
 }
+
+// A job whose image changed since its first unit runs only as a new job,
+// and only when the user says so; its numbers go on from the ledger.
+TEST_F(BatchForm, AChangedJobIsAskedAboutBeforeItRuns)
+{
+    TForm1 f(prompter);
+    f.N24C021Click();
+    f.ComboBox1->setEditText(rig.Device());
+    f.show();
+    BatchWindow& w = Open(f);
+    const QString job = WriteJob(dir, QStringLiteral("job.json"), QLatin1String(kSerial));
+    Choose(w, job);
+    w.Units1->setValue(1);
+    PutOnNewChip();
+    QTest::mouseClick(w.Run1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return w.Next1->isEnabled(); }));
+    QTest::mouseClick(w.Next1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); })) << w.Status1->text().toStdString();
+    ASSERT_EQ(w.Done1->text(), T("Done: %1").arg(1));
+
+    QByteArray image = SfpImage();
+    image[0x14] = 'B';
+    WriteFile(dir.filePath(QStringLiteral("sfp.bin")), image);
+    Choose(w, job);
+    EXPECT_EQ(w.Preview1->topLevelItem(1)->child(0)->text(2), QStringLiteral("1001"));
+    prompter.confirmAnswers = {false, true};
+    QTest::mouseClick(w.Run1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && prompter.questions.size() == 1; }));
+    EXPECT_TRUE(prompter.questions[0].contains(QStringLiteral("image"))) << prompter.questions[0].toStdString();
+    EXPECT_EQ(w.Status1->text(), T("The batch was not run: the job changed since its first unit."));
+    EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text.toStdString();
+
+    PutOnNewChip();
+    QTest::mouseClick(w.Run1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return w.Next1->isEnabled(); })) << w.Status1->text().toStdString();
+    EXPECT_EQ(prompter.questions.size(), 2u);
+    QTest::mouseClick(w.Next1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); })) << w.Status1->text().toStdString();
+    EXPECT_EQ(w.Done1->text(), T("Done: %1").arg(1));
+    EXPECT_EQ(Chip().mid(0x44, 4), QByteArray("1001"));
+    EXPECT_EQ(Chip()[0x14], 'B');
+}
