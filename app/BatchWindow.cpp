@@ -349,6 +349,18 @@ void BatchWindow::Looked(const LedgerLook& l, int jobNumber)
     }
 }
 
+QString BatchWindow::FactoryName(FactoryKind kind)
+{
+    switch (kind) {
+    case FactoryKind::Serial: return tr("serial number");
+    case FactoryKind::Eui48: return QStringLiteral("EUI-48");
+    case FactoryKind::Eui64: return QStringLiteral("EUI-64");
+    case FactoryKind::IdPage: return tr("identification page");
+    case FactoryKind::None: break;
+    }
+    return QString();
+}
+
 void BatchWindow::ShowPreview(const BatchPreview& p)
 {
     Preview1->clear();
@@ -369,6 +381,12 @@ void BatchWindow::ShowPreview(const BatchPreview& p)
         QTreeWidgetItem* unit = line(nullptr, {tr("Unit %1").arg(k + 1)});
         for (size_t i = 0; i < job_.Fields.size(); ++i) {
             const JobField& f = job_.Fields[i];
+            if (f.Kind == FieldKind::Factory) {
+                line(unit, {QStringLiteral("%1 (%2)").arg(f.Name, f.KindName), QString(),
+                            tr("the chip's own %1, read and logged with the unit, not written")
+                                .arg(FactoryName(job_.Chip.Factory.Areas[f.FactoryArea].Kind))});
+                continue;
+            }
             QString shown = u.Stamped.Fields[i].Shown;
             if (f.Kind == FieldKind::Date)
                 shown += tr(" (this station's local date)");

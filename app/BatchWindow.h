@@ -91,6 +91,7 @@ private:
     void Ended(const BatchEnd& end);
     void Say(const QString& text);
     QString Numbers(const UnitRun& u) const;
+    static QString FactoryName(FactoryKind kind);
 
     Prompter& prompter_;
     Host host_;

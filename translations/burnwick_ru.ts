@@ -560,5 +560,17 @@ Run it as a new job? Its numbers go on from the ledger either way.</source>
         <source>%1: Run asks whether to take it as a new job.</source>
         <translation>%1: при запуске будет вопрос, считать ли его новым заданием.</translation>
     </message>
+    <message>
+        <source>the chip&apos;s own %1, read and logged with the unit, not written</source>
+        <translation>%1 самой микросхемы: читается и пишется в протокол вместе с единицей, в микросхему не записывается</translation>
+    </message>
+    <message>
+        <source>serial number</source>
+        <translation>серийный номер</translation>
+    </message>
+    <message>
+        <source>identification page</source>
+        <translation>страница идентификации</translation>
+    </message>
 </context>
 </TS>
