@@ -122,6 +122,8 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
     Next1 = new QPushButton(tr("Next"), this);
     Next1->setObjectName(QStringLiteral("Next1"));
     Next1->setToolTip(tr("The chip is on: program it (where the way cannot see a chip put on)"));
+    // It takes the keys while a chip is waited for: Return presses it, as Enter goes on at the terminal.
+    Next1->setAutoDefault(true);
     connect(Next1, &QPushButton::clicked, this, [this] {
         Next1->setEnabled(false);
         runner_->Next();
@@ -195,8 +197,8 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
             said << tr("Unit %1 recorded void: %2.").arg(u.Id).arg(u.Cause);
         for (const LedgerUnit& u : running)
             said << tr("Unit %1 is under way on %2, which is still running: left alone.").arg(u.Id).arg(u.Station);
-        if (!said.isEmpty())
-            Say(said.join(QLatin1Char(' ')));
+        // Kept where the chip's verdict will stand, until the first unit starts; the list keeps them for good.
+        VerdictText1->setText(said.join(QLatin1Char('\n')));
         Refresh();
     };
     shown.Waiting = [this](ChipWait what) {
@@ -231,8 +233,8 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
     shown.Step = [this](WriteStep step) {
         QString what;
         switch (step) {
-        case WriteStep::Checked: what = tr("the chip checked"); break;
-        case WriteStep::FirstRead: what = tr("the backup read"); break;
+        case WriteStep::Checked: what = tr("checking the chip"); break;
+        case WriteStep::FirstRead: what = tr("reading the chip for its backup"); break;
         case WriteStep::Write: what = tr("writing"); break;
         case WriteStep::ReadBack: what = tr("reading back"); break;
         default: return;

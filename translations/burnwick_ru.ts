@@ -517,11 +517,11 @@
         <translation>совпадает</translation>
     </message>
     <message>
-        <source>the backup read</source>
-        <translation>чтение резервной копии</translation>
+        <source>reading the chip for its backup</source>
+        <translation>чтение микросхемы для резервной копии</translation>
     </message>
     <message>
-        <source>the chip checked</source>
+        <source>checking the chip</source>
         <translation>проверка микросхемы</translation>
     </message>
     <message>

@@ -162,8 +162,9 @@ TEST_F(BatchForm, UnitsRunWithNextAsChipsAreSwapped)
     EXPECT_EQ(w.Done1->text(), T("Done: %1").arg(1));
     EXPECT_EQ(Chip().mid(0x44, 16), QByteArray("1000            "));
 
+    // Return, as at the terminal: the button has the keys while it waits.
     PutOnNewChip();
-    QTest::mouseClick(w.Next1, Qt::LeftButton);
+    QTest::keyClick(w.Next1, Qt::Key_Return);
     ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); })) << w.Status1->text().toStdString();
     EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text.toStdString();
     EXPECT_EQ(Chip().mid(0x44, 16), QByteArray("1001            "));
