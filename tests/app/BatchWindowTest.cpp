@@ -276,3 +276,36 @@ TEST_F(BatchForm, AChangedJobIsAskedAboutBeforeItRuns)
     EXPECT_EQ(Chip().mid(0x44, 4), QByteArray("1001"));
     EXPECT_EQ(Chip()[0x14], 'B');
 }
+
+// A chip that takes no write (its WP pin held high) fails at the read-back:
+// FAIL with the step and the cause, counted, in the ledger's list with why,
+// and the batch stops there when asked to.
+TEST_F(BatchForm, AFailedUnitIsSaidAndStopsTheBatchWhenAsked)
+{
+    TForm1 f(prompter);
+    f.N24C021Click();
+    f.ComboBox1->setEditText(rig.Device());
+    f.show();
+    BatchWindow& w = Open(f);
+    Choose(w, WriteJob(dir, QStringLiteral("job.json"), QLatin1String(kSerial)));
+    w.Units1->setValue(3);
+    w.StopOnFail1->setChecked(true);
+    PutOnNewChip();
+    {
+        std::lock_guard<std::mutex> lock(rig.pty.Mutex());
+        rig.sim.Chip().WriteProtect = true;
+    }
+    QTest::mouseClick(w.Run1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return w.Next1->isEnabled(); }));
+    QTest::mouseClick(w.Next1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); })) << w.Status1->text().toStdString();
+    EXPECT_EQ(w.Verdict1->text(), T("FAIL"));
+    EXPECT_TRUE(w.VerdictText1->text().contains(T("Failed at %1: %2").arg(QStringLiteral("read back"), QString()))) << w.VerdictText1->text().toStdString();
+    EXPECT_EQ(w.Failed1->text(), T("Failed: %1").arg(1));
+    EXPECT_EQ(w.Left1->text(), T("Left: %1").arg(2));
+    EXPECT_TRUE(w.Status1->text().startsWith(T("The batch stopped after a failed unit."))) << w.Status1->text().toStdString();
+    ASSERT_EQ(w.Ledger1->rowCount(), 1);
+    EXPECT_EQ(CellText(w.Ledger1, 0, 2), T("failed"));
+    EXPECT_TRUE(CellText(w.Ledger1, 0, 5).startsWith(QStringLiteral("read back: "))) << CellText(w.Ledger1, 0, 5).toStdString();
+    EXPECT_TRUE(prompter.boxes.empty()) << prompter.boxes[0].text.toStdString();
+}
