@@ -73,6 +73,7 @@ protected:
     void closeEvent(QCloseEvent* e) override;
 
 private:
+    enum LedgerColumn { LedgerUnitCol, LedgerNumbers, LedgerOutcome, LedgerTime, LedgerStation, LedgerWhy, LedgerColumns };
     void ChooseJob();
     void RunBatch(bool newJob);
     void StopBatch();
