@@ -82,7 +82,7 @@ protected:
 
 }  // namespace
 
-TEST_F(BatchForm, AJobIsPreviewedAndABadOneRefusedKeepingIt)
+TEST_F(BatchForm, AJobIsPreviewedAndWhatCannotBeUsedIsSaid)
 {
     TForm1 f(prompter);
     f.show();
@@ -125,6 +125,18 @@ TEST_F(BatchForm, AJobIsPreviewedAndABadOneRefusedKeepingIt)
     EXPECT_EQ(w.Preview1->topLevelItem(1)->child(0)->text(2), QStringLiteral("1000"));
     // The dialog offered the job shown.
     EXPECT_EQ(prompter.jobOffers.back(), job);
+
+    // A port that is not there: said as Connect says it, and the window is itself again.
+    f.ComboBox1->setEditText(dir.filePath(QStringLiteral("no-such-port")));
+    QTest::mouseClick(w.Run1, Qt::LeftButton);
+    ASSERT_TRUE(WaitFor([&] { return !w.Running() && !w.Reading(); }));
+    ASSERT_EQ(prompter.boxes.size(), 2u);
+    EXPECT_EQ(prompter.boxes[1].title, Tr8(Texts::TitleError));
+    EXPECT_TRUE(prompter.boxes[1].text.contains(QStringLiteral("no-such-port"))) << prompter.boxes[1].text.toStdString();
+    EXPECT_FALSE(f.Busy());
+    EXPECT_TRUE(w.Run1->isEnabled());
+    EXPECT_FALSE(w.Stop1->isEnabled());
+    EXPECT_EQ(w.Ledger1->rowCount(), 0);
 }
 
 // On the gateway the way cannot see a chip put on: Next says it is. The
