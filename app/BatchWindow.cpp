@@ -100,6 +100,11 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
     Units1->setObjectName(QStringLiteral("Units1"));
     Units1->setRange(1, 1000000);
     Units1->setValue(10);
+    // Before a run, what is left is what will be asked for.
+    connect(Units1, &QSpinBox::valueChanged, this, [this](int units) {
+        if (!Running())
+            Left1->setText(tr("Left: %1").arg(units));
+    });
     runRow->addWidget(Units1);
     StopOnFail1 = new QCheckBox(tr("Stop after a failed unit"), this);
     StopOnFail1->setObjectName(QStringLiteral("StopOnFail1"));
@@ -236,7 +241,7 @@ BatchWindow::BatchWindow(Prompter& prompter, Host host, QWidget* owner)
     shown.Ended = [this](const BatchEnd& end) { Ended(end); };
     runner_ = new BatchRunner(this, std::move(shown));
 
-    ShowCounts(BatchCounts{});
+    ShowCounts(BatchCounts{0, 0, 0, Units1->value()});
     SetRunning(false);
     resize(760, 640);
 }
