@@ -1,9 +1,13 @@
-// A batch unit's share beyond its transfer on a SQLite ledger: its numbers
-// drawn and committed, the image stamped and fixed, the outcome committed,
-// the log's record appended and synced.
+// A batch unit's share beyond its transfer, on a SQLite ledger and on a
+// PostgreSQL server of the benchmark's own: the look at the next numbers
+// before a chip is asked for, its numbers drawn and committed, the image
+// stamped and fixed, the outcome committed, the log's record appended and
+// synced.
 #include "batch/FieldStamp.h"
 #include "batch/Ledger.h"
 #include "batch/UnitRun.h"
+
+#include "batch/PostgresServer.h"
 
 #include <QCoreApplication>
 #include <QDate>
@@ -12,7 +16,9 @@
 
 #include <benchmark/benchmark.h>
 
-static void BM_LedgerUnitSqlite(benchmark::State& state)
+namespace {
+
+void UnitShare(benchmark::State& state, const QString& ledgerName)
 {
     QTemporaryDir dir;
     QFile image(dir.filePath(QStringLiteral("base.bin")));
@@ -23,10 +29,12 @@ static void BM_LedgerUnitSqlite(benchmark::State& state)
     image.close();
     QFile jobFile(dir.filePath(QStringLiteral("job.json")));
     jobFile.open(QIODevice::WriteOnly);
-    jobFile.write(R"({"chip": "AT24C02", "image": "base.bin", "map": "sff8472-a0", "ledger": "ledger.sqlite",
+    jobFile.write(QStringLiteral(R"({"chip": "AT24C02", "image": "base.bin", "map": "sff8472-a0", "ledger": "%1",
                      "fields": [{"name": "serial", "at": "44", "kind": "ascii-decimal", "length": 16, "pad": " ", "align": "left",
                                  "start": 1, "last": "9999999999999999"},
-                                {"name": "mac", "at": "FA", "kind": "eui48", "start": "02-00-00-00-00-00", "last": "02-00-00-FF-FF-FF"}]})");
+                                {"name": "mac", "at": "FA", "kind": "eui48", "start": "02-00-00-00-00-00", "last": "02-00-00-FF-FF-FF"}]})")
+                      .arg(ledgerName)
+                      .toUtf8());
     jobFile.close();
     Job job;
     QString why;
@@ -42,9 +50,9 @@ static void BM_LedgerUnitSqlite(benchmark::State& state)
     }
     const QString log = dir.filePath(QStringLiteral("units.jsonl"));
     for (auto _ : state) {
-        Reservation r;
+        Reservation next, r;
         Unit u;
-        if (!ledger->Reserve(job, r, why) || !MakeUnit(job, r.Values, QDate::currentDate(), u, why) ||
+        if (!ledger->Peek(job, next, why) || !ledger->Reserve(job, r, why) || !MakeUnit(job, r.Values, QDate::currentDate(), u, why) ||
             !ledger->Record(r.Unit, QStringLiteral("done"), QString(), QString(), true, why) ||
             !AppendLogLine(log, QByteArray(300, 'x'), why)) {
             state.SkipWithError(why.toUtf8().constData());
@@ -52,7 +60,24 @@ static void BM_LedgerUnitSqlite(benchmark::State& state)
         }
     }
 }
+}  // namespace
+
+static void BM_LedgerUnitSqlite(benchmark::State& state) { UnitShare(state, QStringLiteral("ledger.sqlite")); }
 BENCHMARK(BM_LedgerUnitSqlite)->Unit(benchmark::kMillisecond);
+
+static void BM_LedgerUnitPostgres(benchmark::State& state)
+{
+    PostgresServer server;
+    QString why;
+    if (!server.Start(why)) {
+        server.Stop();
+        state.SkipWithError(why.toUtf8().constData());
+        return;
+    }
+    UnitShare(state, server.Database(QStringLiteral("bench")));
+    server.Stop();
+}
+BENCHMARK(BM_LedgerUnitPostgres)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv)
 {

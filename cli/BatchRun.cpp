@@ -102,6 +102,7 @@ int BatchRun(const Options& given, const Job& job)
     BatchSettings settings;
     settings.Units = o.Units;
     settings.StopOnFail = o.StopOnFail;
+    settings.SettleMs = o.SettleMs;
     const BatchEnd end = session.Run(connection.Programmer(), settings, events);
     connection.Close();
     gSession = nullptr;

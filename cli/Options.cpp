@@ -143,6 +143,9 @@ const char* const UsageText =
     "                    the run goes on to the next chip)\n"
     "  --new-job         batch run: run a job whose image, map or fields changed since\n"
     "                    the ledger's first unit of it, as a new job (numbers go on)\n"
+    "  --settle-ms MS    batch run, where the way sees the chip: how long a chip must\n"
+    "                    answer (or not) before it counts as put on (taken off);\n"
+    "                    default 300\n"
     "  --                the next argument is a file name, even if it starts with -\n"
     "An option given to a command it is not for is a usage error.\n"
     "A file name ending in HEX (any case) is Intel HEX; .s19, .s28, .s37, .srec and .mot\n"
@@ -275,6 +278,11 @@ const std::vector<OptionRow>& OptionTable()
          }, "batch"},
         {"--stop-on-fail", false, [](Options& o, const QString&) { o.StopOnFail = true; return QString(); }, "batch"},
         {"--new-job", false, [](Options& o, const QString&) { o.NewJob = true; return QString(); }, "batch"},
+        {"--settle-ms", true,
+         [](Options& o, const QString& v) {
+             return Number(v, 0, 10000, o.SettleMs) ? QString()
+                                                    : QStringLiteral("--settle-ms takes a whole number from 0 to 10000, not '%1'").arg(v);
+         }, "batch"},
     };
     return rows;
 }

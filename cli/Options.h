@@ -39,6 +39,7 @@ struct Options {
     int Units = 3;         // batch: how many units
     bool StopOnFail = false; // batch run: stop after a unit that failed
     bool NewJob = false;     // batch run: a job changed since its first unit runs as a new job
+    int SettleMs = 300;      // batch run: a chip put on or taken off counts after this long
     std::string Command;           // read, write, verify, chips, convert, sum
     std::vector<QByteArray> Files; // as the system gave them, byte for byte
 };
