@@ -127,12 +127,11 @@ BatchEnd BatchSession::Run(ChipProgrammer& prog, const BatchSettings& s, const B
             end.Text = next.RanOut ? next.RanOutWhy : why;
             break;
         }
+        say(ChipWait::PutOn, QStringLiteral("unit %1 of %2: put the chip on").arg(nth).arg(s.Units));
         if (sees) {
-            say(ChipWait::PutOn, QStringLiteral("unit %1 of %2: put the chip on").arg(nth).arg(s.Units));
             if (WaitFor(prog, true, s) == Seen::Stopped)
                 continue;
         } else {
-            say(ChipWait::PutOn, QStringLiteral("unit %1 of %2: put the chip on").arg(nth).arg(s.Units));
             if (!e.Confirm || !e.Confirm(nth)) {
                 end.What = stop_ ? BatchEnd::Why::Stopped : BatchEnd::Why::NoMoreChips;
                 break;
@@ -191,7 +190,5 @@ BatchEnd BatchSession::Run(ChipProgrammer& prog, const BatchSettings& s, const B
             WaitFor(prog, false, s);
         }
     }
-    if (n.Left == 0 && end.What == BatchEnd::Why::AllDone && stop_)
-        end.What = BatchEnd::Why::Stopped;
     return end;
 }

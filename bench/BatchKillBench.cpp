@@ -84,6 +84,7 @@ static void BM_BatchThousandUnitsKilledEvery97(benchmark::State& state)
         I2cTestbed bed;
         EmulatedCh341& board = bed.AddCh341();
         Eeprom& chip = board.AddChip("AT24C02");
+        chip.WriteCycleUs = 1000; // a fast part, so that the thousand units take minutes, not a quarter of an hour
         chip.Present = false;
         QTemporaryDir dir;
         const QString jobFile = WriteJob(dir);

@@ -9,7 +9,7 @@
 
 // A job whose ledger is `ledger`, with one serial field.
 inline QString WriteJob(const QTemporaryDir& dir, const QString& name, const QString& ledger, const QByteArray& image, const char* policy = "once",
-                        int start = 1000)
+                        int start = 1000, int last = 999999)
 {
     QFile bin(dir.filePath(name + QStringLiteral(".bin")));
     bin.open(QIODevice::WriteOnly);
@@ -20,11 +20,24 @@ inline QString WriteJob(const QTemporaryDir& dir, const QString& name, const QSt
     f.open(QIODevice::WriteOnly);
     f.write(QStringLiteral(R"({"chip": "AT24C02", "image": "%1.bin", "map": "sff8472-a0", "policy": "%2", "ledger": "%3",
                               "fields": [{"name": "serial", "at": "44", "kind": "ascii-decimal", "length": 16, "pad": " ", "align": "left",
-                                          "start": %4, "last": 999999}]})")
+                                          "start": %4, "last": %5}]})")
                 .arg(name, QLatin1String(policy), ledger)
                 .arg(start)
+                .arg(last)
                 .toUtf8());
     return path;
+}
+
+// The job's log, units.jsonl beside it.
+inline void AddLog(const QString& job)
+{
+    QFile f(job);
+    f.open(QIODevice::ReadOnly);
+    QByteArray text = f.readAll();
+    f.close();
+    text.replace("\"policy\"", "\"log\": \"units.jsonl\", \"policy\"");
+    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
+    f.write(text);
 }
 
 inline QByteArray SfpImage(char vendor = 'A')

@@ -1,7 +1,7 @@
 // A run killed with SIGKILL at each step of a unit: between the reservation
 // and the write, during the write, between the write and the outcome. The
 // next run records the unit void in the ledger and the log, and no number is
-// given twice.
+// given twice. And a run stopped by two Ctrl-Cs in the middle of a unit.
 #include "BatchFiles.h"
 #include "batch/Ledger.h"
 
@@ -14,20 +14,6 @@
 #include <unistd.h>
 
 namespace {
-
-// The job with a log beside it.
-QString JobWithLog(const QTemporaryDir& dir, const QString& ledger)
-{
-    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
-    QFile f(job);
-    f.open(QIODevice::ReadOnly);
-    QByteArray text = f.readAll();
-    f.close();
-    text.replace("\"policy\"", "\"log\": \"units.jsonl\", \"policy\"");
-    f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-    f.write(text);
-    return job;
-}
 
 QByteArray ReadAll(const QString& file)
 {
@@ -50,7 +36,8 @@ TEST(KilledAtEachStep, TheUnitIsVoidAndNoNumberIsGivenTwice)
         SCOPED_TRACE(c.Step);
         QTemporaryDir dir;
         const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
-        const QString job = JobWithLog(dir, ledger);
+        const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+        AddLog(job);
         const QString dump = dir.filePath(QStringLiteral("chip.bin"));
         {
             Simulator sim(dump);
@@ -111,4 +98,49 @@ TEST(KilledAtEachStep, TheUnitIsVoidAndNoNumberIsGivenTwice)
             << log[0].toStdString();
         EXPECT_TRUE(log[1].contains("\"unit\":2") && log[1].contains("\"result\":\"done\"")) << log[1].toStdString();
     }
+}
+
+// Two Ctrl-Cs while a unit is on the bus: the transfer stops after the page
+// under way, and the unit is recorded void in the ledger and the log.
+TEST(StoppedMidUnit, TwoCtrlCsRecordTheUnitVoid)
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+    AddLog(job);
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(job, j, why)) << why.toStdString();
+    // A slow chip, so that the unit is still on the bus when the signals come.
+    Simulator sim(dir.filePath(QStringLiteral("chip.bin")), {QStringLiteral("--write-cycle-ms"), QStringLiteral("20")});
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("2"),
+                                             QStringLiteral("batch"), QStringLiteral("run"), job});
+    cli.write("\n");
+    cli.waitForBytesWritten(10000);
+    bool underWay = false;
+    for (int k = 0; k < 2000 && !underWay && cli.state() == QProcess::Running; ++k) {
+        bool missing = false;
+        std::unique_ptr<Ledger> l = Ledger::Open(ledger, false, missing, why);
+        std::vector<LedgerUnit> units;
+        underWay = l && l->Units(j, units, why) && !units.empty() && units[0].Outcome.isEmpty();
+        if (!underWay)
+            usleep(5000);
+    }
+    ASSERT_TRUE(underWay);
+    ::kill(pid_t(cli.processId()), SIGINT);
+    usleep(20000);
+    ::kill(pid_t(cli.processId()), SIGINT);
+    ASSERT_TRUE(cli.waitForFinished(30000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 130) << err.toStdString();
+    EXPECT_TRUE(err.contains("0 done, 0 failed, 1 void, 1 left")) << err.toStdString();
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why));
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].Outcome.toStdString(), "void");
+    EXPECT_TRUE(ReadAll(dir.filePath(QStringLiteral("units.jsonl"))).contains("\"result\":\"void\""));
 }

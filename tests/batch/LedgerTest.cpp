@@ -255,18 +255,8 @@ TEST(BatchRun, UnitsOnTheSimulatedGateway)
 {
     QTemporaryDir dir;
     const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
-    QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
-    {
-        // The log beside the job.
-        QFile f(job);
-        f.open(QIODevice::ReadOnly);
-        QByteArray text = f.readAll();
-        f.close();
-        text.replace("\"policy\"", "\"log\": \"units.jsonl\", \"policy\"");
-        text.replace("\"last\": 999999", "\"last\": 1002");
-        f.open(QIODevice::WriteOnly | QIODevice::Truncate);
-        f.write(text);
-    }
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage(), "once", 1000, 1002);
+    AddLog(job);
     const QString dump = dir.filePath(QStringLiteral("chip.bin"));
     QByteArray said;
     int code = -1;
@@ -439,4 +429,36 @@ TEST(BatchRun, CtrlCBetweenChipsEndsTheBatch)
     ::kill(pid_t(cli.processId()), SIGINT);
     ASSERT_TRUE(cli.waitForFinished(30000));
     EXPECT_EQ(cli.exitCode(), 130) << cli.readAllStandardError().toStdString();
+}
+
+// A log that cannot be written stops the run before the next chip: the unit
+// whose record was lost is in the ledger, and no further number is drawn.
+TEST(BatchRun, ALogThatCannotBeWrittenStopsBeforeTheNextChip)
+{
+    QTemporaryDir dir;
+    const QString ledger = dir.filePath(QStringLiteral("ledger.sqlite"));
+    const QString job = WriteJob(dir, QStringLiteral("job"), ledger, SfpImage());
+    AddLog(job);
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("units.jsonl"))); // a folder where the log should be
+    Simulator sim(dir.filePath(QStringLiteral("chip.bin")));
+    QProcess cli;
+    cli.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device, QStringLiteral("--units"), QStringLiteral("3"),
+                                             QStringLiteral("batch"), QStringLiteral("run"), job});
+    cli.write("\n\n\n");
+    cli.closeWriteChannel();
+    ASSERT_TRUE(cli.waitForFinished(120000));
+    const QByteArray err = cli.readAllStandardError();
+    EXPECT_EQ(cli.exitCode(), 1) << err.toStdString();
+    EXPECT_TRUE(err.contains("cannot be opened") && err.contains("the batch stops before the next chip")) << err.toStdString();
+    EXPECT_EQ(cli.readAllStandardOutput().count("PASS"), 1);
+    Job j;
+    QString why;
+    ASSERT_TRUE(ReadJob(job, j, why));
+    bool missing = false;
+    std::unique_ptr<Ledger> l = Ledger::Open(ledger, false, missing, why);
+    ASSERT_TRUE(l) << why.toStdString();
+    std::vector<LedgerUnit> units;
+    ASSERT_TRUE(l->Units(j, units, why));
+    ASSERT_EQ(units.size(), 1u);
+    EXPECT_EQ(units[0].Outcome.toStdString(), "done");
 }
