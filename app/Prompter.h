@@ -36,6 +36,9 @@ public:
     // The open dialog for a map, offering `fileName` (the last map used) when
     // it is not empty; false when cancelled.
     virtual bool OpenMap(QWidget* owner, QString& fileName) = 0;
+    // The open dialog for a batch job, offering `fileName` (the job shown)
+    // when it is not empty; false when cancelled.
+    virtual bool OpenJob(QWidget* owner, QString& fileName) = 0;
     // The save dialog, in `folder` (empty: the working folder); filterIndex
     // is the choice made, from 1, of FileChoices(): 1 binary, 2 Intel HEX,
     // 3 S-records, 4 all images, 5 all files.

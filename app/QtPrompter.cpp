@@ -64,6 +64,20 @@ bool QtPrompter::OpenMap(QWidget* owner, QString& fileName)
     return true;
 }
 
+bool QtPrompter::OpenJob(QWidget* owner, QString& fileName)
+{
+    QFileDialog dlg(owner);
+    dlg.setAcceptMode(QFileDialog::AcceptOpen);
+    dlg.setFileMode(QFileDialog::ExistingFile);
+    dlg.setNameFilters({QStringLiteral("batch jobs (*.json)"), QStringLiteral("all files (*)")});
+    if (!fileName.isEmpty())
+        dlg.selectFile(fileName);
+    if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty())
+        return false;
+    fileName = dlg.selectedFiles().first();
+    return true;
+}
+
 bool QtPrompter::SaveFile(QWidget* owner, QString& fileName, int& filterIndex, const QString& folder)
 {
     const QStringList filters = FileFilters();

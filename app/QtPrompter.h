@@ -6,6 +6,7 @@ class QtPrompter : public Prompter {
 public:
     bool OpenFile(QWidget* owner, QString& fileName, const QString& folder) override;
     bool OpenMap(QWidget* owner, QString& fileName) override;
+    bool OpenJob(QWidget* owner, QString& fileName) override;
     bool SaveFile(QWidget* owner, QString& fileName, int& filterIndex, const QString& folder) override;
 
 protected:

@@ -38,6 +38,7 @@ class CompareWithPage;
 class MapWindow;
 class CaretValuesWindow;
 class OtherChipDialog;
+class BatchWindow;
 namespace Ui {
 class TForm1;
 }
@@ -107,6 +108,10 @@ public:
     void FillDeviceAddresses();
     QString ChipNameTip(bool withWiring = true) const;
     QAction *LoadMap1, *CloseMap1;
+    // Tools > Batch...: many chips from one image, each with its own numbers.
+    QAction* Batch1 = nullptr;
+    void Batch1Click();
+    BatchWindow* Batch = nullptr; // made when first asked for
 
     // Controls.
     QFrame *Panel1, *Panel2;
@@ -244,6 +249,8 @@ public:
 
     // Routines.
     void SetHardware(int kind);
+    // What Connect opens: the way chosen and the port in the port box.
+    ConnectRequest PortRequest() const;
     void OpenPort();
     void ClosePort() override;
     void ResetPages();

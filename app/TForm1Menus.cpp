@@ -145,6 +145,8 @@ void TForm1::BuildMenus()
         });
     }
     KnownMaps1->setEnabled(!KnownMaps1->isEmpty());
+    Tools1->addSeparator();
+    Batch1 = action(Tools1, QStringLiteral("&Batch\u2026"), "Batch1", &TForm1::Batch1Click);
 
     // Finding one's way in a page: beside the page's keys, never editing.
     Edit2 = bar->addMenu(QStringLiteral("&Edit"));

@@ -185,9 +185,8 @@ void TForm1::TrackBar1Change()
     KeptChoices::KeepDelayMs(DelayMs);
 }
 
-void TForm1::OpenPort()
+ConnectRequest TForm1::PortRequest() const
 {
-    SetStatusError(QString());
     ConnectRequest request;
     request.Port = ComboBox1->currentText();
     request.Way = Ways::ById(QLatin1String(Hardware == HardwareLinuxI2c ? "i2c" : Hardware == HardwareCh341a ? "ch341a" : "gateway"));
@@ -195,6 +194,13 @@ void TForm1::OpenPort()
                         {QStringLiteral("delay"), QString::number(DelayMs)},
                         {QStringLiteral("khz"), QString::number(I2cKhz)}};
     request.Stop = ChipRun::StopFlag();
+    return request;
+}
+
+void TForm1::OpenPort()
+{
+    SetStatusError(QString());
+    const ConnectRequest request = PortRequest();
     const ConnectOutcome r = Port.Open(request);
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.

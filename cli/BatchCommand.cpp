@@ -3,7 +3,7 @@
 #include "cli/Messages.h"
 
 #include "base/Addresses.h"
-#include "batch/FieldStamp.h"
+#include "batch/BatchPreview.h"
 #include "batch/JobFile.h"
 #include "batch/Ledger.h"
 #include "transfer/ChipAddressing.h"
@@ -14,14 +14,6 @@
 #include <QStringList>
 
 namespace {
-
-QString Bytes(const QByteArray& b)
-{
-    QStringList s;
-    for (char c : b)
-        s << QStringLiteral("%1").arg(uint8_t(c), 2, 16, QLatin1Char('0')).toUpper();
-    return s.join(QLatin1Char(' '));
-}
 
 QString Sum(uint32_t v, int bytes) { return QStringLiteral("0x") + QStringLiteral("%1").arg(v, 2 * bytes, 16, QLatin1Char('0')).toUpper(); }
 
@@ -49,59 +41,22 @@ int Check(const Job& job, int units)
             .arg(ChipAddress::Device(job.Chip, 0), 2, 16, QLatin1Char('0'))
             .arg(job.ImagePath, job.HasMap ? QStringLiteral(", map ") + job.MapPath : QString(),
                  Counted(int(job.Fields.size()), "field", "fields")));
-    std::unique_ptr<Ledger> ledger;
-    bool missing = true;
-    if (!OpenLedger(job, ledger, missing))
+    const BatchPreview p = PreviewBatch(job, units, QDate::currentDate());
+    if (!p.Warning.isEmpty())
+        Err(QStringLiteral("burnwick-cli: warning: ") + p.Warning);
+    if (p.What == BatchPreview::End::LedgerBad) {
+        Err(QStringLiteral("burnwick-cli: %1").arg(p.Why));
         return kFailed;
-    // The ledger's next numbers, where it has given some: the units it would draw.
-    std::vector<uint64_t> first;
-    if (ledger) {
-        Reservation next;
-        QString why;
-        QString changed;
-        if (!ledger->Peek(job, next, why) || !ledger->Changed(job, changed, why)) {
-            Err(QStringLiteral("burnwick-cli: %1").arg(why));
-            return kFailed;
-        }
-        if (!changed.isEmpty())
-            Err(QStringLiteral("burnwick-cli: note: %1: batch run takes it as a new job only with --new-job").arg(changed));
-        if (next.RanOut) {
-            Err(QStringLiteral("burnwick-cli: %1").arg(next.RanOutWhy));
-            return kMismatch;
-        }
-        first = next.Values;
-        Out(QStringLiteral("numbers as the ledger %1 (%2) would give them; nothing is reserved").arg(job.Ledger, ledger->Kind()));
-    } else {
-        Out(QStringLiteral("numbers from each field's start%1; nothing is reserved")
-                .arg(job.Ledger.isEmpty() ? QString() : QStringLiteral(" (the ledger %1 is not there yet)").arg(job.Ledger)));
     }
-    const QDate today = QDate::currentDate();
-    for (int k = 0; k < units; ++k) {
-        std::vector<uint64_t> values;
-        bool past = false;
-        if (ledger) {
-            values = first;
-            for (size_t i = 0; i < job.Fields.size(); ++i) {
-                const JobField& f = job.Fields[i];
-                if (f.Numbered && (f.Last - first[i]) / f.Step < uint64_t(k))
-                    past = true;
-                else if (f.Numbered)
-                    values[i] = first[i] + uint64_t(k) * f.Step;
-            }
-        } else {
-            values = NthValues(job, uint64_t(k), past);
-        }
-        if (past) {
-            Err(QStringLiteral("burnwick-cli: the numbers run out after %1: the batch ends at each field's last, and never wraps")
-                    .arg(Counted(k, "unit", "units")));
-            return kMismatch;
-        }
-        Unit u;
-        QString why;
-        if (!MakeUnit(job, values, today, u, why)) {
-            Err(QStringLiteral("burnwick-cli: unit %1: %2").arg(k + 1).arg(why));
-            return kUsage;
-        }
+    if (!p.Changed.isEmpty())
+        Err(QStringLiteral("burnwick-cli: note: %1: batch run takes it as a new job only with --new-job").arg(p.Changed));
+    if (p.FromLedger && !(p.What == BatchPreview::End::RanOut && p.Units.empty()))
+        Out(QStringLiteral("numbers as the ledger %1 (%2) would give them; nothing is reserved").arg(job.Ledger, p.LedgerKind));
+    else if (!p.FromLedger)
+        Out(QStringLiteral("numbers from each field's start%1; nothing is reserved")
+                .arg(p.LedgerMissing ? QStringLiteral(" (the ledger %1 is not there yet)").arg(job.Ledger) : QString()));
+    for (size_t k = 0; k < p.Units.size(); ++k) {
+        const PreviewUnit& u = p.Units[k];
         Out(QStringLiteral("unit %1:").arg(k + 1));
         for (size_t i = 0; i < job.Fields.size(); ++i) {
             const JobField& f = job.Fields[i];
@@ -114,34 +69,29 @@ int Check(const Job& job, int units)
             if (f.Kind == FieldKind::Date)
                 note = QStringLiteral(" (this station's local date)");
             Out(QStringLiteral("  field %1 (%2) at %3: %4%5 = %6")
-                    .arg(f.Name, f.KindName, Hex0x(f.At), u.Fields[i].Shown, note, Bytes(u.Fields[i].Bytes)));
+                    .arg(f.Name, f.KindName, Hex0x(f.At), u.Stamped.Fields[i].Shown, note, SpacedHex(u.Stamped.Fields[i].Bytes)));
         }
         // The runs of bytes that differ from the job's image.
-        for (size_t i = 0; i < u.Changed.size();) {
-            size_t j = i;
-            while (j + 1 < u.Changed.size() && u.Changed[j + 1] == u.Changed[j] + 1)
-                ++j;
-            const int a = u.Changed[i], b = u.Changed[j] + 1;
+        for (const PreviewChange& c : u.Changes)
             Out(QStringLiteral("  changes %1%2: %3 -> %4")
-                    .arg(Hex0x(a), b - a > 1 ? QStringLiteral("-") + Hex0x(b - 1) : QString(), Bytes(job.Image.mid(a, b - a)),
-                         Bytes(u.Image.mid(a, b - a))));
-            i = j + 1;
-        }
-        if (u.Changed.empty())
+                    .arg(Hex0x(c.Start), c.End - c.Start > 1 ? QStringLiteral("-") + Hex0x(c.End - 1) : QString(), SpacedHex(c.Was),
+                         SpacedHex(c.Becomes)));
+        if (u.Changes.empty())
             Out(QStringLiteral("  changes: none"));
-        if (job.HasMap) {
-            const MapCheck check = CheckImage(job.Map, u.Image);
-            for (size_t i = 0; i < job.Map.Checksums.size(); ++i) {
-                const MapChecksum& c = job.Map.Checksums[i];
-                const MapCheck::Sum& s = check.Checksums[i];
-                Out(QStringLiteral("  checksum %1, %2 over %3-%4 at %5: %6, %7")
-                        .arg(c.Name, QLatin1String(c.Algorithm->Name), Hex0x(c.Start), Hex0x(c.End - 1), Hex0x(c.At),
-                             Sum(s.Stored, c.Algorithm->Bytes()), s.Agrees() ? QStringLiteral("ok") : QStringLiteral("WRONG")));
-            }
-            for (size_t i = 0; i < job.Map.Copies.size(); ++i)
-                Out(QStringLiteral("  copy %1: %2").arg(job.Map.Copies[i].Name,
-                                                       check.Copies[i].Differ ? QStringLiteral("WRONG") : QStringLiteral("same")));
-        }
+        for (const PreviewSum& s : u.Sums)
+            Out(QStringLiteral("  checksum %1, %2 over %3-%4 at %5: %6, %7")
+                    .arg(s.Name, s.Algorithm, Hex0x(s.Start), Hex0x(s.End - 1), Hex0x(s.At), Sum(s.Stored, s.Bytes),
+                         s.Agrees ? QStringLiteral("ok") : QStringLiteral("WRONG")));
+        for (const PreviewCopy& c : u.Copies)
+            Out(QStringLiteral("  copy %1: %2").arg(c.Name, c.Same ? QStringLiteral("same") : QStringLiteral("WRONG")));
+    }
+    if (p.What == BatchPreview::End::RanOut) {
+        Err(QStringLiteral("burnwick-cli: %1").arg(p.Why));
+        return kMismatch;
+    }
+    if (p.What == BatchPreview::End::BadUnit) {
+        Err(QStringLiteral("burnwick-cli: %1").arg(p.Why));
+        return kUsage;
     }
     return kDone;
 }

@@ -80,6 +80,16 @@ public:
         openAnswers.pop_front();
         return !fileName.isEmpty();
     }
+    std::vector<QString> jobOffers; // the name each job dialog offered
+    bool OpenJob(QWidget*, QString& fileName) override
+    {
+        jobOffers.push_back(fileName);
+        if (openAnswers.empty())
+            return false;
+        fileName = openAnswers.front();
+        openAnswers.pop_front();
+        return !fileName.isEmpty();
+    }
     bool SaveFile(QWidget*, QString& fileName, int& filterIndex, const QString& folder) override
     {
         folders.push_back(folder);
