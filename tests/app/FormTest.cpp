@@ -20,7 +20,7 @@ TEST_F(Form, StartUp)
     EXPECT_EQ(f.ZT22951->text(), QStringLiteral("ZT-2295"));
     EXPECT_FALSE(f.ZT22711->isChecked());
     EXPECT_TRUE(f.ZT22951->isChecked());
-    EXPECT_FALSE(f.LinuxI2c1->isChecked());
+    EXPECT_FALSE(WayItem(f, "i2c").isChecked());
     for (int i = 0; i < ChipCatalogue::Count; ++i)
         EXPECT_EQ(f.ChipActions[size_t(i)]->isChecked(), ChipCatalogue::Rows()[size_t(i)].Row.Name == "AT24C02") << i;
     EXPECT_TRUE(f.RadioButton2->isChecked());

@@ -85,7 +85,7 @@ TEST_F(Form, WhatNoLongerHoldsIsNotPutBack)
     s.sync();
     {
         TForm1 f(prompter, ports);
-        EXPECT_EQ(f.Hardware, TForm1::HardwareLinuxI2c);
+        EXPECT_TRUE(WayItem(f, "i2c").isChecked());
         EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("/dev/i2c-7"));
     }
     ports.ports.clear();
@@ -101,9 +101,9 @@ TEST_F(Form, WhatNoLongerHoldsIsNotPutBack)
     s.sync();
     {
         TForm1 f(prompter, ports);
-        EXPECT_EQ(f.Hardware, TForm1::HardwareCh341a);
-        EXPECT_TRUE(f.Ch341a1->isChecked());
-        EXPECT_TRUE(f.I2cKhz1->isEnabled());
+        EXPECT_TRUE(WayItem(f, "ch341a").isChecked());
+        EXPECT_TRUE(WayItem(f, "ch341a").isChecked());
+        EXPECT_TRUE(Field(f, "khz").isEnabled());
         EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a:1-1.2"));
         EXPECT_TRUE(f.StaticText1->text().isEmpty()) << f.StaticText1->text().toStdString();
     }

@@ -36,13 +36,13 @@ TEST_F(Ch341Form, ChooseTheBoardThenReadAndWrite)
     ASSERT_GE(item, 0);
     EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("CH341A USB programmer (I2C), bus 1 port 1-1.2")));
     // The clock field: the one kept, and only for the CH341A.
-    EXPECT_EQ(f.I2cKhz1->currentText(), QStringLiteral("400 kHz"));
-    EXPECT_FALSE(f.I2cKhz1->isEnabled());
-    f.Ch341a1->trigger();
-    EXPECT_TRUE(f.Ch341a1->isChecked());
-    EXPECT_FALSE(f.LinuxI2c1->isChecked());
+    EXPECT_EQ(Field(f, "khz").currentText(), QStringLiteral("400 kHz"));
+    EXPECT_FALSE(Field(f, "khz").isEnabled());
+    WayItem(f, "ch341a").trigger();
+    EXPECT_TRUE(WayItem(f, "ch341a").isChecked());
+    EXPECT_FALSE(WayItem(f, "i2c").isChecked());
     EXPECT_FALSE(f.ZT22951->isChecked());
-    EXPECT_TRUE(f.I2cKhz1->isEnabled());
+    EXPECT_TRUE(Field(f, "khz").isEnabled());
     EXPECT_FALSE(f.TrackBar1->isEnabled());
     EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a"));
     f.Button3Click();
@@ -63,7 +63,7 @@ TEST_F(Ch341Form, ChooseTheBoardThenReadAndWrite)
     EXPECT_EQ(chip.Memory, next);
 
     // Another clock is kept, and taken at the next connect.
-    f.I2cKhz1->setCurrentIndex(f.I2cKhz1->findData(100));
+    Field(f, "khz").setCurrentIndex(Field(f, "khz").findData(100));
     EXPECT_TRUE(Disconnected(f));
     EXPECT_EQ(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QStringLiteral("Hardware/I2cKhz")).toInt(), 100);
     f.Button3Click();
@@ -84,7 +84,7 @@ TEST_F(Ch341Form, NoBoardAndNoChipAreSaid)
     {
         I2cTestbed bed;
         TForm1 f(prompter);
-        f.Ch341a1->trigger();
+        WayItem(f, "ch341a").trigger();
         f.Button3Click();
         EXPECT_TRUE(Disconnected(f));
         EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no CH341A is plugged in"), Qt::CaseInsensitive)) << f.StaticText1->text().toStdString();
@@ -92,7 +92,7 @@ TEST_F(Ch341Form, NoBoardAndNoChipAreSaid)
     I2cTestbed bed;
     EmulatedCh341& board = bed.AddCh341();
     TForm1 f(prompter);
-    f.Ch341a1->trigger();
+    WayItem(f, "ch341a").trigger();
     f.Button3Click();
     ASSERT_TRUE(Connected(f));
     prompter.boxes.clear();
