@@ -108,3 +108,30 @@ TEST_F(Form, WhatNoLongerHoldsIsNotPutBack)
         EXPECT_TRUE(f.StaticText1->text().isEmpty()) << f.StaticText1->text().toStdString();
     }
 }
+
+// The way is kept under the names earlier runs kept it by, and read by them.
+TEST_F(Form, TheWayIsKeptUnderTheNamesOfEarlierRuns)
+{
+    struct Case {
+        const char* kept;
+        const char* item;
+    };
+    for (const Case& c : {Case{"ZT-2271", "ZT-2271"}, Case{"ZT-2295", "ZT-2295"}, Case{"Linux I2C adapter", "Linux I2C adapter"},
+                          Case{"CH341A", "CH341A (USB)"}}) {
+        SCOPED_TRACE(c.kept);
+        QSettings s = Settings();
+        s.setValue(QStringLiteral("Choices/Hardware"), QLatin1String(c.kept));
+        s.sync();
+        TForm1 f(prompter);
+        QStringList checked;
+        for (const QAction* a : f.ProgrammerSelect1->actions())
+            if (a->isChecked())
+                checked << a->text();
+        EXPECT_EQ(checked, QStringList(QLatin1String(c.item)));
+        f.ZT22711->trigger();
+        for (QAction* a : f.ProgrammerSelect1->actions())
+            if (a->text() == QLatin1String(c.item))
+                a->trigger();
+        EXPECT_EQ(Settings().value(QStringLiteral("Choices/Hardware")).toString(), QLatin1String(c.kept));
+    }
+}
