@@ -37,14 +37,7 @@ bool Connect(const Options& o, RunContext& run, Connection& connection, bool wri
     code = kFailed;
     ConnectRequest request;
     request.Port = o.Port;
-    request.Settings = {{QStringLiteral("model"), QLatin1String(o.Gateway->Name)},
-                        {QStringLiteral("delay"), QString::number(o.DelayMs)},
-                        {QStringLiteral("window"), QString::number(o.Window)},
-                        {QStringLiteral("khz"), QString::number(o.I2cKhz)}};
-    if (o.AllowSmbusWrite)
-        request.Settings[QStringLiteral("allow-smbus-write")] = QStringLiteral("1");
-    if (o.AllowDdcWrite)
-        request.Settings[QStringLiteral("allow-ddc-write")] = QStringLiteral("1");
+    request.Settings = o.Settings;
     request.Stop = &CliInterrupt;
     const ConnectOutcome r = connection.Open(request);
     if (!r.Note.isEmpty())

@@ -12,11 +12,8 @@
 
 #include "base/ByteImage.h"
 #include "files/ImageFiles.h"
-#include "link/Ch341Boards.h"
-#include "link/DdcConnectors.h"
-#include "link/I2cAdapter.h"
 #include "transfer/FactoryAreas.h"
-#include "link/PortList.h"
+#include "ways/Way.h"
 #include "chips/ChipNames.h"
 #include "transfer/ChipAddressing.h"
 
@@ -120,50 +117,16 @@ int Chips(const Options& o)
     return kDone;
 }
 
-// The serial ports, the I2C adapters and the CH341 boards the system
-// reports, with what it knows of each.
+// Each way's ports the system reports, with what it knows of each; a way
+// that finds none says so where it has a word for it.
 int Ports()
 {
-    const std::vector<PortInfo> ports = FoundPorts();
-    const std::vector<I2cAdapterInfo> adapters = FoundI2cAdapters();
-    if (ports.empty())
-        Err(QStringLiteral("burnwick-cli: no serial port found"));
-    for (const PortInfo& p : ports) {
-        QStringList fields{p.Device};
-        auto add = [&](const char* what, const QString& v) {
-            if (!v.isEmpty())
-                fields << QStringLiteral("%1: %2").arg(QLatin1String(what), v);
-        };
-        add("description", p.Description);
-        add("maker", p.Maker);
-        add("serial number", p.Serial);
-        add("by id", p.ById);
-        Out(fields.join(QStringLiteral("; "))); // what a device says of itself may hold anything
-    }
-    if (adapters.empty())
-        Err(QStringLiteral("burnwick-cli: no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo "
-                           "modprobe i2c-dev)"));
-    for (const I2cAdapterInfo& a : adapters) {
-        // A monitor's bus by its connector and the monitor, not by its driver's name.
-        const QString ddc = DdcShown(a.Device);
-        Out(!ddc.isEmpty() ? QStringLiteral("%1; %2").arg(a.Device, ddc)
-                           : QStringLiteral("%1; I2C adapter%2").arg(a.Device, a.Name.isEmpty() ? QString() : QStringLiteral(": ") + a.Name));
-    }
-    for (const Ch341Board& b : FoundCh341Boards()) {
-        if (b.SerialMode) {
-            Out(QStringLiteral("%1; CH341 in serial mode (USB 1a86:5523), bus %2 port %3: set its jumper to programmer mode "
-                               "(I2C/SPI) to reach a chip with it")
-                    .arg(b.Tty.isEmpty() ? QStringLiteral("usb:") + b.PortPath : b.Tty)
-                    .arg(b.Bus)
-                    .arg(b.PortPath));
-            continue;
-        }
-        QString line = QStringLiteral("%1; %2").arg(b.Name(), b.Description());
-        if (!b.I2cAdapter.isEmpty())
-            line += QStringLiteral("; driven by %1 as %2: use --port %2").arg(b.Driver, b.I2cAdapter);
-        else if (!b.Driver.isEmpty())
-            line += QStringLiteral("; held by the kernel's %1 driver, detached while Burnwick uses it").arg(b.Driver);
-        Out(line);
+    for (const WayRow* way : Ways::All()) {
+        const std::vector<WayPort> ports = way->Ports(false);
+        if (ports.empty() && way->NoPorts)
+            Err(QStringLiteral("burnwick-cli: ") + QLatin1String(way->NoPorts));
+        for (const WayPort& p : ports)
+            Out(p.Line); // what a device says of itself may hold anything
     }
     return kDone;
 }

@@ -3,16 +3,16 @@
 
 #include "base/Addresses.h"
 #include "chips/ChipNames.h"
-#include "link/Ch341Boards.h"
-#include "link/Ch341Stream.h"
-#include "link/Gateway.h"
-#include "link/I2cAdapter.h"
+#include "ways/Way.h"
 
 #include <QRegularExpression>
 
 #include <functional>
 
-const char* const UsageText =
+namespace {
+
+// The commands, up to the one that lists the ports.
+const char* const kCommandsHead =
     "usage:\n"
     "  burnwick-cli [options] read FILE      read the whole chip into FILE\n"
     "  burnwick-cli [options] write FILE     write FILE into the chip\n"
@@ -21,12 +21,9 @@ const char* const UsageText =
     "                                        bus is addressed and how large it is, and which\n"
     "                                        chips fit; exit 3 when more than one size fits\n"
     "                                        (blank or repeating contents), 1 when nothing answers\n"
-    "  burnwick-cli chips [TEXT...]          list the chips, or those any of whose names holds TEXT\n"
-    "  burnwick-cli ports                    list the serial ports (device, description,\n"
-    "                                        maker, serial number, /dev/serial/by-id name),\n"
-    "                                        the I2C adapters (device, name, or the connector\n"
-    "                                        and monitor whose DDC it is) and the CH341A\n"
-    "                                        boards (name, USB bus and port) found\n"
+    "  burnwick-cli chips [TEXT...]          list the chips, or those any of whose names holds TEXT\n";
+// And after it, to the options.
+const char* const kCommandsTail =
     "  burnwick-cli [--chip NAME] sum FILE...  each image's size, CRC-32 (as zlib) and 16-bit sum,\n"
     "                                        both in hex; with --chip an Intel HEX or S-record file\n"
     "                                        is an image of the chip's size, FF where no record writes\n"
@@ -73,26 +70,15 @@ const char* const UsageText =
     "  burnwick-cli batch ledger JOB         the units the job's ledger holds: each field's\n"
     "                                        number, the outcome (done, failed at a step and why,\n"
     "                                        void and why, or under way), time and station\n"
-    "  burnwick-cli --help | --version\n"
-    "options (--port, --gateway, --delay, --window and --i2c-khz are for read, write,\n"
-    "verify, probe and batch; the others say which commands they are for):\n"
-    "  --port DEV        serial port: COMn or a device path (default COM1); or a Linux I2C\n"
-    "                    adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway,\n"
-    "                    or a monitor's connector whose DDC it is (HDMI-A-1, card0-HDMI-A-1);\n"
-    "                    or ch341a, the CH341A USB programmer plugged in (with several,\n"
-    "                    ch341a:PORT-PATH as ports lists them: ch341a:1-1.2)\n"
-    "  --gateway MODEL   ZT-2271 or ZT-2295 (default ZT-2295)\n"
+    "  burnwick-cli --help | --version\n";
+// The options not of a way: the chip, the file, the transfer.
+const char* const kOptionsRest =
     "  --chip NAME       chip (default AT24C02); for every command but probe, chips, ports,\n"
     "                    maps and batch (a job names its chip)\n"
     "  --address ADDR    read, write, verify, probe: the chip's device address (of its\n"
     "                    block 0), hex, as its address\n"
     "                    pins set it: 0x51 (7-bit) or 0xA2 (8-bit); default the family's\n"
     "                    own (0x50; 0x51 for the SDA25xx); refused for one the chip cannot have\n"
-    "  --delay MS        pause after each gateway command, 0..10 (default 0)\n"
-    "  --window N        read commands in flight while reading, 1..128 (default 32;\n"
-    "                    1 is one at a time, as any --delay above 0 also makes it)\n"
-    "  --i2c-khz KHZ     the CH341A's I2C clock: 20, 100, 400 or 750 (default 100, which\n"
-    "                    every chip of the list takes)\n"
     "  --byte-write      write byte by byte even where the chip takes pages\n"
     "  --no-verify       write without reading the chip back (by default a write\n"
     "                    is read back and compared, and only a match exits 0)\n"
@@ -110,12 +96,6 @@ const char* const UsageText =
     "  --skip-protected  write: where the file differs from the chip in a range written\n"
     "                    at the factory (a MAC address), write the rest and leave the\n"
     "                    chip's own bytes there (without it such a write is refused, exit 2)\n"
-    "  --allow-smbus-write  read, write: on an I2C adapter that is a PC's own SMBus, where\n"
-    "                    memory modules keep their SPD, write, or read a chip of two address\n"
-    "                    bytes, whose address is set by a write (refused without it)\n"
-    "  --allow-ddc-write  write: on a monitor's DDC bus whose EDID names the monitor (its\n"
-    "                    EEPROM is often write-protected or the monitor's own; refused\n"
-    "                    without it)\n"
     "  --backup FILE     write: save what the chip holds to FILE before a byte is written\n"
     "                    (an existing FILE is never replaced)\n"
     "  --passes N        read: read the chip N times (2..9); the file is written only when\n"
@@ -163,8 +143,6 @@ const char* const UsageText =
     "(more than one size fits: blank, alike or repeating contents), or identify\n"
     "recognises no format; 130 interrupted.\n";
 
-namespace {
-
 // A whole number from lo to hi, or false.
 bool Number(const QString& s, int lo, int hi, int& out)
 {
@@ -189,17 +167,36 @@ struct OptionRow {
     bool TakesValue;
     std::function<QString(Options&, const QString&)> Set;
     const char* For;
+    const WayRow* Way = nullptr; // a way's setting: the way
+    const WaySetting* Setting = nullptr;
 };
+
+// The way's settings as options, each setting its key.
+void AddWaySettings(std::vector<OptionRow>& rows)
+{
+    for (const WayRow* way : Ways::All())
+        for (const WaySetting& s : way->Settings) {
+            const WaySetting* setting = &s;
+            rows.push_back({s.Option, s.What != WaySetting::Kind::Flag,
+                            [setting](Options& o, const QString& v) {
+                                if (setting->What == WaySetting::Kind::Flag) {
+                                    o.Settings[QLatin1String(setting->Key)] = QStringLiteral("1");
+                                    return QString();
+                                }
+                                const QString why = setting->Check(v, QLatin1String(setting->Option));
+                                if (why.isEmpty())
+                                    o.Settings[QLatin1String(setting->Key)] = setting->Normal(v);
+                                return why;
+                            },
+                            s.Commands ? s.Commands : kWayCommands, way, setting});
+        }
+}
 
 const std::vector<OptionRow>& OptionTable()
 {
-    static const std::vector<OptionRow> rows = {
+    static const std::vector<OptionRow> rows = [] {
+    std::vector<OptionRow> rows = {
         {"--port", true, [](Options& o, const QString& v) { o.Port = v; return QString(); }, kWayCommands},
-        {"--gateway", true,
-         [](Options& o, const QString& v) {
-             o.Gateway = GatewayModels::FindByName(v.toStdString());
-             return o.Gateway ? QString() : QStringLiteral("unknown gateway '%1': ZT-2271 or ZT-2295").arg(v);
-         }, kWayCommands},
         {"--chip", true,
          [](Options& o, const QString& v) {
              o.ChipGiven = true;
@@ -217,26 +214,6 @@ const std::vector<OptionRow>& OptionTable()
              o.Address = int(a);
              return QString();
          }, kChipCommands},
-        {"--delay", true,
-         [](Options& o, const QString& v) {
-             return Number(v, 0, 10, o.DelayMs)
-                 ? QString()
-                 : QStringLiteral("--delay takes a whole number of milliseconds from 0 to 10, not '%1'").arg(v);
-         }, kWayCommands},
-        {"--window", true,
-         [](Options& o, const QString& v) {
-             return Number(v, 1, Gateway::MaxReadWindow, o.Window)
-                 ? QString()
-                 : QStringLiteral("--window takes a whole number from 1 to %1, not '%2'").arg(Gateway::MaxReadWindow).arg(v);
-         }, kWayCommands},
-        {"--i2c-khz", true,
-         [](Options& o, const QString& v) {
-             bool ok = false;
-             o.I2cKhz = v.toInt(&ok);
-             return ok && Ch341Stream::SpeedCode(o.I2cKhz) >= 0
-                 ? QString()
-                 : QStringLiteral("--i2c-khz takes 20, 100, 400 or 750, not '%1'").arg(v);
-         }, kWayCommands},
         {"--byte-write", false, [](Options& o, const QString&) { o.ByteWrite = true; return QString(); }, "write"},
         {"--no-verify", false, [](Options& o, const QString&) { o.Verify = false; return QString(); }, "write"},
         {"--truncate", false, [](Options& o, const QString&) { o.Truncate = true; return QString(); }, "write verify convert check fix diff"},
@@ -245,8 +222,6 @@ const std::vector<OptionRow>& OptionTable()
          "write verify convert sum check fix diff"},
         {"--changed", false, [](Options& o, const QString&) { o.Changed = true; return QString(); }, "write"},
         {"--skip-protected", false, [](Options& o, const QString&) { o.SkipProtected = true; return QString(); }, "write"},
-        {"--allow-smbus-write", false, [](Options& o, const QString&) { o.AllowSmbusWrite = true; return QString(); }, "read write"},
-        {"--allow-ddc-write", false, [](Options& o, const QString&) { o.AllowDdcWrite = true; return QString(); }, "write"},
         {"--list", false, [](Options& o, const QString&) { o.List = true; return QString(); }, "verify"},
         {"--map", true, [](Options&, const QString& v) { return v.isEmpty() ? QStringLiteral("--map needs a file name") : QString(); },
          "check fix read write verify diff"},
@@ -273,6 +248,9 @@ const std::vector<OptionRow>& OptionTable()
          }, "batch"},
         {"--stop-on-fail", false, [](Options& o, const QString&) { o.StopOnFail = true; return QString(); }, "batch"},
     };
+    AddWaySettings(rows);
+    return rows;
+    }();
     return rows;
 }
 
@@ -286,6 +264,14 @@ constexpr CommandRow kCommands[] = {{"read", 1, false},  {"write", 1, false},   
                                     {"chips", 0, true}, {"ports", 0, false}, {"convert", 2, false}, {"sum", 1, true},
                                     {"check", 1, false}, {"fix", 2, false},  {"diff", 2, false}, {"maps", 0, false},
                                     {"identify", 1, false}, {"probe", 0, false}, {"batch", 2, false}};
+
+// "read, write and verify".
+QString Listed(const QStringList& words)
+{
+    if (words.size() < 2)
+        return words.join(QString());
+    return words.mid(0, words.size() - 1).join(QLatin1String(", ")) + QLatin1String(" and ") + words.last();
+}
 
 ParsedArguments Usage(const QString& why)
 {
@@ -360,29 +346,41 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
         const QStringList commands = QString::fromLatin1(r->For).split(QLatin1Char(' '));
         if (commands.contains(QString::fromStdString(o.Command)))
             continue;
-        QString list = commands.join(QLatin1String(", "));
-        if (commands.size() > 1)
-            list.replace(list.lastIndexOf(QLatin1String(", ")), 2, QLatin1String(" and "));
         return Usage(QStringLiteral("%1 does not apply to %2: it is for %3")
-                         .arg(QLatin1String(r->Name), QString::fromStdString(o.Command), list));
+                         .arg(QLatin1String(r->Name), QString::fromStdString(o.Command), Listed(commands)));
     }
+    // Settings after the port text are the port's way's; given as an option
+    // too, the two must agree.
+    QString port, why;
+    WaySettings after;
+    if (!Ways::SplitPort(o.Port, port, after, why))
+        return Usage(why);
+    const WayRow& way = Ways::OfPort(port);
+    for (const auto& [key, value] : after) {
+        const WaySetting* s = way.Setting(key);
+        const QStringList commands = QString::fromLatin1(s->Commands ? s->Commands : kWayCommands).split(QLatin1Char(' '));
+        if (!commands.contains(QString::fromStdString(o.Command)))
+            return Usage(QStringLiteral("%1 does not apply to %2: it is for %3")
+                             .arg(key, QString::fromStdString(o.Command), Listed(commands)));
+        const auto option = o.Settings.find(key);
+        const QString normal = s->What == WaySetting::Kind::Flag ? value : s->Normal(value);
+        if (option != o.Settings.end() && option->second != normal)
+            return Usage(QStringLiteral("%1 says %2=%3, %4 says %5: give one")
+                             .arg(o.Port, key, value, QLatin1String(s->Option), option->second));
+        o.Settings[key] = normal;
+    }
+    o.Port = port;
     // An option of one way means nothing to another: given, it was meant to
-    // do something. The gateway's settings are its own; the CH341A's clock
-    // is its own (the kernel sets an I2C adapter's).
-    const bool i2c = IsI2cPortText(o.Port), ch341 = IsCh341PortText(o.Port);
+    // do something.
     for (const OptionRow* r : given) {
-        const QLatin1String name(r->Name);
-        const bool gatewayOnly = name == QLatin1String("--gateway") || name == QLatin1String("--delay") || name == QLatin1String("--window");
-        if (gatewayOnly && (i2c || ch341))
-            return Usage(QStringLiteral("%1 does not apply to %2 (%3): it is for the gateway on a serial port")
-                             .arg(name, i2c ? QStringLiteral("an I2C adapter") : QStringLiteral("the CH341A"), o.Port));
-        if (name == QLatin1String("--i2c-khz") && !ch341)
-            return Usage(i2c ? QStringLiteral("--i2c-khz does not apply to an I2C adapter (%1): the kernel sets an adapter's "
-                                              "clock; it is for the CH341A (--port ch341a)")
-                                   .arg(o.Port)
-                             : QStringLiteral("--i2c-khz does not apply to the gateway on a serial port (%1): it is for the "
-                                              "CH341A (--port ch341a)")
-                                   .arg(o.Port));
+        if (!r->Way || r->Way == &way)
+            continue;
+        const auto lacks = way.Lacks.find(QLatin1String(r->Setting->Key));
+        return Usage(QStringLiteral("%1 does not apply to %2 (%3): %4it is for %5%6")
+                         .arg(QLatin1String(r->Name), QLatin1String(way.Called), port,
+                              lacks != way.Lacks.end() ? QLatin1String(lacks->second) + QStringLiteral("; ") : QString(),
+                              QLatin1String(r->Way->Called),
+                              r->Way->PortExample ? QStringLiteral(" (%1)").arg(QLatin1String(r->Way->PortExample)) : QString()));
     }
     if (o.AtImage && o.RangeEnd < 0)
         return Usage(QStringLiteral("--at-image needs --range: it says where the range's bytes stand in the file"));
@@ -392,4 +390,90 @@ ParsedArguments ParseArguments(const std::vector<std::string>& args)
         o.Files.push_back(QByteArray(words[k].c_str()));
     }
     return p;
+}
+
+QString Options::Setting(const char* key) const
+{
+    const WayRow* way = Ways::OwnerOfKey(QLatin1String(key));
+    return way ? way->Value(Settings, QLatin1String(key)) : QString();
+}
+
+namespace {
+
+// `text` in lines of at most `width`, the first after `head` (padded to
+// `indent` where it is shorter), the others indented by `indent`.
+std::string Wrapped(const QString& head, int indent, const QString& text, int width)
+{
+    QString out = head.isEmpty() ? QString() : head.size() < indent - 1 ? head.leftJustified(indent) : head + QStringLiteral("  ");
+    int column = int(out.size());
+    bool first = true;
+    for (const QString& word : text.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!first && column + 1 + word.size() > width) {
+            out += QLatin1Char('\n') + QString(indent, QLatin1Char(' '));
+            column = indent;
+        } else if (!first) {
+            out += QLatin1Char(' ');
+            ++column;
+        }
+        out += word;
+        column += int(word.size());
+        first = false;
+    }
+    return (out + QLatin1Char('\n')).toStdString();
+}
+
+}  // namespace
+
+const std::string& UsageText()
+{
+    static const std::string text = [] {
+        QStringList lists, ports, general;
+        for (const WayRow* way : Ways::All()) {
+            lists << QLatin1String(way->ListHelp);
+            ports << QLatin1String(way->PortHelp);
+        }
+        std::string s = kCommandsHead;
+        s += Wrapped(QStringLiteral("  burnwick-cli ports"), 40, QStringLiteral("list %1 found").arg(Listed(lists)), 92);
+        s += kCommandsTail;
+        general << QStringLiteral("--port");
+        for (const WayRow* way : Ways::All())
+            for (const WaySetting& setting : way->Settings)
+                if (!setting.Commands)
+                    general << QLatin1String(setting.Option);
+        s += Wrapped(QString(), 0,
+                     QStringLiteral("options (%1 are for read, write, verify, probe and batch; the others say which "
+                                    "commands they are for):")
+                         .arg(Listed(general)),
+                     88);
+        // An example of settings after a port: a way's that has a value to give.
+        QString example;
+        for (const WayRow* way : Ways::All())
+            for (const WaySetting& setting : way->Settings)
+                if (way->PortExample && setting.What != WaySetting::Kind::Flag)
+                    example = QStringLiteral("%1,%2=%3")
+                                  .arg(QString::fromLatin1(way->PortExample).section(QLatin1Char(' '), -1), QLatin1String(setting.Key),
+                                       setting.Choices.isEmpty() ? QLatin1String(setting.Default) : setting.Choices.last());
+        s += Wrapped(QStringLiteral("  --port DEV"), 20,
+                     ports.join(QStringLiteral("; or ")) + QStringLiteral("; a way's settings may follow its port text after "
+                                                                          "commas, KEY=VALUE or a flag's KEY%1, as each "
+                                                                          "setting below says; given as an option too, the "
+                                                                          "two must agree")
+                                                               .arg(example.isEmpty() ? QString() : QStringLiteral(" (%1)").arg(example)),
+                     88);
+        for (const WayRow* way : Ways::All())
+            for (const WaySetting& setting : way->Settings) {
+                const bool flag = setting.What == WaySetting::Kind::Flag;
+                QString head = QStringLiteral("  ") + QLatin1String(setting.Option);
+                if (!flag)
+                    head += QLatin1Char(' ') + QLatin1String(setting.ValueName);
+                const QString after = flag ? QLatin1String(setting.Key)
+                                           : QStringLiteral("%1=%2").arg(QLatin1String(setting.Key), QLatin1String(setting.ValueName));
+                s += Wrapped(head, 20,
+                             QStringLiteral("%1; %2 after the port").arg(QLatin1String(setting.Help), after),
+                             88);
+            }
+        s += kOptionsRest;
+        return s;
+    }();
+    return text;
 }

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "chips/ChipCatalogue.h"
-#include "link/Gateway.h"
-#include "link/GatewayModel.h"
+#include "ways/Way.h"
 
 #include <QByteArray>
 #include <QString>
@@ -13,12 +12,9 @@
 // What the command line asks for.
 struct Options {
     QString Port = QStringLiteral("COM1");
-    const GatewayModel* Gateway = &GatewayModels::Default();
     const CatalogueRow* Chip = &ChipCatalogue::Default();
     bool ChipGiven = false;
     int Address = -1;      // --address: block 0's device address, as given (7- or 8-bit); -1 for the chip's own
-    int DelayMs = 0;
-    int Window = Gateway::DefaultReadWindow;
     bool ByteWrite = false;
     bool Truncate = false;
     bool Pad = false;
@@ -26,9 +22,9 @@ struct Options {
     bool Verify = true;
     bool Changed = false;  // write only what differs from the chip
     bool SkipProtected = false; // write the rest where the image differs in the chip's factory-protected range
-    bool AllowSmbusWrite = false; // write: on a PC's own SMBus too
-    bool AllowDdcWrite = false;   // write: on a monitor's DDC bus too
-    int I2cKhz = 100;      // --i2c-khz: the CH341A's clock
+    // The way's settings (a model, a clock), by key:
+    // given as options or after the port text, which then holds the port alone.
+    WaySettings Settings;
     QByteArray Backup;     // write: save what the chip held here first
     int Passes = 1;        // read: this many times, and only if all agree
     bool List = false;     // verify: every difference
@@ -40,6 +36,9 @@ struct Options {
     bool StopOnFail = false; // batch run: stop after a unit that failed
     std::string Command;           // read, write, verify, chips, convert, sum
     std::vector<QByteArray> Files; // as the system gave them, byte for byte
+
+    // A setting's value: given, else its way's default.
+    QString Setting(const char* key) const;
 };
 
 struct ParsedArguments {
@@ -53,4 +52,5 @@ struct ParsedArguments {
 // anywhere; "--" makes every later argument a file name.
 ParsedArguments ParseArguments(const std::vector<std::string>& args);
 
-extern const char* const UsageText;
+// --help's text: the commands, then the options, the ways' settings among them.
+const std::string& UsageText();

@@ -31,7 +31,7 @@ int main(int argc, char** argv)
     const ParsedArguments p = ParseArguments(CliArguments);
     switch (p.What) {
     case ParsedArguments::Outcome::Help:
-        std::fputs(UsageText, stdout);
+        std::fputs(UsageText().c_str(), stdout);
         return kDone;
     case ParsedArguments::Outcome::Version:
         std::printf("burnwick-cli %s\n", BURNWICK_VERSION);

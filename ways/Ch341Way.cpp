@@ -90,9 +90,9 @@ const WayRow kCh341{
     .Noun = "a CH341A",
     .Called = "the CH341A",
     .PortHint = "that is ch341a, or ch341a:PORT-PATH where there are several",
-    .PortHelp = "ch341a, the CH341A USB programmer plugged in (with several,\n"
-                "ch341a:PORT-PATH as ports lists them: ch341a:1-1.2)",
-    .ListHelp = "the CH341A\nboards (name, USB bus and port)",
+    .PortHelp = "ch341a, the CH341A USB programmer plugged in (with several, ch341a:PORT-PATH as ports lists "
+                "them: ch341a:1-1.2)",
+    .ListHelp = "the CH341A boards (name, USB bus and port)",
     .PortExample = "--port ch341a",
     .Order = 20,
     .Fallback = false,
@@ -126,7 +126,8 @@ const WayRow kCh341{
         {.Key = "khz", .Option = "--i2c-khz", .ValueName = "KHZ", .What = WaySetting::Kind::Number, .Default = "100",
          .Choices = {QStringLiteral("20"), QStringLiteral("100"), QStringLiteral("400"), QStringLiteral("750")},
          .Refused = "%1 takes 20, 100, 400 or 750, not '%2'",
-         .Help = "the CH341A's I2C clock: 20, 100, 400 or 750 (default 100, which\nevery chip of the list takes)"},
+         .Help = "the CH341A's I2C clock: 20, 100, 400 or 750 (default 100, which every chip of the list "
+                 "takes)"},
     },
     .Lacks = {},
     .Open = OpenCh341,

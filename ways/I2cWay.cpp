@@ -61,9 +61,9 @@ const WayRow kI2c{
     .Noun = "an I2C adapter",
     .Called = "an I2C adapter",
     .PortHint = "those are /dev/i2c-N",
-    .PortHelp = "a Linux I2C adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway,\n"
-                "or a monitor's connector whose DDC it is (HDMI-A-1, card0-HDMI-A-1)",
-    .ListHelp = "the I2C adapters (device, name, or the connector\nand monitor whose DDC it is)",
+    .PortHelp = "a Linux I2C adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway, or a "
+                "monitor's connector whose DDC it is (HDMI-A-1, card0-HDMI-A-1)",
+    .ListHelp = "the I2C adapters (device, name, or the connector and monitor whose DDC it is)",
     .PortExample = "--port /dev/i2c-N",
     .Order = 10,
     .Fallback = false,
@@ -85,12 +85,12 @@ const WayRow kI2c{
     .NoPorts = "no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo modprobe i2c-dev)",
     .Settings = {
         {.Key = "allow-smbus-write", .Option = "--allow-smbus-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag, .Default = "", .Choices = {},
-         .Help = "read, write: on an I2C adapter that is a PC's own SMBus, where\nmemory modules keep their SPD, write, or read "
-                 "a chip of two address\nbytes, whose address is set by a write (refused without it)",
+         .Help = "read, write: on an I2C adapter that is a PC's own SMBus, where memory modules keep their SPD, write, or read "
+                 "a chip of two address bytes, whose address is set by a write (refused without it)",
          .Commands = "read write"},
         {.Key = "allow-ddc-write", .Option = "--allow-ddc-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag, .Default = "", .Choices = {},
-         .Help = "write: on a monitor's DDC bus whose EDID names the monitor (its\nEEPROM is often write-protected or the "
-                 "monitor's own; refused\nwithout it)",
+         .Help = "write: on a monitor's DDC bus whose EDID names the monitor (its EEPROM is often write-protected or the "
+                 "monitor's own; refused without it)",
          .Commands = "write"},
     },
     .Lacks = {{QStringLiteral("khz"), "the kernel sets an adapter's clock"}},

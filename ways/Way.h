@@ -78,6 +78,9 @@ struct WaySetting {
     bool (*Accepts)(const QString& value) = nullptr;
 
     bool Takes(const QString& value) const;
+    // A value taken, as the setting spells it: a choice as listed ("zt-2271"
+    // is "ZT-2271"), a number without its leading zeros.
+    QString Normal(const QString& value) const;
     // Empty where the value will do; else Refused, filled in.
     QString Check(const QString& value, const QString& shownAs) const;
 };

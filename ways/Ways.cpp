@@ -30,9 +30,25 @@ bool WaySetting::Takes(const QString& value) const
     return false;
 }
 
+QString WaySetting::Normal(const QString& value) const
+{
+    if (What == Kind::Number) {
+        bool ok = false;
+        const int v = value.toInt(&ok);
+        return ok ? QString::number(v) : value;
+    }
+    for (const QString& c : Choices)
+        if (c.compare(value, Qt::CaseInsensitive) == 0)
+            return c;
+    return value;
+}
+
 QString WaySetting::Check(const QString& value, const QString& shownAs) const
 {
-    return Takes(value) ? QString() : QString::fromUtf8(Refused).arg(shownAs, value);
+    if (Takes(value))
+        return QString();
+    QString why = QString::fromUtf8(Refused);
+    return why.replace(QLatin1String("%1"), shownAs).replace(QLatin1String("%2"), value);
 }
 
 const WaySetting* WayRow::Setting(const QString& key) const
@@ -153,11 +169,11 @@ bool SplitPort(const QString& text, QString& port, WaySettings& settings, QStrin
         why = s->Check(value, key);
         if (!why.isEmpty())
             return false;
-        if (settings.count(key) && settings[key] != value) {
+        if (settings.count(key) && settings[key] != s->Normal(value)) {
             why = QStringLiteral("%1 is given twice in %2").arg(key, text);
             return false;
         }
-        settings[key] = value;
+        settings[key] = s->Normal(value);
     }
     return true;
 }

@@ -21,10 +21,10 @@ TEST(CliOptions, DefaultsAndOptionsAnywhere)
     EXPECT_EQ(p.Opts.Command, "read");
     EXPECT_EQ(p.Opts.Files, (std::vector<QByteArray>{"x.bin"}));
     EXPECT_EQ(p.Opts.Port, QStringLiteral("COM1"));
-    EXPECT_STREQ(p.Opts.Gateway->Name, "ZT-2295");
+    EXPECT_EQ(p.Opts.Setting("model"), QStringLiteral("ZT-2295"));
     EXPECT_EQ(p.Opts.Chip->Row.Name, "AT24C02");
-    EXPECT_EQ(p.Opts.DelayMs, 0);
-    EXPECT_EQ(p.Opts.Window, 32);
+    EXPECT_EQ(p.Opts.Setting("delay"), QStringLiteral("0"));
+    EXPECT_EQ(p.Opts.Setting("window"), QStringLiteral("32"));
     EXPECT_TRUE(p.Opts.Verify);
     EXPECT_FALSE(p.Opts.ByteWrite || p.Opts.Pad || p.Opts.Truncate || p.Opts.IgnoreChecksums);
 
@@ -34,9 +34,9 @@ TEST(CliOptions, DefaultsAndOptionsAnywhere)
     EXPECT_EQ(p.Opts.Command, "write");
     EXPECT_EQ(p.Opts.Files, (std::vector<QByteArray>{"x.hex"}));
     EXPECT_EQ(p.Opts.Chip->Row.Name, "AT24C512");
-    EXPECT_EQ(p.Opts.Gateway->Baud, 115200);
-    EXPECT_EQ(p.Opts.DelayMs, 3);
-    EXPECT_EQ(p.Opts.Window, 1);
+    EXPECT_EQ(p.Opts.Setting("model"), QStringLiteral("ZT-2271"));
+    EXPECT_EQ(p.Opts.Setting("delay"), QStringLiteral("3"));
+    EXPECT_EQ(p.Opts.Setting("window"), QStringLiteral("1"));
     EXPECT_EQ(p.Opts.Port, QStringLiteral("/dev/ttyUSB0"));
     EXPECT_TRUE(p.Opts.ByteWrite && p.Opts.Pad && p.Opts.Truncate && p.Opts.IgnoreChecksums && !p.Opts.Verify);
 
@@ -215,7 +215,51 @@ TEST(CliOptions, AWaysOwnSettingsAreRefusedWithAnother)
         SCOPED_TRACE(*(c.args.begin() + 1));
         if (!*c.says) {
             ASSERT_EQ(p.What, ParsedArguments::Outcome::Run) << p.Why.toStdString();
-            EXPECT_EQ(p.Opts.I2cKhz, c.khz);
+            EXPECT_EQ(p.Opts.Setting("khz").toInt(), c.khz);
+            continue;
+        }
+        EXPECT_EQ(p.What, ParsedArguments::Outcome::Usage);
+        EXPECT_TRUE(p.Why.startsWith(QLatin1String(c.says))) << p.Why.toStdString();
+    }
+}
+
+// A way's settings after its port text, as flashrom takes them: the port
+// text alone goes on, each setting is checked as its option is, one given
+// both ways must agree, and a setting of another way is named as such.
+TEST(CliOptions, SettingsAfterThePortText)
+{
+    struct Case {
+        std::initializer_list<const char*> args;
+        const char* says; // empty: taken
+        const char* port; // as taken
+        std::initializer_list<std::pair<const char*, const char*>> settings;
+    };
+    const Case cases[] = {
+        {{"--port", "ch341a:1-1.2,khz=400", "read", "x"}, "", "ch341a:1-1.2", {{"khz", "400"}}},
+        {{"--port", "ch341a,khz=0400", "--i2c-khz", "400", "probe"}, "", "ch341a", {{"khz", "400"}}},
+        {{"--port", "COM3,model=zt-2271,delay=2", "write", "x"}, "", "COM3", {{"model", "ZT-2271"}, {"delay", "2"}, {"window", "32"}}},
+        {{"--port", "/dev/i2c-1,allow-ddc-write", "write", "x"}, "", "/dev/i2c-1", {{"allow-ddc-write", "1"}, {"allow-smbus-write", ""}}},
+        // A comma with nothing like a setting after it is the port's own.
+        {{"--port", "/dev/serial/by-id/usb-Maker,_Inc-if00", "read", "x"}, "", "/dev/serial/by-id/usb-Maker,_Inc-if00", {}},
+        {{"--port", "ch341a,khz=400", "--i2c-khz", "100", "read", "x"}, "ch341a,khz=400 says khz=400, --i2c-khz says 100: give one", "", {}},
+        {{"--port", "ch341a,khz=300", "read", "x"}, "khz takes 20, 100, 400 or 750, not '300'", "", {}},
+        {{"--port", "ch341a,khz", "read", "x"}, "khz needs a value: khz=KHZ", "", {}},
+        {{"--port", "ch341a,delay=2", "read", "x"}, "ch341a has no setting 'delay': its settings are khz", "", {}},
+        {{"--port", "COM1,window=500", "read", "x"}, "window takes a whole number from 1 to 128, not '500'", "", {}},
+        {{"--port", "/dev/i2c-1,allow-ddc-write", "read", "x"}, "allow-ddc-write does not apply to read: it is for write", "", {}},
+        {{"--port", "/dev/i2c-1,allow-ddc-write=yes", "write", "x"}, "allow-ddc-write is a flag", "", {}},
+        {{"--allow-smbus-write", "read", "x"},
+         "--allow-smbus-write does not apply to the gateway on a serial port (COM1): it is for an I2C adapter (--port /dev/i2c-N)", "", {}},
+        {{"--port", "ch341a,khz=400", "--allow-ddc-write", "write", "x"}, "--allow-ddc-write does not apply to the CH341A (ch341a)", "", {}},
+    };
+    for (const Case& c : cases) {
+        const ParsedArguments p = ParseArguments(std::vector<std::string>(c.args.begin(), c.args.end()));
+        SCOPED_TRACE(*(c.args.begin() + 1));
+        if (!*c.says) {
+            ASSERT_EQ(p.What, ParsedArguments::Outcome::Run) << p.Why.toStdString();
+            EXPECT_EQ(p.Opts.Port, QLatin1String(c.port));
+            for (const auto& [key, value] : c.settings)
+                EXPECT_EQ(p.Opts.Setting(key), QLatin1String(value)) << key;
             continue;
         }
         EXPECT_EQ(p.What, ParsedArguments::Outcome::Usage);

@@ -7,8 +7,9 @@ Every option and command --help names is in the page, and every option and
 command the page describes is one --help names (--help itself aside); the
 exit statuses of burnwick-cli are the README's; each page renders without a
 warning from groff or man. With OPTIONS-CPP (cli/Options.cpp), --help is held
-to the parser in turn: every option and command it takes is named there, an
-option with a value as one.
+to the parser in turn: every option and command it takes is named there (the
+ways' settings from their rows beside it, ways/*.cpp), an option with a value
+as one.
 """
 import os
 import re
@@ -196,6 +197,13 @@ def check_parser(options_cpp, help_text):
     """The option and command tables of the parser against --help."""
     source = open(options_cpp, encoding="utf-8").read()
     rows = dict(re.findall(r'\{"(--[a-z0-9-]+)",\s*(true|false)\b', source))
+    # The ways' settings are options too, each in its way's row (ways/*.cpp).
+    ways = os.path.join(os.path.dirname(options_cpp), "..", "ways")
+    for name in sorted(os.listdir(ways)) if os.path.isdir(ways) else []:
+        if name.endswith(".cpp"):
+            row = open(os.path.join(ways, name), encoding="utf-8").read()
+            for option, kind in re.findall(r'\.Option = "(--[a-z0-9-]+)".*?\.What = WaySetting::Kind::(\w+)', row, re.S):
+                rows[option] = "false" if kind == "Flag" else "true"
     taken = set(re.findall(r'a == "(-[a-z-]+)"', source))
     command_rows = set(re.findall(r'\{"([a-z]+)",\s*\d+,\s*(?:true|false)\}', source))
     if len(rows) < 5 or len(command_rows) < 5:
