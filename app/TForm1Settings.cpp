@@ -225,7 +225,7 @@ bool TForm1::TakePortSettings(const WaySettings& given, WaySettings& settings, Q
         why = s->Check(typed, key);
         if (!why.isEmpty())
             return false;
-        const QString value = s->What == WaySetting::Kind::Number ? QString::number(typed.toInt()) : typed;
+        const QString value = s->Normal(typed);
         QComboBox* box = SettingField(key);
         if (s == chosen->Setting) {
             HardwareClick(HardwareItems::Of(*chosen->Way, value));
