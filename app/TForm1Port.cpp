@@ -34,6 +34,7 @@ void TForm1::SetHardware(int kind)
     QRadioButton* buttons[] = {RadioButton1, RadioButton2};
     for (size_t b = 0; b < radioItems_.size(); ++b) {
         QRadioButton* button = buttons[b];
+        button->setText(items[size_t(radioItems_[b] - 1)].Caption());
         if (radioItems_[b] == kind) {
             button->setChecked(true);
             continue;

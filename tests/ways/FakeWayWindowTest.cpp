@@ -2,6 +2,7 @@
 // the Hardware menu and the port box, and the chip reads through it.
 #include "app/FormFixture.h"
 
+#include <QMenuBar>
 #include <QSettings>
 
 TEST_F(Form, AWayOfOneMoreFileIsInTheWindow)
@@ -18,8 +19,12 @@ TEST_F(Form, AWayOfOneMoreFileIsInTheWindow)
     ASSERT_GE(item, 0);
     EXPECT_EQ(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString(), QStringLiteral("fake:0\na bus in memory"));
 
-    // Chosen, it offers its port; a read shows its bytes.
-    WayItem(f, "fake").trigger();
+    // Chosen from the menu with the mouse, it offers its port; a read shows its bytes.
+    QMenuBar* bar = f.menuBar();
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(f.ProgrammerSelect1->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgrammerSelect1->isVisible(); }, 10000));
+    QTest::mouseClick(f.ProgrammerSelect1, Qt::LeftButton, Qt::NoModifier, f.ProgrammerSelect1->actionGeometry(&WayItem(f, "fake")).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ProgrammerSelect1->isVisible(); }, 10000));
     EXPECT_TRUE(WayItem(f, "fake").isChecked());
     EXPECT_FALSE(f.ZT22951->isChecked());
     EXPECT_FALSE(f.RadioButton2->isChecked());
