@@ -57,10 +57,9 @@ ChipRun::~ChipRun()
         return;
     progress_.reset();
     // A failure may have closed the port by now.
-    if (programmer_.PortOpen()) {
-        programmer_.Way().Interrupt = nullptr;
+    if (programmer_.PortOpen())
         retried_ = programmer_.Way().Retried;
-    }
+    g_stop = 0;
     // A loose clip's retries, after the command's own words.
     if (retried_ > 0)
         host_.AddStatusNote(RetriedWords(retried_));
@@ -114,12 +113,13 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
     ShowProgress();
-    Way().Interrupt = &g_stop;
     Way().BeginOperation();
     return true;
 }
 
 ChipProgrammer& ChipRun::Way() { return programmer_.Way(); }
+
+const volatile std::sig_atomic_t* ChipRun::StopFlag() { return &g_stop; }
 
 const chip& ChipRun::Chip() const { return programmer_.ChosenChip(); }
 

@@ -75,6 +75,8 @@ public:
     // The core's texts (a refusal, a likely cause) begin in lower case, to
     // follow a word on the command line; in the window they are a sentence.
     static QString Sentence(QString text);
+    // What stops a transfer (Escape, Ctrl-C), given to the way when it is opened.
+    static const volatile std::sig_atomic_t* StopFlag();
     // A box's own text with the command line's words for the same failure
     // beneath it, as a sentence.
     static QString Beneath(const QString& text, const QString& words);

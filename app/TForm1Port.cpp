@@ -115,6 +115,7 @@ void TForm1::OpenPort()
     request.Way = chosen.Way;
     request.Port = typed;
     request.Settings = ChosenSettings(chosen);
+    request.Stop = ChipRun::StopFlag();
     ConnectOutcome refused;
     WaySettings given;
     QString port;

@@ -96,12 +96,12 @@ int BatchRun(const Options& given, const Job& job)
         RunContext run(o);
         Connection connection;
         int failedCode = kFailed;
-        if (!Connect(o, run, connection, true, failedCode)) {
+        // The first Ctrl-C ends the batch after the chip in hand, a second the transfer.
+        if (!Connect(o, run, connection, true, failedCode, &gHardStop)) {
             code = failedCode;
             break;
         }
         ChipProgrammer& programmer = connection.Programmer();
-        programmer.Interrupt = &gHardStop;
         UnitRun u = RunUnit(programmer, job, *ledger, place, WriteEvents());
         connection.Close();
         if (u.What == UnitRun::End::RanOut) {

@@ -32,13 +32,14 @@ RunContext::~RunContext()
         Err(QStringLiteral("burnwick-cli: ") + RetriedWords(Retried));
 }
 
-bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code)
+bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code,
+             const volatile std::sig_atomic_t* stop)
 {
     code = kFailed;
     ConnectRequest request;
     request.Port = o.Port;
     request.Settings = o.Settings;
-    request.Stop = &CliInterrupt;
+    request.Stop = stop;
     const ConnectOutcome r = connection.Open(request);
     if (!r.Note.isEmpty())
         Err(QStringLiteral("burnwick-cli: ") + r.Note);

@@ -38,8 +38,9 @@ struct RunContext {
 };
 
 // Connects as the window's Connect does, and says why not in the command
-// line's words.
-bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code);
+// line's words. `stop` stops a transfer after the page or byte under way.
+bool Connect(const Options& o, RunContext& run, Connection& connection, bool writes, int& code,
+             const volatile std::sig_atomic_t* stop = &CliInterrupt);
 
 // A failed transfer: what failed, where, and how far it had got. `howFar`
 // says how far, where counting addresses would mislead (a write of only
@@ -56,7 +57,6 @@ bool OnChip(const Options& o, RunContext& run, const char* what, bool writes, in
     if (!Connect(o, run, connection, writes, code))
         return false;
     ChipProgrammer& programmer = connection.Programmer();
-    programmer.Interrupt = &CliInterrupt;
     {
         Bar bar(what);
         transfer(programmer, bar);

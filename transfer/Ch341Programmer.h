@@ -17,7 +17,10 @@
 // address.
 class Ch341Programmer : public ChipProgrammer {
 public:
-    Ch341Programmer(Ch341Usb& usb, const Ch341Board& board, int khz) : usb_(usb), board_(board), khz_(khz) {}
+    Ch341Programmer(Ch341Usb& usb, const Ch341Board& board, int khz, const volatile std::sig_atomic_t* stop = nullptr)
+        : ChipProgrammer(stop), usb_(usb), board_(board), khz_(khz)
+    {
+    }
 
     TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
     TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,

@@ -13,11 +13,15 @@
 #include <cstdint>
 #include <vector>
 
-// One way to the chip: the gateway on a serial port, or an I2C adapter.
-// Reads, writes, verifies and the safety net are written once over these
-// few transactions; a back end turns them into what its hardware speaks.
+// A way's chip transactions over its link (the gateway's packets, an I2C
+// adapter's messages, the CH341A's command stream). Reads, writes,
+// verifies and the safety net are written once over these few
+// transactions; a back end turns them into what its hardware speaks.
 class ChipProgrammer {
 public:
+    // `stop`, set from elsewhere (a signal handler, Escape), stops a transfer
+    // after the page, byte or replies under way; nullptr: nothing stops it.
+    explicit ChipProgrammer(const volatile std::sig_atomic_t* stop = nullptr) : stop_(stop) {}
     virtual ~ChipProgrammer() = default;
 
     // Reads `count` bytes from `start` into the image, each set as soon as
@@ -139,10 +143,9 @@ public:
     bool HasAnswered(int block) const { return block >= 0 && block < 256 && answered_[size_t(block)]; }
     bool AnyAnswered() const { return answered_.any(); }
 
-    // Set from elsewhere (a signal handler, Escape) to stop a transfer after
-    // the page, byte or replies under way.
-    const volatile std::sig_atomic_t* Interrupt = nullptr;
-    bool Interrupted() const { return Interrupt && *Interrupt; }
+    bool Interrupted() const { return stop_ && *stop_; }
+    // The stop flag, for a link of the back end's that checks it itself.
+    const volatile std::sig_atomic_t* StopFlag() const { return stop_; }
 
 protected:
     void NoteAnswered(int block)
@@ -152,5 +155,6 @@ protected:
     }
 
 private:
+    const volatile std::sig_atomic_t* stop_;
     std::bitset<256> answered_;
 };

@@ -334,8 +334,7 @@ TransferOutcome ReadRange(Gateway& g, const chip& c, ByteImage& image, int start
 TransferOutcome WriteChip(Gateway& g, const chip& c, bool pageWrite, const QByteArray& image, const ProgressFn& progress,
                           const std::vector<bool>& only)
 {
-    GatewayProgrammer p(g);
-    p.Interrupt = g.Interrupt;
+    GatewayProgrammer p(g, g.Interrupt);
     return WriteChip(p, c, pageWrite, image, progress, only);
 }
 

@@ -4,14 +4,14 @@
 
 TransferOutcome GatewayProgrammer::Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress)
 {
-    g_.Interrupt = Interrupt;
+    g_.Interrupt = StopFlag();
     return ReadRange(g_, c, image, start, count, progress);
 }
 
 TransferOutcome GatewayProgrammer::ProbeRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                                              bool& answered)
 {
-    g_.Interrupt = Interrupt;
+    g_.Interrupt = StopFlag();
     answered = true; // the gateway cannot tell: a chip that is not there reads FF
     return ReadRaw(g_, device, address, count, out);
 }
@@ -19,7 +19,7 @@ TransferOutcome GatewayProgrammer::ProbeRead(uint8_t device, const std::vector<u
 TransferOutcome GatewayProgrammer::CompareRead(uint8_t device, const std::vector<uint8_t>& address, int count, QByteArray& out,
                                                bool& answered)
 {
-    g_.Interrupt = Interrupt;
+    g_.Interrupt = StopFlag();
     answered = true;
     return ReadRaw(g_, device, address, count, out, false);
 }
@@ -27,7 +27,7 @@ TransferOutcome GatewayProgrammer::CompareRead(uint8_t device, const std::vector
 TransferOutcome GatewayProgrammer::CompareReads(const std::vector<CompareAsk>& asks, std::vector<QByteArray>& out,
                                                 std::vector<bool>& answered)
 {
-    g_.Interrupt = Interrupt;
+    g_.Interrupt = StopFlag();
     answered.assign(asks.size(), true);
     std::vector<RawRead> reads;
     for (const CompareAsk& a : asks)
@@ -41,7 +41,7 @@ TransferOutcome GatewayProgrammer::CompareReads(const std::vector<CompareAsk>& a
 TransferOutcome GatewayProgrammer::WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,
                                              const ProgressFn& progress)
 {
-    g_.Interrupt = Interrupt;
+    g_.Interrupt = StopFlag();
     const TransferOutcome failed{TransferResult::SendFailed, address};
     const int block = ChipAddress::BlockOf(c, address);
     const unsigned offset = unsigned(address - block * ChipAddress::BlockSize(c));

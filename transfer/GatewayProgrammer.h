@@ -7,7 +7,7 @@
 // them out. It cannot see the chip's acknowledge: a missing chip reads FF.
 class GatewayProgrammer : public ChipProgrammer {
 public:
-    explicit GatewayProgrammer(Gateway& g) : g_(g) {}
+    explicit GatewayProgrammer(Gateway& g, const volatile std::sig_atomic_t* stop = nullptr) : ChipProgrammer(stop), g_(g) {}
 
     TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
     TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,

@@ -14,7 +14,7 @@
 // transfers.
 class I2cProgrammer : public ChipProgrammer {
 public:
-    explicit I2cProgrammer(I2cAdapter& adapter) : a_(adapter) {}
+    explicit I2cProgrammer(I2cAdapter& adapter, const volatile std::sig_atomic_t* stop = nullptr) : ChipProgrammer(stop), a_(adapter) {}
 
     TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override;
     TransferOutcome WriteUnit(const chip& c, int address, int count, bool page, const QByteArray& image,

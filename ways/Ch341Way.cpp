@@ -61,7 +61,10 @@ QString Claimed(const Ch341Board& b)
 
 class Ch341Opened : public OpenedWay {
 public:
-    Ch341Opened(const Ch341Board& board, int khz) : board_(board), khz_(khz), programmer_(usb_, board_, khz) {}
+    Ch341Opened(const Ch341Board& board, int khz, const volatile std::sig_atomic_t* stop)
+        : board_(board), khz_(khz), programmer_(usb_, board_, khz, stop)
+    {
+    }
 
     bool IsOpen() const override { return usb_.IsOpen(); }
     ChipProgrammer& Programmer() override { return programmer_; }
@@ -165,8 +168,7 @@ std::unique_ptr<OpenedWay> OpenCh341(const WayOpening& o, ConnectOutcome& out)
         return nullptr;
     }
     const int khz = kCh341.Value(o.Settings, QStringLiteral("khz")).toInt();
-    auto way = std::make_unique<Ch341Opened>(*board, khz);
-    way->Programmer().Interrupt = o.Stop;
+    auto way = std::make_unique<Ch341Opened>(*board, khz, o.Stop);
     Ch341Usb& usb = way->Usb();
     switch (usb.Open(*board)) {
     case Ch341Usb::Ok: break;

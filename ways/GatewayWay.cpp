@@ -20,7 +20,8 @@ QStringList ModelNames()
 
 class GatewayOpened : public OpenedWay {
 public:
-    GatewayOpened(const QString& port, int delayMs, int window) : port_(port), gateway_(serial_, delayMs), programmer_(gateway_)
+    GatewayOpened(const QString& port, int delayMs, int window, const volatile std::sig_atomic_t* stop)
+        : port_(port), gateway_(serial_, delayMs), programmer_(gateway_, stop)
     {
         gateway_.ReadWindow = window;
     }
@@ -49,7 +50,7 @@ std::unique_ptr<OpenedWay> OpenGateway(const WayOpening& o, ConnectOutcome& out)
 
 const WayRow kGateway{
     .Id = "gateway",
-    .Name = "gateway",
+    .Name = "Gateway",
     .KeptName = nullptr,
     .Noun = "a serial port",
     .Called = "the gateway on a serial port",
@@ -101,8 +102,7 @@ std::unique_ptr<OpenedWay> OpenGateway(const WayOpening& o, ConnectOutcome& out)
     const GatewayModel& model = found ? *found : GatewayModels::Default();
     out.Board = QLatin1String(model.Name);
     auto way = std::make_unique<GatewayOpened>(o.Port, kGateway.Value(o.Settings, QStringLiteral("delay")).toInt(),
-                                               kGateway.Value(o.Settings, QStringLiteral("window")).toInt());
-    way->Programmer().Interrupt = o.Stop;
+                                               kGateway.Value(o.Settings, QStringLiteral("window")).toInt(), o.Stop);
     SerialLink& serial = way->Serial();
     switch (serial.Open(o.Port, model)) {
     case SerialLink::OpenResult::Ok: break;

@@ -27,8 +27,8 @@ QString NoSuchAdapter(const QString& device)
 
 class I2cOpened : public OpenedWay {
 public:
-    I2cOpened(bool allowSmbusWrite, bool allowDdcWrite)
-        : allowSmbusWrite_(allowSmbusWrite), allowDdcWrite_(allowDdcWrite), programmer_(adapter_)
+    I2cOpened(bool allowSmbusWrite, bool allowDdcWrite, const volatile std::sig_atomic_t* stop)
+        : allowSmbusWrite_(allowSmbusWrite), allowDdcWrite_(allowDdcWrite), programmer_(adapter_, stop)
     {
     }
 
@@ -84,11 +84,13 @@ const WayRow kI2c{
     },
     .NoPorts = "no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo modprobe i2c-dev)",
     .Settings = {
-        {.Key = "allow-smbus-write", .Option = "--allow-smbus-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag, .Default = "", .Choices = {},
+        {.Key = "allow-smbus-write", .Option = "--allow-smbus-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag,
+         .Default = "", .Choices = {},
          .Help = "read, write: on an I2C adapter that is a PC's own SMBus, where memory modules keep their SPD, write, or read "
                  "a chip of two address bytes, whose address is set by a write (refused without it)",
          .Commands = "read write"},
-        {.Key = "allow-ddc-write", .Option = "--allow-ddc-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag, .Default = "", .Choices = {},
+        {.Key = "allow-ddc-write", .Option = "--allow-ddc-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag,
+         .Default = "", .Choices = {},
          .Help = "write: on a monitor's DDC bus whose EDID names the monitor (its EEPROM is often write-protected or the "
                  "monitor's own; refused without it)",
          .Commands = "write"},
@@ -107,8 +109,7 @@ std::unique_ptr<OpenedWay> OpenI2c(const WayOpening& o, ConnectOutcome& out)
         return nullptr;
     }
     auto way = std::make_unique<I2cOpened>(kI2c.Flag(o.Settings, QStringLiteral("allow-smbus-write")),
-                                           kI2c.Flag(o.Settings, QStringLiteral("allow-ddc-write")));
-    way->Programmer().Interrupt = o.Stop;
+                                           kI2c.Flag(o.Settings, QStringLiteral("allow-ddc-write")), o.Stop);
     const int error = way->Adapter().Open(device);
     if (error) {
         out.Reason = QString::fromLocal8Bit(std::strerror(error));

@@ -17,15 +17,25 @@
 //     (`DeviceOf`), and how its ports are listed (`Ports`, `NoPorts`);
 //   - its settings (`Settings`): each with its key (as a port text carries
 //     it: "ch341a:1-2,khz=400"), the command line's option, its default,
-//     its choices or range and the check of a value. Values travel as text
-//     in a `WaySettings` by key; a key not given takes its default;
-//   - how it opens (`Open`): into an `OpenedWay`, which owns its link and
-//     its `ChipProgrammer`, says what the way cannot do with a chip before
-//     anything is sent (`Refusal`) and words its own failures (the
-//     `ConnectOutcome` of the open; the programmer's `FailureText`).
+//     its choices or range and the check of a value; whether it changes an
+//     open way (`Live`), whether its choices stand in the Hardware menu
+//     (`MenuChoices`: the gateway's models). Values travel as text in a
+//     `WaySettings` by key; a key not given takes its default. `Lacks` says
+//     why another way's setting means nothing here;
+//   - how it opens (`Open`, given a `WayOpening`): into an `OpenedWay`,
+//     which owns its link and its `ChipProgrammer`, says what the way
+//     cannot do with a chip before anything is sent (`Refusal`), what a
+//     write must be asked first (`WriteCaution`), and words its own
+//     failures (the `ConnectOutcome` of the open; the programmer's
+//     `FailureText`).
 //
 // The stop flag (a signal handler's, Escape's) is given when the way is
-// opened; the programmer checks it between pages, bytes and replies.
+// opened (`WayOpening::Stop`) to its programmer, which checks it between
+// pages, bytes and replies.
+//
+// `Connection` (ways/Connection.h) is what a front end holds: it splits the
+// settings off a port text, refuses a port of another way than the one
+// chosen, and opens the row.
 //
 // The registry holds rows by `Order`. Rows register from static objects:
 // the ways are linked whole into every program (CMake: burnwick_ways_all),

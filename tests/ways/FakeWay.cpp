@@ -11,7 +11,7 @@ namespace {
 
 class BusProgrammer : public ChipProgrammer {
 public:
-    explicit BusProgrammer(I2cBus& bus) : bus_(bus) {}
+    BusProgrammer(I2cBus& bus, const volatile std::sig_atomic_t* stop) : ChipProgrammer(stop), bus_(bus) {}
 
     TransferOutcome Read(const chip& c, ByteImage& image, int start, int count, const ProgressFn& progress) override
     {
@@ -63,7 +63,7 @@ private:
 
 class FakeOpened : public OpenedWay {
 public:
-    FakeOpened(const QString& port, int fill) : port_(port), programmer_(bus_)
+    FakeOpened(const QString& port, int fill, const volatile std::sig_atomic_t* stop) : port_(port), programmer_(bus_, stop)
     {
         Eeprom& e = bus_.Add(ChipCatalogue::Default().Row);
         for (size_t n = 0; n < e.Memory.size(); ++n)
@@ -106,9 +106,7 @@ const WayRow kFake{
             out.Problem = QStringLiteral("no such fake bus: %1; there is fake:0").arg(o.Port);
             return nullptr;
         }
-        auto way = std::make_unique<FakeOpened>(o.Port, kFake.Value(o.Settings, QStringLiteral("fill")).toInt());
-        way->Programmer().Interrupt = o.Stop;
-        return way;
+        return std::make_unique<FakeOpened>(o.Port, kFake.Value(o.Settings, QStringLiteral("fill")).toInt(), o.Stop);
     },
 };
 
