@@ -4,13 +4,14 @@
 
 // The user's choices kept in the settings from one run to the next, each
 // put back at the start where it still holds: the port, the way to the chip
-// (a gateway model, or the Linux I2C adapter), the chip, the delay, and the
+// (a gateway model, or another way), the chip, the delay, and the
 // folder the file dialogs used last.
 namespace KeptChoices {
 
 QString Port();
 void KeepPort(const QString& port);
-// The way by its name in the Hardware menu ("ZT-2295", "Linux I2C adapter").
+// The way by the name it is kept under: a gateway model ("ZT-2295"), or
+// another way's kept name ("Linux I2C adapter", "CH341A").
 QString Hardware();
 void KeepHardware(const QString& name);
 QString Chip();

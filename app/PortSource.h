@@ -1,36 +1,31 @@
 #pragma once
 
-#include "link/Ch341Boards.h"
-#include "link/DdcConnectors.h"
-#include "link/I2cAdapter.h"
 #include "link/PortList.h"
+#include "ways/Way.h"
 
 #include <vector>
 
-// Where the port box learns which serial ports (and I2C adapters, and CH341A
-// boards) there are now.
+// Where the port box learns which ports there are now.
 class PortSource {
 public:
     virtual ~PortSource() = default;
     virtual std::vector<PortInfo> Ports() = 0;
 };
 
-// The ports the system reports: its serial ports, then its I2C adapters and
-// the CH341A boards in programmer mode (named in the hover text).
+// The ports the system reports, of every way in the order of the table (the
+// serial ports, the I2C adapters, the CH341A boards...), with what is
+// known of each for the hover text. What a way lists only to say why it is
+// no way (a CH341 in serial mode) is left out.
 class SystemPorts : public PortSource {
 public:
     std::vector<PortInfo> Ports() override
     {
-        std::vector<PortInfo> ports = FoundPorts();
-        for (const I2cAdapterInfo& a : FoundI2cAdapters()) {
-            const QString ddc = ddc_.Shown(a.Device);
-            ports.push_back({a.Device, !ddc.isEmpty() ? ddc : a.Name.isEmpty() ? QStringLiteral("I2C adapter") : QStringLiteral("I2C adapter: %1").arg(a.Name), {}, {}, {}});
-        }
-        for (const Ch341Board& b : FoundCh341Programmers())
-            ports.push_back({b.Name(), b.Description(), {}, {}, {}});
+        std::vector<PortInfo> ports;
+        for (const WayRow* way : Ways::All())
+            if (way->Ports)
+                for (const WayPort& p : way->Ports(true))
+                    if (p.Usable)
+                        ports.push_back(p.Info);
         return ports;
     }
-
-private:
-    DdcNames ddc_;
 };

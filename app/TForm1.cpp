@@ -15,7 +15,6 @@
 #include "base/ProgramFiles.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
-#include "link/GatewayModel.h"
 #include "view/BlankPages.h"
 #include "view/HexPageView.h"
 
@@ -78,7 +77,7 @@ TForm1::TForm1(Prompter& prompter, PortSource* ports, QWidget* parent)
     setFont(f);
     BuildControls();
     BuildMenus();
-    BuildClockField();
+    BuildSettingFields();
 
     // At first the window is the size of its two panels, which is also the
     // least it can be; larger, the pages take the room.
@@ -210,7 +209,7 @@ void TForm1::SelectChip(const CatalogueRow& row, const QString& name)
     const QString closed = Map1->ChipChanged(QString::fromStdString(Chip.Name));
     if (!closed.isEmpty())
         SetStatusNote(QStringLiteral("Map closed: %1").arg(closed));
-    FitClockToChip();
+    FitSettingsToChip();
     // In the working folder, where it was always looked for, else beside the program.
     QString picture = QLatin1String(row.Picture);
     if (!QFileInfo::exists(picture))

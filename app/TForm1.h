@@ -19,6 +19,7 @@
 #include <memory>
 
 class PortBox;
+struct HardwareItem;
 class QAction;
 class QCheckBox;
 class QComboBox;
@@ -67,18 +68,18 @@ public:
     // Menus.
     QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
     QAction *Open1, *Save2, *Save1, *N5, *Exit1, *ZT22711, *ZT22951, *About1;
-    // Hardware > Linux I2C adapter: the chip on an adapter of the system's
-    // own (/dev/i2c-N), without a gateway.
-    QAction* LinuxI2c1 = nullptr;
-    static constexpr int HardwareLinuxI2c = 3;
+    // Hardware: an item per way of the table of ways, or per choice of a
+    // way's setting that stands in the menu (ZT22711, ZT22951: the gateway's
+    // models); Hardware is the number of the item chosen, from 1.
+    std::vector<QAction*> HardwareActions;
+    // The item of a way by its id ("i2c"), and of one of its choices; nullptr for none.
+    QAction* HardwareAction(const QString& wayId, const QString& choice = QString()) const;
+    void HardwareClick(int kind);
     // Tools > Read Chip and Write Chip: the buttons, with their keys.
     QAction *ReadChip1 = nullptr, *WriteChip1 = nullptr;
-    // Hardware > CH341A (USB): the CH341A programmer, through libusb, at the
-    // I2C clock its field in the Hardware group says (kept in the settings).
-    QAction* Ch341a1 = nullptr;
-    static constexpr int HardwareCh341a = 4;
-    QComboBox* I2cKhz1 = nullptr;
-    int I2cKhz = 100;
+    // The field of a way's setting in the Hardware group (the CH341A's
+    // clock, "khz"), shown while its way is chosen, its value kept; nullptr for none.
+    QComboBox* SettingField(const QString& key) const;
     QAction *VerifyChip1, *ReadChipTwice1, *WriteChanges1, *CompareOff1;
     QMenu* Edit2; // the Edit menu (Edit1 is the chip-name box)
     QAction *GoToAddress1, *Find1, *FindNext1, *FindPrevious1;
@@ -158,9 +159,6 @@ public:
     void TrackBar1Change();
     void ZT22711Click();
     void ZT22951Click();
-    void LinuxI2c1Click();
-    void Ch341a1Click();
-    void I2cKhz1Change();
     void Open1Click();
     void Save2Click(); // Save
     void Save1Click(); // Save as...
@@ -304,15 +302,32 @@ private:
     QString portGoneNote_;
 
     // The choices of the last run (KeptChoices), put back where they still hold.
-    static QString HardwareName(int kind);
     static const CatalogueRow& KeptChip(QString& name);
     static int KeptHardware();
     void PutBackDelay();
     void PutBackPort();
 
     void BuildMenus();
-    void BuildClockField();
-    void FitClockToChip(); // after a chip change
+    // The ways' settings: the slider's (the gateway's delay), and a field for
+    // each with choices that is not in the menu.
+    struct WayField {
+        const WayRow* Way;
+        const WaySetting* Setting;
+        QComboBox* Box;
+    };
+    std::vector<WayField> fields_;
+    const WayRow* sliderWay_ = nullptr;
+    const WaySetting* sliderSetting_ = nullptr;
+    std::vector<int> radioItems_; // the items of RadioButton1 and RadioButton2
+    void BuildSettingFields();
+    void PlaceSettingFields();
+    void ShowSettingsOf(const WayRow& way);
+    void FitSettingsToChip(); // after a chip change
+    void SettingFieldChange(QComboBox* box);
+    WaySettings ChosenSettings(const HardwareItem& item) const;
+    bool TakePortSettings(const WaySettings& given, WaySettings& settings, QString& why);
+    void OfferPortOf(const WayRow& way);
+    void ConnectFailed(const ConnectOutcome& r, const QString& port);
     void BuildControls();
     void SetConnectedButtons(bool connected);
     void PageKey(int vk, bool shift, int ch);

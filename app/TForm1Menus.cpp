@@ -2,6 +2,7 @@
 // row), Hardware, Help, and Tools after them; and the chip handlers.
 #include "app/TForm1.h"
 
+#include "app/HardwareItems.h"
 #include "app/MapCommands.h"
 #include "app/dialogs/OtherChipDialog.h"
 #include "base/Texts.h"
@@ -88,16 +89,24 @@ void TForm1::BuildMenus()
 
     ProgrammerSelect1 = bar->addMenu(QStringLiteral("H&ardware"));
     ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
-    // Captions and checks are set by SetHardware.
-    ZT22711 = action(ProgrammerSelect1, QString(), "ZT22711", &TForm1::ZT22711Click);
-    ZT22951 = action(ProgrammerSelect1, QString(), "ZT22951", &TForm1::ZT22951Click);
-    LinuxI2c1 = action(ProgrammerSelect1, QString(), "LinuxI2c1", &TForm1::LinuxI2c1Click);
-    Ch341a1 = action(ProgrammerSelect1, QString(), "Ch341a1", &TForm1::Ch341a1Click);
+    // An item per way of the table, or per choice of a way's setting that
+    // stands in the menu (the gateway's models: ZT22711, ZT22951, the first
+    // two, are also the radio buttons). Checks are set by SetHardware.
     auto* ways = new QActionGroup(ProgrammerSelect1);
-    for (QAction* a : {ZT22711, ZT22951, LinuxI2c1, Ch341a1}) {
+    const auto& items = HardwareItems::All();
+    for (size_t i = 0; i < items.size(); ++i) {
+        QAction* a = ProgrammerSelect1->addAction(items[i].Caption());
+        a->setObjectName(items[i].ObjectName());
         a->setCheckable(true);
         ways->addAction(a);
+        const int kind = int(i) + 1;
+        connect(a, &QAction::triggered, this, [this, kind] { Guard([this, kind] { HardwareClick(kind); }); });
+        HardwareActions.push_back(a);
+        if (items[i].Setting && radioItems_.size() < 2)
+            radioItems_.push_back(kind);
     }
+    ZT22711 = HardwareActions[size_t(radioItems_.at(0) - 1)];
+    ZT22951 = HardwareActions[size_t(radioItems_.at(1) - 1)];
 
     Help1 = bar->addMenu(QStringLiteral("&Help"));
     Help1->setObjectName(QStringLiteral("Help1"));

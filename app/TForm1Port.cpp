@@ -1,171 +1,92 @@
-// The main window's gateway model and connection.
+// The main window's way to the chip (the Hardware menu, built from the
+// table of ways) and its connection.
 #include "app/TForm1.h"
 
 #include "app/ChipRun.h"
+#include "app/HardwareItems.h"
 #include "app/KeptChoices.h"
 
 #include "base/Texts.h"
 #include "base/Translation.h"
-#include "link/GatewayModel.h"
-#include "transfer/ChipLimits.h"
 #include "transfer/FailureWords.h"
 
 #include <QAction>
 #include <QComboBox>
-#include <QGroupBox>
 #include <QLabel>
 #include <QRadioButton>
-#include <QSettings>
 #include <QSignalBlocker>
 #include <QSlider>
 
-#include <algorithm>
-
-namespace {
-
-// The CH341A's clocks, and where the one chosen is kept.
-constexpr int kClocks[] = {20, 100, 400, 750};
-const char* const kClockKey = "Hardware/I2cKhz";
-
-QSettings Settings() { return QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")); }
-
-}  // namespace
-
-// The CH341A's clock, at the right of the Hardware group, beside the
-// gateway models it does not apply to.
-void TForm1::BuildClockField()
-{
-    I2cKhz1 = new QComboBox(RadioGroup1->parentWidget());
-    I2cKhz1->setObjectName(QStringLiteral("I2cKhz1"));
-    for (int khz : kClocks)
-        I2cKhz1->addItem(QStringLiteral("%1 kHz").arg(khz), khz);
-    I2cKhz1->setToolTip(QStringLiteral("The CH341A's I2C clock; 100 kHz suits every chip of the list"));
-    // What room the group leaves: the face is set narrower, then smaller, until "750 kHz" fits.
-    const QRect group = RadioGroup1->geometry();
-    const int room = group.right() - RadioButton2->geometry().right() - 4;
-    QFont face = I2cKhz1->font();
-    auto fits = [&] {
-        I2cKhz1->setFont(face);
-        return I2cKhz1->sizeHint().width() <= room;
-    };
-    while (!fits() && face.stretch() > QFont::ExtraCondensed)
-        face.setStretch(face.stretch() - 5);
-    while (!fits() && face.pixelSize() > 8)
-        face.setPixelSize(face.pixelSize() - 1);
-    I2cKhz1->setGeometry(group.right() - 1 - room, RadioButton2->y() - 3, room, RadioButton2->height() + 6);
-    const int saved = Settings().value(QLatin1String(kClockKey), 100).toInt();
-    const int index = I2cKhz1->findData(saved);
-    I2cKhz1->setCurrentIndex(index >= 0 ? index : I2cKhz1->findData(100));
-    I2cKhz = I2cKhz1->currentData().toInt();
-    connect(I2cKhz1, &QComboBox::currentIndexChanged, this, [this] { Guard([this] { I2cKhz1Change(); }); });
-}
-
-// The field offers only the clocks the chip takes; a clock above them is
-// lowered to the highest it takes, said in the status line when the
-// CH341A is the way in use (to the others the clock means nothing).
-void TForm1::FitClockToChip()
-{
-    if (!I2cKhz1)
-        return;
-    const int highest = ChipLimits::HighestKhz(Chip);
-    int fitting = kClocks[0];
-    {
-        const QSignalBlocker quiet(I2cKhz1);
-        I2cKhz1->clear();
-        for (int khz : kClocks)
-            if (khz <= highest || khz == kClocks[0]) {
-                I2cKhz1->addItem(QStringLiteral("%1 kHz").arg(khz), khz);
-                fitting = khz;
-            }
-        const int index = I2cKhz1->findData(I2cKhz);
-        I2cKhz1->setCurrentIndex(index >= 0 ? index : I2cKhz1->findData(fitting));
-    }
-    if (I2cKhz1->currentData().toInt() == I2cKhz)
-        return;
-    I2cKhz1Change();
-    if (Hardware == HardwareCh341a)
-        AddStatusNote(tr("the %1 takes at most %2 kHz: the clock is now %3 kHz")
-                          .arg(QString::fromStdString(Chip.Name))
-                          .arg(highest)
-                          .arg(I2cKhz));
-}
-
-void TForm1::I2cKhz1Change()
-{
-    I2cKhz = I2cKhz1->currentData().toInt();
-    Settings().setValue(QLatin1String(kClockKey), I2cKhz);
-    // The board takes its clock when connected: a new one needs a new connect.
-    if (PortOpen() && Hardware == HardwareCh341a)
-        ClosePort();
-}
-
-// The way in use is checked in the Hardware menu, a model's radio button
-// too; an I2C adapter and the CH341A have no radio button, and the delay
-// after each gateway command means nothing to them; the clock is the CH341A's.
+// The way in use is checked in the Hardware menu, a gateway model's radio
+// button too; the slider and the fields at the right of the group are for
+// the ways whose settings they hold.
 void TForm1::SetHardware(int kind)
 {
-    Hardware = kind;
-    const auto& models = GatewayModels::Rows();
-    const bool ch341 = kind == HardwareCh341a;
-    const bool i2c = kind == HardwareLinuxI2c || ch341;
-    if (!i2c && std::none_of(models.begin(), models.end(), [kind](const GatewayModel& m) { return m.Id == kind; }))
+    const HardwareItem* chosen = HardwareItems::Number(kind);
+    if (!chosen)
         return;
-    QAction* entries[GatewayModels::Count] = {ZT22711, ZT22951};
-    QRadioButton* buttons[GatewayModels::Count] = {RadioButton1, RadioButton2};
-    for (size_t i = 0; i < models.size(); ++i) {
-        entries[i]->setText(QLatin1String(models[i].Name));
-        entries[i]->setChecked(models[i].Id == kind);
-        if (models[i].Id == kind)
-            buttons[i]->setChecked(true);
+    Hardware = kind;
+    const auto& items = HardwareItems::All();
+    for (size_t i = 0; i < items.size(); ++i) {
+        HardwareActions[i]->setText(items[i].Caption());
+        HardwareActions[i]->setChecked(int(i) + 1 == kind);
     }
-    LinuxI2c1->setText(QStringLiteral("Linux I2C adapter"));
-    LinuxI2c1->setChecked(kind == HardwareLinuxI2c);
-    Ch341a1->setText(QStringLiteral("CH341A (USB)"));
-    Ch341a1->setChecked(ch341);
-    if (i2c)
-        for (QRadioButton* b : buttons) {
-            const QSignalBlocker quiet(b);
-            b->setAutoExclusive(false);
-            b->setChecked(false);
-            b->setAutoExclusive(true);
+    QRadioButton* buttons[] = {RadioButton1, RadioButton2};
+    for (size_t b = 0; b < radioItems_.size(); ++b) {
+        QRadioButton* button = buttons[b];
+        button->setText(items[size_t(radioItems_[b] - 1)].Caption());
+        if (radioItems_[b] == kind) {
+            button->setChecked(true);
+            continue;
         }
-    TrackBar1->setEnabled(!i2c);
-    if (I2cKhz1)
-        I2cKhz1->setEnabled(ch341);
+        const QSignalBlocker quiet(button);
+        button->setAutoExclusive(false);
+        button->setChecked(false);
+        button->setAutoExclusive(true);
+    }
+    ShowSettingsOf(*chosen->Way);
 }
 
-void TForm1::ZT22711Click()
+// Every item of the Hardware menu, and the gateway models' radio buttons.
+void TForm1::HardwareClick(int kind)
 {
-    Hardware = GatewayModels::Rows()[0].Id;
-    SetHardware(Hardware);
-    KeptChoices::KeepHardware(HardwareName(Hardware));
+    const HardwareItem* chosen = HardwareItems::Number(kind);
+    if (!chosen)
+        return;
+    SetHardware(kind);
+    KeptChoices::KeepHardware(chosen->KeptName());
     Button4Click(); // as a click on Disconnect, enabled or not
+    OfferPortOf(*chosen->Way);
 }
 
-void TForm1::ZT22951Click()
+void TForm1::ZT22711Click() { HardwareClick(radioItems_[0]); }
+
+void TForm1::ZT22951Click() { HardwareClick(radioItems_[1]); }
+
+QAction* TForm1::HardwareAction(const QString& wayId, const QString& choice) const
 {
-    Hardware = GatewayModels::Rows()[1].Id;
-    SetHardware(Hardware);
-    KeptChoices::KeepHardware(HardwareName(Hardware));
-    Button4Click();
+    const WayRow* way = Ways::ById(wayId);
+    const int kind = way ? HardwareItems::Of(*way, choice) : 0;
+    return kind ? HardwareActions[size_t(kind - 1)] : nullptr;
 }
 
-void TForm1::LinuxI2c1Click()
+// A port box that names no port of the way chosen gets one: the way's own
+// name where that is a port of it ("ch341a", the one board plugged in; with
+// several, the connect says their names), else the first of its ports found.
+void TForm1::OfferPortOf(const WayRow& way)
 {
-    SetHardware(HardwareLinuxI2c);
-    KeptChoices::KeepHardware(HardwareName(Hardware));
-    Button4Click();
-}
-
-// A port box that names no CH341A gets the one plugged in ("ch341a"); with
-// several, the connect says their names.
-void TForm1::Ch341a1Click()
-{
-    SetHardware(HardwareCh341a);
-    KeptChoices::KeepHardware(HardwareName(Hardware));
-    Button4Click();
-    if (&Ways::OfPort(ComboBox1->currentText()) != Ways::ById(QStringLiteral("ch341a")))
-        ComboBox1->setEditText(QStringLiteral("ch341a"));
+    if (&Ways::OfPort(ComboBox1->currentText()) == &way)
+        return;
+    const QString own = QLatin1String(way.Id);
+    if (&Ways::OfPort(own) == &way && !way.Fallback) {
+        ComboBox1->setEditText(own);
+        return;
+    }
+    for (const PortInfo& p : ports_->Ports())
+        if (&Ways::OfPort(p.Device) == &way) {
+            ComboBox1->setEditText(p.Device);
+            return;
+        }
 }
 
 void TForm1::Button3Click() { OpenPort(); }
@@ -187,12 +108,11 @@ void TForm1::TrackBar1Change()
 
 ConnectRequest TForm1::PortRequest() const
 {
+    const HardwareItem& chosen = *HardwareItems::Number(Hardware);
     ConnectRequest request;
+    request.Way = chosen.Way;
     request.Port = ComboBox1->currentText();
-    request.Way = Ways::ById(QLatin1String(Hardware == HardwareLinuxI2c ? "i2c" : Hardware == HardwareCh341a ? "ch341a" : "gateway"));
-    request.Settings = {{QStringLiteral("model"), QLatin1String(GatewayModels::ById(Hardware).Name)},
-                        {QStringLiteral("delay"), QString::number(DelayMs)},
-                        {QStringLiteral("khz"), QString::number(I2cKhz)}};
+    request.Settings = ChosenSettings(chosen);
     request.Stop = ChipRun::StopFlag();
     return request;
 }
@@ -200,7 +120,27 @@ ConnectRequest TForm1::PortRequest() const
 void TForm1::OpenPort()
 {
     SetStatusError(QString());
-    const ConnectRequest request = PortRequest();
+    const HardwareItem& chosen = *HardwareItems::Number(Hardware);
+    const QString typed = ComboBox1->currentText();
+    ConnectRequest request = PortRequest();
+    ConnectOutcome refused;
+    WaySettings given;
+    QString port;
+    // The box keeps the port without the settings after it: they go to the
+    // window's controls. A port of another way is Connect's to refuse.
+    if (Ways::SplitPort(typed, port, given, refused.Problem) && !given.empty() && &Ways::OfPort(port) == chosen.Way) {
+        ComboBox1->setEditText(port);
+        if (TakePortSettings(given, request.Settings, refused.Problem))
+            request.Port = port;
+        else
+            ComboBox1->setEditText(typed);
+    }
+    if (!refused.Problem.isEmpty()) {
+        refused.Failed = ConnectOutcome::Step::Open;
+        refused.Usage = true;
+        ConnectFailed(refused, typed);
+        return;
+    }
     const ConnectOutcome r = Port.Open(request);
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.
@@ -213,8 +153,13 @@ void TForm1::OpenPort()
         SetConnectedButtons(true);
         return;
     }
-    // The box says why, in the command line's words, and the status line keeps it.
-    const QString words = ConnectFailureWords(r, request.Port);
+    ConnectFailed(r, request.Port);
+}
+
+// The box says why, in the command line's words, and the status line keeps it.
+void TForm1::ConnectFailed(const ConnectOutcome& r, const QString& port)
+{
+    const QString words = ConnectFailureWords(r, port);
     prompter_.Message(ChipRun::Beneath(Tr8(r.Text()), words), Tr8(Texts::TitleError));
     SetStatusError(ChipRun::Sentence(words));
     if (r.Failed == ConnectOutcome::Step::Setup)
@@ -224,7 +169,8 @@ void TForm1::OpenPort()
 
 ChipProgrammer& TForm1::Way()
 {
-    Port.Change(QStringLiteral("delay"), QString::number(DelayMs));
+    if (sliderSetting_ && &Port.Way() == sliderWay_)
+        Port.Change(QLatin1String(sliderSetting_->Key), QString::number(DelayMs));
     return Port.Programmer();
 }
 

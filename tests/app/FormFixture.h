@@ -49,6 +49,25 @@ inline QString Beneath(const QString& box) { return box.section(QStringLiteral("
 // A text with a count, in the form the installed translation gives for n.
 inline QString Count(const char* s, int n) { return QCoreApplication::translate("Texts", s, nullptr, n); }
 
+// The Hardware menu's item of a way by its id ("i2c", "ch341a"), and the
+// field of a way's setting by its key ("khz"); a test fails where there is none.
+inline QAction& WayItem(const TForm1& f, const char* id)
+{
+    static QAction none;
+    QAction* a = f.HardwareAction(QLatin1String(id));
+    if (!a)
+        ADD_FAILURE() << "no Hardware item for " << id;
+    return a ? *a : none;
+}
+inline QComboBox& Field(const TForm1& f, const char* key)
+{
+    static QComboBox none;
+    QComboBox* b = f.SettingField(QLatin1String(key));
+    if (!b)
+        ADD_FAILURE() << "no field for " << key;
+    return b ? *b : none;
+}
+
 // Runs each test in a working directory of its own: with the wiring
 // pictures, or without them.
 class Form : public ::testing::Test {

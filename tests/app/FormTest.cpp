@@ -20,7 +20,14 @@ TEST_F(Form, StartUp)
     EXPECT_EQ(f.ZT22951->text(), QStringLiteral("ZT-2295"));
     EXPECT_FALSE(f.ZT22711->isChecked());
     EXPECT_TRUE(f.ZT22951->isChecked());
-    EXPECT_FALSE(f.LinuxI2c1->isChecked());
+    EXPECT_FALSE(WayItem(f, "i2c").isChecked());
+    // Hardware: the gateway's models, then each other way by its name; a
+    // way's fields show only while it is chosen.
+    QStringList hardware;
+    for (const QAction* a : f.ProgrammerSelect1->actions())
+        hardware << a->text();
+    EXPECT_EQ(hardware, QStringList({U("ZT-2271"), U("ZT-2295"), U("Linux I2C adapter"), U("CH341A (USB)")}));
+    EXPECT_TRUE(Field(f, "khz").isHidden());
     for (int i = 0; i < ChipCatalogue::Count; ++i)
         EXPECT_EQ(f.ChipActions[size_t(i)]->isChecked(), ChipCatalogue::Rows()[size_t(i)].Row.Name == "AT24C02") << i;
     EXPECT_TRUE(f.RadioButton2->isChecked());
@@ -180,6 +187,24 @@ TEST_F(Form, ConnectDisconnectAndTheModelChoice)
     ConnectTo(f, rig);
     f.N24C041Click();
     EXPECT_TRUE(Connected(f));
+}
+
+// The gateway's model and delay typed after the port are the menu's and the
+// slider's from then on; the box keeps the port alone.
+TEST_F(Form, SettingsAfterThePortAreTheWindowsOwn)
+{
+    PtyRig rig;
+    ASSERT_TRUE(rig.opened);
+    rig.Start();
+    TForm1 f(prompter);
+    f.ComboBox1->setEditText(rig.Device() + QStringLiteral(",model=ZT-2271,delay=3"));
+    QTest::mouseClick(f.Button3, Qt::LeftButton);
+    ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
+    EXPECT_EQ(f.ComboBox1->currentText(), rig.Device());
+    EXPECT_TRUE(f.ZT22711->isChecked());
+    EXPECT_TRUE(f.RadioButton1->isChecked());
+    EXPECT_EQ(f.TrackBar1->value(), 3);
+    EXPECT_EQ(f.DelayMs, 3);
 }
 
 TEST_F(Form, PortsThatDoNotOpen)

@@ -85,7 +85,7 @@ TEST_F(Form, WhatNoLongerHoldsIsNotPutBack)
     s.sync();
     {
         TForm1 f(prompter, ports);
-        EXPECT_EQ(f.Hardware, TForm1::HardwareLinuxI2c);
+        EXPECT_TRUE(WayItem(f, "i2c").isChecked());
         EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("/dev/i2c-7"));
     }
     ports.ports.clear();
@@ -101,10 +101,37 @@ TEST_F(Form, WhatNoLongerHoldsIsNotPutBack)
     s.sync();
     {
         TForm1 f(prompter, ports);
-        EXPECT_EQ(f.Hardware, TForm1::HardwareCh341a);
-        EXPECT_TRUE(f.Ch341a1->isChecked());
-        EXPECT_TRUE(f.I2cKhz1->isEnabled());
+        EXPECT_TRUE(WayItem(f, "ch341a").isChecked());
+        EXPECT_TRUE(WayItem(f, "ch341a").isChecked());
+        EXPECT_TRUE(Field(f, "khz").isEnabled());
         EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a:1-1.2"));
         EXPECT_TRUE(f.StaticText1->text().isEmpty()) << f.StaticText1->text().toStdString();
+    }
+}
+
+// The way is kept under the names earlier runs kept it by, and read by them.
+TEST_F(Form, TheWayIsKeptUnderTheNamesOfEarlierRuns)
+{
+    struct Case {
+        const char* kept;
+        const char* item;
+    };
+    for (const Case& c : {Case{"ZT-2271", "ZT-2271"}, Case{"ZT-2295", "ZT-2295"}, Case{"Linux I2C adapter", "Linux I2C adapter"},
+                          Case{"CH341A", "CH341A (USB)"}}) {
+        SCOPED_TRACE(c.kept);
+        QSettings s = Settings();
+        s.setValue(QStringLiteral("Choices/Hardware"), QLatin1String(c.kept));
+        s.sync();
+        TForm1 f(prompter);
+        QStringList checked;
+        for (const QAction* a : f.ProgrammerSelect1->actions())
+            if (a->isChecked())
+                checked << a->text();
+        EXPECT_EQ(checked, QStringList(QLatin1String(c.item)));
+        f.ZT22711->trigger();
+        for (QAction* a : f.ProgrammerSelect1->actions())
+            if (a->text() == QLatin1String(c.item))
+                a->trigger();
+        EXPECT_EQ(Settings().value(QStringLiteral("Choices/Hardware")).toString(), QLatin1String(c.kept));
     }
 }

@@ -48,8 +48,8 @@ int Checked(const TForm1& f)
 QString Clocks(const TForm1& f)
 {
     QStringList clocks;
-    for (int i = 0; i < f.I2cKhz1->count(); ++i)
-        clocks << f.I2cKhz1->itemText(i);
+    for (int i = 0; i < Field(f, "khz").count(); ++i)
+        clocks << Field(f, "khz").itemText(i);
     return clocks.join(QLatin1Char(' '));
 }
 
@@ -215,11 +215,11 @@ TEST_F(Form, TheClockFieldOffersWhatTheChipTakes)
 {
     TForm1 f(prompter);
     f.show();
-    f.Ch341a1->trigger();
+    WayItem(f, "ch341a").trigger();
     f.ChipActions[16]->trigger(); // AT24C512: 1 MHz
     EXPECT_EQ(Clocks(f), QStringLiteral("20 kHz 100 kHz 400 kHz 750 kHz"));
-    f.I2cKhz1->setCurrentIndex(f.I2cKhz1->findData(750));
-    EXPECT_EQ(f.I2cKhz, 750);
+    Field(f, "khz").setCurrentIndex(Field(f, "khz").findData(750));
+    EXPECT_EQ(Field(f, "khz").currentData().toInt(), 750);
 
     const struct {
         int entry;          // of Chip Select, or -1: by Other Chip...
@@ -241,8 +241,8 @@ TEST_F(Form, TheClockFieldOffersWhatTheChipTakes)
             TypeAndChoose(*d, QLatin1String(c.typed));
         }
         EXPECT_EQ(Clocks(f), QLatin1String(c.clocks));
-        EXPECT_EQ(f.I2cKhz, c.khz);
-        EXPECT_EQ(f.I2cKhz1->currentData().toInt(), c.khz);
+        EXPECT_EQ(Field(f, "khz").currentData().toInt(), c.khz);
+        EXPECT_EQ(Field(f, "khz").currentData().toInt(), c.khz);
         EXPECT_EQ(f.StaticText1->text(), QCoreApplication::translate("TForm1", "the %1 takes at most %2 kHz: the clock is now %3 kHz")
                                              .arg(QLatin1String(c.name))
                                              .arg(c.highest)
@@ -252,7 +252,7 @@ TEST_F(Form, TheClockFieldOffersWhatTheChipTakes)
     // A clock the chip takes stays as it is, and nothing is said.
     f.ChipActions[16]->trigger();
     EXPECT_EQ(Clocks(f), QStringLiteral("20 kHz 100 kHz 400 kHz 750 kHz"));
-    EXPECT_EQ(f.I2cKhz, 100);
+    EXPECT_EQ(Field(f, "khz").currentData().toInt(), 100);
     EXPECT_TRUE(f.StaticText1->text().isEmpty()) << f.StaticText1->text().toStdString();
 }
 

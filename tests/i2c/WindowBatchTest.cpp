@@ -45,7 +45,7 @@ TEST_F(Ch341BatchForm, ChipsSeenOnAndOffWithoutNext)
 
     TForm1 f(prompter);
     f.N24C021Click();
-    f.Ch341a1->trigger();
+    WayItem(f, "ch341a").trigger();
     f.show();
     f.Batch1->trigger();
     BatchWindow& w = *f.Batch;

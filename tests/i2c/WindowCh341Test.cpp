@@ -9,6 +9,18 @@ namespace {
 
 class Ch341Form : public Form {
 protected:
+    // Types `text` into the port box and clicks Connect, as a user does.
+    void TypePortAndConnect(TForm1& f, const QString& text)
+    {
+        QLineEdit* line = f.ComboBox1->lineEdit();
+        f.activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(&f));
+        QTest::mouseClick(line, Qt::LeftButton);
+        ASSERT_TRUE(line->hasFocus());
+        QTest::keyClick(line, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(line, text);
+        QTest::mouseClick(f.Button3, Qt::LeftButton);
+    }
     void TearDown() override
     {
         QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).remove(QStringLiteral("Hardware"));
@@ -36,13 +48,13 @@ TEST_F(Ch341Form, ChooseTheBoardThenReadAndWrite)
     ASSERT_GE(item, 0);
     EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("CH341A USB programmer (I2C), bus 1 port 1-1.2")));
     // The clock field: the one kept, and only for the CH341A.
-    EXPECT_EQ(f.I2cKhz1->currentText(), QStringLiteral("400 kHz"));
-    EXPECT_FALSE(f.I2cKhz1->isEnabled());
-    f.Ch341a1->trigger();
-    EXPECT_TRUE(f.Ch341a1->isChecked());
-    EXPECT_FALSE(f.LinuxI2c1->isChecked());
+    EXPECT_EQ(Field(f, "khz").currentText(), QStringLiteral("400 kHz"));
+    EXPECT_FALSE(Field(f, "khz").isEnabled());
+    WayItem(f, "ch341a").trigger();
+    EXPECT_TRUE(WayItem(f, "ch341a").isChecked());
+    EXPECT_FALSE(WayItem(f, "i2c").isChecked());
     EXPECT_FALSE(f.ZT22951->isChecked());
-    EXPECT_TRUE(f.I2cKhz1->isEnabled());
+    EXPECT_TRUE(Field(f, "khz").isEnabled());
     EXPECT_FALSE(f.TrackBar1->isEnabled());
     EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a"));
     f.Button3Click();
@@ -63,7 +75,7 @@ TEST_F(Ch341Form, ChooseTheBoardThenReadAndWrite)
     EXPECT_EQ(chip.Memory, next);
 
     // Another clock is kept, and taken at the next connect.
-    f.I2cKhz1->setCurrentIndex(f.I2cKhz1->findData(100));
+    Field(f, "khz").setCurrentIndex(Field(f, "khz").findData(100));
     EXPECT_TRUE(Disconnected(f));
     EXPECT_EQ(QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).value(QStringLiteral("Hardware/I2cKhz")).toInt(), 100);
     f.Button3Click();
@@ -84,7 +96,7 @@ TEST_F(Ch341Form, NoBoardAndNoChipAreSaid)
     {
         I2cTestbed bed;
         TForm1 f(prompter);
-        f.Ch341a1->trigger();
+        WayItem(f, "ch341a").trigger();
         f.Button3Click();
         EXPECT_TRUE(Disconnected(f));
         EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no CH341A is plugged in"), Qt::CaseInsensitive)) << f.StaticText1->text().toStdString();
@@ -92,7 +104,7 @@ TEST_F(Ch341Form, NoBoardAndNoChipAreSaid)
     I2cTestbed bed;
     EmulatedCh341& board = bed.AddCh341();
     TForm1 f(prompter);
-    f.Ch341a1->trigger();
+    WayItem(f, "ch341a").trigger();
     f.Button3Click();
     ASSERT_TRUE(Connected(f));
     prompter.boxes.clear();
@@ -101,6 +113,57 @@ TEST_F(Ch341Form, NoBoardAndNoChipAreSaid)
     EXPECT_TRUE(f.StaticText1->text().contains(QStringLiteral("no chip answers at 0x50 on the CH341A (ch341a:1-1.2)")))
         << f.StaticText1->text().toStdString();
     f.Button4Click();
+    for (const std::string& fault : board.Faults())
+        ADD_FAILURE() << fault;
+}
+
+// Settings typed after the board's port text are taken into the window's
+// fields and kept there; the box and the kept port keep the port alone. One
+// that will not do is said, and the text stays for mending.
+TEST_F(Ch341Form, SettingsAfterThePortGoToTheFields)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    QSettings(QStringLiteral("Burnwick"), QStringLiteral("Burnwick")).setValue(QStringLiteral("Hardware/I2cKhz"), 100);
+    I2cTestbed bed;
+    EmulatedCh341& board = bed.AddCh341();
+    Eeprom& chip = board.AddChip("AT24C16A");
+    const auto start = RandomBytes(2048, 82);
+    std::copy(start.begin(), start.end(), chip.Memory.begin());
+
+    TForm1 f(prompter);
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    f.N24C161Click();
+    WayItem(f, "ch341a").trigger();
+    struct Case {
+        const char* typed;
+        const char* said;
+    };
+    for (const Case& c : {Case{"ch341a:1-1.2,khz=401", "khz takes 20, 100, 400 or 750, not '401'"},
+                          Case{"ch341a:1-1.2,khz=750", "the AT24C16A takes khz=20, 100, 400 here, not 750"},
+                          Case{"ch341a:1-1.2,speed=3", "has no setting 'speed'"}}) {
+        SCOPED_TRACE(c.typed);
+        prompter.boxes.clear();
+        TypePortAndConnect(f, QLatin1String(c.typed));
+        EXPECT_TRUE(Disconnected(f));
+        ASSERT_EQ(prompter.boxes.size(), 1u);
+        EXPECT_TRUE(prompter.boxes[0].text.contains(QLatin1String(c.said), Qt::CaseInsensitive)) << prompter.boxes[0].text.toStdString();
+        EXPECT_EQ(f.ComboBox1->currentText(), QLatin1String(c.typed));
+        EXPECT_EQ(Field(f, "khz").currentData().toInt(), 100);
+    }
+
+    prompter.boxes.clear();
+    TypePortAndConnect(f, QStringLiteral("ch341a:1-1.2,khz=400"));
+    ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
+    EXPECT_EQ(f.ComboBox1->currentText(), QStringLiteral("ch341a:1-1.2"));
+    EXPECT_EQ(Field(f, "khz").currentText(), QStringLiteral("400 kHz"));
+    f.Button1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 2048), start);
+    EXPECT_EQ(board.Khz(), 400);
+    f.Button4Click();
+    QSettings kept(QStringLiteral("Burnwick"), QStringLiteral("Burnwick"));
+    EXPECT_EQ(kept.value(QStringLiteral("Choices/Port")).toString(), QStringLiteral("ch341a:1-1.2"));
+    EXPECT_EQ(kept.value(QStringLiteral("Hardware/I2cKhz")).toInt(), 400);
     for (const std::string& fault : board.Faults())
         ADD_FAILURE() << fault;
 }

@@ -16,7 +16,7 @@ class I2cForm : public Form {
 protected:
     void ChooseAdapter(TForm1& f, const QString& device)
     {
-        f.LinuxI2c1->trigger();
+        WayItem(f, "i2c").trigger();
         f.ComboBox1->setEditText(device);
         f.Button3Click();
     }
@@ -42,7 +42,7 @@ TEST_F(I2cForm, ReadAndWriteThroughAnAdapter)
     EXPECT_TRUE(f.ComboBox1->itemData(item, Qt::ToolTipRole).toString().contains(QStringLiteral("CP2112 SMBus Bridge")));
     ChooseAdapter(f, QStringLiteral("/dev/i2c-1"));
     ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
-    EXPECT_TRUE(f.LinuxI2c1->isChecked());
+    EXPECT_TRUE(WayItem(f, "i2c").isChecked());
     EXPECT_FALSE(f.ZT22951->isChecked());
     EXPECT_FALSE(f.TrackBar1->isEnabled()); // no gateway, no delay after its commands
 
