@@ -29,44 +29,6 @@ int BytesWritten(const QString& summary) { return Counted(summary, " bytes writt
 
 }  // namespace
 
-// A change of three pages writes three pages, after the old contents are
-// safely in the backup; run again, it has nothing to write; a backup never
-// replaces a file.
-TEST_P(SafetyNet, WritesOnlyWhatChangedAfterTheBackup)
-{
-    const auto old = RandomBytes(8192, 40);
-    auto next = old;
-    for (int a : {0, 33, 8191})
-        next[size_t(a)] ^= 0x5A;
-    WriteFile(Path("old.bin"), Bytes(old));
-    WriteFile(Path("next.bin"), Bytes(next));
-    {
-        Sim sim(QStringLiteral("AT24C64"), Path("old.bin"), Path("dump.bin"), {}, GetParam());
-        const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("--backup") << Path("backup.hex")
-                                                << QStringLiteral("write") << Path("next.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("3 bytes of the AT24C64 differ from %1: writing 3 pages").arg(Path("next.bin"))))
-            << r.err.toStdString();
-        const QString summary = sim.Stop();
-        ExpectNothingLost(summary);
-        EXPECT_EQ(BytesWritten(summary), 3 * 32) << summary.toStdString();
-        EXPECT_EQ(ReadFile(Path("dump.bin")), Bytes(next));
-        BufferImage backup(8192);
-        ASSERT_TRUE(LoadImageFile(Path("backup.hex"), FileKind::IntelHex, backup, nullptr).Ok);
-        EXPECT_EQ(backup.Data(), Bytes(old));
-    }
-    Sim sim(QStringLiteral("AT24C64"), Path("dump.bin"), Path("dump2.bin"), {}, GetParam());
-    Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("write") << Path("next.bin"));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("already holds"))) << r.err.toStdString();
-    // The backup is there already: refused before the chip is touched.
-    r = Cli(On(sim, "AT24C64") << QStringLiteral("--backup") << Path("backup.hex") << QStringLiteral("write") << Path("old.bin"));
-    EXPECT_EQ(r.code, 2) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("a backup never replaces a file"))) << r.err.toStdString();
-    const QString summary = sim.Stop();
-    EXPECT_EQ(BytesWritten(summary), 0) << summary.toStdString();
-}
-
 // A write cut off by a hang-up says that --changed finishes it, and it does.
 TEST_P(SafetyNet, AWriteCutOffIsFinishedByWritingWhatChanged)
 {
@@ -377,68 +339,6 @@ TEST_P(SafetyNet, FailuresNameTheirLikelyCause)
     EXPECT_TRUE(r.err.contains(QStringLiteral("likely cause: every byte reads FF: no chip is answering, or the chip is blank")))
         << r.err.toStdString();
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 512 - int(std::count(image.begin(), image.end(), 0xFF)));
-}
-
-// Address ranges: read, write and verify only those bytes, on a chip written
-// by pages (whole pages as pages, the ends byte by byte) and on one written
-// byte by byte; a range past the chip's end is refused.
-TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
-{
-    for (const char* name : {"AT24C64", "SDA2546"}) {
-        SCOPED_TRACE(name);
-        const int size = QString::fromLatin1(name) == QLatin1String("AT24C64") ? 8192 : 512;
-        const auto chipBytes = RandomBytes(size, 70);
-        WriteFile(Path("chip.bin"), Bytes(chipBytes));
-        Sim sim(QLatin1String(name), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
-        // read: the file holds just the range.
-        Result r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0xF0:40") << QStringLiteral("read") << Path("part.bin"));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(ReadFile(Path("part.bin")), Bytes(chipBytes).mid(0xF0, 40));
-        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x00F0-0x0117, 40 bytes\n"))) << r.err.toStdString();
-        // write: 0x1D8-0x1FF from a file of its 40 bytes (on the AT24C64: 8
-        // bytes one by one, then a whole page).
-        const QByteArray part = Bytes(RandomBytes(40, 71));
-        WriteFile(Path("new.bin"), part);
-        r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0x1D8-0x1FF") << QStringLiteral("write") << Path("new.bin"));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        // --at-image: the same addresses of a chip-sized file.
-        QByteArray whole = Bytes(RandomBytes(size, 72));
-        WriteFile(Path("whole.bin"), whole);
-        r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0x10:3") << QStringLiteral("--at-image") << QStringLiteral("write")
-                              << Path("whole.bin"));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        const QString summary = sim.Stop();
-        ExpectNothingLost(summary);
-        QByteArray want = Bytes(chipBytes);
-        want.replace(0x1D8, 40, part);
-        want.replace(0x10, 3, whole.mid(0x10, 3));
-        EXPECT_EQ(ReadFile(Path("dump.bin")), want);
-        EXPECT_EQ(BytesWritten(summary), 40 + 3);
-
-        // verify: a difference outside the range does not count; inside it does.
-        WriteFile(Path("chip2.bin"), want);
-        Sim again(QLatin1String(name), Path("chip2.bin"), Path("dump2.bin"), {}, GetParam());
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("new.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        // Addresses as the program prints them (bare hex) mean the same bytes.
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("01D8-01FF") << QStringLiteral("verify") << Path("new.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x01D8-0x01FF, 40 bytes\n"))) << r.err.toStdString();
-        QByteArray off = part;
-        off[5] = char(off[5] ^ 1);
-        WriteFile(Path("off.bin"), off);
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("off.bin"));
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("the first at address 0x01DD"))) << r.err.toStdString();
-        // With --changed they combine: nothing differs in the range.
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("--changed") << QStringLiteral("write")
-                                << Path("new.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing to write"))) << r.err.toStdString();
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("%1:2").arg(size - 1, 0, 16) << QStringLiteral("read") << Path("x.bin"));
-        EXPECT_EQ(r.code, 2) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("lies past the end"))) << r.err.toStdString();
-    }
 }
 
 // A range saved as Intel HEX or S-records carries the chip's addresses, and

@@ -26,6 +26,9 @@ TEST_P(WayContract, ProbeFindsEveryChipByReadingOnly)
             EXPECT_TRUE(r.err.contains(QStringLiteral("would read the same"))) << r.err.toStdString();
         }
         EXPECT_LE(ProbeBytesRead(r.err), 4096) << r.err.toStdString();
+        if (const auto read = way->BytesRead()) {
+            EXPECT_LE(*read, 4096u);
+        }
         EXPECT_EQ(way->BytesWritten(), 0u);
         EXPECT_EQ(way->Memory(), image);
     }
@@ -34,8 +37,9 @@ TEST_P(WayContract, ProbeFindsEveryChipByReadingOnly)
 // The contents table: what tells a size and what cannot. A blank chip may be
 // any row where no acknowledge is seen, else any row that answers at 0x50
 // and nowhere else. A chip strapped at 0x53 is found with --address in
-// either form; where nothing answers, a way that sees acknowledges says so,
-// and the gateway reads FF.
+// either form, and without it where acknowledges show where it answers;
+// where nothing answers, a way that sees acknowledges says so, and the
+// gateway reads FF.
 TEST_P(WayContract, ProbeContentsTableAndAddresses)
 {
     for (const ProbeCase& k : ProbeContents()) {
@@ -67,6 +71,11 @@ TEST_P(WayContract, ProbeContentsTableAndAddresses)
         EXPECT_EQ(r.code, 0) << address << r.err.toStdString();
         EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: 256 bytes, 1 address byte, at 0x53\n"))) << address << r.out.toStdString();
     }
+    if (way->SeesAcknowledge) {
+        const Result found = Run(nullptr, {QStringLiteral("probe")});
+        EXPECT_EQ(found.code, 0) << found.err.toStdString();
+        EXPECT_TRUE(found.out.contains(QStringLiteral("geometry: 256 bytes, 1 address byte, at 0x53\n"))) << found.out.toStdString();
+    }
     const Result r = Run(nullptr, {QStringLiteral("--address"), QStringLiteral("0xA8"), QStringLiteral("probe")});
     if (way->SeesAcknowledge) {
         EXPECT_EQ(r.code, 1) << r.err.toStdString();
@@ -77,6 +86,11 @@ TEST_P(WayContract, ProbeContentsTableAndAddresses)
         EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: 256 bytes, 1 address byte, at 0x54\n"))) << r.out.toStdString();
     }
     EXPECT_EQ(way->BytesWritten(), 0u);
+    if (way->SeesAcknowledge) {
+        way->PutNoChip();
+        const Result none = Run(nullptr, {QStringLiteral("probe")});
+        EXPECT_EQ(none.code, 1) << none.err.toStdString() << none.out.toStdString();
+    }
 }
 
 // A chip chosen that is not the one on the way: every command ends before a

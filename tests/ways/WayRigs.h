@@ -4,6 +4,7 @@
 // and an emulated CH341A. A rig puts a chip of a row there holding given
 // bytes, says what the chip holds and took since, gives the options that
 // reach it and how the program names it, and can pull the device out.
+#include "chips/ChipCatalogue.h"
 #include "cli/SimProcess.h"
 #include "sim/Eeprom.h"
 #include "support/I2cTestbed.h"
@@ -25,24 +26,34 @@ struct ChipSetup {
     int writeCycleUs = 0; // 0: the way's own
 };
 
+// The device pulled out in the middle of a read: what the program says of
+// it, and where between its reads it stops.
+struct PullOut {
+    QString says;
+    int from = 1, to = 65535;
+};
+
 class WayRig {
 public:
     virtual ~WayRig() = default;
     // A chip of row `chip` alone on the way, holding `held` (the chip's size).
     virtual void Put(const char* chip, const QByteArray& held, const ChipSetup& setup = {}) = 0;
+    // The way with no chip at all, where it can tell that from a blank one.
+    virtual void PutNoChip() {}
     // What the chip holds now, once the last command has ended.
     virtual QByteArray Memory() = 0;
     // Data bytes the chip took since it was put there.
     virtual uint64_t BytesWritten() = 0;
     // Transfer calls since it was put there, on a way that counts them.
     virtual std::optional<uint64_t> Calls() { return std::nullopt; }
+    // Bytes read from the chip since it was put there, on a way that counts them.
+    virtual std::optional<uint64_t> BytesRead() { return std::nullopt; }
     // The options that reach the chip.
     virtual QStringList Port() = 0;
     // How messages name the way ("i2c-1 (Burnwick test adapter)").
     virtual QString Named() = 0;
-    // The device is pulled out in the middle of the next read of an AT24C512;
-    // the words the program finds for it.
-    virtual QString PullOutInTheNextRead() = 0;
+    // The device is pulled out in the middle of the next read of an AT24C512.
+    virtual PullOut PullOutInTheNextRead() = 0;
     // Waits until a long transfer of `p`, just started, is well into the chip's bytes.
     virtual void WaitUnderWay(const QProcess& p) = 0;
     // After a Ctrl-C of a read sent once WaitUnderWay returned: the way saw
@@ -95,7 +106,7 @@ public:
             extra_ << QStringLiteral("--write-cycle-ms") << QString::number((setup.writeCycleUs + 999) / 1000);
         WriteFile(Image(), held);
         more_.clear();
-        written_ = 0;
+        written_ = read_ = 0;
     }
     QByteArray Memory() override
     {
@@ -114,12 +125,17 @@ public:
         return {QStringLiteral("--port"), device_, QStringLiteral("--gateway"), QLatin1String(line_.model)};
     }
     QString Named() override { return device_; }
-    QString PullOutInTheNextRead() override
+    std::optional<uint64_t> BytesRead() override
+    {
+        Settle();
+        return read_;
+    }
+    PullOut PullOutInTheNextRead() override
     {
         Settle();
         // Past the check of the chip, some KiB into its bytes.
         more_ = QStringList{QStringLiteral("--hangup-after"), QStringLiteral("2000")};
-        return QStringLiteral("(the line hung up)");
+        return {QStringLiteral("(the line hung up)")};
     }
     void WaitUnderWay(const QProcess&) override
     {
@@ -169,9 +185,13 @@ private:
         if (untouched)
             return;
         ExpectNothingLost(summary);
-        const int at = summary.indexOf(QLatin1String(" bytes written"));
-        if (at >= 0)
-            written_ += summary.left(at).section(QLatin1Char(' '), -1).toULongLong();
+        // "..., 414 reads, 128 bytes written, ..."; a read command reads a byte.
+        const auto count = [&](const char* what) {
+            const int at = summary.indexOf(QLatin1String(what));
+            return at < 0 ? 0 : summary.left(at).section(QLatin1Char(' '), -1).toULongLong();
+        };
+        written_ += count(" bytes written");
+        read_ += count(" reads,");
         if (QFile::exists(Dump())) {
             QFile::remove(Image());
             QFile::rename(Dump(), Image());
@@ -185,7 +205,7 @@ private:
     QStringList extra_, more_; // more_: for the next start only
     std::unique_ptr<QProcess> sim_;
     QString device_;
-    uint64_t written_ = 0;
+    uint64_t written_ = 0, read_ = 0;
 };
 
 // The common part of the two emulated devices: a fresh testbed for each chip.
@@ -202,10 +222,27 @@ public:
     }
     QByteArray Memory() override { return QByteArray(reinterpret_cast<const char*>(chip_->Memory.data()), int(chip_->Memory.size())); }
     uint64_t BytesWritten() override { return chip_->WrittenBytes; }
-    void CheckTheWay() override { EXPECT_EQ(chip_->LostBytes, 0u) << "writes sent while the chip was busy"; }
+    void PutNoChip() override
+    {
+        bed_.reset();
+        bed_ = std::make_unique<I2cTestbed>();
+        AddDevice(*bed_, {});
+        chip_ = nullptr;
+    }
+    void CheckTheWay() override
+    {
+        if (chip_) {
+            EXPECT_EQ(chip_->LostBytes, 0u) << "writes sent while the chip was busy";
+        }
+    }
 
 protected:
-    virtual Eeprom& AddChip(I2cTestbed& bed, const char* chip, const ChipSetup& setup) = 0;
+    // The adapter or board, as the chip's setup asks.
+    virtual I2cBus& AddDevice(I2cTestbed& bed, const ChipSetup& setup) = 0;
+    Eeprom& AddChip(I2cTestbed& bed, const char* chip, const ChipSetup& setup)
+    {
+        return AddDevice(bed, setup).Add(ChipCatalogue::FindByName(chip)->Row, setup.address);
+    }
     std::unique_ptr<I2cTestbed> bed_;
     Eeprom* chip_ = nullptr;
 };
@@ -216,11 +253,11 @@ public:
     std::optional<uint64_t> Calls() override { return adapter_->Counters().Total().Calls; }
     QStringList Port() override { return {QStringLiteral("--port"), QStringLiteral("/dev/i2c-1")}; }
     QString Named() override { return QStringLiteral("i2c-1 (Burnwick test adapter)"); }
-    QString PullOutInTheNextRead() override
+    PullOut PullOutInTheNextRead() override
     {
-        // The check of the chip's three reads, then the second of its 4 KiB reads.
+        // The check of the chip's three reads and two of its reads of 4 KiB.
         adapter_->PullOutAfter(3 + 2);
-        return QStringLiteral("is gone: was the adapter unplugged?");
+        return {QStringLiteral("is gone: was the adapter unplugged?"), 0x2000, 0x2000};
     }
     void WaitUnderWay(const QProcess& p) override
     {
@@ -233,13 +270,13 @@ public:
     void ExpectStoppedAtOnce() override { EXPECT_LE(adapter_->Counters().Total().Calls, atSignal_ + 1); }
 
 protected:
-    Eeprom& AddChip(I2cTestbed& bed, const char* chip, const ChipSetup& setup) override
+    I2cBus& AddDevice(I2cTestbed& bed, const ChipSetup& setup) override
     {
         EmulatedAdapterOptions options;
         if (setup.paced)
             options.PacedKhz = 100;
         adapter_ = &bed.AddAdapter(options);
-        return adapter_->AddChip(chip, setup.address);
+        return adapter_->Bus();
     }
 
 private:
@@ -253,11 +290,12 @@ class Ch341Rig : public TestbedRig {
 public:
     QStringList Port() override { return {QStringLiteral("--port"), QStringLiteral("ch341a")}; }
     QString Named() override { return QStringLiteral("the CH341A (ch341a:1-1.2)"); }
-    QString PullOutInTheNextRead() override
+    PullOut PullOutInTheNextRead() override
     {
-        board_->PullOutAfter(40); // the version request is no bulk transfer: 20 batches of 256 bytes
+        // The version request is no bulk transfer: 20 batches of 256 bytes, the check's among them.
+        board_->PullOutAfter(40);
         pulled_ = true;
-        return QStringLiteral("the CH341A (ch341a:1-1.2) is gone: was the board unplugged?");
+        return {QStringLiteral("the CH341A (ch341a:1-1.2) is gone: was the board unplugged?"), 0x0C00, 0x1400};
     }
     void WaitUnderWay(const QProcess& p) override
     {
@@ -272,19 +310,20 @@ public:
         TestbedRig::CheckTheWay();
         for (const std::string& f : board_->Faults())
             ADD_FAILURE() << board_->Name() << ": " << f;
-        if (!pulled_) {
-            EXPECT_FALSE(board_->Claimed()); // a board that is gone cannot be let go
+        if (!pulled_) { // a board that is gone cannot be let go
+            EXPECT_FALSE(board_->Claimed());
+            EXPECT_EQ(board_->Usb().Releases, board_->Usb().Claims);
         }
     }
 
 protected:
-    Eeprom& AddChip(I2cTestbed& bed, const char* chip, const ChipSetup& setup) override
+    I2cBus& AddDevice(I2cTestbed& bed, const ChipSetup& setup) override
     {
         EmulatedCh341Options options;
         options.Paced = setup.paced;
         board_ = &bed.AddCh341(options);
         pulled_ = false;
-        return board_->AddChip(chip, setup.address);
+        return board_->Bus();
     }
 
 private:

@@ -71,7 +71,7 @@ TEST_P(WayContract, WritesOnlyWhatChangedAfterTheBackup)
         << r.err.toStdString();
     // Two whole reads (the kernel counts no line errors), three pages with their polls, three read back.
     if (const auto calls = way->Calls()) {
-        EXPECT_LT(*calls, 250u);
+        EXPECT_LT(*calls, 100u);
     }
     EXPECT_EQ(way->BytesWritten(), 3u * 32);
     EXPECT_EQ(way->Memory(), next);
@@ -274,12 +274,13 @@ TEST_P(WayContract, AnInterruptedReadOrVerifyEndsAtOnce)
 TEST_P(WayContract, PulledOutInTheMiddleOfARead)
 {
     way->Put("AT24C512", Bytes(RandomBytes(65536, 24)));
-    const QString gone = way->PullOutInTheNextRead();
+    const PullOut pulled = way->PullOutInTheNextRead();
     const Result r = Run("AT24C512", {QStringLiteral("read"), Path("out.bin")});
     EXPECT_EQ(r.code, 1) << r.err.toStdString();
     const int address = AddressAfter(r.err, QStringLiteral("read failed on %1 at address 0x").arg(way->Named()));
-    EXPECT_GT(address, 0) << r.err.toStdString();
-    EXPECT_LT(address, 65536) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(gone)) << r.err.toStdString();
+    EXPECT_GE(address, pulled.from) << r.err.toStdString();
+    EXPECT_LE(address, pulled.to) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("%1 of 65536 bytes read before it").arg(address))) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(pulled.says)) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("out.bin")));
 }
