@@ -29,7 +29,7 @@ protected:
     }
     Result Run(const char* chip, const QStringList& more) const
     {
-        const Result r = Cli(On(chip, more));
+        const Result r = Cli(On(chip, more), nullptr, way->Environment());
         way->CheckTheWay();
         return r;
     }

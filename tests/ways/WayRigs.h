@@ -23,7 +23,10 @@ struct ChipSetup {
     // At the pace of the way's line or bus, so that a long transfer takes
     // seconds and can be stopped in the middle.
     bool paced = false;
-    int writeCycleUs = 0; // 0: the way's own
+    int writeCycleUs = 0; // 0: the way's own; -1: the row's, as the chip models give it
+    // Nothing here is timed: the gateway's line goes without the wire tap
+    // (its chip then timed by when the bytes arrived), which takes half the time.
+    bool untimed = false;
 };
 
 // The device pulled out in the middle of a read: what the program says of
@@ -35,6 +38,19 @@ struct PullOut {
 
 class WayRig {
 public:
+    // This process's environment, with the libraries whose names contain
+    // `without` left out of LD_PRELOAD.
+    static QProcessEnvironment Preloading(const QString& without)
+    {
+        QProcessEnvironment e = QProcessEnvironment::systemEnvironment();
+        QStringList kept;
+        for (const QString& lib : e.value(QStringLiteral("LD_PRELOAD")).split(QLatin1Char(':'), Qt::SkipEmptyParts))
+            if (!lib.contains(without))
+                kept << lib;
+        e.insert(QStringLiteral("LD_PRELOAD"), kept.join(QLatin1Char(':')));
+        return e;
+    }
+
     virtual ~WayRig() = default;
     // A chip of row `chip` alone on the way, holding `held` (the chip's size).
     virtual void Put(const char* chip, const QByteArray& held, const ChipSetup& setup = {}) = 0;
@@ -48,6 +64,8 @@ public:
     virtual std::optional<uint64_t> Calls() { return std::nullopt; }
     // Bytes read from the chip since it was put there, on a way that counts them.
     virtual std::optional<uint64_t> BytesRead() { return std::nullopt; }
+    // The page an EE1004's page register chose, where the way shows it.
+    virtual std::optional<int> PageChosen() { return std::nullopt; }
     // The options that reach the chip.
     virtual QStringList Port() = 0;
     // How messages name the way ("i2c-1 (Burnwick test adapter)").
@@ -59,6 +77,9 @@ public:
     // After a Ctrl-C of a read sent once WaitUnderWay returned: the way saw
     // no more than the transfers under way.
     virtual void ExpectStoppedAtOnce() {}
+    // The program's environment: the test runs preloaded with the wire tap
+    // and umockdev's library, and each way's program keeps what it needs.
+    virtual QProcessEnvironment Environment() const = 0;
     // What every command must leave behind on the way (nothing lost,
     // streams well formed, the device let go).
     virtual void CheckTheWay() {}
@@ -71,6 +92,9 @@ public:
     // out each write cycle by the clock: 64 KiB take 20 s and more, 2 KiB
     // byte by byte as long).
     bool QuickWrites = true;
+    // The same way as another rig but at its line's pace: a scenario that
+    // times nothing leaves it to the other.
+    bool PacedTwin = false;
 };
 
 // The gateway simulator, its line at the gateway's speed or unpaced. The
@@ -84,6 +108,7 @@ public:
     {
         SeesAcknowledge = false;
         QuickWrites = false;
+        PacedTwin = paced;
     }
     ~GatewayRig() override
     {
@@ -102,8 +127,9 @@ public:
             extra_ << QStringLiteral("--unstable") << QStringLiteral("0x%1").arg(at, 0, 16);
         if (!paced_ && !setup.paced)
             extra_ << QStringLiteral("--baud") << QStringLiteral("0");
-        if (setup.writeCycleUs)
-            extra_ << QStringLiteral("--write-cycle-ms") << QString::number((setup.writeCycleUs + 999) / 1000);
+        if (setup.writeCycleUs >= 0)
+            extra_ << QStringLiteral("--write-cycle-ms") << QString::number(setup.writeCycleUs ? (setup.writeCycleUs + 999) / 1000 : 10);
+        untimed_ = setup.untimed;
         WriteFile(Image(), held);
         more_.clear();
         written_ = read_ = 0;
@@ -130,6 +156,13 @@ public:
         Settle();
         return read_;
     }
+    QProcessEnvironment Environment() const override
+    {
+        QProcessEnvironment e = Preloading(QStringLiteral("libumockdev-preload"));
+        if (untimed_)
+            e.remove(QStringLiteral("BURNWICK_WIRETAP"));
+        return e;
+    }
     PullOut PullOutInTheNextRead() override
     {
         Settle();
@@ -152,8 +185,8 @@ private:
         QFile::remove(Dump());
         sim_ = std::make_unique<QProcess>();
         QStringList args{QStringLiteral("--chip"), chip_, QStringLiteral("--image"), Image(), QStringLiteral("--dump"), Dump(),
-                         QStringLiteral("--write-cycle-ms"), QStringLiteral("10"), QStringLiteral("--baud"), QString::number(line_.baud)};
-        if (const char* tap = std::getenv("BURNWICK_WIRETAP"))
+                         QStringLiteral("--baud"), QString::number(line_.baud)};
+        if (const char* tap = std::getenv("BURNWICK_WIRETAP"); tap && !untimed_)
             args << QStringLiteral("--send-times") << QString::fromLocal8Bit(tap);
         sim_->start(QStringLiteral(BURNWICK_SIM), args + extra_ + more_);
         more_.clear();
@@ -200,6 +233,7 @@ private:
 
     SimLine line_;
     bool paced_;
+    bool untimed_ = false;
     QTemporaryDir dir_;
     QString chip_;
     QStringList extra_, more_; // more_: for the next start only
@@ -211,17 +245,25 @@ private:
 // The common part of the two emulated devices: a fresh testbed for each chip.
 class TestbedRig : public WayRig {
 public:
+    QProcessEnvironment Environment() const override
+    {
+        QProcessEnvironment e = Preloading(QStringLiteral("burnwick-wiretap"));
+        e.remove(QStringLiteral("BURNWICK_WIRETAP"));
+        return e;
+    }
     void Put(const char* chip, const QByteArray& held, const ChipSetup& setup) override
     {
         bed_.reset();
         bed_ = std::make_unique<I2cTestbed>();
         chip_ = &AddChip(*bed_, chip, setup);
-        chip_->WriteCycleUs = setup.writeCycleUs ? uint64_t(setup.writeCycleUs) : setup.paced ? 5000 : 2000;
+        if (setup.writeCycleUs >= 0)
+            chip_->WriteCycleUs = setup.writeCycleUs ? uint64_t(setup.writeCycleUs) : setup.paced ? 5000 : 2000;
         chip_->Unstable.assign(setup.unstable.begin(), setup.unstable.end());
         std::copy(held.begin(), held.end(), chip_->Memory.begin());
     }
     QByteArray Memory() override { return QByteArray(reinterpret_cast<const char*>(chip_->Memory.data()), int(chip_->Memory.size())); }
     uint64_t BytesWritten() override { return chip_->WrittenBytes; }
+    std::optional<int> PageChosen() override { return chip_->Page(); }
     void PutNoChip() override
     {
         bed_.reset();

@@ -215,6 +215,7 @@ namespace {
 Result Interrupted(WayRig& way, const QStringList& args)
 {
     QProcess p;
+    p.setProcessEnvironment(way.Environment());
     p.start(QStringLiteral(BURNWICK_CLI), args);
     EXPECT_TRUE(p.waitForStarted());
     way.WaitUnderWay(p);
