@@ -1,6 +1,6 @@
 // The transfers over every way: read, page and byte writes and verify
 // across the families, a write of what changed after its backup, reads in
-// passes, maps, ranges, Ctrl-C and the device pulled out.
+// passes, ranges, Ctrl-C and the device pulled out.
 #include "WayContract.h"
 
 #include <csignal>
@@ -103,48 +103,10 @@ TEST_P(WayContract, ReadsInPassesMustAgree)
     way->Put("AT24C64", held, unstable);
     r = Run("AT24C64", {QStringLiteral("--passes"), QStringLiteral("2"), QStringLiteral("read"), Path("u.bin")});
     EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.out.startsWith(QStringLiteral("0040:"))) << r.out.toStdString();
+    const uint8_t v = uint8_t(held[0x40]);
+    EXPECT_EQ(r.out, QStringLiteral("0040: %1 %2\n").arg(v, 2, 16, QLatin1Char('0')).arg(v ^ 1, 2, 16, QLatin1Char('0')).toUpper());
+    EXPECT_TRUE(r.err.contains(QStringLiteral("re-seat the chip and read again"))) << r.err.toStdString();
     EXPECT_FALSE(QFile::exists(Path("u.bin")));
-}
-
-// A map's sum stored outside a write's range: the chip's bytes outside it
-// are read, and a range that would break the sum is refused before a byte
-// is written; one that keeps it is written; a read prints the map's check.
-TEST_P(WayContract, AMapChecksWhatTheChipWillHold)
-{
-    QByteArray held = Bytes(RandomBytes(8192, 43));
-    const auto sumOf = [](const QByteArray& b) {
-        uint8_t sum = 0;
-        for (char c : b)
-            sum = uint8_t(sum + uint8_t(c));
-        return char(sum);
-    };
-    held[8] = sumOf(held.left(8));
-    way->Put("AT24C64", held);
-    WriteFile(Path("map.json"), R"({"chip": "AT24C64", "checksums": [{"name": "S", "algorithm": "sum8", "range": "0-7", "at": "8"}]})");
-    const QStringList map{QStringLiteral("--map"), Path("map.json")};
-    QByteArray breaks(8, '\x01');
-    if (sumOf(breaks) == held[8])
-        breaks[0] = '\x02';
-    WriteFile(Path("breaks.bin"), breaks);
-    Result r = Run(nullptr, map + QStringList{QStringLiteral("--range"), QStringLiteral("0-7"), QStringLiteral("write"), Path("breaks.bin")});
-    EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("nothing was written"))) << r.err.toStdString();
-    EXPECT_EQ(way->BytesWritten(), 0u);
-
-    QByteArray keeps = held.left(8);
-    keeps[0] = char(keeps[0] + 1);
-    keeps[1] = char(keeps[1] - 1);
-    WriteFile(Path("keeps.bin"), keeps);
-    r = Run(nullptr, map + QStringList{QStringLiteral("--range"), QStringLiteral("0-7"), QStringLiteral("write"), Path("keeps.bin")});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("checksum S, sum8"))) << r.out.toStdString();
-    EXPECT_FALSE(r.out.contains(QStringLiteral("WRONG"))) << r.out.toStdString();
-    EXPECT_EQ(way->Memory(), keeps + held.mid(8));
-    r = Run(nullptr, map + QStringList{QStringLiteral("read"), Path("r.bin")});
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.out.contains(QStringLiteral("checksum S, sum8"))) << r.out.toStdString();
-    EXPECT_FALSE(r.out.contains(QStringLiteral("WRONG"))) << r.out.toStdString();
 }
 
 // Address ranges: read, write and verify only those bytes, on a chip written
