@@ -9,7 +9,7 @@
 #include "sim/Eeprom.h"
 #include "support/I2cTestbed.h"
 
-#include <QElapsedTimer>
+#include <QProcessEnvironment>
 
 #include <memory>
 #include <optional>
@@ -119,7 +119,6 @@ public:
     {
         Settle();
         chip_ = QLatin1String(chip);
-        written_ = 0;
         extra_.clear();
         if (setup.address >= 0)
             extra_ << QStringLiteral("--address") << QString::number(setup.address, 16);
