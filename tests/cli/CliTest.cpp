@@ -13,52 +13,6 @@
 
 class CliOnLine : public ::testing::TestWithParam<SimLine> {};
 
-TEST_P(CliOnLine, ReadWriteVerifyAcrossTheFamilies)
-{
-    const SimLine& gateway = GetParam();
-    struct Case {
-        const char* chip;
-        int size;
-        bool byteWrite;
-        const char* ending;
-    };
-    uint32_t salt = 300;
-    for (const Case& c : {Case{"AT24C02", 256, false, "bin"}, Case{"AT24C04", 512, true, "hex"}, Case{"X24C01", 128, false, "HEX"},
-                          Case{"SDA2546", 512, false, "rom"}, Case{"AT24C64", 8192, false, "hex"}, Case{"24E16/25E16", 2048, false, "bin"},
-                          Case{"PCF8594-C2", 512, false, "bin"}, Case{"PCF8582-C2", 256, true, "hex"}}) {
-        SCOPED_TRACE(c.chip);
-        QTemporaryDir dir;
-        const auto start = RandomBytes(c.size, salt++);
-        const auto next = RandomBytes(c.size, salt++);
-        WriteFile(dir.filePath(QStringLiteral("start.bin")), Bytes(start));
-        WriteFile(dir.filePath(QStringLiteral("next.bin")), Bytes(next));
-        const QString dump = dir.filePath(QStringLiteral("dump.bin"));
-        Sim sim(QString::fromLatin1(c.chip), dir.filePath(QStringLiteral("start.bin")), dump, {}, gateway);
-        ASSERT_FALSE(sim.Device().isEmpty());
-        const QStringList common{QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QString::fromLatin1(c.chip),
-                                 QStringLiteral("--gateway"), QLatin1String(gateway.model)};
-
-        // read: the chip into a file of either kind, which opens back to the chip's bytes.
-        const QString readFile = dir.filePath(QStringLiteral("read.") + QLatin1String(c.ending));
-        Result r = Cli(common + QStringList{QStringLiteral("read"), readFile});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        BufferImage read(c.size);
-        ASSERT_TRUE(LoadImageFile(readFile, KindByName(readFile), read, nullptr).Ok);
-        EXPECT_EQ(read.Data(), Bytes(start));
-
-        // write, then verify.
-        QStringList write = common;
-        if (c.byteWrite)
-            write << QStringLiteral("--byte-write");
-        r = Cli(write + QStringList{QStringLiteral("write"), dir.filePath(QStringLiteral("next.bin"))});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        r = Cli(common + QStringList{QStringLiteral("verify"), dir.filePath(QStringLiteral("next.bin"))});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        ExpectNothingLost(sim.Stop());
-        EXPECT_EQ(ReadFile(dump), Bytes(next));
-    }
-}
-
 // write exits 0 only when the chip holds the file: it reads the chip back.
 TEST_P(CliOnLine, WriteFailsWheneverTheChipDoesNotHoldTheFile)
 {
@@ -357,72 +311,6 @@ TEST(Cli, LoadingAHexFileTakesMemoryOfAboutItsSize)
     const long sanitizer = 0;
 #endif
     EXPECT_LT(long(u.ru_maxrss) * 1024, 4L * fileBytes + sanitizer) << u.ru_maxrss << " KiB";
-}
-
-// Ctrl-C in the middle of a write: the page on the bus is finished, nothing
-// more is begun, and it says how far it got; the chip holds what it says.
-TEST(Cli, InterruptedWriteSaysHowFarItGot)
-{
-    QTemporaryDir dir;
-    const auto image = RandomBytes(65536, 21);
-    const QString file = dir.filePath(QStringLiteral("image.bin"));
-    WriteFile(file, Bytes(image));
-    const QString dump = dir.filePath(QStringLiteral("dump.bin"));
-    Sim sim(QStringLiteral("AT24C512"), QString(), dump);
-    QProcess p;
-    p.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C512"),
-                                           QStringLiteral("write"), file});
-    ASSERT_TRUE(p.waitForStarted());
-    ::usleep(1500 * 1000); // some pages in; a whole write takes 12 s
-    ::kill(pid_t(p.processId()), SIGINT);
-    ASSERT_TRUE(p.waitForFinished(10000));
-    const QString err = QString::fromUtf8(p.readAllStandardError());
-    EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
-    const QString said = QStringLiteral("write interrupted on %1 at address 0x").arg(sim.Device());
-    const int at = err.indexOf(said);
-    ASSERT_GE(at, 0) << err.toStdString();
-    bool ok = false;
-    const int address = err.mid(at + int(said.size()), 4).toInt(&ok, 16);
-    ASSERT_TRUE(ok) << err.toStdString();
-    EXPECT_EQ(address % 128, 0);
-    EXPECT_TRUE(err.contains(QStringLiteral("%1 of the 512 pages written before it").arg(address / 128))) << err.toStdString();
-    ExpectNothingLost(sim.Stop());
-    const QByteArray chip = ReadFile(dump);
-    EXPECT_EQ(chip.left(address), Bytes(image).left(address));
-    EXPECT_EQ(chip.mid(address), QByteArray(65536 - address, '\xFF'));
-}
-
-// Ctrl-C ends a read or a verify within the replies under way, wherever it
-// comes: here inside the one block of an AT24C512 (a read takes 3 s on the
-// line). It exits 130, says how far it got, and a file that was there stays.
-TEST(Cli, InterruptedReadOrVerifyEndsAtOnce)
-{
-    QTemporaryDir dir;
-    const QString file = dir.filePath(QStringLiteral("image.bin"));
-    const QByteArray before = Bytes(RandomBytes(65536, 22));
-    Sim sim(QStringLiteral("AT24C512"), QString(), dir.filePath(QStringLiteral("dump.bin")));
-    for (const char* command : {"read", "verify"}) {
-        SCOPED_TRACE(command);
-        WriteFile(file, before);
-        QProcess p;
-        p.start(QStringLiteral(BURNWICK_CLI), {QStringLiteral("--port"), sim.Device(), QStringLiteral("--chip"), QStringLiteral("AT24C512"),
-                                               QLatin1String(command), file});
-        ASSERT_TRUE(p.waitForStarted());
-        ::usleep(1000 * 1000);
-        ::kill(pid_t(p.processId()), SIGINT);
-        ASSERT_TRUE(p.waitForFinished(10000));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
-        const QString said = QStringLiteral("%1 interrupted on %2 at address 0x").arg(QLatin1String(command), sim.Device());
-        const int at = err.indexOf(said);
-        ASSERT_GE(at, 0) << err.toStdString();
-        bool ok = false;
-        const int address = err.mid(at + int(said.size()), 4).toInt(&ok, 16);
-        ASSERT_TRUE(ok) << err.toStdString();
-        EXPECT_GT(address, 0);
-        EXPECT_TRUE(err.contains(QStringLiteral("%1 of 65536 bytes").arg(address))) << err.toStdString();
-        EXPECT_EQ(ReadFile(file), before);
-    }
 }
 
 // A port that cannot be had says why and what to do, and exits 1: one that

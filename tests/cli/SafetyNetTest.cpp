@@ -2,7 +2,6 @@
 // writing only what changed, backups, reads that must agree, and failures
 // that name their likely cause. The simulator supplies the faults.
 #include "SimProcess.h"
-#include "support/FormatSamples.h"
 #include "support/CheckCost.h"
 
 namespace {
@@ -28,44 +27,6 @@ int Counted(const QString& summary, const char* what)
 int BytesWritten(const QString& summary) { return Counted(summary, " bytes written"); }
 
 }  // namespace
-
-// A change of three pages writes three pages, after the old contents are
-// safely in the backup; run again, it has nothing to write; a backup never
-// replaces a file.
-TEST_P(SafetyNet, WritesOnlyWhatChangedAfterTheBackup)
-{
-    const auto old = RandomBytes(8192, 40);
-    auto next = old;
-    for (int a : {0, 33, 8191})
-        next[size_t(a)] ^= 0x5A;
-    WriteFile(Path("old.bin"), Bytes(old));
-    WriteFile(Path("next.bin"), Bytes(next));
-    {
-        Sim sim(QStringLiteral("AT24C64"), Path("old.bin"), Path("dump.bin"), {}, GetParam());
-        const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("--backup") << Path("backup.hex")
-                                                << QStringLiteral("write") << Path("next.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("3 bytes of the AT24C64 differ from %1: writing 3 pages").arg(Path("next.bin"))))
-            << r.err.toStdString();
-        const QString summary = sim.Stop();
-        ExpectNothingLost(summary);
-        EXPECT_EQ(BytesWritten(summary), 3 * 32) << summary.toStdString();
-        EXPECT_EQ(ReadFile(Path("dump.bin")), Bytes(next));
-        BufferImage backup(8192);
-        ASSERT_TRUE(LoadImageFile(Path("backup.hex"), FileKind::IntelHex, backup, nullptr).Ok);
-        EXPECT_EQ(backup.Data(), Bytes(old));
-    }
-    Sim sim(QStringLiteral("AT24C64"), Path("dump.bin"), Path("dump2.bin"), {}, GetParam());
-    Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--changed") << QStringLiteral("write") << Path("next.bin"));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("already holds"))) << r.err.toStdString();
-    // The backup is there already: refused before the chip is touched.
-    r = Cli(On(sim, "AT24C64") << QStringLiteral("--backup") << Path("backup.hex") << QStringLiteral("write") << Path("old.bin"));
-    EXPECT_EQ(r.code, 2) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("a backup never replaces a file"))) << r.err.toStdString();
-    const QString summary = sim.Stop();
-    EXPECT_EQ(BytesWritten(summary), 0) << summary.toStdString();
-}
 
 // A write cut off by a hang-up says that --changed finishes it, and it does.
 TEST_P(SafetyNet, AWriteCutOffIsFinishedByWritingWhatChanged)
@@ -312,27 +273,6 @@ TEST_P(SafetyNet, AWriteOfARangeChecksWhatTheChipWillHold)
     EXPECT_EQ(BytesWritten(sim.Stop()), 0);
 }
 
-// Reads that must agree: an unstable cell is listed with the values seen and
-// no file is written; a stable chip read twice gives its file.
-TEST_P(SafetyNet, ReadsMustAgree)
-{
-    const auto image = RandomBytes(256, 42);
-    WriteFile(Path("chip.bin"), Bytes(image));
-    {
-        Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("d.bin"), {QStringLiteral("--unstable"), QStringLiteral("0x40")}, GetParam());
-        const Result r = Cli(On(sim, "AT24C02") << QStringLiteral("--passes") << QStringLiteral("2") << QStringLiteral("read") << Path("r.bin"));
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
-        const uint8_t v = image[0x40];
-        EXPECT_EQ(r.out, QStringLiteral("0040: %1 %2\n").arg(v, 2, 16, QLatin1Char('0')).arg(v ^ 1, 2, 16, QLatin1Char('0')).toUpper());
-        EXPECT_TRUE(r.err.contains(QStringLiteral("re-seat the chip and read again"))) << r.err.toStdString();
-        EXPECT_FALSE(QFile::exists(Path("r.bin")));
-    }
-    Sim sim(QStringLiteral("AT24C02"), Path("chip.bin"), Path("d.bin"), {}, GetParam());
-    const Result r = Cli(On(sim, "AT24C02") << QStringLiteral("--passes") << QStringLiteral("3") << QStringLiteral("read") << Path("r.bin"));
-    EXPECT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_EQ(ReadFile(Path("r.bin")), Bytes(image));
-}
-
 // Failures name their likely cause: a write-protected chip, an absent chip,
 // a chip half the size chosen; verify --list gives every difference.
 TEST_P(SafetyNet, FailuresNameTheirLikelyCause)
@@ -379,192 +319,8 @@ TEST_P(SafetyNet, FailuresNameTheirLikelyCause)
     EXPECT_EQ(r.out.count(QLatin1Char('\n')), 512 - int(std::count(image.begin(), image.end(), 0xFF)));
 }
 
-// Address ranges: read, write and verify only those bytes, on a chip written
-// by pages (whole pages as pages, the ends byte by byte) and on one written
-// byte by byte; a range past the chip's end is refused.
-TEST_P(SafetyNet, RangesReadWriteAndVerifyOnlyThoseBytes)
-{
-    for (const char* name : {"AT24C64", "SDA2546"}) {
-        SCOPED_TRACE(name);
-        const int size = QString::fromLatin1(name) == QLatin1String("AT24C64") ? 8192 : 512;
-        const auto chipBytes = RandomBytes(size, 70);
-        WriteFile(Path("chip.bin"), Bytes(chipBytes));
-        Sim sim(QLatin1String(name), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
-        // read: the file holds just the range.
-        Result r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0xF0:40") << QStringLiteral("read") << Path("part.bin"));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(ReadFile(Path("part.bin")), Bytes(chipBytes).mid(0xF0, 40));
-        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x00F0-0x0117, 40 bytes\n"))) << r.err.toStdString();
-        // write: 0x1D8-0x1FF from a file of its 40 bytes (on the AT24C64: 8
-        // bytes one by one, then a whole page).
-        const QByteArray part = Bytes(RandomBytes(40, 71));
-        WriteFile(Path("new.bin"), part);
-        r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0x1D8-0x1FF") << QStringLiteral("write") << Path("new.bin"));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        // --at-image: the same addresses of a chip-sized file.
-        QByteArray whole = Bytes(RandomBytes(size, 72));
-        WriteFile(Path("whole.bin"), whole);
-        r = Cli(On(sim, name) << QStringLiteral("--range") << QStringLiteral("0x10:3") << QStringLiteral("--at-image") << QStringLiteral("write")
-                              << Path("whole.bin"));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        const QString summary = sim.Stop();
-        ExpectNothingLost(summary);
-        QByteArray want = Bytes(chipBytes);
-        want.replace(0x1D8, 40, part);
-        want.replace(0x10, 3, whole.mid(0x10, 3));
-        EXPECT_EQ(ReadFile(Path("dump.bin")), want);
-        EXPECT_EQ(BytesWritten(summary), 40 + 3);
-
-        // verify: a difference outside the range does not count; inside it does.
-        WriteFile(Path("chip2.bin"), want);
-        Sim again(QLatin1String(name), Path("chip2.bin"), Path("dump2.bin"), {}, GetParam());
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("new.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        // Addresses as the program prints them (bare hex) mean the same bytes.
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("01D8-01FF") << QStringLiteral("verify") << Path("new.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("burnwick-cli: range 0x01D8-0x01FF, 40 bytes\n"))) << r.err.toStdString();
-        QByteArray off = part;
-        off[5] = char(off[5] ^ 1);
-        WriteFile(Path("off.bin"), off);
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("verify") << Path("off.bin"));
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("the first at address 0x01DD"))) << r.err.toStdString();
-        // With --changed they combine: nothing differs in the range.
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("0x1D8:40") << QStringLiteral("--changed") << QStringLiteral("write")
-                                << Path("new.bin"));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing to write"))) << r.err.toStdString();
-        r = Cli(On(again, name) << QStringLiteral("--range") << QStringLiteral("%1:2").arg(size - 1, 0, 16) << QStringLiteral("read") << Path("x.bin"));
-        EXPECT_EQ(r.code, 2) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("lies past the end"))) << r.err.toStdString();
-    }
-}
-
-// A range saved as Intel HEX or S-records carries the chip's addresses, and
-// a write or a verify of the same range takes the records at those
-// addresses: the file goes back where it came from. A binary file has no
-// addresses and holds just the range.
-TEST_P(SafetyNet, ARangeSavedWithItsAddressesWritesBackToItsPlace)
-{
-    const auto chipBytes = RandomBytes(8192, 73);
-    WriteFile(Path("chip.bin"), Bytes(chipBytes));
-    const QByteArray range = Bytes(chipBytes).mid(0x1D8, 40);
-    for (const char* name : {"part.hex", "part.s19"}) {
-        SCOPED_TRACE(name);
-        {
-            Sim sim(QStringLiteral("AT24C64"), Path("chip.bin"), Path("dump.bin"), {}, GetParam());
-            const Result r = Cli(On(sim, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8:40") << QStringLiteral("read") << Path(name));
-            ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        }
-        BufferImage saved(8192);
-        ASSERT_TRUE(LoadImageFile(Path(name), KindByName(Path(name)), saved, nullptr).Ok);
-        QByteArray want(8192, '\xFF');
-        want.replace(0x1D8, 40, range);
-        EXPECT_EQ(saved.Data(), want);
-
-        // Into a blank chip, at the same addresses; then verified there.
-        Sim blank(QStringLiteral("AT24C64"), QString(), Path("dump.bin"), {}, GetParam());
-        Result r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8:40") << QStringLiteral("write") << Path(name));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("01D8-01FF") << QStringLiteral("verify") << Path(name));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        // A range the file does not give is refused, and nothing is written.
-        r = Cli(On(blank, "AT24C64") << QStringLiteral("--range") << QStringLiteral("0:40") << QStringLiteral("write") << Path(name));
-        EXPECT_EQ(r.code, 2) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("gives 0 of the 40 bytes of the range 0x0000-0x0027"))) << r.err.toStdString();
-        const QString summary = blank.Stop();
-        ExpectNothingLost(summary);
-        EXPECT_EQ(BytesWritten(summary), 40);
-        EXPECT_EQ(ReadFile(Path("dump.bin")), want);
-    }
-}
-
 INSTANTIATE_TEST_SUITE_P(Gateways, SafetyNet, ::testing::Values(kZt2295, kZt2271),
                          [](const ::testing::TestParamInfo<SimLine>& i) { return std::string(i.param.baud == 250000 ? "ZT2295" : "ZT2271"); });
-
-// Bytes a map calls live change by themselves (an SFP's measurements): reads
-// that must agree and verify leave them out, and say so; elsewhere an
-// unstable cell still stops the read.
-TEST_P(SafetyNet, LiveBytesAreLeftOut)
-{
-    const QByteArray image = Bytes(RandomBytes(256, 61));
-    WriteFile(Path("a2.bin"), image);
-    // The measurements, the status byte, alarm and warning flags and the extended status change as the module runs.
-    QStringList unstable;
-    for (const char* at : {"60", "68", "6E", "70", "75", "77"})
-        unstable << QStringLiteral("--unstable") << QLatin1String(at);
-    const QStringList map{QStringLiteral("--map"), QStringLiteral("sff8472-a2")};
-    {
-        Sim sim(QStringLiteral("AT24C02"), Path("a2.bin"), Path("dump.bin"), unstable, GetParam());
-        Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), Path("p.bin")});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral(
-                        "21 bytes the map calls live (Measurements 0x0060-0x006D, Status byte 0x006E, Alarm flag bytes 0x0070-0x0071, "
-                        "Warning flag bytes 0x0074-0x0075, Extended status bytes 0x0076-0x0077) change by themselves")))
-            << r.err.toStdString();
-        r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("--passes"), QStringLiteral("3"), QStringLiteral("read"), Path("q.bin")});
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
-        // A file that differs from the chip in its live bytes only.
-        QByteArray other = image;
-        for (const int at : {0x62, 0x6E, 0x71, 0x74, 0x76})
-            other[at] = char(~other[at]);
-        WriteFile(Path("other.bin"), other);
-        r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("verify"), Path("other.bin")});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("verify"), Path("other.bin")});
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    }
-    // The controls are not live: one that changes between reads still stops the read.
-    for (const char* at : {"72", "73"}) {
-        SCOPED_TRACE(at);
-        Sim sim(QStringLiteral("AT24C02"), Path("a2.bin"), Path("dump.bin"), {QStringLiteral("--unstable"), QLatin1String(at)}, GetParam());
-        const Result r = Cli(On(sim, "AT24C02") + map + QStringList{QStringLiteral("--passes"), QStringLiteral("2"), QStringLiteral("read"), Path("c.bin")});
-        EXPECT_EQ(r.code, 3) << r.err.toStdString();
-    }
-}
-
-// A DDR3 SPD whose byte 0 says its CRC covers 0-116, written with the map of
-// the CRC over 0-125: refused before a byte is written, naming the map that
-// fits; a range that leaves byte 0 out is judged by the chip's byte 0.
-TEST_P(SafetyNet, AMapThatDoesNotApplyRefusesTheWrite)
-{
-    const QByteArray spd = samples::Ddr3(true);
-    QByteArray edited = spd;
-    edited.replace(128, 4, "ABCD");
-    samples::SealCrc(edited, 0, 116, 126);
-    WriteFile(Path("spd.bin"), spd);
-    WriteFile(Path("edited.bin"), edited);
-    struct Case {
-        const char* map;
-        QStringList range;
-        int code;
-    };
-    const Case cases[] = {
-        {"ddr3-spd", {}, 2},
-        {"ddr3-spd", {QStringLiteral("--range"), QStringLiteral("0x80:4"), QStringLiteral("--at-image")}, 2},
-        {"ddr3-spd-117", {}, 0},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(std::string(k.map) + " " + k.range.join(QLatin1Char(' ')).toStdString());
-        Sim sim(QStringLiteral("AT24C02"), Path("spd.bin"), Path("dump.bin"), {}, GetParam());
-        const Result r = Cli(On(sim, "AT24C02") + QStringList{QStringLiteral("--map"), QLatin1String(k.map)} + k.range
-                             + QStringList{QStringLiteral("write"), Path("edited.bin")});
-        EXPECT_EQ(r.code, k.code) << r.err.toStdString();
-        const QString summary = sim.Stop();
-        if (k.code == 0) {
-            EXPECT_EQ(ReadFile(Path("dump.bin")), k.range.isEmpty() ? edited : spd.left(128) + edited.mid(128, 4) + spd.mid(132));
-            continue;
-        }
-        EXPECT_TRUE(r.err.contains(QStringLiteral("does not apply to what the chip would hold: byte 0x0000 holds 0x92, and the map's "
-                                                  "condition 'CRC over bytes 0-125' needs 0x00 under the mask 0x80")))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("ddr3-spd-117"))) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("nothing was written"))) << r.err.toStdString();
-        EXPECT_EQ(BytesWritten(summary), 0) << summary.toStdString();
-        EXPECT_EQ(ReadFile(Path("dump.bin")), spd);
-    }
-}
 
 // After a read, a word where the image looks wrong for the chip chosen: a
 // note, never a failure.

@@ -35,12 +35,16 @@ struct Result {
     QString out;
 };
 
-// `inChild` runs in the program's process before it starts (a limit to set).
-inline Result Cli(const QStringList& args, const std::function<void()>& inChild = nullptr)
+// `inChild` runs in the program's process before it starts (a limit to
+// set); `environment`, where given, is the program's.
+inline Result Cli(const QStringList& args, const std::function<void()>& inChild = nullptr,
+                  const QProcessEnvironment& environment = QProcessEnvironment())
 {
     QProcess p;
     if (inChild)
         p.setChildProcessModifier(inChild);
+    if (!environment.isEmpty())
+        p.setProcessEnvironment(environment);
     p.start(QStringLiteral(BURNWICK_CLI), args);
     p.waitForFinished(600000);
     return {p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1, QString::fromUtf8(p.readAllStandardError()),

@@ -1,47 +1,11 @@
-// The makers' rows of the catalogue through an emulated CH341A, each named
-// as a user would type it: read, the changed pages written, verified.
+// The makers' rows of the catalogue through an emulated CH341A: the board's
+// clock against each row's.
 #include "CliOverTheBus.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
 #include "chips/ChipCatalogue.h"
 
 #include <gtest/gtest.h>
-
-TEST(CatalogueRowsCh341, EveryMakersRowThroughTheBoard)
-{
-    uint32_t salt = 9500;
-    const auto& all = ChipCatalogue::All();
-    for (auto it = all.begin() + ChipCatalogue::Count; it != all.end(); ++it) {
-        const CatalogueRow& row = **it;
-        const QString typed = QString::fromStdString(row.Aliases.empty() ? row.Row.Name : row.Aliases.front().Name).toLower();
-        SCOPED_TRACE(typed.toStdString());
-        I2cTestbed bed;
-        EmulatedCh341& board = bed.AddCh341();
-        Eeprom& chip = board.AddChip(row.Row.Name.c_str());
-        const QByteArray start = Bytes(RandomBytes(row.Row.Size, salt++));
-        QByteArray next = start;
-        // A range the factory protects is passed over: the chip keeps it.
-        const ChipFactory& f = row.Row.Factory;
-        for (int at : {0, row.Row.Size / 2 + 5, row.Row.Size - 2})
-            next[at >= f.ProtectFrom && at < f.ProtectTo ? at - (f.ProtectTo - f.ProtectFrom) : at] ^= char(0xFF);
-        std::copy(start.begin(), start.end(), chip.Memory.begin());
-        QTemporaryDir dir;
-        const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));
-        WriteFile(file, next);
-        const QStringList on{QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("--chip"), typed};
-        Result r = Cli(on + QStringList{QStringLiteral("read"), read});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(ReadFile(read), start);
-        r = Cli(on + QStringList{QStringLiteral("--changed"), QStringLiteral("write"), file});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(Memory(chip), next);
-        EXPECT_EQ(chip.Page(), 0); // a page register is left on page 0
-        r = Cli(on + QStringList{QStringLiteral("verify"), file});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        for (const std::string& f : board.Faults())
-            ADD_FAILURE() << f;
-    }
-}
 
 // The board's clock is checked against the chip's row before a byte goes
 // onto the bus.

@@ -1,7 +1,7 @@
-// The makers' rows of the catalogue, each named as a user would type it
-// (another maker's name, a package suffix), read, written (the pages that
-// changed, at the row's page size) and verified through an emulated Linux
-// I2C adapter and through the gateway simulator.
+// The rows of two blocks at the gateway's line pace, each named as a user
+// would type it (another maker's name, a package suffix), read, written (the
+// pages that changed, at the row's page size) and verified. Every makers' row
+// on every way is in the ways' shared scenarios.
 #include "CliOverTheBus.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
@@ -33,46 +33,6 @@ QByteArray Changed(QByteArray image, const chip& c)
     return image;
 }
 
-std::vector<const CatalogueRow*> MakersRows()
-{
-    const auto& all = ChipCatalogue::All();
-    return std::vector<const CatalogueRow*>(all.begin() + ChipCatalogue::Count, all.end());
-}
-
-}  // namespace
-
-TEST(CatalogueRows, EveryMakersRowOverAnAdapter)
-{
-    uint32_t salt = 9100;
-    for (const CatalogueRow* row : MakersRows()) {
-        const QString typed = TypedName(*row);
-        SCOPED_TRACE(typed.toStdString());
-        ASSERT_EQ(ChipNames::Resolve(typed.toStdString()).Row, row);
-        I2cTestbed bed;
-        EmulatedI2cAdapter& adapter = bed.AddAdapter();
-        Eeprom& chip = adapter.AddChip(row->Row.Name.c_str());
-        const QByteArray start = Bytes(RandomBytes(row->Row.Size, salt++));
-        const QByteArray next = Changed(start, row->Row);
-        std::copy(start.begin(), start.end(), chip.Memory.begin());
-        QTemporaryDir dir;
-        const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));
-        WriteFile(file, next);
-        const QStringList on{QStringLiteral("--port"), QStringLiteral("/dev/i2c-1"), QStringLiteral("--chip"), typed};
-        Result r = Cli(on + QStringList{QStringLiteral("read"), read});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(ReadFile(read), start);
-        r = Cli(on + QStringList{QStringLiteral("--changed"), QStringLiteral("write"), file});
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(Memory(chip), next);
-        EXPECT_EQ(chip.Page(), 0); // a page register is left on page 0
-        r = Cli(on + QStringList{QStringLiteral("verify"), file});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(chip.LostBytes, 0u);
-    }
-}
-
-namespace {
-
 // A row read, its changed pages written and verified through the gateway
 // simulator started with these options.
 void ThroughTheGateway(const CatalogueRow& row, uint32_t salt, const QStringList& simOptions)
@@ -100,16 +60,6 @@ void ThroughTheGateway(const CatalogueRow& row, uint32_t salt, const QStringList
 }
 
 }  // namespace
-
-// Through the gateway, which waits each row's own write cycle. The chip is
-// quick here: this test times nothing (the line's timing is judged by the
-// wire tap in the gateway's own tests), it shows every row spoken to.
-TEST(CatalogueRows, EveryMakersRowThroughTheGateway)
-{
-    uint32_t salt = 9300;
-    for (const CatalogueRow* row : MakersRows())
-        ThroughTheGateway(*row, salt++, {QStringLiteral("--write-cycle-ms"), QStringLiteral("1"), QStringLiteral("--baud"), QStringLiteral("0")});
-}
 
 // The rows of two blocks whose reads roll over inside a block, once at the
 // ZT-2295's line pace with the chip taking the longest write cycle its data

@@ -4,15 +4,11 @@
 // malformed fails the test that sent it.
 #include "CliOverTheBus.h"
 #include "support/CheckCost.h"
-#include "cli/WrongChips.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
-#include "support/ProbeCases.h"
-#include "chips/ChipCatalogue.h"
 
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <functional>
 #include <linux/capability.h>
 #include <sys/prctl.h>
@@ -79,82 +75,35 @@ private:
 
 }  // namespace
 
-// Every family, the X24C01 included: read, a page write (or a byte write
-// where the chip has no pages, or asked for), verify, at the family's
-// address or one its pins give, at each clock.
-TEST_F(Ch341Cli, ReadWriteVerifyAcrossTheFamilies)
+// A read at each clock: the board set to it, and one OUT and one IN
+// transfer for each 256 bytes.
+TEST_F(Ch341Cli, EachClockAndTheTransfersOfARead)
 {
     struct Case {
         const char* chip;
-        int address; // -1: the family's own
-        bool byteWrite;
         int khz; // 0: the default
     };
     uint32_t salt = 1300;
-    for (const Case& k : {Case{"X24C01", -1, false, 0}, Case{"AT24C02", -1, false, 400}, Case{"AT24C04", 0x54, true, 0},
-                          Case{"AT24C16A", -1, false, 400}, Case{"SDA2546", -1, false, 20}, Case{"24E16/25E16", -1, false, 0},
-                          Case{"AT24C64", 0x51, false, 0}, Case{"AT24C512", -1, false, 750}, Case{"PCF8594-C2", -1, false, 0}}) {
+    for (const Case& k : {Case{"X24C01", 0}, Case{"AT24C02", 400}, Case{"SDA2546", 20}, Case{"AT24C512", 750}}) {
         SCOPED_TRACE(k.chip);
         I2cTestbed bed;
         EmulatedCh341& board = Board(bed);
-        Eeprom& chip = board.AddChip(k.chip, k.address);
-        chip.WriteCycleUs = 1000;
+        Eeprom& chip = board.AddChip(k.chip);
         Fill(chip, salt++);
-        const QByteArray start = Memory(chip), next = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
         QTemporaryDir dir;
-        const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));
-        WriteFile(file, next);
+        const QString read = dir.filePath(QStringLiteral("read.bin"));
         QStringList options;
-        if (k.address >= 0)
-            options << QStringLiteral("--address") << QStringLiteral("0x%1").arg(k.address, 0, 16);
         if (k.khz)
             options << QStringLiteral("--i2c-khz") << QString::number(k.khz);
-
-        Result r = Cli(On(k.chip, options + QStringList{QStringLiteral("read"), read}));
+        const Result r = Cli(On(k.chip, options + QStringList{QStringLiteral("read"), read}));
         ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(ReadFile(read), start);
+        EXPECT_EQ(ReadFile(read), Memory(chip));
         EXPECT_EQ(board.Khz(), k.khz ? k.khz : 100);
-        // One OUT and one IN transfer for each 256 bytes, and the version
-        // request; before them, the check of the chip.
+        // And the version request; before them, the check of the chip.
         EXPECT_LE(board.Usb().Out + board.Usb().In, 2u * uint64_t((chip.Memory.size() + 255) / 256) + 8 + 2 * kCheckTransfersAtMost);
-        r = Cli(On(k.chip, options + (k.byteWrite ? QStringList{QStringLiteral("--byte-write")} : QStringList())
-                               + QStringList{QStringLiteral("write"), file}));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(Memory(chip), next);
-        r = Cli(On(k.chip, options + QStringList{QStringLiteral("verify"), file}));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("the chip holds"))) << r.err.toStdString();
         EXPECT_FALSE(board.Claimed());
         CheckStreams();
     }
-}
-
-// The safety net through the board: a changed write from two reads that
-// agree, its backup, reads that must agree, a map's check and a range.
-TEST_F(Ch341Cli, TheSafetyNetAndMapsAndRanges)
-{
-    I2cTestbed bed;
-    EmulatedCh341& board = Board(bed);
-    Eeprom& chip = board.AddChip("AT24C64");
-    chip.WriteCycleUs = 3000;
-    Fill(chip, 41);
-    const QByteArray start = Memory(chip);
-    QTemporaryDir dir;
-    QByteArray next = start;
-    next[100] = char(~next[100]);
-    next[5000] = char(~next[5000]);
-    const QString file = dir.filePath(QStringLiteral("next.bin")), backup = dir.filePath(QStringLiteral("backup.bin"));
-    WriteFile(file, next);
-    Result r = Cli(On("AT24C64", {QStringLiteral("--changed"), QStringLiteral("--backup"), backup, QStringLiteral("write"), file}));
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("writing 2 pages"))) << r.err.toStdString();
-    EXPECT_EQ(Memory(chip), next);
-    EXPECT_EQ(ReadFile(backup), start);
-    EXPECT_EQ(chip.WrittenBytes, 64u); // two pages, nothing more
-
-    // A range across the board's 256-byte reads.
-    PassesMapsAndRanges([](QStringList more) { return On("AT24C64", more); }, chip, dir, next, QStringLiteral("0x0ff0:300"), 0x0ff0, 300);
-    CheckStreams();
 }
 
 // What cannot be had is refused before a byte goes to a chip, with the
@@ -299,184 +248,5 @@ TEST_F(Ch341Cli, AKernelDriverIsDetachedForTheRunAndThePortsListSaysWhatIsWhat)
     EXPECT_EQ(board.Usb().Attaches, 1u);
     EXPECT_TRUE(board.DriverBound());
     EXPECT_FALSE(board.Claimed());
-    CheckStreams();
-}
-
-// The board pulled out in the middle, Ctrl-C in a read at the slowest clock
-// and in a write: the address reached, the exit codes of the other ways, no
-// file from a read that did not finish, and the board let go.
-TEST_F(Ch341Cli, FailuresInTheMiddle)
-{
-    QTemporaryDir dir;
-    const QString out = dir.filePath(QStringLiteral("out.bin"));
-    {
-        I2cTestbed bed;
-        EmulatedCh341& board = Board(bed);
-        board.AddChip("AT24C512");
-        board.PullOutAfter(40); // the version request is no bulk transfer: 20 batches of 256 bytes
-        const Result r = Cli(On("AT24C512", {QStringLiteral("read"), out}));
-        EXPECT_EQ(r.code, 1) << r.err.toStdString();
-        const QString said = QStringLiteral("read failed on the CH341A (ch341a:1-1.2) at address 0x");
-        const int at = r.err.indexOf(said);
-        ASSERT_GE(at, 0) << r.err.toStdString();
-        const int address = r.err.mid(at + int(said.size()), 4).toInt(nullptr, 16);
-        EXPECT_GE(address, 0x1000);
-        EXPECT_LE(address, 0x1400);
-        EXPECT_TRUE(r.err.contains(QStringLiteral("the CH341A (ch341a:1-1.2) is gone: was the board unplugged?"))) << r.err.toStdString();
-        EXPECT_FALSE(QFile::exists(out));
-        CheckStreams();
-    }
-    const auto interrupt = [](EmulatedCh341& board, const QStringList& args, uint64_t after) {
-        QProcess p;
-        p.start(QStringLiteral(BURNWICK_CLI), args);
-        EXPECT_TRUE(p.waitForStarted());
-        while (board.Usb().Out < after && p.state() == QProcess::Running)
-            ::usleep(10000);
-        ::kill(pid_t(p.processId()), SIGINT);
-        EXPECT_TRUE(p.waitForFinished(20000));
-        return Result{p.exitCode(), QString::fromUtf8(p.readAllStandardError()), QString()};
-    };
-    {
-        // 20 kHz, the bus as slow as it is: the whole read would take half a minute.
-        I2cTestbed bed;
-        EmulatedCh341Options paced;
-        paced.Paced = true;
-        EmulatedCh341& board = Board(bed, paced);
-        board.AddChip("AT24C512");
-        const Result r = interrupt(board, On("AT24C512", {QStringLiteral("--i2c-khz"), QStringLiteral("20"), QStringLiteral("read"), out}), 4);
-        EXPECT_EQ(r.code, 130) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("read interrupted on the CH341A (ch341a:1-1.2) at address 0x"))) << r.err.toStdString();
-        EXPECT_FALSE(QFile::exists(out));
-        EXPECT_LT(board.Usb().Out, 20u); // stopped, not read on
-        EXPECT_FALSE(board.Claimed());
-        EXPECT_EQ(board.Usb().Releases, 1u);
-        CheckStreams();
-    }
-    {
-        I2cTestbed bed;
-        EmulatedCh341& board = Board(bed);
-        Eeprom& chip = board.AddChip("AT24C512");
-        chip.WriteCycleUs = 5000;
-        const QString image = dir.filePath(QStringLiteral("image.bin"));
-        WriteFile(image, Bytes(RandomBytes(65536, 900)));
-        const Result r = interrupt(board, On("AT24C512", {QStringLiteral("write"), image}), 100);
-        EXPECT_EQ(r.code, 130) << r.err.toStdString();
-        const QString said = QStringLiteral("write interrupted on the CH341A (ch341a:1-1.2) at address 0x");
-        const int at = r.err.indexOf(said);
-        ASSERT_GE(at, 0) << r.err.toStdString();
-        const int address = r.err.mid(at + int(said.size()), 4).toInt(nullptr, 16);
-        EXPECT_EQ(address % 128, 0);
-        EXPECT_GT(address, 0);
-        EXPECT_EQ(Memory(chip).left(address), ReadFile(image).left(address));
-        EXPECT_EQ(Memory(chip).mid(address), QByteArray(65536 - address, '\xFF'));
-        EXPECT_FALSE(board.Claimed());
-        CheckStreams();
-    }
-}
-
-// probe through the board, which sees which addresses answer: every chip
-// found by reading only, the X24C01 among them (the board sends its word
-// address raw), one strapped elsewhere, and an empty bus.
-TEST_F(Ch341Cli, ProbeFindsTheChipByReadingOnly)
-{
-    uint32_t salt = 2000;
-    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
-        SCOPED_TRACE(row.Row.Name);
-        I2cTestbed bed;
-        Eeprom& chip = Board(bed).AddChip(row.Row.Name.c_str());
-        Fill(chip, salt++);
-        const QByteArray image = Memory(chip);
-        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: %1 bytes, ").arg(row.Row.Size))) << r.out.toStdString();
-        const int chips = r.out.indexOf(QStringLiteral("chips: "));
-        ASSERT_GE(chips, 0) << r.out.toStdString();
-        EXPECT_TRUE(r.out.mid(chips + 7).section(QLatin1Char('\n'), 0, 0).split(QStringLiteral(", ")).contains(QString::fromStdString(row.Row.Name)))
-            << r.out.toStdString();
-        EXPECT_EQ(chip.WrittenBytes, 0u);
-        EXPECT_EQ(Memory(chip), image);
-        CheckStreams();
-    }
-    struct Case {
-        const char* what;
-        int address; // 0: no chip
-        int code;
-        const char* says;
-    };
-    for (const Case& k : {Case{"strapped", 0x54, 0, "geometry: 256 bytes, 1 address byte, at 0x54"}, Case{"nothing", 0, 1, ""}}) {
-        SCOPED_TRACE(k.what);
-        I2cTestbed bed;
-        EmulatedCh341& board = Board(bed);
-        if (k.address)
-            Fill(board.AddChip("AT24C02", k.address), 3);
-        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
-        EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QLatin1String(k.says))) << r.out.toStdString();
-        CheckStreams();
-    }
-}
-
-// The probe's contents table through the board, which sees which addresses
-// answer (and so no X24C01 where none acknowledges its first byte): a blank
-// chip alone at 0x50 may be any row that answers there and nowhere else.
-// --address in either form, and one where nothing answers.
-TEST_F(Ch341Cli, ProbeContentsTableAndAddresses)
-{
-    for (const ProbeCase& k : ProbeContents()) {
-        SCOPED_TRACE(k.what);
-        I2cTestbed bed;
-        Eeprom& chip = Board(bed).AddChip(k.chip);
-        std::copy(k.image.begin(), k.image.end(), chip.Memory.begin());
-        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("probe")});
-        EXPECT_PROBE_CASE(k, r);
-        EXPECT_LE(ProbeBytesRead(r.err), kProbeReadBudget) << r.err.toStdString();
-        if (std::string(k.what) == "blank")
-            EXPECT_EQ(OfTheTwenty(ProbeListed(r.out)), kBlankAt0x50) << r.out.toStdString();
-        EXPECT_EQ(chip.WrittenBytes, 0u);
-        CheckStreams();
-    }
-    struct Case {
-        const char* address;
-        int at;
-        int code;
-        const char* says; // on standard output where it exits 0, else on standard error
-    };
-    for (const Case& k : {Case{"0x53", 0x53, 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
-                          Case{"0xA6", 0x53, 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
-                          Case{"0xA6", 0x50, 1, "no chip answers at 0x53 on the CH341A"}}) {
-        SCOPED_TRACE(k.address);
-        I2cTestbed bed;
-        Fill(Board(bed).AddChip("AT24C02", k.at), 4);
-        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("ch341a"), QStringLiteral("--address"), QLatin1String(k.address),
-                              QStringLiteral("probe")});
-        EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
-        EXPECT_TRUE((k.code == 0 ? r.out : r.err).contains(QLatin1String(k.says))) << r.err.toStdString() << r.out.toStdString();
-        CheckStreams();
-    }
-}
-
-// A chip chosen that is not the one on the board: every command ends before
-// a byte is written and names what the chip answers as; a blank chip cannot
-// tell, and the write says so.
-TEST_F(Ch341Cli, AWrongChoiceIsRefusedBeforeAByteIsWritten)
-{
-    uint32_t salt = 4000;
-    for (const WrongChip& k : WrongChips()) {
-        SCOPED_TRACE(std::string(k.chosen) + " on " + k.onBus);
-        I2cTestbed bed;
-        Eeprom& chip = Board(bed).AddChip(k.onBus);
-        chip.WriteCycleUs = 1000;
-        Fill(chip, salt++);
-        const QByteArray held = Memory(chip);
-        QTemporaryDir dir;
-        ExpectEveryCommandRefused(k, [&](QStringList more) { return On(k.chosen, more); }, dir);
-        EXPECT_EQ(Memory(chip), held);
-        EXPECT_EQ(chip.WrittenBytes, 0u);
-        CheckStreams();
-    }
-    I2cTestbed bed;
-    Board(bed).AddChip("AT24C16A").WriteCycleUs = 1000;
-    QTemporaryDir dir;
-    ExpectBlankChipWriteSaysUnchecked([](QStringList more) { return On("24E16/25E16", more); }, dir);
     CheckStreams();
 }

@@ -3,16 +3,11 @@
 // front of the chip models.
 #include "CliOverTheBus.h"
 #include "support/CheckCost.h"
-#include "cli/WrongChips.h"
 #include "cli/SimProcess.h"
 #include "support/I2cTestbed.h"
 #include "support/ProbeCases.h"
-#include "chips/ChipCatalogue.h"
-#include "transfer/ChipAddressing.h"
 
 #include <gtest/gtest.h>
-
-#include <csignal>
 
 namespace {
 
@@ -22,75 +17,6 @@ QStringList On(const char* chip, QStringList more, const char* port = "/dev/i2c-
 }
 
 }  // namespace
-
-// Every family but the X24C01: read, a page write (or a byte write where
-// the chip has no pages), verify, at the family's address or one its pins give.
-TEST(CliI2c, ReadWriteVerifyAcrossTheFamilies)
-{
-    struct Case {
-        const char* chip;
-        int address; // -1: the family's own
-        bool byteWrite;
-    };
-    uint32_t salt = 700;
-    for (const Case& k : {Case{"AT24C02", -1, false}, Case{"AT24C04", 0x54, true}, Case{"AT24C16A", -1, false}, Case{"SDA2546", -1, false},
-                          Case{"24E16/25E16", -1, true}, Case{"AT24C64", 0x51, false}, Case{"AT24C512", -1, false},
-                          Case{"PCF8594-C2", -1, false}}) {
-        SCOPED_TRACE(k.chip);
-        I2cTestbed bed;
-        EmulatedI2cAdapter& adapter = bed.AddAdapter();
-        Eeprom& chip = adapter.AddChip(k.chip, k.address);
-        chip.WriteCycleUs = 3000;
-        const QByteArray start = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
-        const QByteArray next = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
-        std::copy(start.begin(), start.end(), chip.Memory.begin());
-        QTemporaryDir dir;
-        const QString read = dir.filePath(QStringLiteral("read.bin")), file = dir.filePath(QStringLiteral("next.bin"));
-        WriteFile(file, next);
-        const QStringList address = k.address < 0 ? QStringList() : QStringList{QStringLiteral("--address"), QStringLiteral("0x%1").arg(k.address, 0, 16)};
-
-        Result r = Cli(On(k.chip, address + QStringList{QStringLiteral("read"), read}));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(ReadFile(read), start);
-        r = Cli(On(k.chip, address + (k.byteWrite ? QStringList{QStringLiteral("--byte-write")} : QStringList())
-                               + QStringList{QStringLiteral("write"), file}));
-        ASSERT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_EQ(Memory(chip), next);
-        r = Cli(On(k.chip, address + QStringList{QStringLiteral("verify"), file}));
-        EXPECT_EQ(r.code, 0) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("i2c-1 (Burnwick test adapter)")) || r.err.contains(QStringLiteral("holds")))
-            << r.err.toStdString();
-    }
-}
-
-// The safety net over an adapter: a changed write from two reads that agree,
-// its backup, reads that must agree, a map's check and a range.
-TEST(CliI2c, TheSafetyNetAndMapsAndRanges)
-{
-    I2cTestbed bed;
-    EmulatedI2cAdapter& adapter = bed.AddAdapter();
-    Eeprom& chip = adapter.AddChip("AT24C64");
-    chip.WriteCycleUs = 3000;
-    const QByteArray start = Bytes(RandomBytes(8192, 41));
-    std::copy(start.begin(), start.end(), chip.Memory.begin());
-    QTemporaryDir dir;
-    QByteArray next = start;
-    next[100] = char(~next[100]);
-    next[5000] = char(~next[5000]);
-    const QString file = dir.filePath(QStringLiteral("next.bin")), backup = dir.filePath(QStringLiteral("backup.bin"));
-    WriteFile(file, next);
-    const uint64_t callsBefore = adapter.Counters().Transfers.Calls;
-    Result r = Cli(On("AT24C64", {QStringLiteral("--changed"), QStringLiteral("--backup"), backup, QStringLiteral("write"), file}));
-    ASSERT_EQ(r.code, 0) << r.err.toStdString();
-    EXPECT_TRUE(r.err.contains(QStringLiteral("writing 2 pages"))) << r.err.toStdString();
-    EXPECT_EQ(Memory(chip), next);
-    EXPECT_EQ(ReadFile(backup), start);
-    // Two whole reads (the kernel counts no line errors), two pages with their polls, two read back.
-    EXPECT_LT(adapter.Counters().Transfers.Calls - callsBefore, 200u);
-
-    // A map over the range of a write: the sum stored outside it is read and checked.
-    PassesMapsAndRanges([](QStringList more) { return On("AT24C64", more); }, chip, dir, next, QStringLiteral("0x1000:16"), 0x1000, 16);
-}
 
 // What an adapter cannot do with a chip is refused before a byte is sent,
 // with the reason and what to do.
@@ -222,151 +148,61 @@ TEST(CliI2c, NotAnsweringAndWriteProtected)
     EXPECT_EQ(Memory(chip), held);
 }
 
-// The bridge pulled out in the middle, a chip gone, Ctrl-C: the address
-// reached, the exit codes of the gateway, and no file from a read that failed.
-TEST(CliI2c, FailuresInTheMiddle)
+// The bridge pulled out in the middle of reads chained under its limits:
+// the address reached is the first of the call that failed, and no file.
+TEST(CliI2c, PulledOutInAChainedRead)
 {
     QTemporaryDir dir;
     const QString out = dir.filePath(QStringLiteral("out.bin"));
-    {
-        I2cTestbed bed;
-        EmulatedAdapterOptions options;
-        options.Quirks.MaxReadLen = 512;
-        EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
-        adapter.AddChip("AT24C512");
-        // The check of the blank chip's three reads, four reads refused as too long, one of 512 bytes, then
-        // one of 41 reads of 512 chained.
-        adapter.PullOutAfter(3 + 4 + 1 + 1);
-        const Result r = Cli(On("AT24C512", {QStringLiteral("read"), out}));
-        EXPECT_EQ(r.code, 1) << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("read failed on i2c-1 (Burnwick test adapter) at address 0x5400")))
-            << r.err.toStdString();
-        EXPECT_TRUE(r.err.contains(QStringLiteral("is gone: was the adapter unplugged?"))) << r.err.toStdString();
-        EXPECT_FALSE(QFile::exists(out));
-    }
-    {
-        I2cTestbed bed;
-        EmulatedI2cAdapter& adapter = bed.AddAdapter();
-        Eeprom& chip = adapter.AddChip("AT24C512");
-        chip.WriteCycleUs = 10000;
-        const QString image = dir.filePath(QStringLiteral("image.bin"));
-        WriteFile(image, Bytes(RandomBytes(65536, 900)));
-        QProcess p;
-        p.start(QStringLiteral(BURNWICK_CLI), On("AT24C512", {QStringLiteral("write"), image}));
-        ASSERT_TRUE(p.waitForStarted());
-        // Some pages in: a whole write takes over 5 s.
-        while (adapter.Counters().Transfers.Calls < 100 && p.state() == QProcess::Running)
-            ::usleep(10000);
-        ::kill(pid_t(p.processId()), SIGINT);
-        ASSERT_TRUE(p.waitForFinished(20000));
-        const QString err = QString::fromUtf8(p.readAllStandardError());
-        EXPECT_EQ(p.exitCode(), 130) << err.toStdString();
-        const QString said = QStringLiteral("write interrupted on i2c-1 (Burnwick test adapter) at address 0x");
-        const int at = err.indexOf(said);
-        ASSERT_GE(at, 0) << err.toStdString();
-        const int address = err.mid(at + int(said.size()), 4).toInt(nullptr, 16);
-        EXPECT_EQ(address % 128, 0);
-        EXPECT_EQ(Memory(chip).left(address), ReadFile(image).left(address));
-        EXPECT_EQ(Memory(chip).mid(address), QByteArray(65536 - address, '\xFF'));
-    }
+    I2cTestbed bed;
+    EmulatedAdapterOptions options;
+    options.Quirks.MaxReadLen = 512;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter(options);
+    adapter.AddChip("AT24C512");
+    // The check of the blank chip's three reads, four reads refused as too long, one of 512 bytes, then
+    // one of 41 reads of 512 chained.
+    adapter.PullOutAfter(3 + 4 + 1 + 1);
+    const Result r = Cli(On("AT24C512", {QStringLiteral("read"), out}));
+    EXPECT_EQ(r.code, 1) << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("read failed on i2c-1 (Burnwick test adapter) at address 0x5400")))
+        << r.err.toStdString();
+    EXPECT_TRUE(r.err.contains(QStringLiteral("is gone: was the adapter unplugged?"))) << r.err.toStdString();
+    EXPECT_FALSE(QFile::exists(out));
 }
 
-// probe through an adapter, which sees which addresses answer: every chip
-// but the X24C01 found by reading only, one strapped elsewhere at its own
-// address, an SFP module's two pages, and an empty bus.
-TEST(CliI2c, ProbeFindsTheChipByReadingOnly)
+// probe of an SFP module, two chips at 0x50 and 0x51: both answering, the
+// geometry of the first.
+TEST(CliI2c, ProbeOfAnSfpModule)
 {
-    uint32_t salt = 1000;
-    for (const CatalogueRow& row : ChipCatalogue::Rows()) {
-        if (!ChipAddress::HasDevice(row.Row))
-            continue;
-        SCOPED_TRACE(row.Row.Name);
-        I2cTestbed bed;
-        EmulatedI2cAdapter& adapter = bed.AddAdapter();
-        Eeprom& chip = adapter.AddChip(row.Row.Name.c_str());
-        const QByteArray image = Bytes(RandomBytes(row.Row.Size, salt++));
-        std::copy(image.begin(), image.end(), chip.Memory.begin());
-        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("/dev/i2c-1"), QStringLiteral("probe")});
-        EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QStringLiteral("geometry: %1 bytes, ").arg(row.Row.Size))) << r.out.toStdString();
-        const int chips = r.out.indexOf(QStringLiteral("chips: "));
-        ASSERT_GE(chips, 0);
-        EXPECT_TRUE(r.out.mid(chips + 7).section(QLatin1Char('\n'), 0, 0).split(QStringLiteral(", ")).contains(QString::fromStdString(row.Row.Name)))
-            << r.out.toStdString();
-        EXPECT_EQ(chip.WrittenBytes, 0u);
-        EXPECT_EQ(Memory(chip), image);
+    I2cTestbed bed;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter();
+    for (const int address : {0x50, 0x51}) {
+        Eeprom& e = adapter.AddChip("AT24C02", address);
+        for (size_t n = 0; n < e.Memory.size(); ++n)
+            e.Memory[n] = uint8_t(n * 37 + address * 11 + 5);
     }
-    struct Case {
-        const char* what;
-        std::vector<std::pair<const char*, int>> chips; // name, address
-        int code;
-        const char* says;
-    };
-    const Case cases[] = {
-        {"strapped", {{"AT24C02", 0x54}}, 0, "geometry: 256 bytes, 1 address byte, at 0x54"},
-        {"an SFP module", {{"AT24C02", 0x50}, {"AT24C02", 0x51}}, 0, "answering: 0x50, 0x51\ngeometry: 256 bytes, 1 address byte, at 0x50"},
-        {"a blank chip", {{"AT24C64", -1}}, 3, ""},
-        {"nothing", {}, 1, ""},
-    };
-    for (const Case& k : cases) {
-        SCOPED_TRACE(k.what);
-        I2cTestbed bed;
-        EmulatedI2cAdapter& adapter = bed.AddAdapter();
-        for (const auto& [name, address] : k.chips) {
-            Eeprom& e = adapter.AddChip(name, address);
-            if (std::string(k.what) != "a blank chip")
-                for (size_t n = 0; n < e.Memory.size(); ++n)
-                    e.Memory[n] = uint8_t(n * 37 + address * 11 + 5);
-        }
-        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
-        EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
-        EXPECT_TRUE(r.out.contains(QLatin1String(k.says))) << r.out.toStdString();
-    }
+    const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
+    EXPECT_EQ(r.code, 0) << r.err.toStdString() << r.out.toStdString();
+    EXPECT_TRUE(r.out.contains(QStringLiteral("answering: 0x50, 0x51\ngeometry: 256 bytes, 1 address byte, at 0x50"))) << r.out.toStdString();
 }
 
-// The probe's contents table through an adapter, which sees which
-// addresses answer: a blank chip alone at 0x50 may be any row that answers
-// there and nowhere else. --address in either form, one where nothing
-// answers, and adapters with SMBus only, which cannot send two address
-// bytes (nor, without block reads, read on after one).
-TEST(CliI2c, ProbeContentsTableAndAddresses)
+// probe on adapters with SMBus only, which cannot send two address bytes
+// (nor, without block reads, read on after one).
+TEST(CliI2c, ProbeOnSmbusOnlyAdapters)
 {
-    for (const ProbeCase& k : ProbeContents()) {
-        SCOPED_TRACE(k.what);
-        I2cTestbed bed;
-        Eeprom& chip = bed.AddAdapter().AddChip(k.chip);
-        std::copy(k.image.begin(), k.image.end(), chip.Memory.begin());
-        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
-        EXPECT_PROBE_CASE(k, r);
-        EXPECT_LE(ProbeBytesRead(r.err), kProbeReadBudget) << r.err.toStdString();
-        if (std::string(k.what) == "blank") {
-            EXPECT_EQ(OfTheTwenty(ProbeListed(r.out)), kBlankAt0x50) << r.out.toStdString();
-            // The makers' rows of the same shapes beside them; none addressed otherwise.
-            for (const char* row : {"24LC256", "M24C02", "MB85RC256V"})
-                EXPECT_EQ(ProbeListed(r.out).count(row), 1u) << row << "\n" << r.out.toStdString();
-            for (const char* row : {"24LC515", "AT24CM01", "24LC1025", "EE1004", "24LC04B"})
-                EXPECT_EQ(ProbeListed(r.out).count(row), 0u) << row << "\n" << r.out.toStdString();
-        }
-        EXPECT_EQ(chip.WrittenBytes, 0u);
-    }
     struct Case {
         const char* what;
         unsigned long functionality;
         const char* chip;
-        int at;
-        const char* address; // --address; none where empty
         int code;
-        const char* says;    // on standard output where it exits 0, else on standard error
+        const char* says; // on standard output where it exits 0, else on standard error
     };
     const Case cases[] = {
-        {"7-bit", I2cFunctionality::Plain, "AT24C02", 0x53, "0x53", 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
-        {"8-bit", I2cFunctionality::Plain, "AT24C02", 0x53, "0xA6", 0, "geometry: 256 bytes, 1 address byte, at 0x53\n"},
-        {"nothing there", I2cFunctionality::Plain, "AT24C02", 0x50, "0xA6", 1, "no chip answers at 0x53 on i2c-1"},
-        {"SMBus, one address byte", I2cFunctionality::SmbusI2cBlock, "AT24C02", 0x50, "", 0, "geometry: 256 bytes, 1 address byte, at 0x50\n"},
-        {"SMBus, two address bytes", I2cFunctionality::SmbusI2cBlock, "AT24C64", 0x50, "", 3,
+        {"SMBus, one address byte", I2cFunctionality::SmbusI2cBlock, "AT24C02", 0, "geometry: 256 bytes, 1 address byte, at 0x50\n"},
+        {"SMBus, two address bytes", I2cFunctionality::SmbusI2cBlock, "AT24C64", 3,
          "has SMBus transfers only, where two address bytes are set by a write that a chip of one would take as data: a "
          "chip of two address bytes cannot be sized there (chosen, it is read byte by byte)"},
-        {"SMBus bytes only", I2cFunctionality::Smbus, "AT24C02", 0x50, "", 3, "has SMBus transfers only, without block reads"},
+        {"SMBus bytes only", I2cFunctionality::Smbus, "AT24C02", 3, "has SMBus transfers only, without block reads"},
     };
     uint32_t salt = 1100;
     for (const Case& k : cases) {
@@ -374,43 +210,15 @@ TEST(CliI2c, ProbeContentsTableAndAddresses)
         I2cTestbed bed;
         EmulatedAdapterOptions options;
         options.Functionality = k.functionality;
-        Eeprom& chip = bed.AddAdapter(options).AddChip(k.chip, k.at);
+        Eeprom& chip = bed.AddAdapter(options).AddChip(k.chip);
         const QByteArray image = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
         std::copy(image.begin(), image.end(), chip.Memory.begin());
-        QStringList args{QStringLiteral("--port"), QStringLiteral("i2c-1")};
-        if (*k.address)
-            args << QStringLiteral("--address") << QLatin1String(k.address);
-        const Result r = Cli(args << QStringLiteral("probe"));
+        const Result r = Cli({QStringLiteral("--port"), QStringLiteral("i2c-1"), QStringLiteral("probe")});
         EXPECT_EQ(r.code, k.code) << r.err.toStdString() << r.out.toStdString();
         EXPECT_TRUE((k.code == 0 ? r.out : r.err).contains(QLatin1String(k.says))) << r.err.toStdString() << r.out.toStdString();
-        if (k.code == 3)
+        if (k.code == 3) {
             EXPECT_EQ(ProbeListed(r.out).count(k.chip), 1u) << r.out.toStdString();
+        }
         EXPECT_EQ(Memory(chip), image);
     }
-}
-
-// A chip chosen that is not the one on the adapter: every command ends
-// before a byte is written and names what the chip answers as; a blank chip
-// cannot tell, and the write says so.
-TEST(CliI2c, AWrongChoiceIsRefusedBeforeAByteIsWritten)
-{
-    uint32_t salt = 3900;
-    for (const WrongChip& k : WrongChips()) {
-        if (k.needsAnyFirstByte)
-            continue; // an adapter sends 7-bit addresses only
-        SCOPED_TRACE(std::string(k.chosen) + " on " + k.onBus);
-        I2cTestbed bed;
-        Eeprom& chip = bed.AddAdapter().AddChip(k.onBus);
-        chip.WriteCycleUs = 2000;
-        const QByteArray held = Bytes(RandomBytes(int(chip.Memory.size()), salt++));
-        std::copy(held.begin(), held.end(), chip.Memory.begin());
-        QTemporaryDir dir;
-        ExpectEveryCommandRefused(k, [&](QStringList more) { return On(k.chosen, more); }, dir);
-        EXPECT_EQ(Memory(chip), held);
-        EXPECT_EQ(chip.WrittenBytes, 0u);
-    }
-    I2cTestbed bed;
-    bed.AddAdapter().AddChip("AT24C16A").WriteCycleUs = 2000;
-    QTemporaryDir dir;
-    ExpectBlankChipWriteSaysUnchecked([](QStringList more) { return On("24E16/25E16", more); }, dir);
 }

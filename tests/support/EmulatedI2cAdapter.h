@@ -47,6 +47,9 @@ struct EmulatedAdapterOptions {
     // A PC's SMBus whose firmware set its SPD write disable: the controller
     // fails every SMBus write at 0x50-0x57 as a device error (ENXIO).
     bool SpdWriteDisable = false;
+    // A call is answered no sooner than a bus at this clock carries its
+    // bytes (9 clocks a byte); 0: at once.
+    int PacedKhz = 0;
 };
 
 // One emulated adapter: its sysfs entries, its node /dev/i2c-N, and the

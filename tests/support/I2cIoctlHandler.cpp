@@ -10,9 +10,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <cstddef>
 #include <cstring>
 #include <stdexcept>
+#include <thread>
 
 namespace {
 
@@ -90,12 +92,16 @@ I2cIoctlHandler::~I2cIoctlHandler()
 
 namespace {
 
-// Runs `answer` and completes the caller's call with what it gives.
+// Runs `answer` and completes the caller's call with what it gives, on a
+// paced adapter once the bus would have carried the call's bytes.
 template <typename Answer>
-int Complete(UMockdevIoctlClient* client, Answer answer)
+int Complete(const EmulatedI2cAdapter& adapter, UMockdevIoctlClient* client, Answer answer)
 {
+    const uint64_t before = adapter.Counters().Total().Bytes;
     long result = 0;
     const int error = answer(result);
+    if (const int khz = adapter.Options().PacedKhz)
+        std::this_thread::sleep_for(std::chrono::microseconds((adapter.Counters().Total().Bytes - before) * 9000 / uint64_t(khz)));
     umockdev_ioctl_client_complete(client, error ? -1 : result, error);
     return TRUE;
 }
@@ -104,17 +110,20 @@ int Complete(UMockdevIoctlClient* client, Answer answer)
 
 int I2cIoctlHandler::OnIoctl(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
-    return Complete(client, [&](long& r) { return static_cast<I2cIoctlHandler*>(self)->Answer(client, r); });
+    I2cIoctlHandler* h = static_cast<I2cIoctlHandler*>(self);
+    return Complete(h->adapter_, client, [&](long& r) { return h->Answer(client, r); });
 }
 
 int I2cIoctlHandler::OnRead(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
-    return Complete(client, [&](long& r) { return static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, true, r); });
+    I2cIoctlHandler* h = static_cast<I2cIoctlHandler*>(self);
+    return Complete(h->adapter_, client, [&](long& r) { return h->ReadWrite(client, true, r); });
 }
 
 int I2cIoctlHandler::OnWrite(UMockdevIoctlBase*, UMockdevIoctlClient* client, void* self)
 {
-    return Complete(client, [&](long& r) { return static_cast<I2cIoctlHandler*>(self)->ReadWrite(client, false, r); });
+    I2cIoctlHandler* h = static_cast<I2cIoctlHandler*>(self);
+    return Complete(h->adapter_, client, [&](long& r) { return h->ReadWrite(client, false, r); });
 }
 
 int I2cIoctlHandler::ReadWrite(UMockdevIoctlClient* client, bool read, long& result)
