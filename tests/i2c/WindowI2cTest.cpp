@@ -10,8 +10,6 @@
 
 namespace {
 
-QByteArray Memory(const Eeprom& e) { return QByteArray(reinterpret_cast<const char*>(e.Memory.data()), int(e.Memory.size())); }
-
 class I2cForm : public Form {
 protected:
     void ChooseAdapter(TForm1& f, const QString& device)
@@ -222,8 +220,9 @@ TEST_F(I2cForm, IdentifyChipListsEveryRowThatFits)
         const std::set<std::string> listed = ProbeListed(text);
         for (const std::string& row : k.rows)
             EXPECT_EQ(listed.count(row), 1u) << row << "\n" << text.toStdString();
-        if (std::string(k.port) == "i2c-1")
+        if (std::string(k.port) == "i2c-1") {
             EXPECT_EQ(OfTheTwenty(listed), kBlankAt0x50) << text.toStdString();
+        }
         f.Button3Click(); // disconnect
     }
     EXPECT_EQ(large.Memory, held);

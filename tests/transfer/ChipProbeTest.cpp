@@ -161,15 +161,18 @@ TEST(ChipProbe, NeverSureOfAWrongSizeAndTheChipIsAmongTheRows)
                     });
                     if (r.What == ProbeReport::Verdict::Certain) {
                         ASSERT_EQ(r.Fits.size(), 1u);
-                        if (!copies)
+                        if (!copies) {
                             EXPECT_EQ(r.Fits[0].Size, row.Row.Size);
+                        }
                     }
-                    if (!copies)
+                    if (!copies) {
                         EXPECT_EQ(Listed(r).count(row.Row.Name), 1u);
+                    }
                     EXPECT_EQ(chip.WrittenBytes, 0u);
                     // Random contents are always found.
-                    if (kind == 0)
+                    if (kind == 0) {
                         EXPECT_EQ(r.What, ProbeReport::Verdict::Certain);
+                    }
                 }
 }
 
@@ -202,8 +205,9 @@ TEST(ChipProbe, TheLargerChipsByTheirBlockBits)
                     const bool copies = std::any_of(r.Fits.begin(), r.Fits.end(), [&](const ProbeGeometry& g) {
                         return g.Size < c.Size && image.mid(g.Size, g.Size) == image.left(g.Size);
                     });
-                    if (r.What == ProbeReport::Verdict::Certain && !copies)
+                    if (r.What == ProbeReport::Verdict::Certain && !copies) {
                         EXPECT_EQ(r.Fits[0].Size, c.Size);
+                    }
                     if (kind == 0) {
                         EXPECT_EQ(Listed(r).count(c.Name), 1u);
                         EXPECT_EQ(r.What == ProbeReport::Verdict::Certain, k.sure);
