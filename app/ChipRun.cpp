@@ -80,7 +80,11 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
             return false;
         }
     }
-    const QString why = programmer_.Refusal(uses == Uses::PageWrite);
+    const bool write = uses == Uses::PageWrite;
+    // A PC's own SMBus: the user's word for this one command, where the
+    // command line needs its flag; asked once nothing else refuses.
+    const WayCaution risk = programmer_.Caution(write);
+    const QString why = programmer_.Refusal(write, risk.Waiver);
     if (!why.isEmpty()) {
         const QString said = Sentence(why) + QLatin1Char('.');
         host_.SetStatusError(said);
@@ -88,8 +92,15 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
         host_.FocusPageAfterError();
         return false;
     }
+    if (!risk.Why.isEmpty()
+        && !prompter_.AskYesNo(&host_.Widget(),
+                               Sentence(risk.Why) + QStringLiteral(".\n\n")
+                                   + Tr8(write ? Texts::SmbusWriteQuestion : Texts::SmbusReadQuestion)
+                                         .arg(QString::fromStdString(Chip().Name)),
+                               title_))
+        return false;
     // A monitor's DDC: the user says so first.
-    const QString caution = uses == Uses::PageWrite ? Way().WriteCaution() : QString();
+    const QString caution = write ? Way().WriteCaution() : QString();
     if (!caution.isEmpty()
         && !prompter_.AskYesNo(&host_.Widget(), Sentence(caution) + QStringLiteral(".\n\n") + Tr8(Texts::DdcWriteQuestion),
                                Tr8(Texts::TitleWriteChip)))

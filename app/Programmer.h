@@ -1,6 +1,7 @@
 #pragma once
 
 #include "base/ByteRanges.h"
+#include "ways/Way.h"
 
 #include <QString>
 
@@ -24,7 +25,11 @@ public:
     virtual bool PageWriteEnabled() const = 0;
     // Why the chosen chip cannot be read (or, with `write`, written) the way
     // the port is open, said before anything is sent; empty when it can.
-    virtual QString Refusal(bool write) const = 0;
+    // `granted`: the flag of a `Caution` the user agreed to for this command.
+    virtual QString Refusal(bool write, const QString& granted) const = 0;
+    // What the transfer puts at stake that the user is asked about first (a
+    // PC's own SMBus); nothing to ask where nothing is.
+    virtual WayCaution Caution(bool write) const = 0;
     // What to say before it, which then goes on (a driver beside a read, an
     // EE1004's write-protected blocks); empty for nothing.
     virtual QString Notice(bool write)

@@ -216,7 +216,8 @@ public:
     bool LetEditsGo(const std::vector<int>& pages, const char* losing);
     const chip& ChosenChip() const override { return Chip; }
     ChipProgrammer& Way() override;
-    QString Refusal(bool write) const override { return Port.Refusal(Chip, write); }
+    QString Refusal(bool write, const QString& granted) const override { return Port.Refusal(Chip, write, granted); }
+    WayCaution Caution(bool write) const override { return Port.Caution(Chip, write); }
     QString Notice(bool write) override { return Port.Notice(Chip, write); }
     ByteRanges LiveBytes() const override;
     bool PageWriteEnabled() const override;

@@ -221,6 +221,11 @@ inline constexpr const char* PageIncomplete = QT_TRANSLATE_NOOP("Texts", "Стр
 inline constexpr const char* SaveIncompleteQuestion = QT_TRANSLATE_NOOP("Texts", "Сохранить её всё равно?");
 // After why the bus is a monitor's DDC (the back end's words).
 inline constexpr const char* DdcWriteQuestion = QT_TRANSLATE_NOOP("Texts", "Всё равно записать в неё?");
+// After what a PC's own SMBus puts at stake (the back end's words): %1 the chip.
+inline constexpr const char* SmbusWriteQuestion =
+    QT_TRANSLATE_NOOP("Texts", "Микросхема %1 на ней — та, которую вы хотите записать? Записать всё равно?");
+inline constexpr const char* SmbusReadQuestion =
+    QT_TRANSLATE_NOOP("Texts", "Микросхема %1 на ней — та, которую вы хотите прочитать? Прочитать всё равно?");
 // Write Chip asks first: the bytes (%n), the page, the chip, the port; then
 // the page's mark and the map's disagreement (as MapDisagreesOne, without
 // the question), each in a paragraph of its own.

@@ -25,6 +25,38 @@ bool LengthRefused(int error) { return error == EINVAL || error == EOPNOTSUPP; }
 
 QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) const
 {
+    // What no permission makes possible is said first: a flag would not help.
+    const QString impossible = Impossible(c, write);
+    if (!impossible.isEmpty() || allowSmbusWrite)
+        return impossible;
+    const QString risk = SmbusRisk(c, write);
+    if (risk.isEmpty())
+        return QString();
+    return QStringLiteral("%1; give --allow-smbus-write if the %2 on it is what you mean to %3")
+        .arg(risk, QString::fromStdString(c.Name), write ? QStringLiteral("write") : QStringLiteral("read"));
+}
+
+QString I2cProgrammer::SmbusRisk(const chip& c, bool write) const
+{
+    if (!a_.IsPcSmbus())
+        return QString();
+    const QString name = QString::fromStdString(c.Name);
+    // The pointer of two address bytes is set by a byte-data write.
+    if (c.AddrBytes == 2)
+        return QStringLiteral("%1 has SMBus transfers only, no plain I2C: the %2 takes two address bytes, set there by a "
+                              "byte-data write, which a memory module's SPD (one address byte) would take as a byte to "
+                              "write")
+            .arg(a_.Shown(), name);
+    if (write)
+        return QStringLiteral("%1 is a PC's own SMBus, where memory modules keep their SPD and other devices sit: a write "
+                              "meant for one chip can change another, and a changed SPD can leave a machine that does "
+                              "not start")
+            .arg(a_.Shown());
+    return QString();
+}
+
+QString I2cProgrammer::Impossible(const chip& c, bool write) const
+{
     const QString name = QString::fromStdString(c.Name);
     if (!ChipAddress::HasDevice(c))
         return QStringLiteral("the %1 cannot be reached through an I2C adapter: it has no device address (its word "
@@ -37,11 +69,6 @@ QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) 
         return QStringLiteral("%1 has SMBus transfers only, without byte-data writes and receive-byte reads: the %2 takes "
                               "two address bytes, which are set there by a byte-data write and read on by receive-byte")
             .arg(a_.Shown(), name);
-    if (!a_.PlainI2c() && c.AddrBytes == 2 && a_.IsPcSmbus() && !allowSmbusWrite)
-        return QStringLiteral("%1 has SMBus transfers only, no plain I2C: the %2 takes two address bytes, set there by a "
-                              "byte-data write, which a memory module's SPD (one address byte) would take as a byte to "
-                              "write; give --allow-smbus-write if the %2 on it is what you mean to %3")
-            .arg(a_.Shown(), name, write ? QStringLiteral("write") : QStringLiteral("read"));
     if (!a_.PlainI2c() && c.AddrBytes == 2 && write && !a_.SmbusWriteI2cBlock())
         return QStringLiteral("%1 has SMBus transfers only, without I2C block writes: the %2 takes two address bytes, "
                               "which a write there carries in an I2C block")
@@ -50,11 +77,6 @@ QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) 
         return QStringLiteral("%1 has neither plain I2C nor SMBus byte transfers: it cannot read an EEPROM").arg(a_.Shown());
     if (!write)
         return QString();
-    if (a_.IsPcSmbus() && !allowSmbusWrite)
-        return QStringLiteral("%1 is a PC's own SMBus, where memory modules keep their SPD: writing there can leave a "
-                              "machine that does not start; give --allow-smbus-write if the %2 on it is what you mean to "
-                              "write")
-            .arg(a_.Shown(), name);
     for (const uint8_t device : HeldAddresses(c)) {
         const QString driver = a_.BoundDriver(device);
         if (!driver.isEmpty())

@@ -38,7 +38,13 @@ public:
 
     // Why the chip cannot be read (or, with `write`, written) through this
     // adapter, said before anything is sent; empty when it can.
+    // A PC's own SMBus is refused unless `allowSmbusWrite`.
     QString Refusal(const chip& c, bool write, bool allowSmbusWrite) const;
+    // What a PC's own SMBus puts at stake with the transfer, which a write
+    // there needs allowed first: a write can reach another device than the
+    // chip meant (an SPD), and a chip of two address bytes has its address
+    // set by a write, even for a read. Empty where nothing is at stake.
+    QString SmbusRisk(const chip& c, bool write) const;
 
     // What to say before the transfer, which goes on: a kernel driver that
     // holds the chip's addresses (a read goes beside it); before a write to
@@ -50,6 +56,8 @@ public:
     static constexpr int PollGapUs = 200;
 
 private:
+    // The refusals no permission lifts.
+    QString Impossible(const chip& c, bool write) const;
     TransferOutcome Fail(int error, int address, uint8_t device);
     // Polls the chip until it acknowledges again after a write.
     TransferOutcome WaitReady(const chip& c, uint8_t device, bool page, int address);

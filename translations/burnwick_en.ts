@@ -594,6 +594,14 @@ of the program from the site</translation>
         <translation>Write to it anyway?</translation>
     </message>
     <message>
+        <source>Микросхема %1 на ней — та, которую вы хотите записать? Записать всё равно?</source>
+        <translation>Is the %1 on it the chip you mean to write? Write anyway?</translation>
+    </message>
+    <message>
+        <source>Микросхема %1 на ней — та, которую вы хотите прочитать? Прочитать всё равно?</source>
+        <translation>Is the %1 on it the chip you mean to read? Read anyway?</translation>
+    </message>
+    <message>
         <source>Write Chip</source>
         <translation>Write Chip</translation>
     </message>

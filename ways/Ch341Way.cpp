@@ -69,9 +69,10 @@ public:
     bool IsOpen() const override { return usb_.IsOpen(); }
     ChipProgrammer& Programmer() override { return programmer_; }
     QString Shown() const override { return board_.Shown(); }
-    QString Refusal(const chip& c, bool write) const override
+    QString Refusal(const chip& c, bool write, const QString& granted) const override
     {
         (void)write;
+        (void)granted;
         return ChipLimits::ClockRefusal(c, khz_);
     }
 

@@ -70,7 +70,12 @@ void Connection::Change(const QString& key, const QString& value)
 
 QString Connection::Shown() const { return opened_ && opened_->IsOpen() ? opened_->Shown() : port_; }
 
-QString Connection::Refusal(const chip& c, bool write) const { return opened_ ? opened_->Refusal(c, write) : QString(); }
+QString Connection::Refusal(const chip& c, bool write, const QString& granted) const
+{
+    return opened_ ? opened_->Refusal(c, write, granted) : QString();
+}
+
+WayCaution Connection::Caution(const chip& c, bool write) const { return opened_ ? opened_->Caution(c, write) : WayCaution{}; }
 
 QString Connection::Notice(const chip& c, bool write) { return opened_ ? opened_->Notice(c, write) : QString(); }
 

@@ -37,8 +37,12 @@ public:
     // "the CH341A (ch341a:1-1.2)".
     QString Shown() const;
     // Why the chip cannot be read (or, with `write`, written) this way, said
-    // before anything is sent; empty when it can.
-    QString Refusal(const chip& c, bool write) const;
+    // before anything is sent; empty when it can. `granted`: a flag setting
+    // given for this one command (a `Caution`'s Waiver, asked and agreed to).
+    QString Refusal(const chip& c, bool write, const QString& granted = QString()) const;
+    // What the transfer puts at stake that a flag allows (a PC's own SMBus):
+    // a window asks; nothing where the flag was given or nothing is at stake.
+    WayCaution Caution(const chip& c, bool write) const;
     // What a transfer of the chip costs more on this way, said before it starts; empty where nothing.
     QString CostNote(const chip& c) const { return opened_ ? opened_->Programmer().CostNote(c) : QString(); }
     // What to say before the transfer, which then goes on (a driver beside

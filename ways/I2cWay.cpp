@@ -12,6 +12,8 @@
 
 namespace {
 
+constexpr const char* kAllowSmbusWrite = "allow-smbus-write";
+
 // "no such adapter", with the ones there are, or how to make them appear.
 QString NoSuchAdapter(const QString& device)
 {
@@ -35,7 +37,19 @@ public:
     bool IsOpen() const override { return adapter_.IsOpen(); }
     ChipProgrammer& Programmer() override { return programmer_; }
     QString Shown() const override { return adapter_.Shown(); }
-    QString Refusal(const chip& c, bool write) const override { return programmer_.Refusal(c, write, allowSmbusWrite_); }
+    QString Refusal(const chip& c, bool write, const QString& granted) const override
+    {
+        return programmer_.Refusal(c, write, allowSmbusWrite_ || granted == QLatin1String(kAllowSmbusWrite));
+    }
+    WayCaution Caution(const chip& c, bool write) const override
+    {
+        if (allowSmbusWrite_ || !programmer_.Refusal(c, write, true).isEmpty())
+            return {};
+        const QString risk = programmer_.SmbusRisk(c, write);
+        if (risk.isEmpty())
+            return {};
+        return {risk, QLatin1String(kAllowSmbusWrite)};
+    }
     QString Notice(const chip& c, bool write) override { return programmer_.Notice(c, write); }
     WayCaution WriteCaution() override
     {

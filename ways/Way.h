@@ -118,12 +118,24 @@ public:
     // The way as messages name it: "i2c-1 (NAME)", "the CH341A (ch341a:1-1.2)".
     virtual QString Shown() const = 0;
     // Why the chip cannot be read (or, with `write`, written) this way, said
-    // before anything is sent; empty when it can.
-    virtual QString Refusal(const chip& c, bool write) const
+    // before anything is sent; empty when it can. `granted`: the key of a
+    // flag setting the user gave for this one command, having been asked
+    // (a `Caution`'s Waiver); empty for none.
+    virtual QString Refusal(const chip& c, bool write, const QString& granted) const
     {
         (void)c;
         (void)write;
+        (void)granted;
         return QString();
+    }
+    // What the transfer puts at stake that a flag setting allows beforehand
+    // (a PC's own SMBus), for a front end that can ask instead; nothing where
+    // the flag was given, nothing is at stake or something else refuses it.
+    virtual WayCaution Caution(const chip& c, bool write) const
+    {
+        (void)c;
+        (void)write;
+        return {};
     }
     // What to say before the transfer, which then goes on (a driver beside
     // a read, an EE1004's write-protected blocks); empty for nothing.

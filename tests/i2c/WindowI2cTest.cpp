@@ -98,6 +98,90 @@ TEST_F(I2cForm, AMonitorsBusByItsConnectorAndAWriteAskedFirst)
     EXPECT_EQ(chip.Memory, next);
 }
 
+// A PC's own SMBus, where the command line needs --allow-smbus-write: the
+// window asks instead, saying why. No sends nothing; Yes goes on for that
+// command and the next asks again. A read of a chip of one address byte
+// asks nothing; one of two address bytes (set there by a write) asks.
+TEST_F(I2cForm, APcSmbusAsksBeforeAWriteAndGoesOnOnlyOnYes)
+{
+    InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
+    I2cTestbed bed;
+    EmulatedAdapterOptions pc;
+    pc.Number = 0;
+    pc.Name = "SMBus I801 adapter at efa0";
+    pc.Functionality = I2cFunctionality::SmbusI2cBlock;
+    EmulatedI2cAdapter& adapter = bed.AddAdapter(pc);
+    Eeprom& small = adapter.AddChip("AT24C02");
+    pc.Number = 5;
+    pc.Name = "SMBus PIIX4 adapter port 0 at 0b00";
+    EmulatedI2cAdapter& other = bed.AddAdapter(pc);
+    Eeprom& large = other.AddChip("AT24C64");
+    small.WriteCycleUs = large.WriteCycleUs = 300;
+    const auto held = RandomBytes(256, 75);
+    std::copy(held.begin(), held.end(), small.Memory.begin());
+    const auto heldLarge = RandomBytes(8192, 76);
+    std::copy(heldLarge.begin(), heldLarge.end(), large.Memory.begin());
+    TForm1 f(prompter);
+    f.N24C021Click();
+    ChooseAdapter(f, QStringLiteral("i2c-0"));
+    ASSERT_TRUE(Connected(f)) << (prompter.boxes.empty() ? std::string() : prompter.boxes[0].text.toStdString());
+
+    f.Button1Click();
+    EXPECT_TRUE(prompter.questions.empty()) << prompter.questions[0].toStdString();
+    ASSERT_EQ(PageBytes(f.Pages[0], 256), held);
+
+    const auto next = RandomBytes(256, 77);
+    FillPage(f.Pages[0], next);
+    prompter.boxes.clear();
+    const uint64_t calls = adapter.Counters().Total().Calls;
+    f.Button2Click(); // answered No
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_EQ(prompter.questions[0],
+              QStringLiteral("I2c-0 (SMBus I801 adapter at efa0) is a PC's own SMBus, where memory modules keep their SPD and "
+                             "other devices sit: a write meant for one chip can change another, and a changed SPD can leave a "
+                             "machine that does not start.\n\nIs the AT24C02 on it the chip you mean to write? Write anyway?"));
+    EXPECT_EQ(prompter.questionTitles[0], QStringLiteral("Write Chip"));
+    EXPECT_TRUE(prompter.boxes.empty()); // no refusal naming a command-line option
+    EXPECT_EQ(adapter.Counters().Total().Calls, calls);
+    EXPECT_EQ(small.Memory, held);
+
+    prompter.confirmAnswers = {true, true}; // this bus, then the write's own question where it is asked
+    f.Button2Click();
+    ASSERT_GE(prompter.questions.size(), 2u);
+    EXPECT_EQ(prompter.questions[1], prompter.questions[0]);
+    ASSERT_FALSE(prompter.boxes.empty());
+    EXPECT_EQ(prompter.boxes.back().text, QStringLiteral("Write complete"));
+    EXPECT_EQ(small.Memory, next);
+
+    // Yes held for that command only.
+    FillPage(f.Pages[0], held);
+    prompter.confirmAnswers.clear();
+    const size_t asked = prompter.questions.size();
+    f.Button2Click();
+    ASSERT_EQ(prompter.questions.size(), asked + 1);
+    EXPECT_EQ(prompter.questions.back(), prompter.questions[0]);
+    EXPECT_EQ(small.Memory, next);
+
+    // Two address bytes: a read sets them by a write, so it asks too.
+    f.Button3Click();
+    f.N24C641Click();
+    ChooseAdapter(f, QStringLiteral("i2c-5"));
+    ASSERT_TRUE(Connected(f));
+    prompter.questions.clear();
+    const uint64_t before = other.Counters().Total().Calls;
+    f.Button1Click(); // answered No
+    ASSERT_EQ(prompter.questions.size(), 1u);
+    EXPECT_TRUE(prompter.questions[0].startsWith(QStringLiteral(
+        "I2c-5 (SMBus PIIX4 adapter port 0 at 0b00) has SMBus transfers only, no plain I2C: the AT24C64 takes two address bytes")))
+        << prompter.questions[0].toStdString();
+    EXPECT_TRUE(prompter.questions[0].endsWith(QStringLiteral("Is the AT24C64 on it the chip you mean to read? Read anyway?")))
+        << prompter.questions[0].toStdString();
+    EXPECT_EQ(other.Counters().Total().Calls, before);
+    prompter.confirmAnswers = {true};
+    f.Button1Click();
+    EXPECT_EQ(PageBytes(f.Pages[0], 8192), heldLarge);
+}
+
 TEST_F(I2cForm, WhatAnAdapterCannotDoIsRefusedAndAMissingChipNamed)
 {
     InstallTranslation(QLocale(QLocale::English, QLocale::UnitedStates));
