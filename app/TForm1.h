@@ -66,7 +66,7 @@ public:
     QString PortShown() const override { return Connected.Shown(); }
 
     // Menus.
-    QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
+    QMenu *File1, *ChipSelect1, *Hardware1, *Help1, *Tools1;
     QAction *Open1, *Save2, *Save1, *N5, *Exit1, *ZT22711, *ZT22951, *About1;
     // Hardware: an item per way of the table of ways, or per choice of a
     // way's setting that stands in the menu (ZT22711, ZT22951: the gateway's
