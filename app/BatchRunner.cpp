@@ -20,14 +20,14 @@ void BatchRunner::Post(std::function<void()> f)
     QMetaObject::invokeMethod(this, std::move(f), Qt::QueuedConnection);
 }
 
-void BatchRunner::Start(const Job& job, const ConnectRequest& way, const BatchSettings& settings, bool newJob)
+void BatchRunner::Start(const Job& job, const ConnectRequest& request, const BatchSettings& settings, bool newJob)
 {
     Join();
     running_ = true;
     stops_ = 0;
     hardStop_ = 0;
     waiting_ = next_ = stopped_ = false;
-    thread_ = QThread::create([this, job, way, settings, newJob] { Work(job, way, settings, newJob); });
+    thread_ = QThread::create([this, job, request, settings, newJob] { Work(job, request, settings, newJob); });
     thread_->start();
 }
 
@@ -77,7 +77,7 @@ bool BatchRunner::WaitForNext(int nth)
     return next_ && !stopped_;
 }
 
-void BatchRunner::Work(Job job, ConnectRequest way, BatchSettings settings, bool newJob)
+void BatchRunner::Work(Job job, ConnectRequest request, BatchSettings settings, bool newJob)
 {
     BatchEnd end;
     end.Counts.Left = settings.Units;
@@ -93,12 +93,12 @@ void BatchRunner::Work(Job job, ConnectRequest way, BatchSettings settings, bool
         });
     };
     Connection connection;
-    way.Stop = &hardStop_;
-    const ConnectOutcome opened = connection.Open(way);
+    request.Stop = &hardStop_;
+    const ConnectOutcome opened = connection.Open(request);
     if (!opened.Ok()) {
-        Post([this, opened, way] {
+        Post([this, opened, request] {
             if (shown_.ConnectFailed)
-                shown_.ConnectFailed(opened, way.Port);
+                shown_.ConnectFailed(opened, request.Port);
         });
         end.What = BatchEnd::Why::Stopped;
         finish(end);
@@ -106,7 +106,7 @@ void BatchRunner::Work(Job job, ConnectRequest way, BatchSettings settings, bool
     }
     const QString refusal = connection.Refusal(job.Chip, true);
     QString why;
-    const UnitPlace place = PlaceOf(job, way.Port);
+    const UnitPlace place = PlaceOf(job, request.Port);
     bool changed = false;
     std::unique_ptr<Ledger> ledger = refusal.isEmpty() ? StartLedger(job, place, newJob, why, changed) : nullptr;
     if (!ledger) {

@@ -46,7 +46,7 @@ public:
     ~BatchRunner() override;
 
     // `newJob`: a job changed since the ledger's first unit of it is taken as a new one.
-    void Start(const Job& job, const ConnectRequest& way, const BatchSettings& settings, bool newJob);
+    void Start(const Job& job, const ConnectRequest& request, const BatchSettings& settings, bool newJob);
     bool Running() const { return running_; }
     // The chip is on: the wait for it ends. Nothing while none is waited for.
     void Next();
@@ -54,7 +54,7 @@ public:
     int Stops() const { return stops_; }
 
 private:
-    void Work(Job job, ConnectRequest way, BatchSettings settings, bool newJob);
+    void Work(Job job, ConnectRequest request, BatchSettings settings, bool newJob);
     bool WaitForNext(int nth);
     void Join(); // the thread of the last run, ended
     // Runs `f` on the window's thread, after what was posted before it.

@@ -349,7 +349,7 @@ void BatchWindow::RunBatch(bool newJob)
     Progress1->setValue(0);
     Say(tr("Connecting..."));
     SetRunning(true);
-    runner_->Start(job_, host_.Way(), settings, newJob);
+    runner_->Start(job_, host_.PortRequest(), settings, newJob);
 }
 
 void BatchWindow::StopBatch()

@@ -33,7 +33,7 @@ class BatchWindow : public QWidget {
 public:
     // What the window needs of the main window.
     struct Host {
-        std::function<ConnectRequest()> Way; // the way and port the main window connects to
+        std::function<ConnectRequest()> PortRequest; // the way and port the main window connects to
         std::function<bool()> Busy;
         std::function<void(bool)> SetBusy;
         std::function<bool()> PortOpen;

@@ -1,11 +1,11 @@
 #include "app/ChipCommands.h"
 
+#include "app/ChipAccess.h"
 #include "app/ChipRun.h"
 #include "app/IncompletePages.h"
 #include "app/MapCommands.h"
 #include "app/Prompter.h"
 #include "app/PageHost.h"
-#include "app/Programmer.h"
 #include "base/Addresses.h"
 #include "base/Texts.h"
 #include "base/Translation.h"
@@ -92,20 +92,20 @@ bool SayProtected(PageHost& f, ChipRun& run, const chip& c, const WriteOutcome& 
 
 }  // namespace
 
-void Read(PageHost& f, Programmer& prog, Prompter& p)
+void Read(PageHost& f, ChipAccess& access, Prompter& p)
 {
-    ChipRun run(f, prog, p, QStringLiteral("Read Chip"));
+    ChipRun run(f, access, p, QStringLiteral("Read Chip"));
     if (!run.Start(ChipRun::Uses::Chip))
         return;
     f.CurrentView()->SetMarks({});
     // Each byte shows in the page as it arrives.
     PageImage page(f.CurrentPage(), run.Chip().Size);
     // A chip that answers as another row would read as a rotated image: the read ends as a failed one.
-    const ChipCheck check = CheckChip(run.Way(), run.Chip());
-    const TransferOutcome r = Passed(check) ? ReadChip(run.Way(), run.Chip(), page, run.Progress()->AddressFn(run.Chip().Size))
+    const ChipCheck check = CheckChip(run.Programmer(), run.Chip());
+    const TransferOutcome r = Passed(check) ? ReadChip(run.Programmer(), run.Chip(), page, run.Progress()->AddressFn(run.Chip().Size))
                                             : check.AsTransfer();
     // Its serial number or MAC address is shown, not put in the page.
-    const FactoryReport factory = r.Result == TransferResult::Done ? ReadFactoryAreas(run.Way(), run.Chip()) : FactoryReport();
+    const FactoryReport factory = r.Result == TransferResult::Done ? ReadFactoryAreas(run.Programmer(), run.Chip()) : FactoryReport();
     f.CurrentView()->CaretToStart();
     // The page holds what was read; what it held before was asked about first.
     f.MarkUnedited();
@@ -113,7 +113,7 @@ void Read(PageHost& f, Programmer& prog, Prompter& p)
     f.SetIncomplete(r.Result == TransferResult::Done ? Incompleteness() : Incompleteness::ReadStopped(r.Address, run.Chip().Size));
     // What the bytes show of the chip (a smaller one than chosen, say).
     if (r.Result == TransferResult::Done) {
-        f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes(), run.Way().SeesAcknowledge())), page.Bytes()));
+        f.SetStatusNote(WithFormat(ChipRun::Sentence(ReadHint(run.Chip(), page.Bytes(), run.Programmer().SeesAcknowledge())), page.Bytes()));
         const QString areas = FactoryNote(factory);
         if (!areas.isEmpty())
             f.AddStatusNote(areas);
@@ -146,7 +146,7 @@ void EndWrite(PageHost& f, ChipRun& run, Prompter& p, const WriteOutcome& w, con
     run.Free();
     if (w.Check.Differ) {
         QString text = WithHint(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(HexAt(w.Check.FirstDiffer(), run.Chip().Size)),
-                                w.Hint(run.Chip(), image, run.Way().SeesAcknowledge()));
+                                w.Hint(run.Chip(), image, run.Programmer().SeesAcknowledge()));
         // The chip does not hold the page: said in the status line too, as a failed transfer is.
         f.SetStatusError(TrN(Texts::WriteNotConfirmed, w.Check.Differ).arg(HexAt(w.Check.FirstDiffer(), run.Chip().Size)));
         p.Message(kept.isEmpty() ? text : text + QStringLiteral("\n\n") + kept, Tr8(Texts::TitleError));
@@ -214,14 +214,14 @@ bool EndFirstRead(PageHost& f, ChipRun& run, Prompter& p, const chip& c, const W
     return true;
 }
 
-bool AskToReplace(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& mapDisagrees)
+bool AskToReplace(PageHost& f, ChipAccess& access, Prompter& p, bool ask, const QString& mapDisagrees)
 {
     const QString incomplete = f.Incomplete().Paragraph(f.CurrentPageIndex());
     if (!ask && incomplete.isEmpty() && mapDisagrees.isEmpty())
         return true;
-    const chip& c = prog.ChosenChip();
+    const chip& c = access.ChosenChip();
     QStringList text{TrN(Texts::WriteChipQuestion, c.Size)
-                         .arg(QString::number(f.CurrentPageIndex() + 1), QString::fromStdString(c.Name), prog.PortShown())};
+                         .arg(QString::number(f.CurrentPageIndex() + 1), QString::fromStdString(c.Name), access.PortShown())};
     for (const QString& more : {incomplete, mapDisagrees})
         if (!more.isEmpty())
             text << more;
@@ -230,10 +230,10 @@ bool AskToReplace(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QS
 
 }  // namespace
 
-void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& mapDisagrees)
+void Write(PageHost& f, ChipAccess& access, Prompter& p, bool ask, const QString& mapDisagrees)
 {
-    ChipRun run(f, prog, p, QStringLiteral("Write Chip"));
-    if (!run.Start(ChipRun::Uses::PageWrite, [&] { return AskToReplace(f, prog, p, ask, mapDisagrees); }))
+    ChipRun run(f, access, p, QStringLiteral("Write Chip"));
+    if (!run.Start(ChipRun::Uses::PageWrite, [&] { return AskToReplace(f, access, p, ask, mapDisagrees); }))
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
@@ -243,10 +243,10 @@ void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& 
     WriteEvents events;
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
     events.Progress = Following(page, writing, run, c.Size);
-    WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
-    request.Live = prog.LiveBytes();
+    WriteRequest request = WriteRequest::WholeChip(c, access.PageWriteEnabled());
+    request.Live = access.LiveBytes();
     events.SkipProtected = AskToSkipProtected(f, run, p, c);
-    const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
+    const WriteOutcome w = CarryOutWrite(run.Programmer(), c, request, image, events);
     if (w.Step == WriteStep::Checked) {
         run.EndCheck(w.Chip, Texts::WriteStoppedAt, TransferSteps::ReadBeforeWrite);
         return;
@@ -261,20 +261,20 @@ void Write(PageHost& f, Programmer& prog, Prompter& p, bool ask, const QString& 
     EndWrite(f, run, p, w, image);
 }
 
-void Verify(PageHost& f, Programmer& prog, Prompter& p)
+void Verify(PageHost& f, ChipAccess& access, Prompter& p)
 {
-    ChipRun run(f, prog, p, QStringLiteral("Verify Chip"));
+    ChipRun run(f, access, p, QStringLiteral("Verify Chip"));
     if (!run.Start(ChipRun::Uses::Page))
         return;
     const chip& c = run.Chip();
     HexPage& page = f.CurrentPage();
-    const ChipCheck check = CheckChip(run.Way(), c);
+    const ChipCheck check = CheckChip(run.Programmer(), c);
     if (!Passed(check)) {
         run.EndCheck(check, Texts::VerifyStoppedAt, TransferSteps::Verify);
         return;
     }
     const VerifyOutcome v =
-        VerifyChip(run.Way(), c, PageImage(page, c.Size).Bytes(), run.Progress()->AddressFn(c.Size), 0, -1, prog.LiveBytes());
+        VerifyChip(run.Programmer(), c, PageImage(page, c.Size).Bytes(), run.Progress()->AddressFn(c.Size), 0, -1, access.LiveBytes());
     if (v.Read.Result != TransferResult::Done) {
         run.End(v.Read, nullptr, Texts::VerifyStoppedAt, TransferSteps::Verify);
         return;
@@ -293,13 +293,13 @@ void Verify(PageHost& f, Programmer& prog, Prompter& p)
     if (v.Differ > int(first.size()))
         first << QStringLiteral("...");
     p.Message(WithHint(TrN(Texts::VerifyDiffers, v.Differ).arg(first.join(QStringLiteral(", "))),
-                       DifferenceHint(c, v.Chip, PageImage(page, c.Size).Bytes(), nullptr, nullptr, run.Way().SeesAcknowledge())),
+                       DifferenceHint(c, v.Chip, PageImage(page, c.Size).Bytes(), nullptr, nullptr, run.Programmer().SeesAcknowledge())),
               Tr8(Texts::TitleError));
 }
 
-void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
+void ReadTwice(PageHost& f, ChipAccess& access, Prompter& p)
 {
-    ChipRun run(f, prog, p, QStringLiteral("Read Chip Twice"), 2 * qint64(prog.ChosenChip().Size));
+    ChipRun run(f, access, p, QStringLiteral("Read Chip Twice"), 2 * qint64(access.ChosenChip().Size));
     if (!run.Start(ChipRun::Uses::Chip))
         return;
     const int size = run.Chip().Size;
@@ -307,11 +307,11 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     // The first pass shows in the page as it arrives.
     PageImage page(f.CurrentPage(), size);
     int pass = 0;
-    const ChipCheck check = CheckChip(run.Way(), run.Chip());
+    const ChipCheck check = CheckChip(run.Programmer(), run.Chip());
     ProvenReadOutcome r;
     if (Passed(check))
-        r = ReadPasses(run.Way(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
-                       [&](int a) { run.Progress()->SetDone(qint64(pass) * size + a); }, prog.LiveBytes());
+        r = ReadPasses(run.Programmer(), run.Chip(), page, 0, size, 2, [&](int k) { pass = k; },
+                       [&](int a) { run.Progress()->SetDone(qint64(pass) * size + a); }, access.LiveBytes());
     else
         r.Read = check.AsTransfer();
     f.CurrentView()->CaretToStart();
@@ -334,9 +334,9 @@ void ReadTwice(PageHost& f, Programmer& prog, Prompter& p)
     p.Message(said, Tr8(r.Unstable.empty() ? Texts::TitleOk : Texts::TitleError));
 }
 
-void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
+void WriteChanges(PageHost& f, ChipAccess& access, Prompter& p)
 {
-    ChipRun run(f, prog, p, QStringLiteral("Write Changes"));
+    ChipRun run(f, access, p, QStringLiteral("Write Changes"));
     if (!run.Start(ChipRun::Uses::PageWrite))
         return;
     f.CurrentView()->SetMarks({});
@@ -345,9 +345,9 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     const QByteArray image = PageImage(page, c.Size).Bytes();
     QString kept; // the backup file, once it is on disk
     bool writing = false;
-    WriteRequest request = WriteRequest::WholeChip(c, prog.PageWriteEnabled());
+    WriteRequest request = WriteRequest::WholeChip(c, access.PageWriteEnabled());
     request.OnlyChanges = true;
-    request.Live = prog.LiveBytes();
+    request.Live = access.LiveBytes();
     WriteEvents events;
     events.StepStarts = [&](WriteStep step, int) { writing = step == WriteStep::Write; };
     events.Progress = Following(page, writing, run, c.Size);
@@ -378,7 +378,7 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
         return true;
     };
     events.SkipProtected = AskToSkipProtected(f, run, p, c);
-    const WriteOutcome w = CarryOutWrite(run.Way(), c, request, image, events);
+    const WriteOutcome w = CarryOutWrite(run.Programmer(), c, request, image, events);
     if (w.Step == WriteStep::Checked) {
         run.EndCheck(w.Chip, Texts::ReadStoppedAt, TransferSteps::ReadBeforeWrite);
         return;
@@ -399,17 +399,17 @@ void WriteChanges(PageHost& f, Programmer& prog, Prompter& p)
     EndWrite(f, run, p, w, image, kept);
 }
 
-const CatalogueRow* Identify(PageHost& f, Programmer& prog, Prompter& p, int& device)
+const CatalogueRow* Identify(PageHost& f, ChipAccess& access, Prompter& p, int& device)
 {
     ProbeReport report;
     FactoryReport factory;
     {
-        ChipRun run(f, prog, p, QStringLiteral("Identify Chip"), 0);
+        ChipRun run(f, access, p, QStringLiteral("Identify Chip"), 0);
         if (!run.Start(ChipRun::Uses::Chip))
             return nullptr;
-        report = ProbeChip(run.Way());
+        report = ProbeChip(run.Programmer());
         if (report.What != ProbeReport::Verdict::Failed)
-            factory = ProbeFactoryAreas(run.Way(), report);
+            factory = ProbeFactoryAreas(run.Programmer(), report);
         if (report.What == ProbeReport::Verdict::Failed) {
             run.End(report.Failure, nullptr, Texts::ReadStoppedAt, TransferSteps::Probe);
             return nullptr;

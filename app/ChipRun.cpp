@@ -1,7 +1,7 @@
 #include "app/ChipRun.h"
 
+#include "app/ChipAccess.h"
 #include "app/PageHost.h"
-#include "app/Programmer.h"
 #include "app/Prompter.h"
 #include "base/Addresses.h"
 #include "base/Texts.h"
@@ -46,8 +46,8 @@ QString ChipRun::Beneath(const QString& text, const QString& words)
     return said.isEmpty() ? text : text.isEmpty() ? said : text + QStringLiteral("\n\n") + said;
 }
 
-ChipRun::ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter, const QString& title, qint64 bytes)
-    : host_(host), programmer_(programmer), prompter_(prompter), title_(title), bytes_(bytes)
+ChipRun::ChipRun(PageHost& host, ChipAccess& access, Prompter& prompter, const QString& title, qint64 bytes)
+    : host_(host), access_(access), prompter_(prompter), title_(title), bytes_(bytes)
 {
 }
 
@@ -57,8 +57,8 @@ ChipRun::~ChipRun()
         return;
     progress_.reset();
     // A failure may have closed the port by now.
-    if (programmer_.PortOpen())
-        retried_ = programmer_.Way().Retried;
+    if (access_.PortOpen())
+        retried_ = access_.Programmer().Retried;
     g_stop = 0;
     // A loose clip's retries, after the command's own words.
     if (retried_ > 0)
@@ -71,7 +71,7 @@ ChipRun::~ChipRun()
 
 bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
 {
-    if (!programmer_.PortOpen())
+    if (!access_.PortOpen())
         return false;
     if (uses != Uses::Chip) {
         const int bad = PageImage(host_.CurrentPage(), Chip().Size).FirstMissing();
@@ -83,8 +83,8 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     const bool write = uses == Uses::PageWrite;
     // A PC's own SMBus: the user's word for this one command, where the
     // command line needs its flag; asked once nothing else refuses.
-    const WayCaution risk = programmer_.Caution(write);
-    const QString why = programmer_.Refusal(write, risk.Waiver);
+    const WayCaution risk = access_.Caution(write);
+    const QString why = access_.Refusal(write, risk.Waiver);
     if (!why.isEmpty()) {
         const QString said = Sentence(why) + QLatin1Char('.');
         host_.SetStatusError(said);
@@ -100,7 +100,7 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
                                title_))
         return false;
     // A monitor's DDC: the user says so first.
-    const QString caution = write ? Way().WriteCaution() : QString();
+    const QString caution = write ? Programmer().WriteCaution() : QString();
     if (!caution.isEmpty()
         && !prompter_.AskYesNo(&host_.Widget(), Sentence(caution) + QStringLiteral(".\n\n") + Tr8(Texts::DdcWriteQuestion),
                                Tr8(Texts::TitleWriteChip)))
@@ -111,7 +111,7 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     // What the way says before it starts: its cost (SMBus byte by byte), a
     // driver beside a read, write-protected blocks.
     QStringList notes;
-    for (const QString& n : {Way().CostNote(Chip()), programmer_.Notice(uses == Uses::PageWrite)})
+    for (const QString& n : {Programmer().CostNote(Chip()), access_.Notice(uses == Uses::PageWrite)})
         if (!n.isEmpty())
             notes << n;
     host_.SetStatusNote(notes.isEmpty() ? QString() : Sentence(notes.join(QStringLiteral("; "))) + QLatin1Char('.'));
@@ -124,15 +124,15 @@ bool ChipRun::Start(Uses uses, const std::function<bool()>& ask)
     sigaction(SIGINT, &sa, &oldInt_);
     sigaction(SIGTERM, &sa, &oldTerm_);
     ShowProgress();
-    Way().BeginOperation();
+    Programmer().BeginOperation();
     return true;
 }
 
-ChipProgrammer& ChipRun::Way() { return programmer_.Way(); }
+ChipProgrammer& ChipRun::Programmer() { return access_.Programmer(); }
 
 const volatile std::sig_atomic_t* ChipRun::StopFlag() { return &g_stop; }
 
-const chip& ChipRun::Chip() const { return programmer_.ChosenChip(); }
+const chip& ChipRun::Chip() const { return access_.ChosenChip(); }
 
 void ChipRun::ShowProgress()
 {
@@ -170,17 +170,17 @@ void ChipRun::End(const TransferOutcome& r, const char* doneText, const char* st
         host_.FocusPageAfterError();
         return;
     }
-    const QString line = Way().FailureText();
+    const QString line = Programmer().FailureText();
     const QString cause = TransferCause(r.Result, line);
-    const bool own = Way().OwnFailureWords();
-    retried_ = Way().Retried;
-    const QString words = TransferFailureWords(step, programmer_.PortShown(), Chip().Size, r, line, false, howFar, own);
+    const bool own = Programmer().OwnFailureWords();
+    retried_ = Programmer().Retried;
+    const QString words = TransferFailureWords(step, access_.PortShown(), Chip().Size, r, line, false, howFar, own);
     // A failure is shown over the progress window, which goes after it; a
     // way with words of its own is not given the gateway's "Receive error".
     prompter_.Message(withMore(own ? Beneath(QString(), words) : Beneath(Tr8(TransferFailureText(r.Result)), words)),
                       Tr8(Texts::TitleError));
     Free();
-    programmer_.ClosePort();
+    access_.ClosePort();
     host_.SetStatusError(Tr8(stoppedText).arg(at, cause));
     host_.FocusPageAfterError();
 }

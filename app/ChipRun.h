@@ -12,7 +12,7 @@ class ChipProgrammer;
 struct ChipCheck;
 struct TransferStep;
 class PageHost;
-class Programmer;
+class ChipAccess;
 class Prompter;
 struct TransferOutcome;
 struct chip;
@@ -38,7 +38,7 @@ public:
     // `title` names the command as its menu does ("Read Chip"): the
     // progress window's title, and that of the box of a stop; `bytes` is
     // what the progress window counts to (-1: the chip's size; 0: not bytes).
-    ChipRun(PageHost& host, Programmer& programmer, Prompter& prompter, const QString& title, qint64 bytes = -1);
+    ChipRun(PageHost& host, ChipAccess& access, Prompter& prompter, const QString& title, qint64 bytes = -1);
     ~ChipRun();
     ChipRun(const ChipRun&) = delete;
     ChipRun& operator=(const ChipRun&) = delete;
@@ -48,7 +48,7 @@ public:
     // window comes up, is answered no.
     bool Start(Uses uses, const std::function<bool()>& ask = nullptr);
 
-    ChipProgrammer& Way();
+    ChipProgrammer& Programmer();
     const chip& Chip() const;
     // The progress window; null while it is put away for a question.
     ProgressScope* Progress() { return progress_ ? &*progress_ : nullptr; }
@@ -83,7 +83,7 @@ public:
 
 private:
     PageHost& host_;
-    Programmer& programmer_;
+    ChipAccess& access_;
     Prompter& prompter_;
     std::optional<ProgressScope> progress_;
     bool started_ = false;

@@ -1,11 +1,11 @@
 #pragma once
 
+#include "app/ChipAccess.h"
 #include "app/EditedPages.h"
 #include "app/ElidedLabel.h"
 #include "app/IncompletePages.h"
 #include "app/PageHost.h"
 #include "app/PortSource.h"
-#include "app/Programmer.h"
 #include "app/Prompter.h"
 #include "chips/ChipCatalogue.h"
 #include "ways/Connection.h"
@@ -46,8 +46,8 @@ class TForm1;
 
 // The main window: connection, chip, delay, the three hex pages and the
 // status line, with the commands behind its menus and buttons. The commands
-// themselves see it only as a PageHost and a Programmer.
-class TForm1 : public QMainWindow, public PageHost, public Programmer {
+// themselves see it only as a PageHost and a ChipAccess.
+class TForm1 : public QMainWindow, public PageHost, public ChipAccess {
     Q_OBJECT
 public:
     explicit TForm1(Prompter& prompter, QWidget* parent = nullptr);
@@ -55,18 +55,18 @@ public:
     TForm1(Prompter& prompter, PortSource& ports, QWidget* parent = nullptr);
     ~TForm1() override;
 
-    // Programmer state.
+    // The chip, the way chosen, the delay, the file and the connection.
     chip Chip;
     int Hardware = 0;
     int DelayMs = 0;
     QString FileName;
     PageEditor Editor; // holds BackspacePending
-    Connection Port;
-    bool PortOpen() const override { return Port.IsOpen(); }
-    QString PortShown() const override { return Port.Shown(); }
+    Connection Connected; // the way opened, from Connect to Disconnect
+    bool PortOpen() const override { return Connected.IsOpen(); }
+    QString PortShown() const override { return Connected.Shown(); }
 
     // Menus.
-    QMenu *File1, *ChipSelect1, *ProgrammerSelect1, *Help1, *Tools1;
+    QMenu *File1, *ChipSelect1, *Hardware1, *Help1, *Tools1;
     QAction *Open1, *Save2, *Save1, *N5, *Exit1, *ZT22711, *ZT22951, *About1;
     // Hardware: an item per way of the table of ways, or per choice of a
     // way's setting that stands in the menu (ZT22711, ZT22951: the gateway's
@@ -215,10 +215,10 @@ public:
     // when a save did not happen; true with no question when none is edited.
     bool LetEditsGo(const std::vector<int>& pages, const char* losing);
     const chip& ChosenChip() const override { return Chip; }
-    ChipProgrammer& Way() override;
-    QString Refusal(bool write, const QString& granted) const override { return Port.Refusal(Chip, write, granted); }
-    WayCaution Caution(bool write) const override { return Port.Caution(Chip, write); }
-    QString Notice(bool write) override { return Port.Notice(Chip, write); }
+    ChipProgrammer& Programmer() override;
+    QString Refusal(bool write, const QString& granted) const override { return Connected.Refusal(Chip, write, granted); }
+    WayCaution Caution(bool write) const override { return Connected.Caution(Chip, write); }
+    QString Notice(bool write) override { return Connected.Notice(Chip, write); }
     ByteRanges LiveBytes() const override;
     bool PageWriteEnabled() const override;
 

@@ -7,7 +7,7 @@ void TForm1::Batch1Click()
 {
     if (!Batch) {
         BatchWindow::Host host;
-        host.Way = [this] { return PortRequest(); };
+        host.PortRequest = [this] { return PortRequest(); };
         host.Busy = [this] { return Busy(); };
         host.SetBusy = [this](bool busy) { SetBusy(busy); };
         host.PortOpen = [this] { return PortOpen(); };

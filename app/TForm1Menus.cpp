@@ -87,15 +87,15 @@ void TForm1::BuildMenus()
     DeviceAddress1 = ChipSelect1->addMenu(QStringLiteral("Device Address"));
     DeviceAddress1->setObjectName(QStringLiteral("DeviceAddress1"));
 
-    ProgrammerSelect1 = bar->addMenu(QStringLiteral("H&ardware"));
-    ProgrammerSelect1->setObjectName(QStringLiteral("ProgrammerSelect1"));
+    Hardware1 = bar->addMenu(QStringLiteral("H&ardware"));
+    Hardware1->setObjectName(QStringLiteral("Hardware1"));
     // An item per way of the table, or per choice of a way's setting that
     // stands in the menu (the gateway's models: ZT22711, ZT22951, the first
     // two, are also the radio buttons). Checks are set by SetHardware.
-    auto* ways = new QActionGroup(ProgrammerSelect1);
+    auto* ways = new QActionGroup(Hardware1);
     const auto& items = HardwareItems::All();
     for (size_t i = 0; i < items.size(); ++i) {
-        QAction* a = ProgrammerSelect1->addAction(items[i].Caption());
+        QAction* a = Hardware1->addAction(items[i].Caption());
         a->setObjectName(items[i].ObjectName());
         a->setCheckable(true);
         ways->addAction(a);

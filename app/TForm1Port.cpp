@@ -141,7 +141,7 @@ void TForm1::OpenPort()
         ConnectFailed(refused, typed);
         return;
     }
-    const ConnectOutcome r = Port.Open(request);
+    const ConnectOutcome r = Connected.Open(request);
     if (r.Ok()) {
         // The port that opened is the one to offer at the next start.
         KeptChoices::KeepPort(request.Port);
@@ -167,15 +167,15 @@ void TForm1::ConnectFailed(const ConnectOutcome& r, const QString& port)
     FocusPageAfterError();
 }
 
-ChipProgrammer& TForm1::Way()
+ChipProgrammer& TForm1::Programmer()
 {
-    if (sliderSetting_ && &Port.Way() == sliderWay_)
-        Port.Change(QLatin1String(sliderSetting_->Key), QString::number(DelayMs));
-    return Port.Programmer();
+    if (sliderSetting_ && &Connected.Way() == sliderWay_)
+        Connected.Change(QLatin1String(sliderSetting_->Key), QString::number(DelayMs));
+    return Connected.Programmer();
 }
 
 void TForm1::ClosePort()
 {
-    Port.Close();
+    Connected.Close();
     SetConnectedButtons(false);
 }

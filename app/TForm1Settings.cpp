@@ -192,7 +192,7 @@ void TForm1::SettingFieldChange(QComboBox* box)
         if (f.Box == box) {
             Settings().setValue(KeptKey(*f.Setting), box->currentData().toString());
             // The way takes its settings when connected: a new one needs a new connect.
-            if (PortOpen() && &Port.Way() == f.Way)
+            if (PortOpen() && &Connected.Way() == f.Way)
                 ClosePort();
         }
 }

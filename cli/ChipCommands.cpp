@@ -87,14 +87,14 @@ int Read(const Options& o, const QByteArray& name)
     int code = kFailed;
     ChipCheck check;
     FactoryReport factory;
-    const bool connected = OnChip(o, run, "read ", false, code, [&](ChipProgrammer& g, Bar& bar) {
+    const bool connected = OnChip(o, run, "read ", false, code, [&](ChipProgrammer& programmer, Bar& bar) {
         // A chip that answers as another row would read as a rotated or scattered image.
-        check = CheckChip(g, c);
+        check = CheckChip(programmer, c);
         if (!Passed(check))
             return;
         const ProgressFn percent = bar.AddressFn(end - start);
         r = ReadPasses(
-            g, c, image, start, end - start, o.Passes,
+            programmer, c, image, start, end - start, o.Passes,
             [&](int pass) {
                 if (o.Passes > 1)
                     bar.Restart("read " + std::to_string(pass + 1) + "/" + std::to_string(o.Passes));
@@ -102,7 +102,7 @@ int Read(const Options& o, const QByteArray& name)
             [&percent, start](int a) { percent(a - start); }, live);
         // The serial number or MAC address is shown, never put in the file.
         if (r.Read.Result == TransferResult::Done && r.Unstable.empty())
-            factory = ReadFactoryAreas(g, c);
+            factory = ReadFactoryAreas(programmer, c);
     });
     if (!connected)
         return code;
@@ -179,7 +179,7 @@ int Write(const Options& o, const QByteArray& name)
     RunContext run(o);
     WriteOutcome w;
     int code = kFailed;
-    if (!OnChip(o, run, request.ReadsFirst() || !request.Around.empty() ? "read " : "write", true, code, [&](ChipProgrammer& g, Bar& bar) {
+    if (!OnChip(o, run, request.ReadsFirst() || !request.Around.empty() ? "read " : "write", true, code, [&](ChipProgrammer& programmer, Bar& bar) {
             const char* titles[] = {"read ", "read again", "read what differed"};
             events.StepStarts = [&](WriteStep step, int pass) {
                 bar.Restart(step == WriteStep::Write ? "write" : step == WriteStep::ReadBack ? "read back" : titles[std::min(pass, 2)]);
@@ -191,7 +191,7 @@ int Write(const Options& o, const QByteArray& name)
                     bar.Clear();
                     return mapCheck(willHold, around);
                 };
-            w = CarryOutWrite(g, c, request, image.Data(), events);
+            w = CarryOutWrite(programmer, c, request, image.Data(), events);
         }))
         return code;
     if (w.Step == WriteStep::Checked)
@@ -264,12 +264,12 @@ int Verify(const Options& o, const QByteArray& name)
     RunContext run(o);
     int code = kFailed;
     ChipCheck check;
-    if (!OnChip(o, run, "verify", false, code, [&](ChipProgrammer& g, Bar& bar) {
-            check = CheckChip(g, c);
+    if (!OnChip(o, run, "verify", false, code, [&](ChipProgrammer& programmer, Bar& bar) {
+            check = CheckChip(programmer, c);
             if (!Passed(check))
                 return;
             const ProgressFn percent = bar.AddressFn(end - start);
-            v = VerifyChip(g, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end, live);
+            v = VerifyChip(programmer, c, want.Data(), [&percent, start](int a) { percent(a - start); }, start, end, live);
         }))
         return code;
     if (!Passed(check))
@@ -294,9 +294,9 @@ int Probe(const Options& o)
     ProbeReport report;
     int code = kFailed;
     FactoryReport factory;
-    if (!OnChip(o, run, "probe", false, code, [&](ChipProgrammer& g, Bar&) {
-            report = ProbeChip(g, o.Address);
-            factory = ProbeFactoryAreas(g, report);
+    if (!OnChip(o, run, "probe", false, code, [&](ChipProgrammer& programmer, Bar&) {
+            report = ProbeChip(programmer, o.Address);
+            factory = ProbeFactoryAreas(programmer, report);
         }))
         return code;
     if (report.What == ProbeReport::Verdict::Failed)

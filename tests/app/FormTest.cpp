@@ -24,7 +24,7 @@ TEST_F(Form, StartUp)
     // Hardware: the gateway's models, then each other way by its name; a
     // way's fields show only while it is chosen.
     QStringList hardware;
-    for (const QAction* a : f.ProgrammerSelect1->actions())
+    for (const QAction* a : f.Hardware1->actions())
         hardware << a->text();
     EXPECT_EQ(hardware, QStringList({U("ZT-2271"), U("ZT-2295"), U("Linux I2C adapter"), U("CH341A (USB)")}));
     EXPECT_TRUE(Field(f, "khz").isHidden());

@@ -124,12 +124,12 @@ TEST_F(Form, TheWayIsKeptUnderTheNamesOfEarlierRuns)
         s.sync();
         TForm1 f(prompter);
         QStringList checked;
-        for (const QAction* a : f.ProgrammerSelect1->actions())
+        for (const QAction* a : f.Hardware1->actions())
             if (a->isChecked())
                 checked << a->text();
         EXPECT_EQ(checked, QStringList(QLatin1String(c.item)));
         f.ZT22711->trigger();
-        for (QAction* a : f.ProgrammerSelect1->actions())
+        for (QAction* a : f.Hardware1->actions())
             if (a->text() == QLatin1String(c.item))
                 a->trigger();
         EXPECT_EQ(Settings().value(QStringLiteral("Choices/Hardware")).toString(), QLatin1String(c.kept));

@@ -12,7 +12,7 @@ TEST_F(Form, AWayOfOneMoreFileIsInTheWindow)
     f.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
     QStringList hardware;
-    for (const QAction* a : f.ProgrammerSelect1->actions())
+    for (const QAction* a : f.Hardware1->actions())
         hardware << a->text();
     EXPECT_EQ(hardware.mid(2), QStringList({U("Linux I2C adapter"), U("CH341A (USB)"), U("Fake bus")}));
     const int item = f.ComboBox1->findText(QStringLiteral("fake:0"));
@@ -21,10 +21,10 @@ TEST_F(Form, AWayOfOneMoreFileIsInTheWindow)
 
     // Chosen from the menu with the mouse, it offers its port; a read shows its bytes.
     QMenuBar* bar = f.menuBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(f.ProgrammerSelect1->menuAction()).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return f.ProgrammerSelect1->isVisible(); }, 10000));
-    QTest::mouseClick(f.ProgrammerSelect1, Qt::LeftButton, Qt::NoModifier, f.ProgrammerSelect1->actionGeometry(&WayItem(f, "fake")).center());
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.ProgrammerSelect1->isVisible(); }, 10000));
+    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(f.Hardware1->menuAction()).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return f.Hardware1->isVisible(); }, 10000));
+    QTest::mouseClick(f.Hardware1, Qt::LeftButton, Qt::NoModifier, f.Hardware1->actionGeometry(&WayItem(f, "fake")).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !f.Hardware1->isVisible(); }, 10000));
     EXPECT_TRUE(WayItem(f, "fake").isChecked());
     EXPECT_FALSE(f.ZT22951->isChecked());
     EXPECT_FALSE(f.RadioButton2->isChecked());

@@ -8,15 +8,15 @@
 struct chip;
 class ChipProgrammer;
 
-// What the chip commands need of the programmer's settings: the chip
-// chosen, the way to it (the programmer of the connection, with the delay
-// after each gateway command as the slider stands), and whether a chip
-// that can is written a page at a time.
-class Programmer {
+// The chip chosen and the connection as the chip commands see them: the
+// ChipProgrammer of the way opened (with the delay after each gateway
+// command as the slider stands), and whether a chip that can is written a
+// page at a time.
+class ChipAccess {
 public:
     virtual const chip& ChosenChip() const = 0;
     // Only while the port is open.
-    virtual ChipProgrammer& Way() = 0;
+    virtual ChipProgrammer& Programmer() = 0;
     virtual bool PortOpen() const = 0;
     // The port as messages name it (its text, or the I2C adapter and its name).
     virtual QString PortShown() const = 0;
@@ -42,5 +42,5 @@ public:
     virtual ByteRanges LiveBytes() const = 0;
 
 protected:
-    ~Programmer() = default;
+    ~ChipAccess() = default;
 };
