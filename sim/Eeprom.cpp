@@ -42,6 +42,18 @@ int Eeprom::ExtraAddress() const
     return -1;
 }
 
+// A serial number's word address must begin with 10 (A7 A6 of one byte,
+// A11 A10 of two); with another prefix the chip reads out undefined bytes.
+bool Eeprom::ExtraPrefixFits(uint32_t word) const
+{
+    for (const FactoryArea& a : chip_.Factory.Areas)
+        if (a.Device && a.Kind == FactoryKind::Serial) {
+            const uint32_t mask = a.AddrBytes == 2 ? 0x0C00 : 0xC0;
+            return (word & mask) == (a.Word & mask);
+        }
+    return true;
+}
+
 int Eeprom::ExtraWordBytes() const
 {
     for (const FactoryArea& a : chip_.Factory.Areas)
@@ -210,8 +222,10 @@ bool Eeprom::Byte(uint8_t b, uint64_t nowUs)
         phase_ = Phase::WordLow;
         return true;
     case Phase::WordLow:
-        if (extra_)
+        if (extra_) {
             counter_ = b;
+            undefined_ = !ExtraPrefixFits(ExtraWordBytes() == 2 ? (wordHigh_ << 8) | b : b);
+        }
         else if (chip_.AddrBytes == 2)
             counter_ = (blockBase_ + ((wordHigh_ << 8) | b) % BlockSize()) % size;
         else
@@ -258,7 +272,7 @@ uint8_t Eeprom::Read(bool ack)
     if (phase_ != Phase::Reading)
         return 0xFF; // nothing drives the bus: it reads high
     if (extra_) {
-        const uint8_t x = Extra[counter_ % Extra.size()];
+        const uint8_t x = undefined_ ? uint8_t(0x5A ^ counter_) : Extra[counter_ % Extra.size()];
         counter_ = (counter_ + 1) % uint32_t(Extra.size());
         return x;
     }

@@ -40,7 +40,9 @@ public:
     std::vector<uint32_t> Unstable;
     // The device space beside the memory (1011 with the pins), where the row
     // has one: its serial number, its EUI, its identification page, at their
-    // word addresses (the low byte; it rolls over in its 256 bytes). Read
+    // word addresses (the low byte; it rolls over in its 256 bytes; a serial
+    // number's word address without the 10 its data sheet asks for reads
+    // bytes that are not the number). Read
     // only: a data byte written there is not acknowledged. The factory's
     // bytes are a fixed sample, set at the start; a test may change them.
     std::vector<uint8_t> Extra;
@@ -100,6 +102,8 @@ private:
     bool extra_ = false; // the transfer under way is at the device space beside the memory
     int ExtraAddress() const;   // its 7-bit address, -1 for none
     int ExtraWordBytes() const; // its word address's bytes
+    bool ExtraPrefixFits(uint32_t word) const;
+    bool undefined_ = false; // a serial number addressed without its prefix: the bytes read are undefined
     bool idArmed_ = false; // the ID's address byte taken: a repeated start and 0xF9 read it
     int idIndex_ = 0;
     int page_ = 0;

@@ -70,6 +70,8 @@ CatalogueRow WithFactory(CatalogueRow r, ChipFactory f, const char* why, const c
 // own at device 1011 with the memory's pins (its block bits 0), word
 // address 0x80 (the word address must begin with 10b).
 ChipFactory Serial128() { return {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x80, 1, 16}, {}}}; }
+// The AT24CS32/64: two word address bytes, the number at 0x0800.
+ChipFactory Serial128Wide() { return {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x0800, 2, 16}, {}}}; }
 // The 24AA02E48 family: the node address in the top bytes of the array,
 // whose upper half (0x80-0xFF) is write-protected at the factory.
 ChipFactory NodeAddress(FactoryKind kind)
@@ -146,14 +148,17 @@ const std::vector<CatalogueRow> kRows = {
                 kSerialWhy),
     WithFactory(Row("AT24CS16", 2048, 1, 16, 8, 0x00, {1000, 400, 1700}, {}, "no address pins: A2–A0 are not connected", kCs),
                 Serial128(), kSerialWhy),
-    // Two address bytes: the serial number at word address 0x0800 (A11 A10 = 10).
+    // Two address bytes: the serial number at word address 0x0800 (A11 A10
+    // = 10; any other prefix reads undefined bytes).
     WithFactory(Row("AT24CS32", 4096, 2, 32, 1, 0x07, {1000, 400, 1700}, {}, nullptr, "Microchip AT24CS32 data sheet"),
-                {0, 0, nullptr, {{FactoryKind::Serial, 0x58, 0x0800, 2, 16}, {}}}, kSerialWhy),
-    // Its serial number is not read: the data sheet's word address of it
-    // (A12 A11 or A11 A10 = 10) could not be confirmed, and a wrong one
-    // reads undefined bytes that would be shown as the number.
-    WithFactory(Row("AT24CS64", 8192, 2, 32, 1, 0x07, {1000, 400, 1700}, {}, nullptr, "Microchip AT24CS64 data sheet (DS20006296A)"), {},
-                "a factory serial number at device 1011 (not read)"),
+                Serial128Wide(), kSerialWhy),
+    // The same 0x0800 as the AT24CS32, though A11 is a memory bit here: the
+    // serial number read of DS20006296A was not at hand; the Linux at24
+    // driver reads this part's number there, and its author tested it on an
+    // AT24CS64.
+    WithFactory(Row("AT24CS64", 8192, 2, 32, 1, 0x07, {1000, 400, 1700}, {}, nullptr,
+                    "Microchip AT24CS64 data sheet (DS20006296A); Linux at24 driver (serial number read, tested on an AT24CS64)"),
+                Serial128Wide(), kSerialWhy),
     WithFactory(Row("24AA02E48", 256, 1, 8, 1, 0, {400, 100, 1700}, {}, kNoPins, kE48), NodeAddress(FactoryKind::Eui48), kNodeWhy),
     WithFactory(Row("24AA025E48", 256, 1, 16, 1, 0x07, {400, 100, 1700}, {}, nullptr, kE48), NodeAddress(FactoryKind::Eui48),
                 kNodeWhy),

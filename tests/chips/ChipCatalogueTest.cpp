@@ -182,6 +182,7 @@ TEST(ChipCatalogue, FactoryAreasAsTheDataSheetsPlaceThem)
         {"AT24CS02", FactoryKind::Serial, 0x58, 0x80, 16, 0, 0},
         {"AT24CS16", FactoryKind::Serial, 0x58, 0x80, 16, 0, 0},
         {"AT24CS32", FactoryKind::Serial, 0x58, 0x0800, 16, 0, 0},
+        {"AT24CS64", FactoryKind::Serial, 0x58, 0x0800, 16, 0, 0},
         {"24AA02E48", FactoryKind::Eui48, 0, 0xFA, 6, 0x80, 0x100},
         {"24AA025E48", FactoryKind::Eui48, 0, 0xFA, 6, 0x80, 0x100},
         {"24AA02E64", FactoryKind::Eui64, 0, 0xF8, 8, 0x80, 0x100},

@@ -50,6 +50,7 @@ inline void FactoryAreasShownAndKept(const FactoryWay& way, const QTemporaryDir&
         {"AT24CS02", {kSerialLine}},
         {"AT24CS08", {kSerialLine}},
         {"AT24CS32", {kSerialLine}},
+        {"AT24CS64", {kSerialLine}},
         {"24AA02E48", {"EUI-48: 00-04-A3-12-34-56"}},
         {"24AA02E64", {"EUI-64: 00-04-A3-12-34-56-78-90"}},
         {"AT24MAC602", {kSerialLine, "EUI-64: 00-04-A3-12-34-56-78-90"}},

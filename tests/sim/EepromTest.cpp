@@ -218,6 +218,7 @@ TEST(Eeprom, FactoryAreasFollowTheirRows)
         {"AT24CS02", 0x53, {0xB6, 0x80}, 0xB7, serial}, // the pins move it with the memory
         {"AT24CS08", 0x54, {0xB8, 0x80}, 0xB9, serial}, // A2 only; the block bits are 0 there
         {"AT24CS32", 0x50, {0xB0, 0x08, 0x00}, 0xB1, serial},
+        {"AT24CS64", 0x57, {0xBE, 0x08, 0x00}, 0xBF, serial},
         {"AT24MAC402", 0x50, {0xB0, 0x9A}, 0xB1, {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56}},
         {"AT24MAC602", 0x50, {0xB0, 0x98}, 0xB1, {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56, 0x78, 0x90}},
         {"24AA02E48", 0x50, {0xA0, 0xFA}, 0xA1, {0x00, 0x04, 0xA3, 0x12, 0x34, 0x56}},
@@ -238,6 +239,20 @@ TEST(Eeprom, FactoryAreasFollowTheirRows)
         m.chip.Stop(m.now);
         m.now += 20000;
         EXPECT_EQ(m.Read(k.dummy, k.readDevice, int(k.want.size())), k.want);
+    }
+    // A serial number's word address without its 10 (A11 A10 of two bytes,
+    // A7 A6 of one) reads bytes that are not the number.
+    const struct {
+        const char* chip;
+        std::initializer_list<uint8_t> dummy;
+    } unprefixed[] = {{"AT24CS32", {0xB0, 0x00, 0x00}}, {"AT24CS64", {0xB0, 0x10, 0x00}}, {"AT24CS02", {0xB0, 0x00}}};
+    for (const auto& k : unprefixed) {
+        SCOPED_TRACE(k.chip);
+        Master s(k.chip);
+        s.chip.Extra[0] = serial[0]; // where a read that ignored the prefix would find the number
+        const Bytes got = s.Read(k.dummy, 0xB1, 16);
+        EXPECT_NE(got, serial);
+        EXPECT_NE(got[0], serial[0]);
     }
     // Below the protected half a 24AA02E48 writes as any chip; a page write stops taking bytes at 0x80.
     Master m("24AA02E48");
