@@ -1,5 +1,6 @@
 #include "sim/GatewaySim.h"
 
+#include <algorithm>
 #include <cstdio>
 
 std::string TracePacket::Text() const
@@ -30,14 +31,14 @@ int GatewaySim::OperandCount(uint8_t code)
     }
 }
 
-void GatewaySim::Feed(const uint8_t* data, size_t n, uint64_t nowUs, std::vector<uint8_t>& out)
+void GatewaySim::Feed(const uint8_t* data, size_t n, uint64_t nowUs, std::vector<uint8_t>& out, uint64_t sentFromUs)
 {
     for (size_t i = 0; i < n; ++i) {
         if (partial_.empty())
             partialTime_ = nowUs;
         partial_.push_back(data[i]);
         if (int(partial_.size()) == 1 + OperandCount(partial_[0]))
-            Execute(nowUs, out);
+            Execute(nowUs, sentFromUs, out);
     }
 }
 
@@ -59,7 +60,7 @@ void GatewaySim::Record(TracePacket&& p)
         Trace.push_back(std::move(p));
 }
 
-void GatewaySim::Execute(uint64_t nowUs, std::vector<uint8_t>& out)
+void GatewaySim::Execute(uint64_t nowUs, uint64_t sentFromUs, std::vector<uint8_t>& out)
 {
     TracePacket p{nowUs, std::move(partial_), {}};
     partial_.clear();
@@ -94,7 +95,7 @@ void GatewaySim::Execute(uint64_t nowUs, std::vector<uint8_t>& out)
     case 0x12: reply(Portc); break;
     case 0x20: chip_->Start(); break;
     case 0x21:
-        chip_->Stop(nowUs);
+        chip_->Stop(std::min(nowUs, sentFromUs));
         stopped = true;
         break;
     case 0x22: chip_->Byte(p.Bytes[1], nowUs); break;

@@ -29,7 +29,10 @@ public:
     static int OperandCount(uint8_t code);
 
     // Takes bytes that arrived at nowUs; reply bytes are appended to `out`.
-    void Feed(const uint8_t* data, size_t n, uint64_t nowUs, std::vector<uint8_t>& out);
+    // Where only their arrival is known, `sentFromUs` is the earliest they
+    // can have been sent: a write cycle counts from there, so that bytes
+    // handed on late never make the wait after a stop look short.
+    void Feed(const uint8_t* data, size_t n, uint64_t nowUs, std::vector<uint8_t>& out, uint64_t sentFromUs = UINT64_MAX);
     // The line has ended: a packet still missing its operands is reported.
     void EndOfStream(uint64_t nowUs);
 
@@ -60,7 +63,7 @@ public:
     uint8_t LastCode = 0; // the code of the last packet carried out
 
 private:
-    void Execute(uint64_t nowUs, std::vector<uint8_t>& out);
+    void Execute(uint64_t nowUs, uint64_t sentFromUs, std::vector<uint8_t>& out);
     void Record(TracePacket&& p);
 
     std::unique_ptr<Eeprom> chip_;

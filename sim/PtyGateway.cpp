@@ -181,8 +181,17 @@ uint64_t PtyGateway::SendTimeOfNextByte(uint64_t deliveredUs)
     return t;
 }
 
-bool PtyGateway::Take(uint8_t byte, uint64_t deliveredUs)
+bool PtyGateway::Arrived(const uint8_t* data, size_t n, uint64_t emptyAtUs, uint64_t nowUs)
 {
+    bool hangup = false;
+    for (size_t i = 0; i < n && !hangup; ++i)
+        hangup = Take(data[i], nowUs, emptyAtUs);
+    return hangup;
+}
+
+bool PtyGateway::Take(uint8_t byte, uint64_t deliveredUs, uint64_t emptyAtUs)
+{
+    const bool timed = tap_ >= 0 && !tapLost_ && !sendTimes_.empty();
     const uint64_t sent = SendTimeOfNextByte(deliveredUs);
     // On the line: a character time after it was sent, and after the byte before.
     const uint64_t at = std::max(inFreeUs_, sent) + byteUs_;
@@ -202,7 +211,10 @@ bool PtyGateway::Take(uint8_t byte, uint64_t deliveredUs)
     static thread_local std::vector<uint8_t> out;
     out.clear();
     const uint64_t packets = sim_.Packets;
-    sim_.Feed(&byte, 1, taken, out);
+    // Untimed, the byte was sent at any time since the line was last seen
+    // empty: a gateway that was not looking (a busy machine) must not take
+    // a stop the client sent long ago as one sent now.
+    sim_.Feed(&byte, 1, taken, out, timed ? taken : std::min(taken, emptyAtUs + byteUs_));
     if (sim_.Packets != packets && sim_.LastCode >= 0x22 && sim_.LastCode <= 0x24)
         gatewayFreeUs_ = taken + BusByteUs;
     // A fault's error count is up before any byte after it reaches the client.
@@ -260,10 +272,13 @@ void PtyGateway::Serve()
         }
         pollfd fds[2] = {{master_, short(POLLIN | (unsent_.empty() ? 0 : POLLOUT)), 0}, {tap_, POLLIN, 0}};
         const timespec ts{time_t(waitUs / 1000000), long(waitUs % 1000000) * 1000};
+        const uint64_t looked = NowUs(); // the poll sees the line at this time or later
         const int r = ::ppoll(fds, tap_ >= 0 ? 2 : 1, &ts, nullptr);
         if (r < 0 && errno != EINTR)
             break;
         now = NowUs();
+        if (r >= 0 && !(fds[0].revents & POLLIN))
+            emptyAtUs_ = looked;
         if (OnTurn) {
             std::lock_guard<std::mutex> lock(mutex_);
             OnTurn();
@@ -292,8 +307,7 @@ void PtyGateway::Serve()
                 if (tap_ >= 0 && !tapLost_)
                     tapLost_ = !AwaitSendTimes(count);
                 std::lock_guard<std::mutex> lock(mutex_);
-                for (size_t i = 0; i < count && !hangup; ++i)
-                    hangup = Take(buf[1 + i], now);
+                hangup = Arrived(buf + 1, count, emptyAtUs_, now);
                 idleReported = false;
                 lastActivityUs_ = NowUs();
             }

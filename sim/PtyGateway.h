@@ -19,7 +19,9 @@
 // after the one before at the earliest, and the chip is timed by when bytes
 // arrive on that line. When the client's writes are tapped (see
 // ListenForSendTimes), a byte is taken to enter the line when the client
-// wrote it, not when the kernel delivered it.
+// wrote it, not when the kernel delivered it. Untapped, the chip's write
+// cycle counts from when the line was last seen empty before the stop came:
+// a real gateway sees the stop when it was sent, however late this one looks.
 class PtyGateway {
 public:
     explicit PtyGateway(GatewaySim& sim) : sim_(sim) {}
@@ -46,6 +48,10 @@ public:
 
     // Serves until Stop() or a hang-up. Sim state is touched under Mutex().
     void Serve();
+    // Bytes of the client that one read took at nowUs, the line having been
+    // seen empty at emptyAtUs before; Serve's work, under Mutex(). True
+    // when the line is to hang up.
+    bool Arrived(const uint8_t* data, size_t n, uint64_t emptyAtUs, uint64_t nowUs);
     void Stop() { stop_ = true; }
     bool HungUp() const { return hungUp_; }
 
@@ -73,7 +79,7 @@ private:
     void TakeSendTimes();
     bool AwaitSendTimes(size_t count);
     uint64_t SendTimeOfNextByte(uint64_t deliveredUs);
-    bool Take(uint8_t byte, uint64_t deliveredUs);
+    bool Take(uint8_t byte, uint64_t deliveredUs, uint64_t emptyAtUs);
     void Deliver(uint64_t nowUs);
 
     GatewaySim& sim_;
@@ -98,6 +104,7 @@ private:
     uint64_t inFreeUs_ = 0;      // the line into the gateway
     uint64_t outFreeUs_ = 0;     // the line out of it
     uint64_t gatewayFreeUs_ = 0; // the firmware is done with the last command
+    uint64_t emptyAtUs_ = 0;     // when the line was last seen with nothing to read
     std::deque<uint64_t> buffered_; // when each byte still in the input buffer is taken out
     std::deque<std::pair<uint64_t, uint32_t>> sendTimes_; // (time, bytes) per tapped write
     std::deque<Reply> replies_;
