@@ -87,22 +87,24 @@ private:
 
 std::unique_ptr<OpenedWay> OpenCh341(const WayOpening& o, ConnectOutcome& out);
 
-const WayRow kCh341{
-    .Id = "ch341a",
-    .Name = "CH341A (USB)",
-    .KeptName = "CH341A",
-    .Noun = "a CH341A",
-    .Called = "the CH341A",
-    .PortHint = "that is ch341a, or ch341a:PORT-PATH where there are several",
-    .PortHelp = "ch341a, the CH341A USB programmer plugged in (with several, ch341a:PORT-PATH as ports lists "
-                "them: ch341a:1-1.2)",
-    .ListHelp = "the CH341A boards (name, USB bus and port)",
-    .PortExample = "--port ch341a",
-    .Order = 20,
-    .Fallback = false,
-    .OwnsPort = [](const QString& port) { return IsCh341PortText(port); },
-    .DeviceOf = [](const QString&) { return QString(); }, // a USB board, found when connecting
-    .Ports = [](bool) {
+const WayRow kCh341 = [] {
+    WayRow r;
+    r.Id = "ch341a";
+    r.Name = "CH341A (USB)";
+    r.KeptName = "CH341A";
+    r.Noun = "a CH341A";
+    r.Called = "the CH341A";
+    r.PortHint = "that is ch341a, or ch341a:PORT-PATH where there are several";
+    r.PortHelp = "ch341a, the CH341A USB programmer plugged in (with several, ch341a:PORT-PATH as ports lists "
+                "them: ch341a:1-1.2)";
+    r.ListHelp = "the CH341A boards (name, USB bus and port)";
+    r.PortExample = "--port ch341a";
+    r.Order = 20;
+    r.Fallback = false;
+    r.OwnsPort = [](const QString& port) { return IsCh341PortText(port); };
+    r.DeviceOf = [](const QString&) { return QString(); };
+    // a USB board, found when connecting
+    r.Ports = [](bool) {
         std::vector<WayPort> ports;
         for (const Ch341Board& b : FoundCh341Boards()) {
             if (b.SerialMode) {
@@ -124,18 +126,27 @@ const WayRow kCh341{
             ports.push_back({{b.Name(), b.Description(), {}, {}, {}}, line, true});
         }
         return ports;
-    },
-    .NoPorts = nullptr,
-    .Settings = {
-        {.Key = "khz", .Option = "--i2c-khz", .ValueName = "KHZ", .What = WaySetting::Kind::Number, .Default = "100",
-         .Choices = {QStringLiteral("20"), QStringLiteral("100"), QStringLiteral("400"), QStringLiteral("750")},
-         .Refused = "%1 takes 20, 100, 400 or 750, not '%2'",
-         .Help = "the CH341A's I2C clock: 20, 100, 400 or 750 (default 100, which every chip of the list "
-                 "takes)"},
-    },
-    .Lacks = {},
-    .Open = OpenCh341,
-};
+    };
+    r.NoPorts = nullptr;
+    r.Settings = {
+        [] {
+            WaySetting s;
+            s.Key = "khz";
+            s.Option = "--i2c-khz";
+            s.ValueName = "KHZ";
+            s.What = WaySetting::Kind::Number;
+            s.Default = "100";
+            s.Choices = {QStringLiteral("20"), QStringLiteral("100"), QStringLiteral("400"), QStringLiteral("750")};
+            s.Refused = "%1 takes 20, 100, 400 or 750, not '%2'";
+            s.Help = "the CH341A's I2C clock: 20, 100, 400 or 750 (default 100, which every chip of the list "
+              "takes)";
+            return s;
+        }(),
+    };
+    r.Lacks = {};
+    r.Open = OpenCh341;
+    return r;
+}();
 
 std::unique_ptr<OpenedWay> OpenCh341(const WayOpening& o, ConnectOutcome& out)
 {

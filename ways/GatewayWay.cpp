@@ -48,21 +48,22 @@ private:
 
 std::unique_ptr<OpenedWay> OpenGateway(const WayOpening& o, ConnectOutcome& out);
 
-const WayRow kGateway{
-    .Id = "gateway",
-    .Name = "Gateway",
-    .KeptName = nullptr,
-    .Noun = "a serial port",
-    .Called = "the gateway on a serial port",
-    .PortHint = "a serial port: COMn or a device path",
-    .PortHelp = "serial port: COMn or a device path (default COM1)",
-    .ListHelp = "the serial ports (device, description, maker, serial number, /dev/serial/by-id name)",
-    .PortExample = nullptr,
-    .Order = 0,
-    .Fallback = true,
-    .OwnsPort = nullptr,
-    .DeviceOf = [](const QString& port) { return DeviceForPortText(port); },
-    .Ports = [](bool) {
+const WayRow kGateway = [] {
+    WayRow r;
+    r.Id = "gateway";
+    r.Name = "Gateway";
+    r.KeptName = nullptr;
+    r.Noun = "a serial port";
+    r.Called = "the gateway on a serial port";
+    r.PortHint = "a serial port: COMn or a device path";
+    r.PortHelp = "serial port: COMn or a device path (default COM1)";
+    r.ListHelp = "the serial ports (device, description, maker, serial number, /dev/serial/by-id name)";
+    r.PortExample = nullptr;
+    r.Order = 0;
+    r.Fallback = true;
+    r.OwnsPort = nullptr;
+    r.DeviceOf = [](const QString& port) { return DeviceForPortText(port); };
+    r.Ports = [](bool) {
         std::vector<WayPort> ports;
         for (const PortInfo& p : FoundPorts()) {
             QStringList fields{p.Device};
@@ -77,24 +78,57 @@ const WayRow kGateway{
             ports.push_back({p, fields.join(QStringLiteral("; ")), true});
         }
         return ports;
-    },
-    .NoPorts = "no serial port found",
-    .Settings = {
-        {.Key = "model", .Option = "--gateway", .ValueName = "MODEL", .What = WaySetting::Kind::Choice, .Default = "ZT-2295",
-         .Choices = ModelNames(), .Refused = "unknown gateway '%2': ZT-2271 or ZT-2295",
-         .Help = "ZT-2271 or ZT-2295 (default ZT-2295)", .MenuChoices = true},
-        {.Key = "delay", .Option = "--delay", .ValueName = "MS", .What = WaySetting::Kind::Number, .Default = "0",
-         .Choices = {}, .Min = 0, .Max = 10, .Refused = "%1 takes a whole number of milliseconds from 0 to 10, not '%2'",
-         .Help = "pause after each gateway command, 0..10 (default 0)", .Live = true},
-        {.Key = "window", .Option = "--window", .ValueName = "N", .What = WaySetting::Kind::Number, .Default = "32",
-         .Choices = {}, .Min = 1, .Max = Gateway::MaxReadWindow,
-         .Refused = "%1 takes a whole number from 1 to 128, not '%2'",
-         .Help = "read commands in flight while reading, 1..128 (default 32; 1 is one at a time, as any --delay "
-                 "above 0 also makes it)"},
-    },
-    .Lacks = {},
-    .Open = OpenGateway,
-};
+    };
+    r.NoPorts = "no serial port found";
+    r.Settings = {
+        [] {
+            WaySetting s;
+            s.Key = "model";
+            s.Option = "--gateway";
+            s.ValueName = "MODEL";
+            s.What = WaySetting::Kind::Choice;
+            s.Default = "ZT-2295";
+            s.Choices = ModelNames();
+            s.Refused = "unknown gateway '%2': ZT-2271 or ZT-2295";
+            s.Help = "ZT-2271 or ZT-2295 (default ZT-2295)";
+            s.MenuChoices = true;
+            return s;
+        }(),
+        [] {
+            WaySetting s;
+            s.Key = "delay";
+            s.Option = "--delay";
+            s.ValueName = "MS";
+            s.What = WaySetting::Kind::Number;
+            s.Default = "0";
+            s.Choices = {};
+            s.Min = 0;
+            s.Max = 10;
+            s.Refused = "%1 takes a whole number of milliseconds from 0 to 10, not '%2'";
+            s.Help = "pause after each gateway command, 0..10 (default 0)";
+            s.Live = true;
+            return s;
+        }(),
+        [] {
+            WaySetting s;
+            s.Key = "window";
+            s.Option = "--window";
+            s.ValueName = "N";
+            s.What = WaySetting::Kind::Number;
+            s.Default = "32";
+            s.Choices = {};
+            s.Min = 1;
+            s.Max = Gateway::MaxReadWindow;
+            s.Refused = "%1 takes a whole number from 1 to 128, not '%2'";
+            s.Help = "read commands in flight while reading, 1..128 (default 32; 1 is one at a time, as any --delay "
+              "above 0 also makes it)";
+            return s;
+        }(),
+    };
+    r.Lacks = {};
+    r.Open = OpenGateway;
+    return r;
+}();
 
 std::unique_ptr<OpenedWay> OpenGateway(const WayOpening& o, ConnectOutcome& out)
 {

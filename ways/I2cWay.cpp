@@ -68,22 +68,23 @@ private:
 
 std::unique_ptr<OpenedWay> OpenI2c(const WayOpening& o, ConnectOutcome& out);
 
-const WayRow kI2c{
-    .Id = "i2c",
-    .Name = "Linux I2C adapter",
-    .KeptName = "Linux I2C adapter",
-    .Noun = "an I2C adapter",
-    .Called = "an I2C adapter",
-    .PortHint = "those are /dev/i2c-N",
-    .PortHelp = "a Linux I2C adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway, or a "
-                "monitor's connector whose DDC it is (HDMI-A-1, card0-HDMI-A-1)",
-    .ListHelp = "the I2C adapters (device, name, or the connector and monitor whose DDC it is)",
-    .PortExample = "--port /dev/i2c-N",
-    .Order = 10,
-    .Fallback = false,
-    .OwnsPort = [](const QString& port) { return IsI2cPortText(port); },
-    .DeviceOf = [](const QString& port) { return I2cDeviceForPortText(port); },
-    .Ports = [](bool often) {
+const WayRow kI2c = [] {
+    WayRow r;
+    r.Id = "i2c";
+    r.Name = "Linux I2C adapter";
+    r.KeptName = "Linux I2C adapter";
+    r.Noun = "an I2C adapter";
+    r.Called = "an I2C adapter";
+    r.PortHint = "those are /dev/i2c-N";
+    r.PortHelp = "a Linux I2C adapter, /dev/i2c-N (or i2c-N), reached directly, without a gateway, or a "
+                "monitor's connector whose DDC it is (HDMI-A-1, card0-HDMI-A-1)";
+    r.ListHelp = "the I2C adapters (device, name, or the connector and monitor whose DDC it is)";
+    r.PortExample = "--port /dev/i2c-N";
+    r.Order = 10;
+    r.Fallback = false;
+    r.OwnsPort = [](const QString& port) { return IsI2cPortText(port); };
+    r.DeviceOf = [](const QString& port) { return I2cDeviceForPortText(port); };
+    r.Ports = [](bool often) {
         static DdcNames names; // the EDIDs read a few seconds ago
         std::vector<WayPort> ports;
         for (const I2cAdapterInfo& a : FoundI2cAdapters()) {
@@ -95,23 +96,40 @@ const WayRow kI2c{
             ports.push_back({{a.Device, what, {}, {}, {}}, QStringLiteral("%1; %2").arg(a.Device, what), true});
         }
         return ports;
-    },
-    .NoPorts = "no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo modprobe i2c-dev)",
-    .Settings = {
-        {.Key = "allow-smbus-write", .Option = "--allow-smbus-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag,
-         .Default = "", .Choices = {},
-         .Help = "read, write: on an I2C adapter that is a PC's own SMBus, where memory modules keep their SPD, write, or read "
-                 "a chip of two address bytes, whose address is set by a write (refused without it)",
-         .Commands = "read write"},
-        {.Key = "allow-ddc-write", .Option = "--allow-ddc-write", .ValueName = nullptr, .What = WaySetting::Kind::Flag,
-         .Default = "", .Choices = {},
-         .Help = "write: on a monitor's DDC bus whose EDID names the monitor (its EEPROM is often write-protected or the "
-                 "monitor's own; refused without it)",
-         .Commands = "write"},
-    },
-    .Lacks = {{QStringLiteral("khz"), "the kernel sets an adapter's clock"}},
-    .Open = OpenI2c,
-};
+    };
+    r.NoPorts = "no I2C adapter found (the kernel's i2c-dev module makes them appear: sudo modprobe i2c-dev)";
+    r.Settings = {
+        [] {
+            WaySetting s;
+            s.Key = "allow-smbus-write";
+            s.Option = "--allow-smbus-write";
+            s.ValueName = nullptr;
+            s.What = WaySetting::Kind::Flag;
+            s.Default = "";
+            s.Choices = {};
+            s.Help = "read, write: on an I2C adapter that is a PC's own SMBus, where memory modules keep their SPD, write, or read "
+              "a chip of two address bytes, whose address is set by a write (refused without it)";
+            s.Commands = "read write";
+            return s;
+        }(),
+        [] {
+            WaySetting s;
+            s.Key = "allow-ddc-write";
+            s.Option = "--allow-ddc-write";
+            s.ValueName = nullptr;
+            s.What = WaySetting::Kind::Flag;
+            s.Default = "";
+            s.Choices = {};
+            s.Help = "write: on a monitor's DDC bus whose EDID names the monitor (its EEPROM is often write-protected or the "
+              "monitor's own; refused without it)";
+            s.Commands = "write";
+            return s;
+        }(),
+    };
+    r.Lacks = {{QStringLiteral("khz"), "the kernel sets an adapter's clock"}};
+    r.Open = OpenI2c;
+    return r;
+}();
 
 std::unique_ptr<OpenedWay> OpenI2c(const WayOpening& o, ConnectOutcome& out)
 {

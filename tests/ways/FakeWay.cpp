@@ -79,36 +79,49 @@ private:
     BusProgrammer programmer_;
 };
 
-const WayRow kFake{
-    .Id = "fake",
-    .Name = "Fake bus",
-    .KeptName = "Fake bus",
-    .Noun = "a fake bus",
-    .Called = "the fake bus",
-    .PortHint = "that is fake:N",
-    .PortHelp = "fake:N, a bus in memory",
-    .ListHelp = "the fake buses",
-    .PortExample = "--port fake:0",
-    .Order = 30,
-    .Fallback = false,
-    .OwnsPort = [](const QString& port) { return port.startsWith(QLatin1String("fake:")); },
-    .DeviceOf = [](const QString&) { return QString(); },
-    .Ports = [](bool) { return std::vector<WayPort>{{{QStringLiteral("fake:0"), QStringLiteral("a bus in memory"), {}, {}, {}},
-                                                     QStringLiteral("fake:0; a bus in memory"), true}}; },
-    .NoPorts = nullptr,
-    .Settings = {{.Key = "fill", .Option = "--fake-fill", .ValueName = "N", .What = WaySetting::Kind::Number, .Default = "0",
-                  .Choices = {}, .Min = 0, .Max = 255, .Refused = "%1 takes a whole number from 0 to 255, not '%2'",
-                  .Help = "the fake bus's bytes are (n * 7 + N) & 0xFF (default 0)"}},
-    .Lacks = {},
-    .Open = [](const WayOpening& o, ConnectOutcome& out) -> std::unique_ptr<OpenedWay> {
+const WayRow kFake = [] {
+    WayRow r;
+    r.Id = "fake";
+    r.Name = "Fake bus";
+    r.KeptName = "Fake bus";
+    r.Noun = "a fake bus";
+    r.Called = "the fake bus";
+    r.PortHint = "that is fake:N";
+    r.PortHelp = "fake:N, a bus in memory";
+    r.ListHelp = "the fake buses";
+    r.PortExample = "--port fake:0";
+    r.Order = 30;
+    r.Fallback = false;
+    r.OwnsPort = [](const QString& port) { return port.startsWith(QLatin1String("fake:")); };
+    r.DeviceOf = [](const QString&) { return QString(); };
+    r.Ports = [](bool) { return std::vector<WayPort>{{{QStringLiteral("fake:0"), QStringLiteral("a bus in memory"), {}, {}, {}},
+                                                     QStringLiteral("fake:0; a bus in memory"), true}}; };
+    r.NoPorts = nullptr;
+    r.Settings = {[] {
+        WaySetting s;
+        s.Key = "fill";
+        s.Option = "--fake-fill";
+        s.ValueName = "N";
+        s.What = WaySetting::Kind::Number;
+        s.Default = "0";
+        s.Choices = {};
+        s.Min = 0;
+        s.Max = 255;
+        s.Refused = "%1 takes a whole number from 0 to 255, not '%2'";
+        s.Help = "the fake bus's bytes are (n * 7 + N) & 0xFF (default 0)";
+        return s;
+    }()};
+    r.Lacks = {};
+    r.Open = [](const WayOpening& o, ConnectOutcome& out) -> std::unique_ptr<OpenedWay> {
         if (o.Port != QLatin1String("fake:0")) {
             out.Failed = ConnectOutcome::Step::Open;
             out.Problem = QStringLiteral("no such fake bus: %1; there is fake:0").arg(o.Port);
             return nullptr;
         }
         return std::make_unique<FakeOpened>(o.Port, kFake.Value(o.Settings, QStringLiteral("fill")).toInt(), o.Stop);
-    },
-};
+    };
+    return r;
+}();
 
 }  // namespace
 
