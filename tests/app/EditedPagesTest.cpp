@@ -120,8 +120,9 @@ TEST_F(Form, EditsAreAskedAboutBeforeTheyAreLost)
             EXPECT_EQ(path.done(f), answer != Answer::Cancel);
             // Save wrote the edit into the page's own file, without asking again.
             EXPECT_EQ(QFileInfo::exists(file), answer == Answer::Save);
-            if (answer == Answer::Save)
+            if (answer == Answer::Save) {
                 EXPECT_EQ(ReadFile(file)[0], '\0');
+            }
             EXPECT_TRUE(prompter.questions.empty());
             if (answer == Answer::Cancel) {
                 EXPECT_TRUE(f.Edited(0));

@@ -97,8 +97,9 @@ TEST(ChipCatalogue, AddressPinsAndBlocks)
     }
     // The rows' own addresses are the families': the gateway's packets as they always were.
     for (const CatalogueRow& r : ChipCatalogue::Rows())
-        if (ChipAddress::HasDevice(r.Row))
+        if (ChipAddress::HasDevice(r.Row)) {
             EXPECT_EQ(ChipAddress::Write(r.Row, 0), r.Row.Bus.Family == ChipFamily::Sda ? 0xA2 : 0xA0) << r.Row.Name;
+        }
 }
 
 // Every row of the catalogue, Chip Select's and the makers': sound numbers,
@@ -122,13 +123,16 @@ TEST(ChipCatalogue, EveryRowIsOneShapeWithItsNames)
         // most 64 KiB with two; the rest is block bits in the device address.
         const int block = c.Size / c.Blocks;
         EXPECT_EQ(block * c.Blocks, c.Size);
-        if (c.AddrBytes == 1 && c.Size >= 256)
+        if (c.AddrBytes == 1 && c.Size >= 256) {
             EXPECT_EQ(block, 256);
-        if (c.AddrBytes == 2)
+        }
+        if (c.AddrBytes == 2) {
             EXPECT_LE(block, 65536);
+        }
         // A pin is never a bit the blocks use (a page register's blocks use none).
-        if ((c.Bus.Family == ChipFamily::At24 || c.Bus.Family == ChipFamily::Pcf) && !c.Bus.PageSelect0)
+        if ((c.Bus.Family == ChipFamily::At24 || c.Bus.Family == ChipFamily::Pcf) && !c.Bus.PageSelect0) {
             EXPECT_EQ(c.Bus.Pins & ((c.Blocks - 1) << c.Bus.BlockShift), 0);
+        }
         EXPECT_GE(r->Clock.Khz, r->Clock.LowKhz);
         EXPECT_GE(c.Bus.PageCycleMs, c.Bus.ByteCycleMs);
         if (r->Group < 0) {

@@ -24,8 +24,9 @@ TEST(FramId, TheDataSheetsBytes)
         SCOPED_TRACE(k.text);
         FramId::Decoded d;
         ASSERT_EQ(FramId::Decode(k.id, d), *k.text != 0);
-        if (*k.text)
+        if (*k.text) {
             EXPECT_EQ(FramId::Text(d), k.text);
+        }
     }
     struct Row {
         const char* chip;
@@ -42,7 +43,8 @@ TEST(FramId, TheDataSheetsBytes)
         SCOPED_TRACE(k.chip);
         std::array<uint8_t, 3> id{};
         ASSERT_EQ(FramId::Of(*ChipCatalogue::FindByName(k.chip), id), k.has);
-        if (k.has)
+        if (k.has) {
             EXPECT_EQ(id, k.id);
+        }
     }
 }

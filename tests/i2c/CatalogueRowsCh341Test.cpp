@@ -34,8 +34,9 @@ TEST(CatalogueRowsCh341, AClockAboveTheChipsIsRefused)
                               QStringLiteral("--i2c-khz"), QLatin1String(k.khz), QStringLiteral("read"), dir.filePath(QStringLiteral("x.bin"))});
         EXPECT_EQ(r.code, k.code) << r.err.toStdString();
         EXPECT_TRUE(r.err.contains(QLatin1String(k.says))) << r.err.toStdString();
-        if (k.code)
+        if (k.code) {
             EXPECT_EQ(board.EngineCounts().Sent, 0u) << "bytes went onto the bus";
+        }
         (void)chip;
     }
 }

@@ -105,8 +105,9 @@ TEST(CliDdc, PortByConnectorAndWritesToAMonitor)
         EXPECT_TRUE(r.err.contains(QLatin1String(k.says))) << r.err.toStdString();
         EXPECT_EQ(Memory(m.monitor), k.written == &m.monitor ? next : monitorHeld);
         EXPECT_EQ(Memory(m.plug), k.written == &m.plug ? next : plugHeld);
-        if (std::string(k.what).rfind("read", 0) == 0)
+        if (std::string(k.what).rfind("read", 0) == 0) {
             EXPECT_EQ(ReadFile(file), monitorHeld);
+        }
     }
     m.bed.AddConnector("card1", "HDMI-A-1", 6);
     const Result r = Cli(on("HDMI-A-1", {QStringLiteral("read"), file}));

@@ -187,8 +187,9 @@ TEST(LooseClip, WhatKeepsFailingIsNamed)
             EXPECT_EQ(Memory(*on.chip).left(k.holdsUpTo), next.left(k.holdsUpTo));
             EXPECT_EQ(Memory(*on.chip).mid(0x160), held.mid(0x160));
         }
-        if (QLatin1String(k.command) == QLatin1String("read"))
+        if (QLatin1String(k.command) == QLatin1String("read")) {
             EXPECT_FALSE(QFile::exists(file));
+        }
         on.CheckStreams();
     }
 }

@@ -96,8 +96,9 @@ inline int ProbeBytesRead(const QString& err)
         const QString& said_ = (k).code == 0 ? (r).out : (r).err;                                                             \
         EXPECT_TRUE(said_.contains(QLatin1String((k).says))) << said_.toStdString();                                          \
         EXPECT_EQ(ProbeListed((r).out).count((k).chip), 1u) << (r).out.toStdString();                                       \
-        if ((k).code == 0)                                                                                                    \
+        if ((k).code == 0) {                                                                                                  \
             EXPECT_EQ((r).out.count(QStringLiteral("geometry: ")), 1) << (r).out.toStdString();                              \
+        }                                                                                                                     \
     } while (0)
 
 // A blank AT24C64 alone at 0x50, where acknowledges are seen: every row that

@@ -47,8 +47,9 @@ TEST(ChipCheck, EveryRowOnItsOwnChipAgreesOrCannotTell)
             bus.sim.Chip().Memory = k.bytes;
             const ChipCheck check = CheckChip(bus.programmer, c);
             EXPECT_EQ(check.What, k.verdict) << check.Words.toStdString();
-            if (k.verdict == ChipCheck::Verdict::CannotTell)
+            if (k.verdict == ChipCheck::Verdict::CannotTell) {
                 EXPECT_EQ(check.Words, QStringLiteral("the chip's addressing could not be checked"));
+            }
             EXPECT_TRUE(check.SizeNote.isEmpty()) << check.SizeNote.toStdString();
             EXPECT_LE(check.BytesRead, 64);
             EXPECT_EQ(bus.sim.Chip().WrittenBytes, 0u);

@@ -108,12 +108,14 @@ TEST(ChipWrite, TheStepThatEndsIt)
         EXPECT_EQ(w.Step, k.step);
         EXPECT_EQ(w.Holds(), k.holds);
         EXPECT_EQ(rig.sim.Chip().WrittenBytes, k.written);
-        if (k.backup)
+        if (k.backup) {
             EXPECT_EQ(kept, Bytes(old));
-        if (k.writeProtect)
+        }
+        if (k.writeProtect) {
             EXPECT_EQ(w.Hint(c, Bytes(k.image)),
                       QStringLiteral("микросхема отвечает, но не приняла ничего из записанного: она защищена от записи (вывод WP в "
                                      "высоком уровне) или не принимает запись"));
+        }
     }
 }
 
@@ -169,7 +171,8 @@ TEST(ChipWrite, TheFactoryProtectedRangeComesFirst)
         auto want = k.step == WriteStep::Protected ? old : next;
         std::copy(old.begin() + 0x80, old.end(), want.begin() + 0x80);
         EXPECT_EQ(rig.sim.Chip().Memory, want);
-        if (k.step == WriteStep::Done)
+        if (k.step == WriteStep::Done) {
             EXPECT_TRUE(w.Holds());
+        }
     }
 }

@@ -371,10 +371,12 @@ TEST(Transfer, AProvenReadTrustsOnlyWhatItCanShow)
             named.push_back(u.Address);
         EXPECT_EQ(named, k.named);
         EXPECT_EQ(r.Proven(), k.named.empty());
-        if (!k.twice)
+        if (!k.twice) {
             EXPECT_EQ(passes, std::vector<int>{0});
-        if (r.Proven())
+        }
+        if (r.Proven()) {
             EXPECT_EQ(got.Data(), QByteArray(reinterpret_cast<const char*>(image.data()), 512));
+        }
     }
 }
 
