@@ -19,6 +19,8 @@ inline QString HexAt(int n, int chipSize)
 
 // The same as the command line writes it: "0x" and four upper-case hex digits.
 inline QString Hex0x(int n) { return QStringLiteral("0x") + Hex4(n); }
+// A device address as messages give it: 0x50.
+inline QString HexDevice(int a) { return QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0')); }
 
 // Addresses and ranges as the user writes them, on the command line and in
 // a map: an address is hex, as the program shows it (0040 or 0x0040), so an

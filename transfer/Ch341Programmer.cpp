@@ -1,5 +1,6 @@
 #include "transfer/Ch341Programmer.h"
 
+#include "base/Addresses.h"
 #include "transfer/ChipAddressing.h"
 #include "transfer/LooseContact.h"
 #include "transfer/ReadyPoll.h"
@@ -11,12 +12,10 @@
 
 namespace {
 
-QString Hex2(int a) { return QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0')); }
-
 // "the chip at 0x50"; the X24C01 has no address to name it by.
 QString TheChip(const chip& c, int block)
 {
-    return ChipAddress::HasDevice(c) ? QStringLiteral("the chip at %1").arg(Hex2(ChipAddress::Device(c, block)))
+    return ChipAddress::HasDevice(c) ? QStringLiteral("the chip at %1").arg(HexDevice(ChipAddress::Device(c, block)))
                                      : QStringLiteral("the %1").arg(QString::fromStdString(c.Name));
 }
 
@@ -147,7 +146,7 @@ TransferOutcome Ch341Programmer::NotAnswering(const chip& c, int block, int addr
 {
     loss_ = Loss::Address;
     failure_ = ChipAddress::HasDevice(c)
-                   ? QStringLiteral("no chip answers at %1 on %2").arg(Hex2(ChipAddress::Device(c, block)), board_.Shown())
+                   ? QStringLiteral("no chip answers at %1 on %2").arg(HexDevice(ChipAddress::Device(c, block)), board_.Shown())
                    : QStringLiteral("no %1 answers on %2").arg(QString::fromStdString(c.Name), board_.Shown());
     usb_.Drain();
     return {TransferResult::NoAnswer, address};

@@ -4,17 +4,12 @@
 // and what is said before a transfer.
 #include "transfer/I2cProgrammer.h"
 
+#include "base/Addresses.h"
 #include "transfer/ChipAddressing.h"
 
 #include <QStringList>
 
 #include <algorithm>
-
-namespace {
-
-QString Hex2(int a) { return QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0')); }
-
-}  // namespace
 
 std::vector<uint8_t> I2cProgrammer::HeldAddresses(const chip& c)
 {
@@ -67,7 +62,7 @@ QString I2cProgrammer::Notice(const chip& c, bool write)
                 notes << QStringLiteral("%1 on %2 is held by the kernel driver %3: reading beside it, as the kernel "
                                         "lets (unbind it for a read the driver cannot disturb: echo %4 | sudo tee "
                                         "/sys/bus/i2c/drivers/%3/unbind)")
-                             .arg(Hex2(device), a_.Shown(), driver, a_.ClientName(device));
+                             .arg(HexDevice(device), a_.Shown(), driver, a_.ClientName(device));
                 break;
             }
         }
@@ -81,7 +76,7 @@ QString I2cProgrammer::Notice(const chip& c, bool write)
     if (!canRead || SelectPage(c, 0) != 0 || !PageZero(c))
         return QStringLiteral("the %1 at %2 on %3 does not report which of its blocks are write-protected (RSWP); a "
                               "write into a protected one is refused by the chip")
-            .arg(name, Hex2(ChipAddress::Device(c, 0)), a_.Shown());
+            .arg(name, HexDevice(ChipAddress::Device(c, 0)), a_.Shown());
     QStringList blocks;
     for (int k = 0; k < 4; ++k) {
         uint8_t b = 0;
@@ -104,7 +99,7 @@ QString I2cProgrammer::Notice(const chip& c, bool write)
     if (!blocks.isEmpty())
         notes << QStringLiteral("the %1 at %2 on %3 has %4 %5 write-protected (RSWP): nothing is written there (give "
                                 "--range for the others)")
-                     .arg(name, Hex2(ChipAddress::Device(c, 0)), a_.Shown(), QLatin1String(blocks.size() == 1 ? "block" : "blocks"),
+                     .arg(name, HexDevice(ChipAddress::Device(c, 0)), a_.Shown(), QLatin1String(blocks.size() == 1 ? "block" : "blocks"),
                           blocks.join(QStringLiteral(", ")));
     return notes.join(QStringLiteral("; "));
 }

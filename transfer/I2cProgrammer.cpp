@@ -1,6 +1,6 @@
 #include "transfer/I2cProgrammer.h"
 
-#include "link/DdcConnectors.h"
+#include "base/Addresses.h"
 #include "transfer/ChipAddressing.h"
 #include "transfer/LooseContact.h"
 #include "transfer/ReadyPoll.h"
@@ -15,77 +15,11 @@
 
 namespace {
 
-QString Hex2(int a) { return QStringLiteral("0x%1").arg(a, 2, 16, QLatin1Char('0')); }
-
 // A length the adapter will not carry in one message: it says so before
 // anything goes on the bus.
 bool LengthRefused(int error) { return error == EINVAL || error == EOPNOTSUPP; }
 
 }  // namespace
-
-QString I2cProgrammer::Refusal(const chip& c, bool write, bool allowSmbusWrite) const
-{
-    // What no permission makes possible is said first: a flag would not help.
-    const QString impossible = Impossible(c, write);
-    if (!impossible.isEmpty() || allowSmbusWrite)
-        return impossible;
-    const QString risk = SmbusRisk(c, write);
-    if (risk.isEmpty())
-        return QString();
-    return QStringLiteral("%1; give --allow-smbus-write if the %2 on it is what you mean to %3")
-        .arg(risk, QString::fromStdString(c.Name), write ? QStringLiteral("write") : QStringLiteral("read"));
-}
-
-QString I2cProgrammer::SmbusRisk(const chip& c, bool write) const
-{
-    if (!a_.IsPcSmbus())
-        return QString();
-    const QString name = QString::fromStdString(c.Name);
-    // The pointer of two address bytes is set by a byte-data write.
-    if (c.AddrBytes == 2)
-        return QStringLiteral("%1 has SMBus transfers only, no plain I2C: the %2 takes two address bytes, set there by a "
-                              "byte-data write, which a memory module's SPD (one address byte) would take as a byte to "
-                              "write")
-            .arg(a_.Shown(), name);
-    if (write)
-        return QStringLiteral("%1 is a PC's own SMBus, where memory modules keep their SPD and other devices sit: a write "
-                              "meant for one chip can change another, and a changed SPD can leave a machine that does "
-                              "not start")
-            .arg(a_.Shown());
-    return QString();
-}
-
-QString I2cProgrammer::Impossible(const chip& c, bool write) const
-{
-    const QString name = QString::fromStdString(c.Name);
-    if (!ChipAddress::HasDevice(c))
-        return QStringLiteral("the %1 cannot be reached through an I2C adapter: it has no device address (its word "
-                              "address travels in the first byte), and words 0 to 7 would go out as the bus's reserved "
-                              "general-call and start-byte addresses")
-            .arg(name);
-    // Two address bytes through SMBus: the pointer by a byte-data write and
-    // receive-byte reads after it; writes as I2C blocks that carry the low byte.
-    if (!a_.PlainI2c() && c.AddrBytes == 2 && (!a_.SmbusWriteByteData() || !a_.SmbusReceiveByte()))
-        return QStringLiteral("%1 has SMBus transfers only, without byte-data writes and receive-byte reads: the %2 takes "
-                              "two address bytes, which are set there by a byte-data write and read on by receive-byte")
-            .arg(a_.Shown(), name);
-    if (!a_.PlainI2c() && c.AddrBytes == 2 && write && !a_.SmbusWriteI2cBlock())
-        return QStringLiteral("%1 has SMBus transfers only, without I2C block writes: the %2 takes two address bytes, "
-                              "which a write there carries in an I2C block")
-            .arg(a_.Shown(), name);
-    if (!a_.PlainI2c() && !a_.SmbusI2cBlock() && !a_.SmbusByteData())
-        return QStringLiteral("%1 has neither plain I2C nor SMBus byte transfers: it cannot read an EEPROM").arg(a_.Shown());
-    if (!write)
-        return QString();
-    for (const uint8_t device : HeldAddresses(c)) {
-        const QString driver = a_.BoundDriver(device);
-        if (!driver.isEmpty())
-            return QStringLiteral("%1 on %2 is held by the kernel driver %3, which may write it too: unbind it first "
-                                  "(echo %4 | sudo tee /sys/bus/i2c/drivers/%3/unbind)")
-                .arg(Hex2(device), a_.Shown(), driver, a_.ClientName(device));
-    }
-    return QString();
-}
 
 TransferOutcome I2cProgrammer::Fail(int error, int address, uint8_t device)
 {
@@ -95,13 +29,13 @@ TransferOutcome I2cProgrammer::Fail(int error, int address, uint8_t device)
         loss_ = Loss::None;
         failure_ = QStringLiteral("%1 refuses writes to %2: the PC's SPD write disable is set (its firmware locks the "
                                   "memory modules' SPD), so nothing can be written there through it")
-                       .arg(a_.Shown(), Hex2(device));
+                       .arg(a_.Shown(), HexDevice(device));
         return {TransferResult::WriteProtected, address};
     }
     if (I2cAdapter::NotAnswering(error)) {
         // The kernel does not say which byte went unacknowledged.
         loss_ = Loss::Address;
-        failure_ = QStringLiteral("no chip answers at %1 on %2").arg(Hex2(device), a_.Shown());
+        failure_ = QStringLiteral("no chip answers at %1 on %2").arg(HexDevice(device), a_.Shown());
         return {TransferResult::NoAnswer, address};
     }
     if (error == ENODEV || error == ENOENT || error == ESHUTDOWN) {
@@ -111,7 +45,7 @@ TransferOutcome I2cProgrammer::Fail(int error, int address, uint8_t device)
         // Lost arbitration, a protocol error: the bus, not the adapter.
         loss_ = LengthRefused(error) ? Loss::None : Loss::Data;
         failure_ = QStringLiteral("%1 failed a transfer to %2: %3 (errno %4)")
-                       .arg(a_.Shown(), Hex2(device), QString::fromLocal8Bit(std::strerror(error)))
+                       .arg(a_.Shown(), HexDevice(device), QString::fromLocal8Bit(std::strerror(error)))
                        .arg(error);
     }
     return {TransferResult::SendFailed, address};
@@ -338,17 +272,6 @@ QString I2cProgrammer::MeasureLimits(uint8_t device, int& bytesRead)
     return Limits();
 }
 
-QString I2cProgrammer::CostNote(const chip& c) const
-{
-    if (!SmbusTwoBytes(c))
-        return QString();
-    return QStringLiteral("SMBus only: byte by byte: %1 sets the address with a byte-data write and reads each byte with a "
-                          "call of its own (%2 calls for the %3; writes of 16 bytes at most, each polled)")
-        .arg(a_.Shown())
-        .arg(c.Size + c.Blocks)
-        .arg(QString::fromStdString(c.Name));
-}
-
 int I2cProgrammer::Poll(uint8_t device)
 {
     // A one-byte read: some adapters refuse the zero-length message a
@@ -394,7 +317,7 @@ TransferOutcome I2cProgrammer::WaitReady(const chip& c, uint8_t device, bool pag
     // Its write cycle never ends: no failure of the bus to try again.
     loss_ = Loss::None;
     failure_ = QStringLiteral("the chip at %1 on %2 never ended its write cycle: it did not answer again within %3 ms of a write")
-                   .arg(Hex2(device), a_.Shown())
+                   .arg(HexDevice(device), a_.Shown())
                    .arg(PollLimitMs(c, page));
     return {TransferResult::NoAnswer, address};
 }
@@ -472,7 +395,7 @@ TransferOutcome I2cProgrammer::WritePieces(const chip& c, int address, int count
                 NoteAnswered(block);
                 loss_ = Loss::Refused;
                 failure_ = QStringLiteral("the chip at %1 on %2 answers but refused the data at 0x%3")
-                               .arg(Hex2(device), a_.Shown())
+                               .arg(HexDevice(device), a_.Shown())
                                .arg(address + done, 4, 16, QLatin1Char('0'));
                 // A module's SPD has no write-protect pin, and its protected
                 // blocks are known before: on a PC's own SMBus the controller
@@ -500,18 +423,4 @@ TransferOutcome I2cProgrammer::WritePieces(const chip& c, int address, int count
         done += piece;
     }
     return {};
-}
-
-QString I2cProgrammer::WriteCaution()
-{
-    const DdcConnector k = ConnectorOfDevice(a_.Device());
-    QByteArray edid;
-    if (k.Card.isEmpty() || ReadEdid(a_, edid, true) != 0)
-        return QString();
-    const QString monitor = MonitorName(edid);
-    if (monitor.isEmpty())
-        return QString();
-    return QStringLiteral("%1 is the DDC of %2, where the monitor %3 answers: a monitor's EEPROM is often write-protected "
-                          "or shared with the monitor's own controller (a dummy plug is the usual target)")
-        .arg(a_.Shown(), k.Full(), monitor);
 }
